@@ -1,0 +1,17 @@
+// Loading a song from a file and saving it to one.
+#pragma once
+
+#include <string>
+
+#include "model/song.h"
+
+namespace duzidu {
+
+// Reads the file, sorts and times the song. On failure the song is cleared and `error` says why.
+bool loadSongFile(const std::string& path, Song& song, std::string* error = nullptr);
+
+// Writes the song with writeSmf. The target is replaced only once the whole image is on disk
+// (a temporary file beside it, flushed, then renamed over it); on failure it is left as it was.
+bool saveSongFile(const std::string& path, const Song& song, std::string* error = nullptr);
+
+}  // namespace duzidu

@@ -1,0 +1,135 @@
+// The song: one time-ordered, doubly linked list of all events of all tracks, the header values,
+// the chunks kept byte for byte, and one small record per track.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace duzidu {
+
+// Irregularities found by the reader and the timing pass; bits only accumulate.
+enum SongWarnings : uint32_t {
+  BadTempoLength = 0x001,
+  BadHeader = 0x002,
+  Format0TrackCount = 0x004,
+  SystemMessageInTrack = 0x008,
+  MissingRunningStatus = 0x010,
+  TrackLengthMismatch = 0x020,
+  BadChunk = 0x040,
+  MissingHeader = 0x080,
+  TrackCountMismatch = 0x100,
+  DuplicateHeader = 0x200,
+  BadTimeSignatureLength = 0x400,
+};
+inline constexpr int songWarningCount = 11;
+// The names of the bits, in bit order.
+extern const char* const songWarningNames[songWarningCount];
+
+// Status bytes and meta types with a meaning of their own.
+inline constexpr uint8_t statusSysEx = 0xF0;
+inline constexpr uint8_t statusSysExCont = 0xF7;
+inline constexpr uint8_t statusMeta = 0xFF;
+inline constexpr uint8_t metaTrackName = 0x03;
+inline constexpr uint8_t metaInstrumentName = 0x04;
+inline constexpr uint8_t metaPort = 0x21;
+inline constexpr uint8_t metaEndOfTrack = 0x2F;
+inline constexpr uint8_t metaTempo = 0x51;
+inline constexpr uint8_t metaSmpteOffset = 0x54;
+inline constexpr uint8_t metaTimeSignature = 0x58;
+
+// One heap block: this header, then `length` data bytes at `data`.
+// Fields are ordered for a 48-byte header, so a channel message takes a 56-byte block.
+struct Event {
+  uint32_t index;     // position in the list; valid after rebuildIndex
+  uint32_t tick;
+  uint32_t timeMs;    // 0xFFFFFFFF until timed
+  uint32_t position;  // MusicalTime
+  uint32_t length;    // number of data bytes
+  int16_t track;
+  uint8_t status;     // 0x80-0xEF channel message, 0xF0/0xF7 SysEx, 0xFF meta
+  uint8_t metaType;   // 0 unless meta
+  Event* prev;
+  Event* next;
+  uint8_t* data;
+
+  bool isMeta(uint8_t type) const { return status == statusMeta && metaType == type; }
+  // Tempo, SMPTE offset and time signature: the events that shape the time map.
+  bool isTimingMeta() const {
+    return status == statusMeta &&
+           (metaType == metaTempo || metaType == metaSmpteOffset || metaType == metaTimeSignature);
+  }
+};
+
+struct TrackEntry {
+  uint32_t flags;  // bit 0: selected
+  int32_t muted;
+  int32_t port;
+};
+inline constexpr uint32_t trackSelected = 0x1;
+
+// A chunk that is neither header nor track, kept whole (id and length included).
+struct ExtraChunk {
+  ExtraChunk* prev;
+  ExtraChunk* next;
+  uint8_t* bytes;
+  uint32_t size;
+};
+
+inline constexpr uint32_t songBusy = 0x1;
+
+struct Song {
+  Song() = default;
+  Song(const Song&) = delete;
+  Song& operator=(const Song&) = delete;
+  ~Song();
+
+  ExtraChunk* firstChunk = nullptr;
+  ExtraChunk* lastChunk = nullptr;
+  int16_t format = 1;
+  int16_t trackCount = 0;
+  int16_t division = 96;
+  uint32_t eventCount = 0;
+  uint32_t warnings = 0;
+  Event* firstEvent = nullptr;
+  Event* lastEvent = nullptr;
+  std::vector<Event*> eventIndex;  // empty when not built
+  uint32_t flags = 0;
+  std::vector<TrackEntry> tracks;  // trackCount entries
+};
+
+// The one song the editor holds.
+extern Song currentSong;
+
+void clearSong(Song& song);
+// Moves everything `from` owns into `to` (which is cleared first); `from` is left empty.
+void moveSong(Song& to, Song& from);
+void rebuildIndex(Song& song);
+void sortEvents(Song& song);
+
+// Events come from a pool of size classes: one allocation per event, no per-block overhead.
+// Window thread only.
+Event* newEvent(uint32_t length);
+Event* resizeEventData(Event* event, uint32_t length);
+// Releases an event that is not linked into a list.
+void freeEvent(Event* event);
+// A new, unlinked event with the same fields and data bytes.
+Event* copyEvent(const Event* event);
+
+void linkEventAfter(Song& song, Event* anchor, Event* event);
+// Appends at the tail; the reader's and snapshots' way of filling a song.
+inline void appendEvent(Song& song, Event* event) { linkEventAfter(song, song.lastEvent, event); }
+void replaceEvent(Song& song, Event* oldEvent, Event* newEvent);
+// Unlinks the event without freeing it; eventCount - 1.
+void unlinkEvent(Song& song, Event* event);
+void removeEvent(Song& song, Event* event);
+
+void insertTracks(Song& song, int at, int count);
+void deleteTracks(Song& song, int first, int count);
+// Grows the track array to at least `count` zeroed entries.
+void ensureTrackCount(Song& song, int count);
+
+ExtraChunk* newExtraChunk(const uint8_t* bytes, uint32_t size);
+void appendExtraChunk(Song& song, ExtraChunk* chunk);
+
+}  // namespace duzidu
