@@ -1,0 +1,68 @@
+// duzidu-cli edit: loads a song, runs operations on it in the order given, saves the result.
+//
+//   duzidu-cli edit IN -o OUT [--from POS] [--thru POS] [--tracks N,N,...] [--current-track N]
+//                   [--at POS] OPERATION...
+//
+// The global options come before the first operation; every word from the first operation name on
+// belongs to the operations. Each operation lives in its own src/cli/*.cpp file and registers
+// itself with a static initialiser:
+//
+//   static bool runTranspose(EditArgs& args, std::string* error);
+//   static const bool registered =
+//       registerEditOperation("transpose", "transpose AMOUNT [--clip]", runTranspose);
+//
+// An operation is called with `args.next` just past its own name. It takes its arguments with the
+// take* helpers below, sets the dialog globals of its command from them and runs the command
+// through the same function as the menu command. The tool's view hooks answer every dialog with
+// Ok without touching its globals, so the values the operation stored are the ones the command
+// sees; a message the command shows with showError makes the operation fail with that text.
+// Operations work on currentSong and the application state; the global options have been
+// applied before the first operation runs.
+//
+// Return true when the operation did its work. Return false with `error` set (without the
+// operation's name in front; the tool adds it) when the words are wrong or the command refused to
+// run; the tool then prints the message to stderr, writes nothing and exits with 1.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace duzidu::cli {
+
+struct EditArgs {
+  std::vector<std::string> words;  // the operations and their arguments
+  size_t next = 0;                 // the next word to take
+
+  bool atEnd() const { return next >= words.size(); }
+  // The next word without taking it; empty at the end.
+  const std::string& peek() const;
+  // True when the next word names a registered operation: where a list of arguments of variable
+  // length ends.
+  bool atOperation() const;
+
+  // Each take* helper takes the next word when it fits. When it does not (or there is none), it
+  // takes nothing, sets `error` to a message that names `what` (e.g. "AMOUNT") and returns false.
+  bool takeWord(const char* what, std::string* word, std::string* error);
+  // A decimal integer with an optional sign, the whole word, within [min, max].
+  bool takeInt(const char* what, long long min, long long max, long long* value,
+               std::string* error);
+  // A position: "BAR:BEAT:TICK", "BEAT:TICK" or "TICK" (bar and beat counted from 1) in the
+  // current song's time map, or "t" followed by a tick count ("t480").
+  bool takePosition(const char* what, uint32_t* tick, std::string* error);
+  // Takes the next word when it equals `flag` ("--clip") and returns true; otherwise false.
+  bool takeFlag(const char* flag);
+};
+
+using EditOperation = bool (*)(EditArgs& args, std::string* error);
+
+// `usage` is the operation's syntax for the tool's usage text ("transpose AMOUNT [--clip]").
+// Returns false when the name is taken already.
+bool registerEditOperation(const char* name, const char* usage, EditOperation run);
+bool isEditOperation(const std::string& name);
+
+// The reading of a position word shared with the global options; false when it is not one.
+bool parsePositionWord(const std::string& word, uint32_t* tick);
+
+}  // namespace duzidu::cli
