@@ -1,0 +1,290 @@
+#include "model/song.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <queue>
+#include <utility>
+
+#include "model/eventPool.h"
+#include "model/timing.h"
+
+namespace duzidu {
+
+const char* const songWarningNames[songWarningCount] = {
+    "BadTempoLength",       "BadHeader",           "Format0TrackCount",
+    "SystemMessageInTrack", "MissingRunningStatus", "TrackLengthMismatch",
+    "BadChunk",             "MissingHeader",       "TrackCountMismatch",
+    "DuplicateHeader",      "BadTimeSignatureLength",
+};
+
+Song currentSong;
+
+Song::~Song() { clearSong(*this); }
+
+namespace {
+
+size_t eventBlockSize(uint32_t length) { return sizeof(Event) + length; }
+
+void freeChunks(Song& song) {
+  for (ExtraChunk* chunk = song.firstChunk; chunk;) {
+    ExtraChunk* next = chunk->next;
+    std::free(chunk);
+    chunk = next;
+  }
+  song.firstChunk = song.lastChunk = nullptr;
+}
+
+}  // namespace
+
+void clearSong(Song& song) {
+  song.eventIndex = {};
+  freeChunks(song);
+  for (Event* event = song.firstEvent; event;) {
+    Event* next = event->next;
+    freeEvent(event);
+    event = next;
+  }
+  song.firstEvent = song.lastEvent = nullptr;
+  song.tracks = {};
+  song.format = 1;
+  song.trackCount = 0;
+  song.division = 96;
+  song.eventCount = 0;
+  song.warnings = 0;
+  song.flags = 0;
+}
+
+void moveSong(Song& to, Song& from) {
+  if (&to == &from) return;
+  clearSong(to);
+  to.firstChunk = std::exchange(from.firstChunk, nullptr);
+  to.lastChunk = std::exchange(from.lastChunk, nullptr);
+  to.format = from.format;
+  to.trackCount = from.trackCount;
+  to.division = from.division;
+  to.eventCount = from.eventCount;
+  to.warnings = from.warnings;
+  to.firstEvent = std::exchange(from.firstEvent, nullptr);
+  to.lastEvent = std::exchange(from.lastEvent, nullptr);
+  to.eventIndex = std::move(from.eventIndex);
+  to.flags = from.flags;
+  to.tracks = std::move(from.tracks);
+  from.eventCount = 0;
+  clearSong(from);
+}
+
+void rebuildIndex(Song& song) {
+  song.eventIndex.clear();
+  if (song.eventCount == 0) {
+    song.eventIndex.shrink_to_fit();
+    return;
+  }
+  song.eventIndex.resize(song.eventCount);
+  uint32_t i = 0;
+  for (Event* event = song.firstEvent; event; event = event->next, ++i) {
+    event->index = i;
+    song.eventIndex[i] = event;
+  }
+}
+
+namespace {
+
+// The sort order: tick (as a signed number), then track; ties keep their list order.
+inline int64_t sortKey(const Event* event) {
+  return (static_cast<int64_t>(static_cast<int32_t>(event->tick)) << 16) +
+         (static_cast<int32_t>(event->track) + 0x8000);
+}
+
+}  // namespace
+
+// The list is cut into its ascending runs (a track of a freshly read file is one run) and the
+// runs are merged in one pass through a heap keyed by (key, run number). The earlier run wins a
+// tie, so equal keys keep their list order: the result is the stable sort, at the cost of one
+// pass and a heap of runs instead of an array of all events.
+void sortEvents(Song& song) {
+  if (song.eventCount < 2) return;
+  struct Run {
+    int64_t key;
+    uint32_t number;
+    Event* head;
+  };
+  std::vector<Run> runs;
+  Event* event = song.firstEvent;
+  while (event) {
+    Run run{sortKey(event), static_cast<uint32_t>(runs.size()), event};
+    int64_t last = run.key;
+    Event* next = event->next;
+    while (next) {
+      int64_t key = sortKey(next);
+      if (key < last) break;
+      last = key;
+      event = next;
+      next = event->next;
+    }
+    event->next = nullptr;  // ends the run
+    runs.push_back(run);
+    event = next;
+  }
+  if (runs.size() == 1) {
+    // Already in order: the runs' cut is the only change to undo.
+    return;
+  }
+  auto later = [](const Run& a, const Run& b) {
+    return a.key != b.key ? a.key > b.key : a.number > b.number;
+  };
+  std::priority_queue<Run, std::vector<Run>, decltype(later)> heap(later, std::move(runs));
+  Event* tail = nullptr;
+  while (!heap.empty()) {
+    Run run = heap.top();
+    heap.pop();
+    // Take every following event of this run that still sorts before the next run's head.
+    Event* taken = run.head;
+    for (;;) {
+      taken->prev = tail;
+      if (tail) tail->next = taken; else song.firstEvent = taken;
+      tail = taken;
+      Event* next = taken->next;
+      if (!next) break;
+      int64_t key = sortKey(next);
+      if (!heap.empty()) {
+        const Run& top = heap.top();
+        if (key > top.key || (key == top.key && run.number > top.number)) {
+          heap.push(Run{key, run.number, next});
+          break;
+        }
+      }
+      taken = next;
+    }
+  }
+  tail->next = nullptr;
+  song.lastEvent = tail;
+}
+
+Event* newEvent(uint32_t length) {
+  auto* event = static_cast<Event*>(poolAllocate(eventBlockSize(length)));
+  if (!event) return nullptr;
+  event->data = reinterpret_cast<uint8_t*>(event + 1);
+  event->length = length;
+  return event;
+}
+
+Event* resizeEventData(Event* event, uint32_t length) {
+  size_t oldSize = (eventBlockSize(event->length) + 7) / 8;
+  size_t newSize = (eventBlockSize(length) + 7) / 8;
+  if (oldSize == newSize) {
+    event->length = length;
+    return event;
+  }
+  // The block is sized by its length, so a shorter length also moves it to a smaller block.
+  Event* moved = newEvent(length);
+  if (!moved) return nullptr;
+  std::memcpy(moved, event, sizeof(Event));
+  moved->data = reinterpret_cast<uint8_t*>(moved + 1);
+  moved->length = length;
+  std::memcpy(moved->data, event->data, std::min(event->length, length));
+  freeEvent(event);
+  return moved;
+}
+
+void freeEvent(Event* event) {
+  if (event) poolFree(event, eventBlockSize(event->length));
+}
+
+Event* copyEvent(const Event* event) {
+  Event* copy = newEvent(event->length);
+  if (!copy) return nullptr;
+  std::memcpy(copy, event, sizeof(Event));
+  copy->data = reinterpret_cast<uint8_t*>(copy + 1);
+  std::memcpy(copy->data, event->data, event->length);
+  copy->prev = copy->next = nullptr;
+  return copy;
+}
+
+void linkEventAfter(Song& song, Event* anchor, Event* event) {
+  event->prev = anchor;
+  if (anchor) {
+    event->next = anchor->next;
+    anchor->next = event;
+  } else {
+    event->next = song.firstEvent;
+    song.firstEvent = event;
+  }
+  if (event->next) event->next->prev = event; else song.lastEvent = event;
+  ++song.eventCount;
+}
+
+void replaceEvent(Song& song, Event* oldEvent, Event* newEvent) {
+  newEvent->prev = oldEvent->prev;
+  newEvent->next = oldEvent->next;
+  newEvent->index = oldEvent->index;
+  if (newEvent->prev) newEvent->prev->next = newEvent; else song.firstEvent = newEvent;
+  if (newEvent->next) newEvent->next->prev = newEvent; else song.lastEvent = newEvent;
+  freeEvent(oldEvent);
+}
+
+void unlinkEvent(Song& song, Event* event) {
+  if (event->prev) event->prev->next = event->next; else song.firstEvent = event->next;
+  if (event->next) event->next->prev = event->prev; else song.lastEvent = event->prev;
+  event->prev = event->next = nullptr;
+  --song.eventCount;
+}
+
+void removeEvent(Song& song, Event* event) {
+  unlinkEvent(song, event);
+  freeEvent(event);
+}
+
+void insertTracks(Song& song, int at, int count) {
+  if (count <= 0) return;
+  int oldCount = song.trackCount;
+  at = std::clamp(at, 0, oldCount);
+  song.trackCount = static_cast<int16_t>(oldCount + count);
+  for (Event* event = song.firstEvent; event; event = event->next)
+    if (event->track >= at) event->track = static_cast<int16_t>(event->track + count);
+  song.tracks.resize(static_cast<size_t>(oldCount));
+  song.tracks.insert(song.tracks.begin() + at, static_cast<size_t>(count), TrackEntry{});
+}
+
+void deleteTracks(Song& song, int first, int count) {
+  if (count <= 0 || first < 0 || first >= song.trackCount) return;
+  count = std::min(count, song.trackCount - first);
+  song.trackCount = static_cast<int16_t>(song.trackCount - count);
+  for (Event* event = song.firstEvent; event;) {
+    Event* next = event->next;
+    if (event->track >= first + count)
+      event->track = static_cast<int16_t>(event->track - count);
+    else if (event->track >= first)
+      removeEvent(song, event);
+    event = next;
+  }
+  if (static_cast<int>(song.tracks.size()) > first)
+    song.tracks.erase(song.tracks.begin() + first,
+                      song.tracks.begin() + std::min<int>(first + count, song.tracks.size()));
+  song.tracks.resize(static_cast<size_t>(song.trackCount));
+  if (song.trackCount == 0) song.tracks.shrink_to_fit();
+  retimeSong(song);
+}
+
+void ensureTrackCount(Song& song, int count) {
+  if (count > song.trackCount) insertTracks(song, song.trackCount, count - song.trackCount);
+}
+
+ExtraChunk* newExtraChunk(const uint8_t* bytes, uint32_t size) {
+  auto* chunk = static_cast<ExtraChunk*>(std::malloc(sizeof(ExtraChunk) + size));
+  if (!chunk) return nullptr;
+  chunk->prev = chunk->next = nullptr;
+  chunk->bytes = reinterpret_cast<uint8_t*>(chunk + 1);
+  chunk->size = size;
+  if (size) std::memcpy(chunk->bytes, bytes, size);
+  return chunk;
+}
+
+void appendExtraChunk(Song& song, ExtraChunk* chunk) {
+  chunk->prev = song.lastChunk;
+  chunk->next = nullptr;
+  if (song.lastChunk) song.lastChunk->next = chunk; else song.firstChunk = chunk;
+  song.lastChunk = chunk;
+}
+
+}  // namespace duzidu

@@ -1,0 +1,218 @@
+#include "model/timing.h"
+
+namespace duzidu {
+
+namespace {
+
+constexpr uint32_t defaultTempo = 500000;  // microseconds per quarter note
+
+bool isSmpte(const Song& song) { return song.division < 0; }
+
+// Ticks per second of an SMPTE division: frames per second (the negated high byte; 29 stands
+// for 29.97 drop-frame) times ticks per frame, in hundredths to keep 29.97 exact.
+uint32_t smpteTicksPerSecond100(const Song& song) {
+  auto fps = static_cast<uint32_t>(-static_cast<int8_t>(static_cast<uint16_t>(song.division) >> 8));
+  uint32_t perFrame = static_cast<uint16_t>(song.division) & 0xFF;
+  uint32_t fps100 = fps == 29 ? 2997 : fps * 100;
+  uint32_t result = fps100 * perFrame;
+  return result ? result : 100;
+}
+
+// Microseconds per tick for a tempo in microseconds per quarter note; an SMPTE division runs at
+// its frame rate whatever the tempo. Never 0, so conversions never divide by zero.
+uint32_t usPerTickFor(const Song& song, uint32_t tempo) {
+  uint32_t perTick =
+      isSmpte(song) ? 100000000u / smpteTicksPerSecond100(song) : tempo / ticksPerQuarter(song);
+  return perTick ? perTick : 1;
+}
+
+uint32_t tempoValue(const Event* event) {
+  return (uint32_t{event->data[0]} << 16) | (uint32_t{event->data[1]} << 8) | event->data[2];
+}
+
+uint32_t beatTicks(const Song& song, uint32_t denominatorExponent) {
+  uint32_t ticks = (ticksPerQuarter(song) * 4) >> (denominatorExponent % 32);
+  return ticks ? ticks : 1;
+}
+
+uint32_t beatTicks(const Song& song, const TimeSignature& signature) {
+  uint32_t ticks = signature.denominator ? ticksPerQuarter(song) * 4 / signature.denominator : 0;
+  return ticks ? ticks : 1;
+}
+
+// Shared by the searches: the last event whose key is <= value, through the index.
+template <typename Key>
+Event* findLast(const Song& song, uint32_t value, Key key) {
+  if (!song.firstEvent || key(song.firstEvent) > value) return nullptr;
+  if (key(song.lastEvent) <= value) return song.lastEvent;
+  if (song.eventIndex.size() != song.eventCount) {
+    // The index is stale (a caller broke the rule); a walk is slow but right.
+    Event* found = song.firstEvent;
+    for (Event* event = song.firstEvent; event && key(event) <= value; event = event->next)
+      found = event;
+    return found;
+  }
+  uint32_t lo = 0, hi = song.eventCount;
+  for (;;) {
+    uint32_t mid = lo + (hi - lo) / 2;
+    if (key(song.eventIndex[mid]) > value)
+      hi = mid;
+    else if (key(song.eventIndex[mid + 1]) > value)
+      return song.eventIndex[mid];
+    else
+      lo = mid;
+  }
+}
+
+uint32_t msFrom(const Song& song, const Event* anchor, uint32_t tick) {
+  uint32_t anchorTick = anchor ? anchor->tick : 0;
+  uint32_t anchorMs = anchor ? anchor->timeMs : 0;
+  uint32_t perTick = tempoAt(song, anchor);
+  uint32_t delta = tick - anchorTick;
+  uint32_t ms = delta <= 429496 ? delta * perTick / 1000 : (delta / 1000) * perTick;
+  return anchorMs + ms;
+}
+
+MusicalTime positionFrom(const Song& song, const Event* anchor, uint32_t tick) {
+  uint32_t anchorTick = anchor ? anchor->tick : 0;
+  MusicalTime anchorPos = anchor ? anchor->position : 0;
+  TimeSignature signature = timeSignatureAt(song, anchor);
+  uint32_t perBeat = beatTicks(song, signature);
+  uint32_t perBar = signature.numerator ? signature.numerator : 1;
+  uint32_t bar = positionBar(anchorPos), beat = positionBeat(anchorPos);
+  uint32_t k = positionTick(anchorPos) + (tick - anchorTick);
+  if (k >= perBeat) {
+    beat += k / perBeat;
+    k %= perBeat;
+    if (beat >= perBar) {
+      bar += beat / perBar;
+      beat %= perBar;
+    }
+  }
+  return packPosition(bar, beat, k);
+}
+
+}  // namespace
+
+uint32_t ticksPerQuarter(const Song& song) {
+  if (song.division > 0) return static_cast<uint32_t>(song.division);
+  if (song.division == 0) return 96;
+  uint32_t half = smpteTicksPerSecond100(song) / 200;
+  return half ? half : 1;
+}
+
+int retimeSong(Song& song) {
+  if (song.eventCount == 0) return 1;
+  uint32_t previousTick = 0;
+  uint32_t micros = 0;
+  uint32_t wraps = 0;
+  uint32_t wrapMs = 0;
+  uint32_t bars = 0, beats = 0, ticksInBeat = 0;
+  uint32_t perTick = usPerTickFor(song, defaultTempo);
+  uint32_t perBar = 4;
+  uint32_t perBeat = beatTicks(song, 2);
+  for (Event* event = song.firstEvent; event; event = event->next) {
+    uint32_t delta = event->tick - previousTick;
+    uint32_t next = micros + delta * perTick;
+    if (next < micros) {
+      wrapMs += 4294967;
+      ++wraps;
+    }
+    uint32_t ms = next / 1000 + (next % 1000 >= 500 ? 1 : 0);
+    if (wraps)
+      ms += wrapMs + (wraps >> 2) + (wraps >> 5) + (wraps >> 7) + (wraps >> 8) + (wraps >> 9);
+    event->timeMs = ms;
+    ticksInBeat += delta;
+    if (ticksInBeat >= perBeat) {
+      beats += ticksInBeat / perBeat;
+      ticksInBeat %= perBeat;
+      if (beats >= perBar) {
+        bars += beats / perBar;
+        beats %= perBar;
+      }
+    }
+    event->position = packPosition(bars, beats, ticksInBeat);
+    previousTick = event->tick;
+    micros = next;
+    if (event->status == statusMeta) {
+      if (event->metaType == metaTempo) {
+        if (event->length == 3)
+          perTick = usPerTickFor(song, tempoValue(event));
+        else
+          song.warnings |= BadTempoLength;
+      } else if (event->metaType == metaTimeSignature) {
+        if (event->length == 4) {
+          perBar = event->data[0] ? event->data[0] : 1;
+          perBeat = beatTicks(song, event->data[1]);
+        } else {
+          song.warnings |= BadTimeSignatureLength;
+        }
+      }
+    }
+  }
+  return 0;
+}
+
+Event* findEventAtTick(const Song& song, uint32_t tick) {
+  return findLast(song, tick, [](const Event* e) { return e->tick; });
+}
+
+Event* findEventAtMs(const Song& song, uint32_t ms) {
+  return findLast(song, ms, [](const Event* e) { return e->timeMs; });
+}
+
+Event* findEventAtPosition(const Song& song, MusicalTime position) {
+  return findLast(song, position, [](const Event* e) { return e->position; });
+}
+
+uint32_t tempoAt(const Song& song, const Event* event) {
+  for (; event; event = event->prev)
+    if (event->isMeta(metaTempo) && event->length == 3)
+      return usPerTickFor(song, tempoValue(event));
+  return usPerTickFor(song, defaultTempo);
+}
+
+TimeSignature timeSignatureAt(const Song&, const Event* event) {
+  for (; event; event = event->prev)
+    if (event->isMeta(metaTimeSignature) && event->length == 4)
+      return {event->data[0], 1u << (event->data[1] % 32)};
+  return {4, 4};
+}
+
+uint32_t tickToMs(const Song& song, uint32_t tick) {
+  return msFrom(song, findEventAtTick(song, tick), tick);
+}
+
+uint32_t msToTick(const Song& song, uint32_t ms) {
+  const Event* anchor = findEventAtMs(song, ms);
+  uint32_t anchorTick = anchor ? anchor->tick : 0;
+  uint32_t anchorMs = anchor ? anchor->timeMs : 0;
+  uint32_t delta = ms - anchorMs;
+  uint32_t perTick = tempoAt(song, anchor);
+  uint32_t ticks = delta <= 4294967 ? delta * 1000 / perTick : (delta / perTick) * 1000;
+  return anchorTick + ticks;
+}
+
+MusicalTime tickToPosition(const Song& song, uint32_t tick) {
+  return positionFrom(song, findEventAtTick(song, tick), tick);
+}
+
+uint32_t positionToTick(const Song& song, MusicalTime position) {
+  const Event* anchor = findEventAtPosition(song, position);
+  uint32_t anchorTick = anchor ? anchor->tick : 0;
+  MusicalTime anchorPos = anchor ? anchor->position : 0;
+  TimeSignature signature = timeSignatureAt(song, anchor);
+  uint32_t perBeat = beatTicks(song, signature);
+  uint32_t beats = (positionBeat(position) - positionBeat(anchorPos)) +
+                   (positionBar(position) - positionBar(anchorPos)) * signature.numerator;
+  return beats * perBeat + positionTick(position) + anchorTick - positionTick(anchorPos);
+}
+
+void insertEventAtTick(Song& song, Event* event) {
+  Event* anchor = findEventAtTick(song, event->tick);
+  event->timeMs = msFrom(song, anchor, event->tick);
+  event->position = positionFrom(song, anchor, event->tick);
+  linkEventAfter(song, anchor, event);
+}
+
+}  // namespace duzidu

@@ -1,0 +1,50 @@
+#include "support/byteBuilder.h"
+
+#include <cstdio>
+
+namespace duzidu::test {
+
+ByteBuilder& ByteBuilder::varLen(uint32_t v) {
+  uint8_t groups[5];
+  int n = 0;
+  do {
+    groups[n++] = static_cast<uint8_t>(v & 0x7F);
+    v >>= 7;
+  } while (v);
+  while (n-- > 0) out_.push_back(static_cast<uint8_t>(groups[n] | (n ? 0x80 : 0)));
+  return *this;
+}
+
+Event* addEvent(Song& song, uint32_t tick, int track, uint8_t status,
+                std::initializer_list<int> data, uint8_t metaType) {
+  Event* e = newEvent(static_cast<uint32_t>(data.size()));
+  e->index = 0;
+  e->tick = tick;
+  e->timeMs = 0;
+  e->position = 0;
+  e->track = static_cast<int16_t>(track);
+  e->status = status;
+  e->metaType = metaType;
+  uint32_t i = 0;
+  for (int d : data) e->data[i++] = static_cast<uint8_t>(d);
+  appendEvent(song, e);
+  if (track >= song.trackCount) ensureTrackCount(song, track + 1);
+  return e;
+}
+
+std::vector<std::string> describeEvents(const Song& song) {
+  std::vector<std::string> out;
+  for (const Event* e = song.firstEvent; e; e = e->next) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%d %u %02X %02X", e->track, e->tick, e->status, e->metaType);
+    std::string line = buf;
+    for (uint32_t i = 0; i < e->length; ++i) {
+      std::snprintf(buf, sizeof buf, " %02X", e->data[i]);
+      line += buf;
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+}  // namespace duzidu::test
