@@ -1,0 +1,37 @@
+// The edit lock and the edit bracket every change of the song runs in:
+//   if (!acquireSong()) return;      // commands with a dialog or that may be re-entered
+//   ...dialog; on Cancel: releaseSong(); return;
+//   if (!beforeEdit()) return;       // refused: nothing to undo, the song is released
+//   ...the change...
+//   afterEdit();                     // also releases the song
+#pragma once
+
+namespace duzidu {
+
+bool isSongBusy();
+// true when the song was free and is now held; false at once when it is busy.
+bool acquireSong();
+void releaseSong();
+
+// The enabled states that depend on the lock, in their fixed order: player menu items, Header
+// Apply, event menu, track menu, edit menu.
+void refreshEnabledStates();
+void updateEditMenu();
+void updateHeaderApply();
+
+// Stops playback (to be resumed), disables Play and takes an undo snapshot. false when the
+// snapshot cannot be had: the edit is refused, playback resumed, the song released, and the
+// caller must return without changing anything.
+[[nodiscard]] bool beforeEdit();
+// Rebuilds the index, releases the song, refreshes the views, marks the song modified and
+// resumes playback.
+void afterEdit();
+// Ends a bracket without a change (a refused or abandoned edit): releases the song and resumes
+// playback; the song is not marked modified.
+void abandonEdit();
+
+// The light bracket around track flag changes: no snapshot, no renumbering, no modified mark.
+void pausePlaybackForChange();
+void resumePlaybackAfterChange();
+
+}  // namespace duzidu

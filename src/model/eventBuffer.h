@@ -1,0 +1,64 @@
+// A packed copy of a set of events with the header values of their song, in one growable heap
+// block: the private clipboard and the undo snapshots.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "model/song.h"
+
+namespace duzidu {
+
+// The block's header; records follow it back to back, unaligned:
+// tick u32, track s16, length u32, status u8, metaType u8, then `length` data bytes.
+struct EventBuffer {
+  int16_t format;
+  int16_t trackCount;
+  int16_t division;
+  int16_t unused;
+  uint32_t used;      // bytes in use, this header included
+  uint32_t position;  // the capacity while appending; the read offset once finished
+};
+
+inline constexpr uint32_t eventBufferStep = 65536;
+inline constexpr uint32_t eventRecordFixedSize = 12;
+
+// Null when the memory cannot be had. `sizeHint` reserves room for that many record bytes.
+EventBuffer* createEventBuffer(int16_t format, int16_t trackCount, int16_t division,
+                               size_t sizeHint = 0);
+// false when the buffer cannot grow; the buffer is then unchanged and still valid.
+// The buffer may move.
+bool appendEventRecord(EventBuffer*& buffer, const Event& event, uint32_t tick, int16_t track);
+// Shrinks the block to its used size (it may move) and rewinds it.
+void finishEventBuffer(EventBuffer*& buffer);
+void freeEventBuffer(EventBuffer* buffer);
+void rewindEventBuffer(EventBuffer* buffer);
+// A new unlinked event from the record at the read position, or null at the end (or when no
+// event can be allocated).
+Event* readEventRecord(EventBuffer* buffer);
+inline bool eventBufferEmpty(const EventBuffer* buffer) {
+  return buffer->used <= sizeof(EventBuffer);
+}
+// Records that would be read from the start.
+uint32_t eventBufferRecordCount(const EventBuffer* buffer);
+
+// Tests: blocks larger than this many bytes cannot be allocated; 0 lifts the limit.
+void setEventBufferMemoryLimit(size_t bytes);
+
+inline constexpr int undoDepth = 16;
+extern EventBuffer* clipboard;               // the last Copy; null until the first
+extern EventBuffer* undoStack[undoDepth];    // newest in slot 0
+extern bool undoRestoring;                   // Undo's own beforeEdit takes no snapshot
+
+// Copy: the events of the marked range and the selected tracks. false when the song is busy or
+// the memory cannot be had (the old clipboard then stays).
+bool copyToClipboard();
+// A snapshot of the whole song into slot 0. false only when the memory cannot be had (the
+// stack is then unchanged); nothing to do (restoring, empty song) is success.
+bool pushUndoSnapshot();
+// Replaces the song by the newest snapshot. false when nothing was done.
+bool undo();
+void clearUndo();
+void freeClipboard();
+
+}  // namespace duzidu

@@ -1,0 +1,109 @@
+// The one interface through which the core reaches the windows: refreshes, menu and control
+// states, dialogs, messages, questions and the file chooser. The desktop build installs its Qt
+// implementation at start-up; tests install a recorder. With none installed every hook does
+// nothing and every dialog answers Cancel.
+#pragma once
+
+#include <string>
+
+namespace duzidu {
+
+// Modal dialogs, by their resource ids.
+using DialogId = int;
+inline constexpr DialogId dialogAbout = 2000;
+inline constexpr DialogId dialogEvent = 4100;
+inline constexpr DialogId dialogTrackParameters = 6001;
+inline constexpr DialogId dialogCloneTrack = 6012;
+inline constexpr DialogId dialogSortTracks = 6014;
+inline constexpr DialogId dialogTranspose = 7000;
+inline constexpr DialogId dialogVelocityScale = 7020;
+inline constexpr DialogId dialogPaste = 7026;
+inline constexpr DialogId dialogControllerChord = 7036;
+inline constexpr DialogId dialogExternalPlayer = 8000;
+
+// Controls of the panels whose enabled state the core switches.
+inline constexpr int controlPlay = 3100;
+inline constexpr int controlStop = 3101;
+inline constexpr int controlGoTo = 3103;
+inline constexpr int controlPlayPosition = 3112;
+inline constexpr int controlHeaderApply = 5004;
+
+// Message table: the texts shown by showError.
+inline constexpr int msgInitFailed = 400;
+inline constexpr int msgMainWindowFailed = 401;
+inline constexpr int msgRtmidiInitFailed = 402;
+inline constexpr int msgLoadFailed = 403;
+inline constexpr int msgSaveFailed = 404;
+inline constexpr int msgExtPlayerFailed = 405;
+inline constexpr int msgTempFileFailed = 406;
+// The text of a message id; null for an id the table does not hold.
+const char* messageText(int messageId);
+inline constexpr const char* errorTitle = "Error !";
+
+enum class Answer { Yes, No, Cancel };
+
+// What a file chooser is asked for. `startFolder` is the folder of the last chosen file, empty
+// until the first choice.
+struct FileRequest {
+  std::string title;        // "Open file", "Save as", ...
+  std::string initialText;  // the pattern shown first: "*.MID", "*.EXE"
+  std::string okText;       // "Open", "Save"
+  std::string startFolder;
+};
+
+struct ViewHooks {
+  virtual ~ViewHooks() = default;
+
+  // Views.
+  virtual void eventListChanged() {}  // the song changed: rebuild the rows
+  virtual void eventListFollow() {}   // the current row follows currentEvent
+  virtual void refreshTrackList() {}
+  virtual void refreshHeaderPanel() {}
+  virtual void refreshControlLine() {}
+  virtual void showEventListWindow() {}
+  virtual void showTrackListWindow() {}
+  virtual void showHeaderPanel() {}
+
+  // Menus and controls.
+  virtual void updateEventMenu() {}
+  virtual void updateTrackMenu() {}
+  // A main-menu item by command id, wherever it sits in the submenus.
+  virtual void setMenuItemEnabled(int /*commandId*/, bool /*enabled*/) {}
+  // A control of the Control Line or Header panel.
+  virtual void setControlEnabled(int /*controlId*/, bool /*enabled*/) {}
+  // The Control Line's "Follow" check box.
+  virtual bool followChecked() { return false; }
+
+  // Main frame.
+  virtual void setTitle(const std::string& /*text*/) {}
+  // Asks the main window to close, as its close button would (File > Exit).
+  virtual void requestClose() {}
+
+  // Messages and dialogs.
+  // The error box: title "Error !", one OK button, the error icon and the alarm.
+  virtual void showError(int /*messageId*/, const std::string& /*text*/) {}
+  // A Yes/No/Cancel box with the warning icon.
+  virtual Answer askQuestion(const std::string& /*text*/, const std::string& /*title*/) {
+    return Answer::Cancel;
+  }
+  // true with the chosen full path in `path`; false (path untouched) when cancelled.
+  virtual bool chooseFile(const FileRequest& /*request*/, std::string& /*path*/) { return false; }
+  // Runs a modal dialog. Ok stores the dialog's values in their globals and returns true;
+  // Cancel returns false and changes nothing.
+  virtual bool runDialog(DialogId /*dialog*/) { return false; }
+
+  // ---- tracks: hooks of the track list and its dialogs go here ----
+
+  // ---- events and files: hooks of the event list, event dialog and file commands go here ----
+
+  // ---- playback: hooks of the panels and the external player go here ----
+};
+
+// Installs the hooks (not owned); null installs the do-nothing default.
+void setViewHooks(ViewHooks* hooks);
+ViewHooks& viewHooks();
+
+// Shows a message-table text in the error box.
+void showError(int messageId);
+
+}  // namespace duzidu

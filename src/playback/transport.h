@@ -1,0 +1,51 @@
+// The player flags, starting and stopping playback, and the menu items that follow them.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "model/song.h"
+
+namespace duzidu {
+
+// Words shared with the playback thread.
+extern std::atomic<bool> playing;
+extern std::atomic<bool> endReached;
+extern std::atomic<uint32_t> playerThread;  // id of the running playback thread, 0 when none
+extern std::atomic<Event*> playCursor;      // null or an event of currentSong
+
+// Window thread only.
+extern bool resumePending;  // stopped for a change or a cursor move; restart when it is done
+extern bool followJump;     // the Control Line itself moves the cursor: no Follow stop
+extern bool rtmidiReady;
+extern bool useExtPlayer;
+extern bool extSettingsOpen;
+
+// What actually plays. The default plays nothing and reports success, so the transport's state
+// runs through its cycle without any output.
+struct PlaybackEngine {
+  virtual ~PlaybackEngine() = default;
+  // Starts the external player at the tick; false when it failed (already reported).
+  virtual bool startExternal(uint32_t /*startTick*/) { return true; }
+  virtual void stopExternal() {}
+  // Starts the playback thread at the real time; it stores its id in playerThread and clears
+  // it when it ends. false when no thread could be created.
+  virtual bool startThread(uint32_t /*startMs*/) { return true; }
+};
+// Installs the engine (not owned); null installs the silent default.
+void setPlaybackEngine(PlaybackEngine* engine);
+
+void startPlayback(uint32_t startTick);
+// Stops the running engine and waits for the playback thread to end.
+void stopPlayback();
+// Open follows the edit lock; External player follows the player flags.
+void updatePlayerMenuItems();
+
+// A removed event must not stay the play cursor: playback resumes at the event after it.
+inline void movePlayCursorOff(const Event* event) {
+  if (playCursor.load() == event) playCursor.store(event->next);
+}
+
+void resetTransport();
+
+}  // namespace duzidu

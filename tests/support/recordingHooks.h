@@ -1,0 +1,80 @@
+// A ViewHooks that records what the core asks of the windows and answers dialogs, questions
+// and file choosers from scripts; and a fixture that puts every global back to its start state.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/profile.h"
+#include "platform/viewHooks.h"
+
+namespace duzidu {
+
+class RecordingHooks : public ViewHooks {
+ public:
+  // Every call in order: "eventListChanged", "menu 306 off", "control 3100 on",
+  // "dialog 7000", "error 403", "title ...", ...
+  std::vector<std::string> calls;
+  std::map<int, bool> menuItems;  // last state per command id
+  std::map<int, bool> controls;   // last state per control id
+  std::vector<std::string> titles;
+  std::vector<int> errors;  // message ids
+  std::vector<std::string> questions;
+  std::vector<FileRequest> fileRequests;
+  int closeRequests = 0;
+
+  bool follow = false;
+  // Scripts; unset ones answer Cancel / no file / false.
+  std::function<bool(DialogId)> onDialog;
+  std::function<Answer(const std::string& text)> onQuestion;
+  std::function<bool(const FileRequest&, std::string& path)> onChooseFile;
+
+  void clear();
+  // How many recorded calls equal `name`.
+  int count(const std::string& name) const;
+  // Index of the first recorded call equal to `name`, -1 when none.
+  int indexOf(const std::string& name) const;
+  // true when the menu item was set and its last state is enabled.
+  bool menuEnabled(int commandId) const;
+  bool controlEnabled(int controlId) const;
+  const std::string& lastTitle() const;
+
+  void eventListChanged() override;
+  void eventListFollow() override;
+  void refreshTrackList() override;
+  void refreshHeaderPanel() override;
+  void refreshControlLine() override;
+  void showEventListWindow() override;
+  void showTrackListWindow() override;
+  void showHeaderPanel() override;
+  void updateEventMenu() override;
+  void updateTrackMenu() override;
+  void setMenuItemEnabled(int commandId, bool enabled) override;
+  void setControlEnabled(int controlId, bool enabled) override;
+  bool followChecked() override { return follow; }
+  void setTitle(const std::string& text) override;
+  void requestClose() override;
+  void showError(int messageId, const std::string& text) override;
+  Answer askQuestion(const std::string& text, const std::string& title) override;
+  bool chooseFile(const FileRequest& request, std::string& path) override;
+  bool runDialog(DialogId dialog) override;
+};
+
+// Resets every global (song, position and marks, undo stack, clipboard, transport flags, file
+// name and modified flag, profile) on entry and again on exit, and installs `hooks`.
+class GlobalStateGuard {
+ public:
+  GlobalStateGuard();
+  ~GlobalStateGuard();
+  GlobalStateGuard(const GlobalStateGuard&) = delete;
+  GlobalStateGuard& operator=(const GlobalStateGuard&) = delete;
+
+  RecordingHooks hooks;
+  MemoryProfile memoryProfile;
+
+  static void resetAll();
+};
+
+}  // namespace duzidu
