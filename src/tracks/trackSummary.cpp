@@ -1,12 +1,205 @@
 #include "tracks/trackSummary.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "model/timing.h"
+#include "platform/viewHooks.h"
+
 namespace duzidu {
 
+const char* const sortCriterionNames[sortCriterionCount] = {"Port/channel", "Channel/port", "Name",
+                                                            "Pitch"};
+
 namespace {
+
 bool stale = true;
+std::unique_ptr<TrackSummary[]> summaries;
+int32_t summaryCount = 0;
+uint32_t* grid = nullptr;  // calloc'ed: a big grid of zeros costs only the pages it touches
+int32_t gridBars = 0;
+
+constexpr uint8_t controllerBankSelect = 0;
+constexpr uint8_t controllerVolume = 7;
+constexpr uint8_t controllerPan = 10;
+
+uint32_t barClass(uint8_t status) {
+  if (status >= 0xF0) return BarOther;
+  if (status >= 0xB0) return BarControls;
+  return BarNotes;
 }
 
-void markTrackSummaryStale() { stale = true; }
+void takeMeta(TrackSummary& s, Event* e) {
+  if (e->metaType == metaTrackName) {
+    if (s.name[0] != 0) return;
+    uint32_t n = e->length < 255 ? e->length : 255;
+    if (n) std::memcpy(s.name, e->data, n);
+    s.name[n] = 0;
+    s.nameEvent = e;
+  } else if (e->metaType == metaPort) {
+    // Only a port set before the track's first channel message applies to it.
+    if (e->length != 0 && s.channel == -1) {
+      s.port = e->data[0];
+      s.portEvent = e;
+    }
+  }
+}
+
+void takeChannelMessage(TrackSummary& s, Event* e) {
+  if (s.channel == -1) s.channel = e->status & 0x0F;
+  switch (e->status & 0xF0) {
+    case 0xB0: {
+      if (e->length < 2) return;
+      uint8_t controller = e->data[0];
+      int32_t value = e->data[1];
+      if (controller == controllerBankSelect) {
+        // A bank select after the first program change no longer chooses its bank.
+        if (s.bank == -1 && s.patch == -1) {
+          s.bank = value;
+          s.bankEvent = e;
+        }
+      } else if (controller == controllerVolume) {
+        if (s.volume == -1) {
+          s.volume = value;
+          s.volumeEvent = e;
+        }
+      } else if (controller == controllerPan) {
+        if (s.pan == -1) {
+          s.pan = value;
+          s.panEvent = e;
+        }
+      }
+      return;
+    }
+    case 0xC0:
+      if (s.patch == -1 && e->length >= 1) {
+        s.patch = e->data[0];
+        s.patchEvent = e;
+      }
+      return;
+    case 0x80:
+    case 0x90:
+    case 0xA0:
+      s.hasNotes = 1;
+      if (s.pitch == -1 && e->length >= 1) s.pitch = e->data[0];
+      return;
+    default:
+      return;
+  }
+}
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+}  // namespace
+
+TrackSummary emptyTrackSummary() {
+  TrackSummary s{};
+  s.port = -1;
+  s.channel = -1;
+  s.bank = -1;
+  s.patch = -1;
+  s.volume = -1;
+  s.pan = -1;
+  s.pitch = -1;
+  return s;
+}
+
+void markTrackSummaryStale() {
+  stale = true;
+  viewHooks().refreshTrackList();
+}
 bool trackSummaryStale() { return stale; }
+
+void freeTrackSummary() {
+  summaries.reset();
+  summaryCount = 0;
+  std::free(grid);
+  grid = nullptr;
+  gridBars = 0;
+}
+
+void rebuildTrackSummary() {
+  if (!stale) return;
+  stale = false;
+  freeTrackSummary();
+  const Song& song = currentSong;
+  int32_t tracks = song.trackCount;
+  if (tracks <= 0) return;
+
+  // Without memory for both arrays the list shows no tracks rather than half a summary.
+  summaries.reset(new (std::nothrow) TrackSummary[tracks]);
+  // The position of each track's latest event. The timing pass gave every event the position of
+  // its tick, and events on one tick share it, so its bar is the bar of that tick; reading it
+  // here spares a search of the time map per track.
+  std::unique_ptr<MusicalTime[]> lastPosition(new (std::nothrow) MusicalTime[tracks]());
+  int32_t bars = song.lastEvent ? int32_t(positionBar(song.lastEvent->position)) + 1 : 1;
+  grid = static_cast<uint32_t*>(std::calloc(size_t(bars) * size_t(tracks), sizeof(uint32_t)));
+  if (!summaries || !lastPosition || !grid) {
+    freeTrackSummary();
+    return;
+  }
+  summaryCount = tracks;
+  gridBars = bars;
+  const TrackSummary empty = emptyTrackSummary();
+  for (int32_t t = 0; t < tracks; t++) summaries[t] = empty;
+
+  for (Event* e = song.firstEvent; e; e = e->next) {
+    int32_t t = e->track;
+    if (t < 0 || t >= tracks) continue;  // not a track of this song: nothing to show it in
+    TrackSummary& s = summaries[t];
+    lastPosition[t] = e->position;
+    if (e->status == statusMeta) {
+      takeMeta(s, e);
+    } else if (e->status < 0xF0 && !s.hasNotes) {
+      takeChannelMessage(s, e);
+    }
+    uint32_t bar = positionBar(e->position);
+    if (bar >= uint32_t(bars)) bar = bars - 1;  // an unsorted list must not write past the grid
+    grid[size_t(bar) * size_t(tracks) + size_t(t)] |= barClass(e->status);
+  }
+  for (int32_t t = 0; t < tracks; t++) summaries[t].lastBar = int32_t(positionBar(lastPosition[t]));
+}
+
+const TrackSummary* trackSummary(int track) {
+  if (!summaries || track < 0 || track >= summaryCount) return nullptr;
+  return &summaries[track];
+}
+
+int32_t barCount() { return gridBars; }
+
+uint32_t barsGridCell(int bar, int track) {
+  if (!grid || bar < 0 || bar >= gridBars || track < 0 || track >= summaryCount) return 0;
+  return grid[size_t(bar) * size_t(summaryCount) + size_t(track)];
+}
+
+char barLetter(uint32_t cell) {
+  if (cell & BarControls) return 'C';
+  if (cell & BarOther) return 'O';
+  if (cell & BarNotes) return 'N';
+  return '-';
+}
+
+int compareTracks(const TrackSummary& a, const TrackSummary& b, int criterion, bool descending) {
+  int r = 0;
+  switch (criterion) {
+    case SortPortChannel:
+      r = a.port != b.port ? sign(a.port - b.port) : sign(a.channel - b.channel);
+      break;
+    case SortChannelPort:
+      r = a.channel != b.channel ? sign(a.channel - b.channel) : sign(a.port - b.port);
+      break;
+    case SortName:
+      r = sign(std::strcmp(a.name, b.name));  // strcmp compares as unsigned bytes
+      break;
+    case SortPitch:
+      r = sign(b.pitch - a.pitch);  // higher first; -1 (no notes) is lowest and so goes last
+      break;
+    default:
+      break;
+  }
+  return descending ? -r : r;
+}
 
 }  // namespace duzidu

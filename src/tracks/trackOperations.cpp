@@ -1,0 +1,319 @@
+#include "tracks/trackOperations.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <numeric>
+
+#include "app/appState.h"
+#include "app/editBracket.h"
+#include "model/restructure.h"
+#include "model/song.h"
+#include "platform/viewHooks.h"
+#include "tracks/trackListCommands.h"
+#include "tracks/trackSummary.h"
+
+namespace duzidu {
+
+int32_t sourceTrack = 0;
+int32_t sortCriterion = 0;
+int32_t sortDescending = 0;
+std::string cloneDestinationText;
+
+namespace {
+
+constexpr int32_t maxTrackCount = 32767;
+
+bool isSelected(int32_t track) {
+  return track >= 0 && track < currentSong.trackCount &&
+         (currentSong.tracks[size_t(track)].flags & trackSelected);
+}
+
+bool isSoundingNoteOn(const Event* e) {
+  return (e->status & 0xF0) == 0x90 && e->length >= 2 && e->data[1] != 0;
+}
+
+Event* newMetaEvent(uint8_t type, const void* bytes, uint32_t length) {
+  Event* e = newEvent(length);
+  if (!e) return nullptr;
+  e->index = 0;
+  e->tick = 0;
+  e->timeMs = 0;
+  e->position = 0;
+  e->track = 0;
+  e->status = statusMeta;
+  e->metaType = type;
+  e->prev = e->next = nullptr;
+  if (length) std::memcpy(e->data, bytes, length);
+  return e;
+}
+
+void freeEvents(std::vector<Event*>& events) {
+  for (Event* e : events) freeEvent(e);
+  events.clear();
+}
+
+}  // namespace
+
+std::vector<int32_t> cloneDestinationChoices() {
+  std::vector<int32_t> choices;
+  int32_t count = currentSong.trackCount;
+  if (count <= 0) return choices;
+  std::vector<bool> empty(size_t(count), true);
+  for (const Event* e = currentSong.firstEvent; e; e = e->next)
+    if (e->track >= 0 && e->track < count) empty[size_t(e->track)] = false;
+  for (int32_t t = 0; t < count; t++)
+    if (empty[size_t(t)]) choices.push_back(t);
+  choices.push_back(count);
+  return choices;
+}
+
+int32_t parseCloneDestination(const std::string& typed) {
+  std::string text = typed.substr(0, 15);
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) i++;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++) {
+    value = value * 10 + (text[i] - '0');
+    if (value > maxCloneDestination) return -1;  // 15 digits could not overflow, but no need
+  }
+  if (negative && value != 0) return -1;
+  return int32_t(value);
+}
+
+void cloneTrack() {
+  if (!acquireSong()) return;
+  sourceTrack = limitCurrentTrack();
+  int32_t destination = -1;
+  if (currentSong.trackCount > 0 && viewHooks().runDialog(dialogCloneTrack))
+    destination = parseCloneDestination(cloneDestinationText);
+  if (destination < 0 || !currentSong.firstEvent || destination == sourceTrack) {
+    releaseSong();
+    return;
+  }
+  // Every copy is made before the song changes, so a lack of memory refuses the whole clone.
+  std::vector<Event*> copies;
+  for (const Event* e = currentSong.firstEvent; e; e = e->next) {
+    if (e->track != sourceTrack) continue;
+    Event* copy = copyEvent(e);
+    if (!copy) {
+      freeEvents(copies);
+      releaseSong();
+      return;
+    }
+    copy->track = int16_t(destination);
+    copies.push_back(copy);
+  }
+  if (!beforeEdit()) {
+    freeEvents(copies);
+    return;
+  }
+  ensureTrackCount(currentSong, destination + 1);
+  size_t next = 0;
+  for (Event* e = currentSong.firstEvent; e && next < copies.size(); e = e->next) {
+    if (e->track != sourceTrack) continue;
+    linkEventAfter(currentSong, e, copies[next++]);
+    e = e->next;  // past the copy
+  }
+  afterEdit();
+}
+
+void sortTracks() {
+  if (!acquireSong()) return;
+  if (!viewHooks().runDialog(dialogSortTracks)) {
+    releaseSong();
+    return;
+  }
+  rebuildTrackSummary();
+  int32_t count = currentSong.trackCount;
+  if (count < 3 || !trackSummary(0)) {
+    releaseSong();
+    return;
+  }
+  // Track 0, the conductor track, never moves. Equal keys keep their old order.
+  std::vector<int32_t> order(static_cast<size_t>(count));
+  std::iota(order.begin(), order.end(), 0);
+  int criterion = sortCriterion;
+  bool descending = sortDescending != 0;
+  std::stable_sort(order.begin() + 1, order.end(), [&](int32_t a, int32_t b) {
+    return compareTracks(*trackSummary(a), *trackSummary(b), criterion, descending) < 0;
+  });
+  if (!beforeEdit()) return;
+  std::vector<TrackEntry> entries(static_cast<size_t>(count));
+  std::vector<int16_t> newNumber(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; i++) {
+    entries[size_t(i)] = currentSong.tracks[size_t(order[size_t(i)])];
+    newNumber[size_t(order[size_t(i)])] = int16_t(i);
+  }
+  currentSong.tracks = std::move(entries);
+  for (Event* e = currentSong.firstEvent; e; e = e->next)
+    if (e->track >= 0 && e->track < count) e->track = newNumber[size_t(e->track)];
+  afterEdit();
+}
+
+void findClones() {
+  int32_t count = currentSong.trackCount;
+  if (!currentSong.firstEvent || count <= 1) return;
+  int32_t reference = limitCurrentTrack();
+
+  struct Note {
+    uint32_t tick;
+    int32_t key;
+  };
+  std::vector<Note> notes;
+  for (const Event* e = currentSong.firstEvent; e; e = e->next)
+    if (e->track == reference && isSoundingNoteOn(e)) notes.push_back({e->tick, e->data[0]});
+  if (notes.size() < 2) return;
+
+  // One walk pairs every track's sounding note-ons with the reference's, in list order.
+  struct Match {
+    size_t paired = 0;
+    int32_t shift = 0;
+    bool alike = true;
+  };
+  std::vector<Match> matches(static_cast<size_t>(count));
+  for (const Event* e = currentSong.firstEvent; e; e = e->next) {
+    int32_t t = e->track;
+    if (t < 0 || t >= count || t == reference || !isSoundingNoteOn(e)) continue;
+    Match& m = matches[size_t(t)];
+    if (!m.alike) continue;
+    if (m.paired >= notes.size() || e->tick != notes[m.paired].tick) {
+      m.alike = false;
+      continue;
+    }
+    int32_t key = e->data[0];
+    if (m.paired == 0)
+      m.shift = key - notes[0].key;
+    else if (key != notes[m.paired].key + m.shift)
+      m.alike = false;
+    m.paired++;
+  }
+
+  for (TrackEntry& entry : currentSong.tracks) entry.flags &= ~trackSelected;
+  bool found = false;
+  for (int32_t t = 0; t < count; t++) {
+    const Match& m = matches[size_t(t)];
+    if (t == reference || !m.alike || m.paired != notes.size()) continue;
+    currentSong.tracks[size_t(t)].flags |= trackSelected;
+    found = true;
+  }
+  if (found) currentSong.tracks[size_t(reference)].flags |= trackSelected;
+  refreshListViews();
+}
+
+void splitByChannel() {
+  if (!acquireSong()) return;
+  rebuildTrackSummary();
+  sourceTrack = limitCurrentTrack();
+  if (!currentSong.firstEvent || currentSong.trackCount <= 0) {
+    releaseSong();
+    return;
+  }
+  const TrackSummary* summary = trackSummary(sourceTrack);
+  TrackSummary source = summary ? *summary : emptyTrackSummary();
+
+  uint32_t channelsSeen = 0;
+  int32_t channels = 0;
+  for (const Event* e = currentSong.firstEvent; e; e = e->next) {
+    if (e->track != sourceTrack || e->status < 0x80 || e->status >= 0xF0) continue;
+    uint32_t bit = 1u << (e->status & 0x0F);
+    if (!(channelsSeen & bit)) channels++;
+    channelsSeen |= bit;
+  }
+  int32_t newTracks = channels > 1 ? channels - 1 : 0;
+  // Track numbers are 16-bit: a split that needs more tracks than that is refused whole.
+  if (currentSong.trackCount + newTracks > maxTrackCount) {
+    releaseSong();
+    return;
+  }
+  // The name and port events of the new tracks, made before the song changes.
+  size_t nameLength = std::strlen(source.name);
+  std::vector<Event*> heads;
+  for (int32_t i = 0; i < newTracks; i++) {
+    if (nameLength) heads.push_back(newMetaEvent(metaTrackName, source.name, uint32_t(nameLength)));
+    if (source.port != -1) {
+      uint8_t port = uint8_t(source.port);
+      heads.push_back(newMetaEvent(metaPort, &port, 1));
+    }
+  }
+  if (std::find(heads.begin(), heads.end(), nullptr) != heads.end()) {
+    heads.erase(std::remove(heads.begin(), heads.end(), nullptr), heads.end());
+    freeEvents(heads);
+    releaseSong();
+    return;
+  }
+  if (!beforeEdit()) {
+    freeEvents(heads);
+    return;
+  }
+
+  int32_t trackOf[16];
+  std::fill(std::begin(trackOf), std::end(trackOf), -1);
+  int32_t k = -1;
+  size_t nextHead = 0;
+  for (Event* e = currentSong.firstEvent; e; e = e->next) {
+    if (e->track != sourceTrack || e->status < 0x80 || e->status >= 0xF0) continue;
+    int c = e->status & 0x0F;
+    if (trackOf[c] == -1) {
+      k++;
+      if (k > 0) {
+        int32_t at = sourceTrack + k;
+        insertTracks(currentSong, at, 1);
+        // Name first, then the port in front of it: the new track starts with port, name.
+        for (int n = 0; n < (nameLength ? 1 : 0) + (source.port != -1 ? 1 : 0); n++) {
+          Event* head = heads[nextHead++];
+          head->track = int16_t(at);
+          linkEventAfter(currentSong, nullptr, head);
+        }
+      }
+      trackOf[c] = sourceTrack + k;
+    }
+    e->track = int16_t(trackOf[c]);
+  }
+  afterEdit();
+}
+
+void mergeTracks() {
+  if (countSelectedTracks() <= 1 || !currentSong.firstEvent) return;
+  if (!acquireSong()) return;
+  if (!beforeEdit()) return;
+  int32_t count = currentSong.trackCount;
+  int32_t target = 0;
+  while (!isSelected(target)) target++;
+
+  // Of all the merged tracks only the first port and the first name in time order remain.
+  bool portKept = false;
+  bool nameKept = false;
+  for (Event* e = currentSong.firstEvent; e;) {
+    Event* next = e->next;
+    if (isSelected(e->track)) {
+      bool port = e->isMeta(metaPort);
+      bool name = e->isMeta(metaTrackName);
+      if ((port && portKept) || (name && nameKept)) {
+        removeEventKeepingCursor(currentSong, e);
+      } else {
+        e->track = int16_t(target);
+        portKept = portKept || port;
+        nameKept = nameKept || name;
+      }
+    }
+    e = next;
+  }
+  // The emptied tracks go from the highest down, a run of neighbours at a time.
+  for (int32_t t = count - 1; t > target;) {
+    if (!isSelected(t)) {
+      t--;
+      continue;
+    }
+    int32_t first = t;
+    while (first - 1 > target && isSelected(first - 1)) first--;
+    deleteTracksKeepingCursor(currentSong, first, t - first + 1);
+    t = first - 1;
+  }
+  currentTrack = target;
+  afterEdit();
+}
+
+}  // namespace duzidu

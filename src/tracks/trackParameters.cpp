@@ -1,0 +1,298 @@
+#include "tracks/trackParameters.h"
+
+#include <cstring>
+
+#include "app/editBracket.h"
+#include "model/positionText.h"
+#include "model/restructure.h"
+#include "model/song.h"
+#include "platform/viewHooks.h"
+#include "tracks/trackListCommands.h"
+#include "tracks/trackOperations.h"
+
+namespace duzidu {
+
+TrackSummary editedSummary = emptyTrackSummary();
+TrackParameterFields trackParameterFields = {"", "-", "-", "-", "-", 0, 0};
+
+namespace {
+
+constexpr size_t fieldLimit = 255;
+constexpr uint8_t controllerBankSelect = 0;
+constexpr uint8_t controllerVolume = 7;
+constexpr uint8_t controllerPan = 10;
+
+std::string numberText(int32_t value) { return value == -1 ? "-" : std::to_string(value); }
+
+uint8_t valueByte(int32_t value) { return value < 0 || value > 255 ? 0xFF : uint8_t(value); }
+
+int32_t clamp(long long v, int32_t low, int32_t high) {
+  return v < low ? low : v > high ? high : int32_t(v);
+}
+
+// The leading decimal number of a field (blanks and a sign allowed), 0 when there is none.
+long long leadingNumber(const std::string& field) {
+  std::string text = field.substr(0, fieldLimit);
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) i++;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++)
+    if (value < 1000000000) value = value * 10 + (text[i] - '0');  // saturates; clamped later
+  return negative ? -value : value;
+}
+
+// Channel, Volume and Pan: a 0 that was not typed as "0" means no number.
+long long numberOrNone(const std::string& text) {
+  long long value = leadingNumber(text);
+  return value == 0 && (text.empty() || text[0] != '0') ? -1 : value;
+}
+
+// The name as read from its field: at most 255 bytes, not cut inside a UTF-8 character.
+std::string nameFromField(const std::string& text) {
+  if (text.size() <= fieldLimit) return text;
+  size_t cut = fieldLimit;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) cut--;
+  return text.substr(0, cut);
+}
+
+enum class Action { None, Delete, Replace, Place };
+enum class Rule { FirstNote, FirstProgramPoint, FirstNonMeta };
+
+// One field's change, planned before the song changes so a lack of memory refuses it all.
+struct Change {
+  Action action = Action::None;
+  Event* old = nullptr;      // Delete, Replace
+  Event* created = nullptr;  // Replace, Place
+};
+
+Event* makeEvent(uint8_t status, uint8_t metaType, const void* bytes, uint32_t length) {
+  Event* e = newEvent(length);
+  if (!e) return nullptr;
+  e->index = 0;
+  e->tick = 0;
+  e->timeMs = 0;
+  e->position = 0;
+  e->track = int16_t(sourceTrack);
+  e->status = status;
+  e->metaType = metaType;
+  e->prev = e->next = nullptr;
+  if (length) std::memcpy(e->data, bytes, length);
+  return e;
+}
+
+// A value that is absent (-1) deletes its event; a present one replaces the event or, without
+// one, is placed anew.
+Change planValue(int32_t value, int32_t shown, Event* carrier, Event* created, Action place) {
+  Change change;
+  if (value == shown) {
+    if (created) freeEvent(created);
+    return change;
+  }
+  if (value == -1) {
+    if (created) freeEvent(created);
+    if (carrier) change = {Action::Delete, carrier, nullptr};
+    return change;
+  }
+  change.created = created;
+  change.old = carrier;
+  change.action = carrier ? Action::Replace : place;
+  return change;
+}
+
+void copyTimes(Event* to, const Event* from) {
+  to->tick = from->tick;
+  to->timeMs = from->timeMs;
+  to->position = from->position;
+}
+
+bool stopsWalk(const Event* e, Rule rule) {
+  switch (rule) {
+    case Rule::FirstNote:
+      return e->status >= 0x80 && e->status <= 0xAF;
+    case Rule::FirstProgramPoint:
+      if (e->status == statusMeta) return false;
+      return !((e->status & 0xF0) == 0xB0 && e->length >= 1 && e->data[0] == controllerBankSelect);
+    case Rule::FirstNonMeta:
+      return e->status != statusMeta;
+  }
+  return true;
+}
+
+// A new event without one to replace: before the track's first event that stops the rule's walk,
+// else after the track's last event, else at the head at time 0.
+void placeByRule(Event* created, Rule rule) {
+  Event* last = nullptr;
+  for (Event* e = currentSong.firstEvent; e; e = e->next) {
+    if (e->track != sourceTrack) continue;
+    if (stopsWalk(e, rule)) {
+      copyTimes(created, e);
+      insertEditedEvent(e->prev, created);
+      return;
+    }
+    last = e;
+  }
+  if (last) copyTimes(created, last);
+  insertEditedEvent(last, created);
+}
+
+void apply(const Change& change, Rule rule) {
+  switch (change.action) {
+    case Action::None:
+      break;
+    case Action::Delete:
+      deleteEditedEvent(change.old);
+      break;
+    case Action::Replace:
+      copyTimes(change.created, change.old);
+      applyEditedEvent(change.old, change.created);
+      break;
+    case Action::Place:
+      placeByRule(change.created, rule);
+      break;
+  }
+}
+
+void applyAtHead(const Change& change) {
+  if (change.action == Action::Place) {
+    insertEditedEvent(nullptr, change.created);  // times 0 from makeEvent
+  } else {
+    apply(change, Rule::FirstNonMeta);
+  }
+}
+
+}  // namespace
+
+TrackParameterFields trackParameterFieldsFor(const TrackSummary& s) {
+  TrackParameterFields f;
+  f.name = s.name;
+  f.port = s.port == -1 ? "-" : std::to_string(s.port + 1);
+  f.channel = s.channel == -1 ? "-" : std::to_string(s.channel + 1);
+  f.volume = numberText(s.volume);
+  f.pan = numberText(s.pan);
+  f.bankItem = s.bank == -1 ? 0 : clamp(s.bank + 1, 0, trackParameterListItems - 1);
+  f.patchItem = s.patch == -1 ? 0 : clamp(s.patch + 1, 0, trackParameterListItems - 1);
+  return f;
+}
+
+std::string bankItemText(const TrackSummary& s, int32_t item) {
+  if (item <= 0 || item >= trackParameterListItems) return " - - -";
+  char text[patchTextSize];
+  return formatPatch(valueByte(s.patch), uint8_t(item - 1), text);
+}
+
+std::string patchItemText(const TrackSummary& s, int32_t item) {
+  if (item <= 0 || item >= trackParameterListItems) return " - - -";
+  char text[patchTextSize];
+  return formatPatch(uint8_t(item - 1), valueByte(s.bank), text);
+}
+
+void editTrackParameters() {
+  rebuildTrackSummary();
+  if (currentSong.trackCount <= 0) return;
+  sourceTrack = limitCurrentTrack();
+  const TrackSummary* summary = trackSummary(sourceTrack);
+  if (!summary) return;  // no summary to show (no memory for it)
+  editedSummary = *summary;
+  if (!acquireSong()) return;
+  if (!viewHooks().runDialog(dialogTrackParameters)) {
+    releaseSong();
+    return;
+  }
+  applyTrackParameters();
+}
+
+bool applyTrackParameters() {
+  const TrackSummary& s = editedSummary;
+  const TrackParameterFields& f = trackParameterFields;
+  bool outOfMemory = false;
+  auto make = [&](uint8_t status, uint8_t type, const void* bytes, uint32_t length) {
+    Event* e = makeEvent(status, type, bytes, length);
+    if (!e) outOfMemory = true;
+    return e;
+  };
+
+  // Name: compared byte for byte, so an untouched field changes nothing, even for a name that
+  // was cut for showing.
+  Change name;
+  std::string typedName = nameFromField(f.name);
+  if (typedName != s.name) {
+    if (typedName.empty()) {
+      if (s.nameEvent) name = {Action::Delete, s.nameEvent, nullptr};
+    } else {
+      name.created = make(statusMeta, metaTrackName, typedName.data(), uint32_t(typedName.size()));
+      name.old = s.nameEvent;
+      name.action = s.nameEvent ? Action::Replace : Action::Place;
+    }
+  }
+
+  int32_t port = clamp(leadingNumber(f.port) - 1, -1, 255);
+  uint8_t portByte = valueByte(port);
+  Change portChange = planValue(port, s.port, s.portEvent,
+                                port != s.port && port != -1
+                                    ? make(statusMeta, metaPort, &portByte, 1)
+                                    : nullptr,
+                                Action::Place);
+
+  long long typedChannel = numberOrNone(f.channel);
+  int32_t channel = clamp(typedChannel >= 0 ? typedChannel - 1 : typedChannel, -1, 15);
+  bool moveChannel = channel != s.channel && channel >= 0;
+  // New events go on the new channel, else the track's, else channel 1.
+  int32_t sendChannel = moveChannel ? channel : s.channel == -1 ? 0 : s.channel;
+
+  auto control = [&](uint8_t controller, int32_t value, int32_t shown) -> Event* {
+    if (value == shown || value == -1) return nullptr;
+    uint8_t bytes[2] = {controller, uint8_t(value)};
+    return make(uint8_t(0xB0 | sendChannel), 0, bytes, 2);
+  };
+  int32_t volume = clamp(numberOrNone(f.volume), -1, 127);
+  Change volumeChange = planValue(volume, s.volume, s.volumeEvent,
+                                  control(controllerVolume, volume, s.volume), Action::Place);
+  int32_t pan = clamp(numberOrNone(f.pan), -1, 127);
+  Change panChange =
+      planValue(pan, s.pan, s.panEvent, control(controllerPan, pan, s.pan), Action::Place);
+  int32_t patch = clamp(f.patchItem, 0, trackParameterListItems - 1) - 1;
+  uint8_t patchByte = valueByte(patch);
+  Change patchChange = planValue(patch, s.patch, s.patchEvent,
+                                 patch != s.patch && patch != -1
+                                     ? make(uint8_t(0xC0 | sendChannel), 0, &patchByte, 1)
+                                     : nullptr,
+                                 Action::Place);
+  int32_t bank = clamp(f.bankItem, 0, trackParameterListItems - 1) - 1;
+  Change bankChange = planValue(bank, s.bank, s.bankEvent,
+                                control(controllerBankSelect, bank, s.bank), Action::Place);
+
+  Change* changes[] = {&name, &portChange, &volumeChange, &panChange, &patchChange, &bankChange};
+  auto freeCreated = [&] {
+    for (Change* c : changes)
+      if (c->created) freeEvent(c->created);
+  };
+  if (outOfMemory) {
+    freeCreated();
+    releaseSong();
+    return false;
+  }
+  if (!beforeEdit()) {
+    freeCreated();
+    return false;
+  }
+
+  applyAtHead(name);
+  applyAtHead(portChange);
+  if (moveChannel) {
+    for (Event* e = currentSong.firstEvent; e; e = e->next)
+      if (e->track == sourceTrack && e->status >= 0x80 && e->status < 0xF0)
+        e->status = uint8_t((e->status & 0xF0) | channel);
+    editedSummary.channel = channel;
+  }
+  if (editedSummary.channel == -1) editedSummary.channel = 0;
+  apply(volumeChange, Rule::FirstNote);
+  apply(panChange, Rule::FirstNote);
+  apply(patchChange, Rule::FirstProgramPoint);
+  apply(bankChange, Rule::FirstNonMeta);
+  afterEdit();
+  return true;
+}
+
+}  // namespace duzidu

@@ -1,0 +1,46 @@
+// The Track Parameters dialog's values and its Ok: name, port, channel, bank, patch, volume and
+// pan of a track, each carried by an event of the track's stream.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tracks/trackSummary.h"
+
+namespace duzidu {
+
+// The summary of sourceTrack as the dialog opened: the values shown and the events that carry
+// them.
+extern TrackSummary editedSummary;
+
+// What the dialog's controls hold. The dialog fills them on opening with
+// trackParameterFieldsFor(editedSummary) and its Ok stores them back before the command applies
+// them.
+struct TrackParameterFields {
+  std::string name;
+  std::string port;     // counted from 1, "-" for none
+  std::string channel;  // counted from 1, "-" for none
+  std::string volume;   // "-" for none
+  std::string pan;      // "-" for none
+  int32_t bankItem;     // 0: " - - -"; item i + 1: bank i
+  int32_t patchItem;    // 0: " - - -"; item i + 1: program i
+};
+extern TrackParameterFields trackParameterFields;
+
+TrackParameterFields trackParameterFieldsFor(const TrackSummary& summary);
+
+// Items of the Bank and Patch lists: item 0 is " - - -", item i + 1 the track's patch in bank i,
+// or program i in the track's bank.
+inline constexpr int32_t trackParameterListItems = 129;
+std::string bankItemText(const TrackSummary& summary, int32_t item);
+std::string patchItemText(const TrackSummary& summary, int32_t item);
+
+// The Edit command of the track list: the dialog for the current track, Ok applied as one edit.
+void editTrackParameters();
+
+// Ok: applies trackParameterFields to sourceTrack against editedSummary, inside its own edit
+// bracket (the caller holds the song; the bracket releases it). Returns false when the edit was
+// refused (no memory): the song is unchanged and released.
+bool applyTrackParameters();
+
+}  // namespace duzidu
