@@ -68,9 +68,8 @@ uint32_t msFrom(const Song& song, const Event* anchor, uint32_t tick) {
   uint32_t anchorTick = anchor ? anchor->tick : 0;
   uint32_t anchorMs = anchor ? anchor->timeMs : 0;
   uint32_t perTick = tempoAt(song, anchor);
-  uint32_t delta = tick - anchorTick;
-  uint32_t ms = delta <= 429496 ? delta * perTick / 1000 : (delta / 1000) * perTick;
-  return anchorMs + ms;
+  uint64_t delta = tick - anchorTick;
+  return anchorMs + static_cast<uint32_t>(delta * perTick / 1000);
 }
 
 MusicalTime positionFrom(const Song& song, const Event* anchor, uint32_t tick) {
@@ -101,26 +100,20 @@ uint32_t ticksPerQuarter(const Song& song) {
   return half ? half : 1;
 }
 
+// Real time accumulates in 64-bit microseconds, so neither a long song nor one long gap between
+// events loses time, and each event's time is rounded to the nearest millisecond.
 int retimeSong(Song& song) {
   if (song.eventCount == 0) return 1;
   uint32_t previousTick = 0;
-  uint32_t micros = 0;
-  uint32_t wraps = 0;
-  uint32_t wrapMs = 0;
+  uint64_t micros = 0;
   uint32_t bars = 0, beats = 0, ticksInBeat = 0;
   uint32_t perTick = usPerTickFor(song, defaultTempo);
   uint32_t perBar = 4;
   uint32_t perBeat = beatTicks(song, 2);
   for (Event* event = song.firstEvent; event; event = event->next) {
     uint32_t delta = event->tick - previousTick;
-    uint32_t next = micros + delta * perTick;
-    if (next < micros) {
-      wrapMs += 4294967;
-      ++wraps;
-    }
-    uint32_t ms = next / 1000 + (next % 1000 >= 500 ? 1 : 0);
-    if (wraps)
-      ms += wrapMs + (wraps >> 2) + (wraps >> 5) + (wraps >> 7) + (wraps >> 8) + (wraps >> 9);
+    micros += uint64_t{delta} * perTick;
+    auto ms = static_cast<uint32_t>((micros + 500) / 1000);
     event->timeMs = ms;
     ticksInBeat += delta;
     if (ticksInBeat >= perBeat) {
@@ -133,7 +126,6 @@ int retimeSong(Song& song) {
     }
     event->position = packPosition(bars, beats, ticksInBeat);
     previousTick = event->tick;
-    micros = next;
     if (event->status == statusMeta) {
       if (event->metaType == metaTempo) {
         if (event->length == 3)
@@ -187,10 +179,9 @@ uint32_t msToTick(const Song& song, uint32_t ms) {
   const Event* anchor = findEventAtMs(song, ms);
   uint32_t anchorTick = anchor ? anchor->tick : 0;
   uint32_t anchorMs = anchor ? anchor->timeMs : 0;
-  uint32_t delta = ms - anchorMs;
+  uint64_t delta = ms - anchorMs;
   uint32_t perTick = tempoAt(song, anchor);
-  uint32_t ticks = delta <= 4294967 ? delta * 1000 / perTick : (delta / perTick) * 1000;
-  return anchorTick + ticks;
+  return anchorTick + static_cast<uint32_t>(delta * 1000 / perTick);
 }
 
 MusicalTime tickToPosition(const Song& song, uint32_t tick) {

@@ -27,8 +27,8 @@ Event* addEvent(Song& song, uint32_t tick, int track, uint8_t status,
   e->metaType = metaType;
   uint32_t i = 0;
   for (int d : data) e->data[i++] = static_cast<uint8_t>(d);
-  appendEvent(song, e);
   if (track >= song.trackCount) ensureTrackCount(song, track + 1);
+  appendEvent(song, e);
   return e;
 }
 

@@ -1,0 +1,121 @@
+// info, list and dump: what a file holds, as text.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/cliCommand.h"
+#include "events/displayText.h"
+#include "events/eventText.h"
+#include "model/positionText.h"
+#include "model/smfFile.h"
+#include "model/timing.h"
+
+namespace duzidu::cli {
+
+namespace {
+
+bool load(const std::vector<std::string>& args, const char* usage, int* exitCode) {
+  if (args.size() != 1) {
+    std::fprintf(stderr, "usage: duzidu-cli %s\n", usage);
+    *exitCode = 2;
+    return false;
+  }
+  std::string reason;
+  if (!loadSongFile(args[0], currentSong, &reason)) {
+    *exitCode = failLoad(reason);
+    return false;
+  }
+  return true;
+}
+
+int runInfo(const std::vector<std::string>& args) {
+  int code = 0;
+  if (!load(args, "info FILE", &code)) return code;
+  const Song& song = currentSong;
+  std::printf("format: %d\ntracks: %d\ndivision: %d\nevents: %u\nwarnings: ", song.format,
+              song.trackCount, song.division, song.eventCount);
+  bool first = true;
+  for (int bit = 0; bit < songWarningCount; ++bit) {
+    if (song.warnings & (1u << bit)) {
+      std::printf("%s%s", first ? "" : " ", songWarningNames[bit]);
+      first = false;
+    }
+  }
+  char time[32];
+  std::printf("\nlength: %s\n", formatTime(song.lastEvent->timeMs, time));
+  return 0;
+}
+
+// Pads a cell to its column's width, as the event list draws it.
+void cell(std::string& line, const char* text, size_t width) {
+  size_t start = line.size();
+  line += text;
+  if (line.size() - start < width) line.append(width - (line.size() - start), ' ');
+}
+
+void printTrimmed(std::string& line) {
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  line += '\n';
+  std::fputs(line.c_str(), stdout);
+}
+
+int runList(const std::vector<std::string>& args) {
+  int code = 0;
+  if (!load(args, "list FILE", &code)) return code;
+  std::string line;
+  cell(line, "           Time            ", 27);
+  cell(line, " Trk ", 5);
+  cell(line, " Ch ", 4);
+  cell(line, "       Event       ", 19);
+  line += "     Parameters                    ";
+  printTrimmed(line);
+  char position[32], time[32], buffer[64], name[eventNameSize], params[eventParamsSize];
+  for (const Event* e = currentSong.firstEvent; e; e = e->next) {
+    line.clear();
+    std::snprintf(buffer, sizeof buffer, " %s %s", formatPosition(e->position, position),
+                  formatTime(e->timeMs, time));
+    cell(line, buffer, 27);
+    std::snprintf(buffer, sizeof buffer, " %d", e->track);
+    cell(line, buffer, 5);
+    if (e->status < 0xF0)
+      std::snprintf(buffer, sizeof buffer, " %u", (e->status & 0x0F) + 1u);
+    else
+      std::snprintf(buffer, sizeof buffer, " ");
+    cell(line, buffer, 4);
+    eventText(*e, name, params);
+    cell(line, name, 19);
+    line += displayText(params, /*oneLine=*/true);
+    printTrimmed(line);
+  }
+  return 0;
+}
+
+int runDump(const std::vector<std::string>& args) {
+  int code = 0;
+  if (!load(args, "dump FILE", &code)) return code;
+  std::string line;
+  char buffer[96];
+  static const char hex[] = "0123456789ABCDEF";
+  for (const Event* e = currentSong.firstEvent; e; e = e->next) {
+    std::snprintf(buffer, sizeof buffer, "%d %u %u %u:%02u:%04u %02X %02X ", e->track, e->tick,
+                  e->timeMs, positionBar(e->position) + 1, positionBeat(e->position) + 1,
+                  positionTick(e->position), e->status, e->metaType);
+    line = buffer;
+    if (e->length == 0) line += '-';
+    for (uint32_t i = 0; i < e->length; ++i) {
+      line += hex[e->data[i] >> 4];
+      line += hex[e->data[i] & 0xF];
+    }
+    line += '\n';
+    std::fputs(line.c_str(), stdout);
+  }
+  return 0;
+}
+
+const bool registered = registerCliCommand("info", "info FILE", runInfo) &&
+                        registerCliCommand("list", "list FILE", runList) &&
+                        registerCliCommand("dump", "dump FILE", runDump);
+
+}  // namespace
+
+}  // namespace duzidu::cli

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "model/smfReader.h"
+#include "support/byteBuilder.h"
+
+namespace duzidu {
+namespace {
+
+using test::ByteBuilder;
+using test::describeEvents;
+using test::ev;
+
+int read(const std::vector<uint8_t>& image, Song& song) {
+  return readSmf(image.data(), image.size(), song);
+}
+
+TEST(SmfReader, ReadsTracksInFileOrderWithRunningStatus) {
+  std::vector<uint8_t> image = ByteBuilder()
+      .header(1, 2, 480)
+      .track(ev({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,
+                 0x00, 0x90, 0x3C, 0x64,
+                 0x10, 0xFF, 0x01, 0x02, 'h', 'i',  // a meta event keeps the running status
+                 0x10, 0x3C, 0x00,
+                 0x00, 0xF0, 0x03, 0x7E, 0x01, 0xF7,
+                 0x81, 0x00, 0xC2, 0x05}))
+      .track(ev({0x00, 0xB1, 0x07, 0x64}));
+  Song song;
+  ASSERT_EQ(read(image, song), 0);
+  EXPECT_EQ(song.format, 1);
+  EXPECT_EQ(song.trackCount, 2);
+  EXPECT_EQ(song.division, 480);
+  EXPECT_EQ(song.warnings, 0u);
+  EXPECT_EQ(song.tracks.size(), 2u);
+  EXPECT_EQ(describeEvents(song), (std::vector<std::string>{
+      "0 0 FF 51 07 A1 20", "0 0 90 00 3C 64", "0 16 FF 01 68 69", "0 32 90 00 3C 00",
+      "0 32 F0 00 7E 01 F7", "0 160 C2 00 05", "1 0 B1 00 07 64"}));
+  EXPECT_EQ(song.firstEvent->timeMs, 0xFFFFFFFFu);
+}
+
+// Each row: the track body, the events kept, the warnings.
+struct TrackCase {
+  const char* name;
+  std::vector<uint8_t> body;
+  std::vector<std::string> events;
+  uint32_t warnings;
+};
+
+TEST(SmfReader, IrregularTracks) {
+  const TrackCase cases[] = {
+      {"sysex then data byte",
+       ev({0x00, 0xF0, 0x01, 0xF7, 0x00, 0x3C, 0x40, 0x00, 0x90, 0x3C, 0x40}),
+       {"0 0 F0 00 F7"}, MissingRunningStatus},
+      {"system message", ev({0x00, 0x90, 0x3C, 0x40, 0x00, 0xF2, 0x00, 0x00}),
+       {"0 0 90 00 3C 40"}, SystemMessageInTrack},
+      {"bytes after end of track", ev({0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00, 0x00, 0x00}),
+       {"0 0 90 00 3C 40"}, TrackLengthMismatch},
+      {"no end of track, exact end", ev({0x00, 0x90, 0x3C, 0x40}), {"0 0 90 00 3C 40"}, 0},
+      {"end of track delta is not kept",
+       ev({0x00, 0x90, 0x3C, 0x40, 0x83, 0x60, 0xFF, 0x2F, 0x00}), {"0 0 90 00 3C 40"}, 0},
+      {"cut-off note", ev({0x00, 0x90, 0x3C, 0x40, 0x00, 0x90, 0x3C}), {"0 0 90 00 3C 40"},
+       TrackLengthMismatch},
+      {"sysex longer than its chunk",
+       ev({0x00, 0x90, 0x3C, 0x40, 0x00, 0xF0, 0x8F, 0xFF, 0xFF, 0x7F, 0x01}),
+       {"0 0 90 00 3C 40"}, TrackLengthMismatch},
+      {"endless length", ev({0x00, 0xFF, 0x01, 0x80, 0x80, 0x80}), {}, TrackLengthMismatch},
+  };
+  for (const TrackCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> image = ByteBuilder()
+        .header(1, 2, 96)
+        .track(c.body, false)
+        .track(ev({0x00, 0xFF, 0x01, 0x01, 'x'}));  // the next chunk is read whatever happened
+    Song song;
+    ASSERT_EQ(read(image, song), 0);
+    std::vector<std::string> expected = c.events;
+    expected.push_back("1 0 FF 01 78");
+    EXPECT_EQ(describeEvents(song), expected);
+    EXPECT_EQ(song.warnings, c.warnings);
+  }
+}
+
+TEST(SmfReader, HeaderProblems) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> image;
+    uint32_t warnings;
+    int format;
+    int tracks;
+    int division;
+  };
+  std::vector<uint8_t> oneTrack = ByteBuilder().track(ev({0x00, 0x90, 0x3C, 0x40}));
+  const Case cases[] = {
+      {"track count too high", ByteBuilder().header(1, 3, 96).append(oneTrack).append(oneTrack),
+       TrackCountMismatch, 1, 2, 96},
+      {"format 2", ByteBuilder().header(2, 1, 96).append(oneTrack),
+       BadHeader | TrackCountMismatch, 0, 1, 96},
+      {"no header", ByteBuilder().append(oneTrack), MissingHeader | TrackCountMismatch, 0, 1, 96},
+      {"short header",
+       ByteBuilder().chunk("MThd", ev({0, 1, 0, 1})).append(oneTrack),
+       BadHeader | TrackCountMismatch, 0, 1, 96},
+      {"second header wins", ByteBuilder().header(0, 1, 96).header(1, 1, 480).append(oneTrack),
+       DuplicateHeader, 1, 1, 480},
+      {"format 0 with two tracks", ByteBuilder().header(0, 2, 96).append(oneTrack).append(oneTrack),
+       Format0TrackCount, 0, 2, 96},
+      {"smpte division kept", ByteBuilder().header(0, 1, 0xE728).append(oneTrack), 0, 0, 1,
+       static_cast<int16_t>(0xE728)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Song song;
+    ASSERT_EQ(read(c.image, song), 0);
+    EXPECT_EQ(song.warnings, c.warnings);
+    EXPECT_EQ(song.format, c.format);
+    EXPECT_EQ(song.trackCount, c.tracks);
+    EXPECT_EQ(song.division, c.division);
+  }
+}
+
+TEST(SmfReader, KeepsOtherChunksInFileOrder) {
+  std::vector<uint8_t> image = ByteBuilder()
+      .chunk("XFIH", ev({1}))
+      .header(1, 2, 96)
+      .track(ev({0x00, 0x90, 0x3C, 0x40}))
+      .chunk("XFKM", ev({2, 3}))
+      .track(ev({0x00, 0x90, 0x3C, 0x40}))
+      .chunk("ABCD", ev({4}));
+  Song song;
+  ASSERT_EQ(read(image, song), 0);
+  std::vector<std::string> ids;
+  for (ExtraChunk* c = song.firstChunk; c; c = c->next)
+    ids.emplace_back(reinterpret_cast<const char*>(c->bytes), 4);
+  EXPECT_EQ(ids, (std::vector<std::string>{"XFIH", "XFKM", "ABCD"}));
+  EXPECT_EQ(song.firstChunk->next->size, 10u);
+  EXPECT_EQ(song.firstChunk->next->bytes[9], 3);
+}
+
+TEST(SmfReader, FilesWithoutEventsFail) {
+  Song song;
+  std::vector<uint8_t> riff = ByteBuilder().chunk("RIFF", ByteBuilder().header(0, 1, 96).track({}).data());
+  EXPECT_EQ(read(riff, song), 1);
+  EXPECT_EQ(song.warnings, uint32_t{MissingHeader | Format0TrackCount});
+  EXPECT_NE(song.firstChunk, nullptr);
+
+  std::vector<uint8_t> tiny = ev({'M', 'T', 'h', 'd', 0, 0, 0, 6});
+  EXPECT_EQ(read(tiny, song), 1);
+  EXPECT_EQ(song.warnings, uint32_t{MissingHeader});
+  EXPECT_EQ(read({}, song), 1);
+}
+
+TEST(SmfReader, TrailingBytes) {
+  std::vector<uint8_t> base = ByteBuilder().header(0, 1, 96).track(ev({0x00, 0x90, 0x3C, 0x40}));
+  Song song;
+  std::vector<uint8_t> five = ByteBuilder().append(base).bytes({1, 2, 3, 4, 5});
+  ASSERT_EQ(read(five, song), 0);
+  EXPECT_EQ(song.warnings, 0u);
+  std::vector<uint8_t> nine = ByteBuilder().append(base).bytes({'J', 'U', 'N', 'K', 0, 0, 1, 0, 9});
+  ASSERT_EQ(read(nine, song), 0);
+  EXPECT_EQ(song.warnings, uint32_t{BadChunk});
+  std::vector<uint8_t> zero = ByteBuilder().append(base).bytes({'J', 'U', 'N', 'K', 0, 0, 0, 0, 9});
+  ASSERT_EQ(read(zero, song), 0);
+  EXPECT_EQ(song.warnings, uint32_t{BadChunk});
+}
+
+}  // namespace
+}  // namespace duzidu

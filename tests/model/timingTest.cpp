@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "model/timing.h"
+#include "support/byteBuilder.h"
+
+namespace duzidu {
+namespace {
+
+using test::addEvent;
+
+void timed(Song& song) {
+  sortEvents(song);
+  ASSERT_EQ(retimeSong(song), 0);
+  rebuildIndex(song);
+}
+
+TEST(Timing, DefaultTempoTruncatesMicrosecondsPerTick) {
+  Song song;
+  Event* a = addEvent(song, 96, 0, 0x90, {1, 1});
+  Event* b = addEvent(song, 960, 0, 0x90, {1, 1});
+  Event* c = addEvent(song, 9600, 0, 0x90, {1, 1});
+  timed(song);
+  EXPECT_EQ(a->timeMs, 500u);
+  EXPECT_EQ(b->timeMs, 5000u);
+  EXPECT_EQ(c->timeMs, 49997u);
+}
+
+TEST(Timing, RoundsHalfMillisecondsUp) {
+  Song song;
+  song.division = 1;
+  addEvent(song, 0, 0, 0xFF, {0x00, 0x01, 0xF4}, metaTempo);  // 500 us per tick
+  Event* half = addEvent(song, 1, 0, 0x90, {1, 1});
+  addEvent(song, 1, 0, 0xFF, {0x00, 0x01, 0xF3}, metaTempo);  // 499 us per tick
+  Event* below = addEvent(song, 2, 0, 0x90, {1, 1});
+  timed(song);
+  EXPECT_EQ(half->timeMs, 1u);    // 500 us
+  EXPECT_EQ(below->timeMs, 1u);   // 999 us
+}
+
+TEST(Timing, TempoAppliesFromTheNextTick) {
+  Song song;
+  addEvent(song, 480, 0, 0xFF, {0x0F, 0x42, 0x40}, metaTempo);  // 60 bpm
+  Event* same = addEvent(song, 480, 0, 0x90, {1, 1});
+  Event* later = addEvent(song, 576, 0, 0x90, {1, 1});
+  timed(song);
+  EXPECT_EQ(song.firstEvent->timeMs, 2500u);
+  EXPECT_EQ(same->timeMs, 2500u);
+  EXPECT_EQ(later->timeMs, 3500u);  // 96 ticks at 10416 us
+}
+
+TEST(Timing, WrongLengthTempoAndSignatureAreFlaggedAndIgnored) {
+  Song song;
+  addEvent(song, 0, 0, 0xFF, {0x0F, 0x42}, metaTempo);
+  addEvent(song, 0, 0, 0xFF, {3, 2, 24}, metaTimeSignature);
+  Event* e = addEvent(song, 96 * 4, 0, 0x90, {1, 1});
+  timed(song);
+  EXPECT_EQ(song.warnings, uint32_t{BadTempoLength | BadTimeSignatureLength});
+  EXPECT_EQ(e->timeMs, 2000u);
+  EXPECT_EQ(e->position, packPosition(1, 0, 0));
+}
+
+TEST(Timing, PositionsFollowTimeSignatures) {
+  Song song;
+  addEvent(song, 0, 0, 0xFF, {6, 3, 24, 8}, metaTimeSignature);
+  Event* e = addEvent(song, 288, 0, 0x90, {1, 1});
+  timed(song);
+  EXPECT_EQ(e->position, packPosition(1, 0, 0));
+
+  Song partial;
+  addEvent(partial, 96, 0, 0xFF, {3, 2, 24, 8}, metaTimeSignature);
+  Event* after = addEvent(partial, 96 * 4, 0, 0x90, {1, 1});
+  timed(partial);
+  EXPECT_EQ(partial.firstEvent->position, packPosition(0, 1, 0));
+  EXPECT_EQ(after->position, packPosition(1, 1, 0));  // beats 1..3 then on in threes
+}
+
+TEST(Timing, SearchesReturnTheLastOfEqualKeys) {
+  Song song;
+  addEvent(song, 50, 0, 0x90, {1, 1});
+  addEvent(song, 100, 0, 0x90, {1, 1});
+  addEvent(song, 100, 0, 0x90, {2, 1});
+  Event* third = addEvent(song, 100, 0, 0x90, {3, 1});
+  addEvent(song, 200, 0, 0x90, {1, 1});
+  timed(song);
+  EXPECT_EQ(findEventAtTick(song, 100), third);
+  EXPECT_EQ(findEventAtTick(song, 150), third);
+  EXPECT_EQ(findEventAtTick(song, 49), nullptr);
+  EXPECT_EQ(findEventAtTick(song, 5000), song.lastEvent);
+  EXPECT_EQ(tickToMs(song, 10), 52u);  // from tick 0 at the default tempo
+}
+
+TEST(Timing, PointConversions) {
+  Song song;
+  addEvent(song, 0, 0, 0xFF, {4, 2, 24, 8}, metaTimeSignature);
+  addEvent(song, 192, 0, 0x90, {1, 1});
+  timed(song);
+  EXPECT_EQ(positionToTick(song, packPosition(0, 5, 0)), positionToTick(song, packPosition(1, 1, 0)));
+  EXPECT_EQ(positionToTick(song, packPosition(2, 1, 7)), 96u * 9 + 7);
+  EXPECT_EQ(tickToPosition(song, 96 * 9 + 7), packPosition(2, 1, 7));
+  EXPECT_EQ(tickToMs(song, 960), 4999u);
+  EXPECT_EQ(msToTick(song, 5000), 960u);
+}
+
+TEST(Timing, InsertEventAtTickGoesAfterEqualTicks) {
+  Song song;
+  addEvent(song, 0, 0, 0x90, {1, 1});
+  Event* last = addEvent(song, 96, 0, 0x90, {1, 1});
+  addEvent(song, 200, 0, 0x90, {1, 1});
+  timed(song);
+  Event* e = newEvent(2);
+  e->tick = 96;
+  e->track = 0;
+  e->status = 0x90;
+  insertEventAtTick(song, e);
+  EXPECT_EQ(last->next, e);
+  EXPECT_EQ(e->timeMs, 500u);  // continues from the event at tick 96
+  EXPECT_EQ(e->position, packPosition(0, 1, 0));
+  EXPECT_EQ(song.eventCount, 4u);
+}
+
+TEST(Timing, LongSongsKeepCountingAcrossTheMicrosecondWrap) {
+  Song song;
+  song.division = 1;
+  addEvent(song, 0, 0, 0xFF, {0x0F, 0x42, 0x40}, metaTempo);  // one second per tick
+  Event* before = addEvent(song, 4294, 0, 0x90, {1, 1});
+  Event* after = addEvent(song, 4296, 0, 0x90, {1, 1});
+  Event* twice = addEvent(song, 8600, 0, 0x90, {1, 1});
+  timed(song);
+  EXPECT_EQ(before->timeMs, 4294000u);
+  EXPECT_EQ(after->timeMs, 4296000u);
+  EXPECT_EQ(twice->timeMs, 8600000u);  // one step longer than the wrap loses nothing
+}
+
+// Songs whose values would divide by zero time without failing.
+TEST(Timing, DegenerateValuesNeverDivideByZero) {
+  Song zeroDivision;
+  zeroDivision.division = 0;
+  addEvent(zeroDivision, 96, 0, 0x90, {1, 1});
+  timed(zeroDivision);
+  EXPECT_EQ(zeroDivision.lastEvent->timeMs, 500u);
+
+  Song tinyTempo;
+  tinyTempo.division = 960;
+  addEvent(tinyTempo, 0, 0, 0xFF, {0, 0, 100}, metaTempo);  // below one microsecond per tick
+  addEvent(tinyTempo, 1000, 0, 0x90, {1, 1});
+  timed(tinyTempo);
+  EXPECT_EQ(msToTick(tinyTempo, 5), 5000u);
+
+  Song zeroNumerator;
+  addEvent(zeroNumerator, 0, 0, 0xFF, {0, 31, 24, 8}, metaTimeSignature);  // 0 beats of 0 ticks
+  addEvent(zeroNumerator, 100, 0, 0x90, {1, 1});
+  timed(zeroNumerator);
+  EXPECT_EQ(tickToPosition(zeroNumerator, 200) >> 18, 200u);
+  EXPECT_EQ(positionToTick(zeroNumerator, packPosition(3, 0, 0)), 0u);
+
+  Song smpte;
+  smpte.division = static_cast<int16_t>(0xE728);  // 25 frames of 40 ticks: a tick per ms
+  addEvent(smpte, 0, 0, 0xFF, {0x0F, 0x42, 0x40}, metaTempo);  // tempo does not apply
+  addEvent(smpte, 1500, 0, 0x90, {1, 1});
+  timed(smpte);
+  EXPECT_EQ(smpte.lastEvent->timeMs, 1500u);
+  EXPECT_EQ(tickToMs(smpte, 2000), 2000u);
+}
+
+TEST(Timing, EmptySongCannotBeTimed) {
+  Song song;
+  EXPECT_EQ(retimeSong(song), 1);
+  EXPECT_EQ(findEventAtTick(song, 0), nullptr);
+  EXPECT_EQ(tickToMs(song, 96), 499u);  // 499968 us, truncated
+}
+
+}  // namespace
+}  // namespace duzidu
