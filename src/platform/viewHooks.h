@@ -51,6 +51,9 @@ struct FileRequest {
   std::string startFolder;
 };
 
+struct Event;
+struct EventDialogFields;
+
 struct ViewHooks {
   virtual ~ViewHooks() = default;
 
@@ -95,6 +98,11 @@ struct ViewHooks {
   // ---- tracks: hooks of the track list and its dialogs go here ----
 
   // ---- events and files: hooks of the event list, event dialog and file commands go here ----
+  // The Event dialog (4100) on its fields; the window calls selectEventType whenever the type list
+  // notifies it. Ok returns true with the typed texts in `fields`; Cancel returns false.
+  virtual bool runEventDialog(EventDialogFields& /*fields*/, const Event& /*edited*/) {
+    return false;
+  }
 
   // ---- playback: hooks of the panels and the external player go here ----
 };
