@@ -60,6 +60,14 @@ class RecordingHooks : public ViewHooks {
   Answer askQuestion(const std::string& text, const std::string& title) override;
   bool chooseFile(const FileRequest& request, std::string& path) override;
   bool runDialog(DialogId dialog) override;
+
+  // ---- events and files ----
+  // Unset: Cancel. Recorded as "dialog 4100".
+  std::function<bool(EventDialogFields& fields, const Event& edited)> onEventDialog;
+  bool runEventDialog(EventDialogFields& fields, const Event& edited) override {
+    calls.push_back("dialog " + std::to_string(dialogEvent));
+    return onEventDialog ? onEventDialog(fields, edited) : false;
+  }
 };
 
 // Resets every global (song, position and marks, undo stack, clipboard, transport flags, file
