@@ -1,0 +1,104 @@
+// A song built in code for the track list's tests, with every track-list global reset.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "app/appState.h"
+#include "model/eventBuffer.h"
+#include "model/song.h"
+#include "model/timing.h"
+#include "support/byteBuilder.h"
+#include "support/recordingHooks.h"
+#include "tracks/trackListCommands.h"
+#include "tracks/trackOperations.h"
+#include "tracks/trackParameters.h"
+#include "tracks/trackSummary.h"
+
+namespace duzidu::test {
+
+// Division 96 in 4/4 unless the song says otherwise: a bar is 384 ticks.
+inline constexpr uint32_t bar = 384;
+
+class TrackFixture : public ::testing::Test {
+ protected:
+  TrackFixture() { resetTrackGlobals(); }
+  ~TrackFixture() override { resetTrackGlobals(); }
+
+  static void resetTrackGlobals() {
+    freeTrackSummary();
+    markTrackSummaryStale();
+    sourceTrack = 0;
+    sortCriterion = 0;
+    sortDescending = 0;
+    cloneDestinationText.clear();
+    visibleTrackRows = 0;
+    visibleBarCells = 0;
+    editedSummary = emptyTrackSummary();
+  }
+
+  // Events must be added in tick order.
+  Event* add(uint32_t tick, int track, uint8_t status, std::initializer_list<int> data,
+             uint8_t metaType = 0) {
+    return addEvent(currentSong, tick, track, status, data, metaType);
+  }
+  Event* note(uint32_t tick, int track, int key, int channel = 0, int velocity = 100) {
+    return add(tick, track, uint8_t(0x90 | channel), {key, velocity});
+  }
+  Event* meta(uint32_t tick, int track, uint8_t type, const std::string& text) {
+    Event* e = newEvent(uint32_t(text.size()));
+    e->index = 0;
+    e->tick = tick;
+    e->timeMs = 0;
+    e->position = 0;
+    e->track = int16_t(track);
+    e->status = statusMeta;
+    e->metaType = type;
+    for (size_t i = 0; i < text.size(); i++) e->data[i] = uint8_t(text[i]);
+    ensureTrackCount(currentSong, track + 1);
+    appendEvent(currentSong, e);
+    return e;
+  }
+  Event* name(uint32_t tick, int track, const std::string& text) {
+    return meta(tick, track, metaTrackName, text);
+  }
+  Event* port(uint32_t tick, int track, int value) {
+    return add(tick, track, statusMeta, {value}, metaPort);
+  }
+  void tracks(int count) { ensureTrackCount(currentSong, count); }
+
+  // Times and indexes the song and rebuilds the summary, as a load would.
+  void ready() {
+    retimeSong(currentSong);
+    rebuildIndex(currentSong);
+    markTrackSummaryStale();
+    rebuildTrackSummary();
+  }
+  const TrackSummary& summary(int track) {
+    rebuildTrackSummary();
+    const TrackSummary* s = trackSummary(track);
+    EXPECT_NE(s, nullptr) << "track " << track;
+    static TrackSummary none = emptyTrackSummary();
+    return s ? *s : none;
+  }
+  std::vector<std::string> events() const { return describeEvents(currentSong); }
+  bool selected(int track) const { return currentSong.tracks[size_t(track)].flags & trackSelected; }
+  void select(std::initializer_list<int> list) {
+    for (int t : list) currentSong.tracks[size_t(t)].flags |= trackSelected;
+  }
+  std::vector<int> selectedTracks() const {
+    std::vector<int> out;
+    for (int t = 0; t < currentSong.trackCount; t++)
+      if (selected(t)) out.push_back(t);
+    return out;
+  }
+  bool undoTaken() const { return undoStack[0] != nullptr; }
+
+  GlobalStateGuard guard;
+  RecordingHooks& hooks = guard.hooks;
+};
+
+}  // namespace duzidu::test
