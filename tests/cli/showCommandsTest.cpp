@@ -1,0 +1,96 @@
+// The tool's info, list, dump and copy commands on small files.
+#include <gtest/gtest.h>
+
+#include "support/byteBuilder.h"
+#include "support/cliRunner.h"
+
+namespace duzidu {
+namespace {
+
+using test::ByteBuilder;
+using test::ev;
+using test::runCli;
+
+const std::string cli = DUZIDU_CLI_PATH;
+
+std::vector<uint8_t> twoTrackFile() {
+  return ByteBuilder()
+      .header(1, 3, 96)  // claims a third track: a warning
+      .track(ev({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x03, 0x03, 'B', 'a', 'r'}))
+      .track(ev({0x00, 0x90, 0x3C, 0x64, 0x60, 0x3C, 0x00, 0x00, 0xFF, 0x7F, 0x00}));
+}
+
+TEST(CliShow, Info) {
+  test::TempDir dir;
+  test::writeFile(dir.path("a.mid"), twoTrackFile());
+  test::CliResult r = runCli(cli, {"info", dir.path("a.mid")});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "format: 1\ntracks: 2\ndivision: 96\nevents: 5\nwarnings: TrackCountMismatch\n"
+            "length: 00:00:00.500\n");
+}
+
+TEST(CliShow, ListAndDump) {
+  test::TempDir dir;
+  test::writeFile(dir.path("a.mid"), twoTrackFile());
+  test::CliResult list = runCli(cli, {"list", dir.path("a.mid")});
+  EXPECT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_EQ(list.out,
+            "           Time             Trk  Ch        Event            Parameters\n"
+            "    1:01:0000 00:00:00.000  0        Tempo              120bpm\n"
+            "    1:01:0000 00:00:00.000  0        Track Name         Bar\n"
+            "    1:01:0000 00:00:00.000  1    1   Note On            C 6   100\n"
+            "    1:02:0000 00:00:00.500  1    1   Note On            C 6     0\n"
+            "    1:02:0000 00:00:00.500  1        Proprietary\n");
+  test::CliResult dump = runCli(cli, {"dump", dir.path("a.mid")});
+  EXPECT_EQ(dump.exitCode, 0) << dump.err;
+  EXPECT_EQ(dump.out,
+            "0 0 0 1:01:0000 FF 51 07A120\n"
+            "0 0 0 1:01:0000 FF 03 426172\n"
+            "1 0 0 1:01:0000 90 00 3C64\n"
+            "1 96 500 1:02:0000 90 00 3C00\n"
+            "1 96 500 1:02:0000 FF 7F -\n");
+}
+
+TEST(CliShow, CopyWritesWhatTheWriterMakes) {
+  test::TempDir dir;
+  test::writeFile(dir.path("a.mid"), twoTrackFile());
+  test::CliResult r = runCli(cli, {"copy", dir.path("a.mid"), dir.path("b.mid")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<uint8_t> expected =
+      ByteBuilder()
+          .header(1, 2, 96)
+          .track(ev({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x03, 0x03, 'B', 'a', 'r'}))
+          .track(ev({0x00, 0x90, 0x3C, 0x64, 0x60, 0x3C, 0x00, 0x00, 0xFF, 0x7F, 0x00}));
+  EXPECT_EQ(test::readFile(dir.path("b.mid")), expected);
+}
+
+TEST(CliShow, FailuresSayWhyAndExitOne) {
+  test::TempDir dir;
+  test::writeFile(dir.path("none.mid"), ByteBuilder().header(0, 1, 96).track({}));
+  for (const char* command : {"info", "list", "dump"}) {
+    test::CliResult r = runCli(cli, {command, dir.path("none.mid")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.rfind("Failed to load file.", 0), 0u) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  test::writeFile(dir.path("keep.mid"), {7, 7});
+  test::writeFile(dir.path("a.mid"), twoTrackFile());
+  test::CliResult bad = runCli(cli, {"copy", dir.path("a.mid"), dir.path("nowhere/b.mid")});
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_EQ(bad.err.rfind("Failed to save file.", 0), 0u) << bad.err;
+  test::CliResult missing = runCli(cli, {"copy", dir.path("missing.mid"), dir.path("keep.mid")});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(test::readFile(dir.path("keep.mid")), (std::vector<uint8_t>{7, 7}));
+}
+
+TEST(CliShow, DemoSongLoads) {
+  test::TempDir dir;
+  ASSERT_EQ(runCli(cli, {"demo", dir.path("demo.mid")}).exitCode, 0);
+  test::CliResult r = runCli(cli, {"info", dir.path("demo.mid")});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("warnings: \n"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace duzidu
