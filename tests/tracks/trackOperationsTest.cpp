@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include "app/appState.h"
+#include "app/document.h"
+#include "app/editBracket.h"
+#include "tracks/trackFixture.h"
+#include "tracks/trackOperations.h"
+
+namespace duzidu::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class TrackOperationsTest : public TrackFixture {
+ protected:
+  // The Clone dialog answers Ok with this text in its entry field.
+  void answerClone(const std::string& text) {
+    hooks.onDialog = [this, text](DialogId id) {
+      if (id != dialogCloneTrack) return false;
+      offered = cloneDestinationChoices();
+      cloneDestinationText = text;
+      return true;
+    };
+  }
+  void answerSort(int criterion, bool descending) {
+    hooks.onDialog = [criterion, descending](DialogId id) {
+      if (id != dialogSortTracks) return false;
+      sortCriterion = criterion;
+      sortDescending = descending;
+      return true;
+    };
+  }
+  // Each track's first note, or -1; tells where the tracks went.
+  std::vector<int> firstKeys() {
+    std::vector<int> keys(size_t(currentSong.trackCount), -1);
+    for (const Event* e = currentSong.firstEvent; e; e = e->next)
+      if ((e->status & 0xF0) == 0x90 && keys[size_t(e->track)] == -1) keys[size_t(e->track)] = e->data[0];
+    return keys;
+  }
+
+  std::vector<int32_t> offered;
+};
+
+// Clone
+
+TEST_F(TrackOperationsTest, CloneIntoANewTrackCopiesEveryEventBehindItsSource) {
+  note(0, 0, 50);
+  note(0, 2, 60);
+  note(10, 2, 62);
+  add(20, 2, 0xB0, {7, 100});
+  tracks(4);
+  ready();
+  currentTrack = 2;
+  answerClone("4");
+  cloneTrack();
+  EXPECT_EQ(offered, (std::vector<int32_t>{1, 3, 4}));
+  EXPECT_EQ(currentSong.trackCount, 5);
+  EXPECT_EQ(events(), (Lines{"0 0 90 00 32 64", "2 0 90 00 3C 64", "4 0 90 00 3C 64",
+                             "2 10 90 00 3E 64", "4 10 90 00 3E 64", "2 20 B0 00 07 64",
+                             "4 20 B0 00 07 64"}));
+  EXPECT_EQ(currentTrack, 2);
+  EXPECT_TRUE(modified);
+  EXPECT_FALSE(isSongBusy());
+}
+
+TEST_F(TrackOperationsTest, CloneBeyondTheEndCreatesTheTracksBetween) {
+  note(0, 1, 60);
+  tracks(4);
+  ready();
+  currentTrack = 1;
+  answerClone("7");
+  cloneTrack();
+  EXPECT_EQ(currentSong.trackCount, 8);
+  EXPECT_EQ(events(), (Lines{"1 0 90 00 3C 64", "7 0 90 00 3C 64"}));
+}
+
+TEST_F(TrackOperationsTest, CloneIntoATrackWithEventsInterleavesThem) {
+  note(0, 1, 60);
+  note(5, 2, 40);
+  note(10, 1, 62);
+  ready();
+  currentTrack = 1;
+  answerClone("2");
+  cloneTrack();
+  EXPECT_EQ(events(), (Lines{"1 0 90 00 3C 64", "2 0 90 00 3C 64", "2 5 90 00 28 64",
+                             "1 10 90 00 3E 64", "2 10 90 00 3E 64"}));
+}
+
+TEST_F(TrackOperationsTest, RefusedClonesChangeNothingAndReleaseTheSong) {
+  const char* refused[] = {"-1", "1", " -3", "32767", "40000", "999999999999999"};
+  for (const char* text : refused) {
+    GlobalStateGuard::resetAll();
+    resetTrackGlobals();
+    note(0, 1, 60);
+    ready();
+    currentTrack = 1;
+    answerClone(text);
+    cloneTrack();
+    EXPECT_EQ(currentSong.trackCount, 2) << text;
+    EXPECT_EQ(currentSong.eventCount, 1u) << text;
+    EXPECT_FALSE(undoTaken()) << text;
+    EXPECT_FALSE(isSongBusy()) << text;
+  }
+  hooks.onDialog = nullptr;  // Cancel
+  cloneTrack();
+  EXPECT_EQ(currentSong.eventCount, 1u);
+  EXPECT_FALSE(isSongBusy());
+}
+
+TEST_F(TrackOperationsTest, CloneOfAnEmptySongIsRefused) {
+  tracks(2);
+  ready();
+  answerClone("1");
+  cloneTrack();
+  EXPECT_EQ(currentSong.trackCount, 2);
+  EXPECT_FALSE(undoTaken());
+}
+
+TEST(CloneDestination, ReadsTheLeadingNumber) {
+  struct Case {
+    const char* text;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"5", 5},       {"  12", 12},       {"+3", 3},        {"-0", 0},
+      {"7abc", 7},    {"abc", 0},         {"", 0},          {"-2", -1},
+      {"32766", 32766}, {"32767", -1},    {"000000000000004", 4},
+      {"0000000000000045", 4},  // only 15 characters are read
+  };
+  for (const Case& c : cases) EXPECT_EQ(parseCloneDestination(c.text), c.expected) << c.text;
+}
+
+// Sort
+
+TEST_F(TrackOperationsTest, SortByPitchKeepsTrackZeroFirst) {
+  add(0, 0, statusMeta, {7, 161, 32}, metaTempo);
+  note(0, 1, 60);
+  note(0, 2, 72);
+  add(0, 3, 0xB0, {7, 100});
+  note(0, 4, 30);
+  ready();
+  currentSong.tracks[2].flags = trackSelected;
+  currentSong.tracks[2].muted = 1;
+  answerSort(SortPitch, false);
+  sortTracks();
+  EXPECT_EQ(firstKeys(), (std::vector<int>{-1, 72, 60, 30, -1}));
+  EXPECT_EQ(currentSong.tracks[1].flags, trackSelected);  // the entry went with its track
+  EXPECT_EQ(currentSong.tracks[1].muted, 1);
+  EXPECT_EQ(currentSong.firstEvent->track, 0);  // the tempo stays on track 0
+
+  answerSort(SortPitch, true);
+  sortTracks();
+  EXPECT_EQ(firstKeys(), (std::vector<int>{-1, -1, 30, 60, 72}));
+  EXPECT_EQ(sortCriterion, SortPitch);
+  EXPECT_EQ(sortDescending, 1);
+}
+
+TEST_F(TrackOperationsTest, SortDescendingByPortPutsTracksWithoutAPortLast) {
+  note(0, 0, 10);
+  port(0, 1, 0);
+  note(0, 1, 11);
+  note(0, 2, 12);
+  port(0, 3, 5);
+  note(0, 3, 13);
+  ready();
+  answerSort(SortPortChannel, true);
+  sortTracks();
+  EXPECT_EQ(firstKeys(), (std::vector<int>{10, 13, 11, 12}));
+}
+
+TEST_F(TrackOperationsTest, SortCancelledOrWithTwoTracksChangesNothing) {
+  note(0, 1, 72);
+  note(0, 2, 80);
+  ready();
+  hooks.onDialog = nullptr;
+  sortTracks();
+  answerSort(SortPitch, false);
+  clearSong(currentSong);
+  note(0, 0, 60);
+  note(0, 1, 72);
+  ready();
+  sortTracks();
+  EXPECT_EQ(firstKeys(), (std::vector<int>{60, 72}));
+  EXPECT_FALSE(undoTaken());
+  EXPECT_FALSE(isSongBusy());
+}
+
+// Find clones
+
+using FindClonesTest = TrackOperationsTest;
+
+TEST_F(FindClonesTest, SelectsTracksPlayingTheSameRhythmTransposed) {
+  note(0, 1, 60);
+  note(0, 3, 67, 2, 30);  // a fifth higher, other channel and velocity
+  note(0, 4, 60);
+  note(5, 3, 67, 2, 0);   // a velocity-0 note-on plays no part
+  add(6, 4, 0x80, {60, 0});
+  note(10, 1, 64);
+  note(10, 3, 71);
+  note(10, 4, 65);        // same rhythm, but not one constant interval
+  note(20, 1, 67);
+  note(20, 3, 74);
+  note(20, 4, 68);
+  tracks(6);
+  ready();
+  select({0, 5});
+  currentTrack = 1;
+  findClones();
+  EXPECT_EQ(selectedTracks(), (std::vector<int>{1, 3}));
+  EXPECT_FALSE(undoTaken());
+}
+
+TEST_F(FindClonesTest, AnExtraNoteOrAMissingOneIsNoClone) {
+  for (uint32_t tick : {0u, 10u, 20u}) {
+    note(tick, 1, 60);
+    note(tick, 2, 62);
+    if (tick < 20) note(tick, 3, 60);
+  }
+  note(30, 2, 62);
+  ready();
+  select({2});
+  currentTrack = 1;
+  findClones();
+  EXPECT_EQ(selectedTracks(), (std::vector<int>{}));  // every mark cleared
+}
+
+TEST_F(FindClonesTest, FewerThanTwoNotesLeaveTheSelection) {
+  note(0, 1, 60);
+  note(0, 2, 60);
+  ready();
+  select({2});
+  currentTrack = 1;
+  findClones();
+  EXPECT_EQ(selectedTracks(), (std::vector<int>{2}));
+}
+
+// Split by channel
+
+TEST_F(TrackOperationsTest, SplitSpreadsChannelsInTheOrderTheyAppear) {
+  note(0, 0, 20);
+  port(0, 1, 2);
+  name(0, 1, "Drums");
+  note(0, 1, 36, 9);
+  note(10, 1, 60, 0);
+  add(15, 1, statusMeta, {1, 2, 3, 4, 5}, 0x7F);
+  note(20, 1, 62, 1);
+  note(30, 1, 38, 9);
+  note(40, 2, 70);
+  note(50, 3, 71);
+  ready();
+  currentSong.tracks[2].muted = 1;
+  currentTrack = 1;
+  splitByChannel();
+  EXPECT_EQ(currentSong.trackCount, 6);
+  EXPECT_EQ(events(), (Lines{"3 0 FF 21 02", "3 0 FF 03 44 72 75 6D 73", "2 0 FF 21 02",
+                             "2 0 FF 03 44 72 75 6D 73", "0 0 90 00 14 64", "1 0 FF 21 02",
+                             "1 0 FF 03 44 72 75 6D 73", "1 0 99 00 24 64", "2 10 90 00 3C 64",
+                             "1 15 FF 7F 01 02 03 04 05", "3 20 91 00 3E 64", "1 30 99 00 26 64",
+                             "4 40 90 00 46 64", "5 50 90 00 47 64"}));
+  EXPECT_EQ(currentSong.tracks[4].muted, 1);  // the old track 2 moved up by two
+  EXPECT_EQ(currentSong.tracks[2].muted, 0);
+}
+
+TEST_F(TrackOperationsTest, SplitOfASingleChannelTrackChangesNothingButIsAnEdit) {
+  note(0, 1, 60);
+  note(10, 1, 62);
+  ready();
+  currentTrack = 1;
+  Lines before = events();
+  splitByChannel();
+  EXPECT_EQ(events(), before);
+  EXPECT_EQ(currentSong.trackCount, 2);
+  EXPECT_TRUE(undoTaken());
+}
+
+TEST_F(TrackOperationsTest, SplitWithoutNameOrPortAddsNoHeadEvents) {
+  note(0, 1, 60, 0);
+  note(10, 1, 62, 1);
+  ready();
+  currentTrack = 1;
+  splitByChannel();
+  EXPECT_EQ(events(), (Lines{"1 0 90 00 3C 64", "2 10 91 00 3E 64"}));
+}
+
+// Merge
+
+TEST_F(TrackOperationsTest, MergeKeepsTheFirstNameAndPortInTimeOrder) {
+  note(0, 0, 1);
+  name(0, 1, "A");
+  name(0, 2, "Keep");
+  note(0, 2, 2);
+  name(0, 3, "C");
+  port(0, 3, 7);
+  name(5, 4, "D");
+  port(5, 4, 8);
+  note(10, 1, 3);
+  note(10, 3, 4);
+  note(10, 4, 5);
+  note(10, 5, 6);
+  ready();
+  select({1, 3, 4});
+  currentTrack = 4;
+  mergeTracks();
+  EXPECT_EQ(currentSong.trackCount, 4);
+  EXPECT_EQ(events(), (Lines{"0 0 90 00 01 64", "1 0 FF 03 41", "2 0 FF 03 4B 65 65 70",
+                             "2 0 90 00 02 64", "1 0 FF 21 07", "1 10 90 00 03 64",
+                             "1 10 90 00 04 64", "1 10 90 00 05 64", "3 10 90 00 06 64"}));
+  EXPECT_EQ(currentTrack, 1);
+  EXPECT_EQ(selectedTracks(), (std::vector<int>{1}));
+}
+
+TEST_F(TrackOperationsTest, MergeNeedsTwoSelectedTracks) {
+  note(0, 1, 60);
+  note(0, 2, 62);
+  ready();
+  select({2});
+  mergeTracks();
+  EXPECT_EQ(currentSong.trackCount, 3);
+  EXPECT_FALSE(undoTaken());
+}
+
+}  // namespace
+}  // namespace duzidu::test
