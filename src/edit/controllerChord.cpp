@@ -1,0 +1,156 @@
+#include "edit/controllerChord.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "app/appState.h"
+#include "app/editBracket.h"
+#include "model/restructure.h"
+#include "platform/profile.h"
+#include "platform/viewHooks.h"
+
+namespace duzidu {
+
+const char* const curveTypeNames[4] = {"Unsigned Linear", "Signed Linear", "Organ Pipes",
+                                       "Inv. Organ Pipes"};
+
+int32_t chordSource = chordSourcePitch;
+int32_t chordRemoveOld = 0;
+int32_t chordController[chordRowCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
+int32_t chordType[chordRowCount] = {};
+int32_t chordDepth[chordRowCount] = {100, 100, 100, 100, 100, 100, 100, 100};
+
+namespace {
+
+bool rowActive(int row) { return chordController[row] >= 0 && chordController[row] <= 127; }
+
+bool isControlChange(const Event& event) {
+  return (event.status & 0xF0) == 0xB0 && event.length >= 2;
+}
+
+// The pattern value of an event, or -1 when it is no pattern event. Velocity-0 note-ons are
+// note-offs and never count.
+int sourceValue(const Event& event) {
+  if (chordSource == chordSourcePitch || chordSource == chordSourceVelocity) {
+    if ((event.status & 0xF0) != 0x90 || event.length < 2 || event.data[1] == 0) return -1;
+    return chordSource == chordSourcePitch ? event.data[0] : event.data[1];
+  }
+  if (!isControlChange(event) || event.data[0] != chordSource - chordSourceController) return -1;
+  return event.data[1];
+}
+
+bool isOldTarget(const Event& event) {
+  if (!chordRemoveOld || !isControlChange(event)) return false;
+  for (int row = 0; row < chordRowCount; ++row) {
+    if (rowActive(row) && event.data[0] == chordController[row]) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int chordRowValue(int32_t type, int32_t depth, int w) {
+  // 64 bits: depths come from the profile unchecked.
+  const int64_t d = depth;
+  int64_t value;
+  switch (type) {
+    case curveSignedLinear:
+      value = (w - 64) * d / 100 + 64;
+      break;
+    case curveOrganPipes: {
+      int64_t u = 127 - w;
+      value = u % 2 ? u * d / 200 + 64 : 64 - u * d / 200;
+      break;
+    }
+    case curveInvOrganPipes: {
+      int64_t u = w;
+      value = u % 2 ? 64 - u * d / 200 : u * d / 200 + 64;
+      break;
+    }
+    default:
+      value = d >= 0 ? w * d / 100 : (127 - w) * -d / 100;
+      break;
+  }
+  if (value < 0) return 0;
+  if (value > 127) return 127;
+  return static_cast<int>(value);
+}
+
+int32_t parseChordController(const char* text) {
+  int number = parseProfileInt(text);
+  if (number < 0 || number > 127) return -1;
+  if (number == 0 && text[0] != '0') return -1;
+  return number;
+}
+
+bool controllerChord() {
+  if (!acquireSong()) return false;
+  bool anyRow = false;
+  bool ok = viewHooks().runDialog(dialogControllerChord);
+  for (int row = 0; row < chordRowCount; ++row) anyRow = anyRow || rowActive(row);
+  if (!ok || currentSong.eventCount == 0 || !anyRow) {
+    releaseSong();
+    return false;
+  }
+  int selected = countSelectedTracks();
+
+  // Every new event is allocated before the song is touched, so running out of memory refuses
+  // the command instead of leaving it half done.
+  size_t needed = 0;
+  int activeRows = 0;
+  for (int row = 0; row < chordRowCount; ++row) activeRows += rowActive(row);
+  for (const Event* event = currentSong.firstEvent; event; event = event->next) {
+    if (trackPasses(*event, selected) && inMarkedRange(event->tick) && !isOldTarget(*event) &&
+        sourceValue(*event) >= 0)
+      needed += activeRows;
+  }
+  std::vector<Event*> fresh;
+  fresh.reserve(needed);
+  while (fresh.size() < needed) {
+    Event* event = newEvent(2);
+    if (!event) break;
+    fresh.push_back(event);
+  }
+  if (fresh.size() < needed) {
+    for (Event* event : fresh) freeEvent(event);
+    releaseSong();
+    return false;
+  }
+  if (!beforeEdit()) {
+    for (Event* event : fresh) freeEvent(event);
+    return false;
+  }
+
+  size_t used = 0;
+  Event* next = nullptr;
+  for (Event* event = currentSong.firstEvent; event; event = next) {
+    next = event->next;
+    if (!trackPasses(*event, selected) || !inMarkedRange(event->tick)) continue;
+    if (isOldTarget(*event)) {
+      removeEventKeepingCursor(currentSong, event);
+      continue;
+    }
+    int v = sourceValue(*event);
+    if (v < 0) continue;
+    // Each row reads the source value: the dialog shows the rows side by side, as curves of
+    // the same source.
+    for (int row = 0; row < chordRowCount; ++row) {
+      if (!rowActive(row)) continue;
+      Event* change = fresh[used++];
+      change->index = 0;
+      change->tick = event->tick;
+      change->timeMs = event->timeMs;
+      change->position = event->position;
+      change->track = event->track;
+      change->status = static_cast<uint8_t>(0xB0 | (event->status & 0x0F));
+      change->metaType = 0;
+      change->data[0] = static_cast<uint8_t>(chordController[row]);
+      change->data[1] = static_cast<uint8_t>(chordRowValue(chordType[row], chordDepth[row], v));
+      linkEventAfter(currentSong, event->prev, change);
+    }
+  }
+  afterEdit();
+  return true;
+}
+
+}  // namespace duzidu

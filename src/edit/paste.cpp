@@ -1,0 +1,123 @@
+#include "edit/paste.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/appState.h"
+#include "app/editBracket.h"
+#include "model/eventBuffer.h"
+#include "model/restructure.h"
+#include "model/timing.h"
+#include "platform/viewHooks.h"
+
+namespace duzidu {
+
+int32_t pasteMulti = 1;
+int32_t pasteMerge = pasteBlend;
+
+namespace {
+
+uint32_t clampTick(uint64_t tick) { return tick > UINT32_MAX ? UINT32_MAX : uint32_t(tick); }
+
+void freeAll(std::vector<Event*>& events) {
+  for (Event* event : events) freeEvent(event);
+  events.clear();
+}
+
+}  // namespace
+
+bool paste() {
+  if (!clipboard || !acquireSong()) return false;
+  if (!viewHooks().runDialog(dialogPaste) || clipboard->trackCount <= 0 ||
+      (!pasteMulti && (currentTrack < 0 || currentTrack >= INT16_MAX))) {
+    releaseSong();
+    return false;
+  }
+
+  // The records become events before anything changes, so running out of memory refuses the
+  // paste instead of leaving it half done.
+  std::vector<Event*> pasted;
+  const size_t count = eventBufferRecordCount(clipboard);
+  pasted.reserve(count);
+  rewindEventBuffer(clipboard);
+  while (pasted.size() < count) {
+    Event* event = readEventRecord(clipboard);
+    if (!event) break;
+    pasted.push_back(event);
+  }
+  if (pasted.size() < count) {
+    freeAll(pasted);
+    releaseSong();
+    return false;
+  }
+  if (!beforeEdit()) {
+    freeAll(pasted);
+    return false;
+  }
+
+  Song& song = currentSong;
+  // Every track a pasted event lands on must exist, the current track included.
+  int tracksNeeded = clipboard->trackCount;
+  if (!pasteMulti) tracksNeeded = std::max(tracksNeeded, currentTrack + 1);
+  for (const Event* event : pasted) {
+    if (pasteMulti) tracksNeeded = std::max(tracksNeeded, event->track + 1);
+  }
+  ensureTrackCount(song, tracksNeeded);
+
+  std::vector<bool> affected(static_cast<size_t>(song.trackCount), false);
+  if (!pasteMulti) affected[static_cast<size_t>(currentTrack)] = true;
+
+  // Ticks move into the song's division. Only ticks-per-quarter divisions scale; an SMPTE or
+  // zero division on either side leaves them as they are.
+  const bool scale = clipboard->division > 0 && song.division > 0 &&
+                     clipboard->division != song.division;
+  uint32_t minTick = UINT32_MAX;
+  uint32_t maxTick = 0;
+  for (Event* event : pasted) {
+    if (scale)
+      event->tick = clampTick(uint64_t{event->tick} * uint32_t(song.division) /
+                              uint32_t(clipboard->division));
+    minTick = std::min(minTick, event->tick);
+    maxTick = std::max(maxTick, event->tick);
+    if (pasteMulti && event->track >= 0) affected[static_cast<size_t>(event->track)] = true;
+  }
+  if (pasted.empty()) {
+    afterEdit();
+    return true;
+  }
+
+  const uint32_t length = maxTick - minTick;
+  markFrom = currentTick;
+  markThru = clampTick(uint64_t{currentTick} + length);
+
+  auto isAffected = [&](const Event& event) {
+    return event.track >= 0 && event.track < song.trackCount &&
+           affected[static_cast<size_t>(event.track)];
+  };
+  if (pasteMerge == pasteReplace && length > 0) {
+    Event* next = nullptr;
+    for (Event* event = song.firstEvent; event; event = next) {
+      next = event->next;
+      if (isAffected(*event) && event->tick >= markFrom && event->tick < markThru)
+        removeEventKeepingCursor(song, event);
+    }
+  } else if (pasteMerge == pasteSlide) {
+    for (Event* event = song.firstEvent; event; event = event->next) {
+      if (isAffected(*event) && event->tick >= currentTick)
+        event->tick = clampTick(uint64_t{event->tick} + length);
+    }
+  }
+
+  for (Event* event : pasted) {
+    event->tick = clampTick(uint64_t{event->tick} - minTick + currentTick);
+    if (!pasteMulti) event->track = static_cast<int16_t>(currentTrack);
+    event->index = 0;
+    linkEventAfter(song, song.lastEvent, event);
+  }
+  sortEvents(song);
+  retimeSong(song);
+  afterEdit();
+  return true;
+}
+
+}  // namespace duzidu

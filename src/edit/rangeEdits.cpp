@@ -1,0 +1,82 @@
+#include "edit/rangeEdits.h"
+
+#include <cstdint>
+
+#include "app/appState.h"
+#include "app/editBracket.h"
+#include "model/restructure.h"
+#include "model/timing.h"
+
+namespace duzidu {
+
+namespace {
+
+struct RangeEdit {
+  int selected;
+  uint32_t from;
+  uint32_t to;
+};
+
+// The common start: lock, selection count, the range's ends, the bracket. With no range marked
+// the ends are the start and the last event of the song.
+bool beginRangeEdit(RangeEdit& edit) {
+  if (!acquireSong()) return false;
+  if (currentSong.eventCount == 0) {
+    releaseSong();
+    return false;
+  }
+  edit.selected = countSelectedTracks();
+  edit.from = markFrom;
+  edit.to = markThru;
+  if (markFrom >= markThru) {
+    edit.from = 0;
+    edit.to = currentSong.lastEvent->tick;
+  }
+  return beforeEdit();
+}
+
+void endRangeEdit() {
+  sortEvents(currentSong);
+  retimeSong(currentSong);
+  afterEdit();
+}
+
+// Delete and Clear; only Delete closes the gap. Removal follows inMarkedRange, so with no range
+// marked every event of the taking-part tracks goes.
+bool removeRange(bool closeGap) {
+  RangeEdit edit;
+  if (!beginRangeEdit(edit)) return false;
+  const uint32_t length = edit.to - edit.from;
+  Event* next = nullptr;
+  for (Event* event = currentSong.firstEvent; event; event = next) {
+    next = event->next;
+    if (!trackPasses(*event, edit.selected)) continue;
+    if (inMarkedRange(event->tick))
+      removeEventKeepingCursor(currentSong, event);
+    else if (closeGap && event->tick >= edit.to)
+      event->tick -= length;
+  }
+  endRangeEdit();
+  return true;
+}
+
+}  // namespace
+
+bool deleteRange() { return removeRange(true); }
+
+bool clearRange() { return removeRange(false); }
+
+bool slideRange() {
+  RangeEdit edit;
+  if (!beginRangeEdit(edit)) return false;
+  const uint32_t length = edit.to - edit.from;
+  for (Event* event = currentSong.firstEvent; event; event = event->next) {
+    if (!trackPasses(*event, edit.selected) || event->tick < edit.from) continue;
+    // Saturate: a wrapped tick would land the event at the start of the song.
+    event->tick = event->tick > UINT32_MAX - length ? UINT32_MAX : event->tick + length;
+  }
+  endRangeEdit();
+  return true;
+}
+
+}  // namespace duzidu

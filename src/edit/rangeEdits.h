@@ -1,0 +1,16 @@
+// Edit > Delete, Clear and Slide: the dialog-less edits of the marked range of the selected
+// tracks. The marks stay as they are.
+#pragma once
+
+namespace duzidu {
+
+// Each returns true when the song was changed; false when the song was busy or has no events.
+// Delete removes the range's events and pulls the later events of the same tracks earlier by the
+// range's length.
+bool deleteRange();
+// Removes the range's events; nothing moves.
+bool clearRange();
+// Moves every event at or after the range's start later by the range's length.
+bool slideRange();
+
+}  // namespace duzidu

@@ -1,0 +1,44 @@
+#include "edit/transpose.h"
+
+#include "app/appState.h"
+#include "app/editBracket.h"
+#include "model/restructure.h"
+#include "platform/viewHooks.h"
+
+namespace duzidu {
+
+int32_t transposeAmount = 12;
+int32_t noClipping = 1;
+
+bool transpose() {
+  if (!acquireSong()) return false;
+  if (!viewHooks().runDialog(dialogTranspose) || currentSong.eventCount == 0 ||
+      transposeAmount == 0 || transposeAmount < -127 || transposeAmount > 127) {
+    releaseSong();
+    return false;
+  }
+  int selected = countSelectedTracks();
+  if (!beforeEdit()) return false;
+  Event* next = nullptr;
+  for (Event* event = currentSong.firstEvent; event; event = next) {
+    next = event->next;
+    // Note off and note on only; a note-on and its note-off share the key, so they go alike.
+    if (event->status >= 0xA0 || event->length < 1 || !trackPasses(*event, selected) ||
+        !inMarkedRange(event->tick))
+      continue;
+    int key = event->data[0] + transposeAmount;
+    if (key < 0 || key > 127) {
+      if (!noClipping) {
+        removeEventKeepingCursor(currentSong, event);
+        continue;
+      }
+      while (key < 0) key += 12;
+      while (key > 127) key -= 12;
+    }
+    event->data[0] = static_cast<uint8_t>(key);
+  }
+  afterEdit();
+  return true;
+}
+
+}  // namespace duzidu

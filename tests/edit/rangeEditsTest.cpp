@@ -1,0 +1,133 @@
+#include "edit/rangeEdits.h"
+
+#include "app/document.h"
+#include "app/editBracket.h"
+#include "editFixture.h"
+#include "playback/transport.h"
+
+namespace duzidu::test {
+namespace {
+
+using RangeEditsTest = EditTest;
+
+// Track 0 holds notes at 100, 480, 700, 960 and 2000; track 1 one at 600 and one at 1200.
+void buildSong() {
+  note(100, 0, 60);
+  note(480, 0, 61);
+  note(600, 1, 70);
+  note(700, 0, 62);
+  note(960, 0, 63);
+  note(1200, 1, 71);
+  note(2000, 0, 64);
+  ready();
+}
+
+TEST_F(RangeEditsTest, EachCommandOnAMarkedRange) {
+  struct Case {
+    const char* name;
+    bool (*run)();
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"delete closes the gap", deleteRange,
+       {"0 100 90 00 3C 64", "0 480 90 00 3F 64", "1 720 90 00 47 64", "0 1520 90 00 40 64"}},
+      {"clear leaves the rest in place", clearRange,
+       {"0 100 90 00 3C 64", "0 960 90 00 3F 64", "1 1200 90 00 47 64", "0 2000 90 00 40 64"}},
+      {"slide moves the range itself too", slideRange,
+       {"0 100 90 00 3C 64", "0 960 90 00 3D 64", "1 1080 90 00 46 64",
+        "0 1180 90 00 3E 64", "0 1440 90 00 3F 64", "1 1680 90 00 47 64", "0 2480 90 00 40 64"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GlobalStateGuard::resetAll();
+    buildSong();
+    markFrom = 480;
+    markThru = 960;
+    ASSERT_TRUE(c.run());
+    EXPECT_EQ(events(), c.expected);
+    EXPECT_EQ(markFrom, 480u);
+    EXPECT_EQ(markThru, 960u);
+    EXPECT_TRUE(indexIsCurrent());
+    EXPECT_FALSE(isSongBusy());
+    EXPECT_TRUE(modified);
+  }
+}
+
+TEST_F(RangeEditsTest, OnlySelectedTracksTakePart) {
+  buildSong();
+  selectTracks({1});
+  markFrom = 480;
+  markThru = 960;
+  ASSERT_TRUE(deleteRange());
+  EXPECT_EQ(events(), (std::vector<std::string>{"0 100 90 00 3C 64", "0 480 90 00 3D 64",
+                                                "0 700 90 00 3E 64", "1 720 90 00 47 64",
+                                                "0 960 90 00 3F 64", "0 2000 90 00 40 64"}));
+}
+
+TEST_F(RangeEditsTest, WithoutMarksTheWholeSongOfTheTakingPartTracks) {
+  buildSong();
+  selectTracks({1});
+  ASSERT_TRUE(clearRange());
+  EXPECT_EQ(currentSong.eventCount, 5u);
+  for (const Event* e = currentSong.firstEvent; e; e = e->next) EXPECT_EQ(e->track, 0);
+
+  GlobalStateGuard::resetAll();
+  buildSong();
+  selectTracks({1});
+  ASSERT_TRUE(slideRange());  // by the tick of the song's last event
+  EXPECT_EQ(events().back(), "1 3200 90 00 47 64");
+  EXPECT_EQ(events()[2], "0 700 90 00 3E 64");
+}
+
+TEST_F(RangeEditsTest, UndoBringsBackTheSongBeforeTheEdit) {
+  buildSong();
+  std::vector<std::string> before = events();
+  markFrom = 480;
+  markThru = 960;
+  ASSERT_TRUE(deleteRange());
+  ASSERT_TRUE(undo());
+  EXPECT_EQ(events(), before);
+}
+
+TEST_F(RangeEditsTest, PlaybackResumesAtTheEventAfterARemovedCursor) {
+  buildSong();
+  Event* removed = currentSong.eventIndex[1];  // tick 480
+  playCursor = removed;
+  playing = true;
+  markFrom = 480;
+  markThru = 600;
+  ASSERT_TRUE(clearRange());
+  ASSERT_NE(playCursor.load(), nullptr);
+  EXPECT_EQ(playCursor.load()->tick, 600u);
+  EXPECT_EQ(playCursor.load()->track, 1);
+}
+
+TEST_F(RangeEditsTest, RefusedWithoutChangeWhenBusyOrEmpty) {
+  for (bool (*run)() : {deleteRange, clearRange, slideRange}) {
+    GlobalStateGuard::resetAll();
+    EXPECT_FALSE(run());  // empty song
+    EXPECT_FALSE(isSongBusy());
+    EXPECT_EQ(undoStack[0], nullptr);
+
+    buildSong();
+    std::vector<std::string> before = events();
+    ASSERT_TRUE(acquireSong());
+    EXPECT_FALSE(run());
+    EXPECT_EQ(events(), before);
+    EXPECT_EQ(undoStack[0], nullptr);
+    releaseSong();
+  }
+}
+
+TEST_F(RangeEditsTest, NoSnapshotMemoryRefusesAndLeavesTheSongAlone) {
+  buildSong();
+  std::vector<std::string> before = events();
+  setEventBufferMemoryLimit(64);
+  EXPECT_FALSE(deleteRange());
+  EXPECT_EQ(events(), before);
+  EXPECT_FALSE(isSongBusy());
+  EXPECT_FALSE(modified);
+}
+
+}  // namespace
+}  // namespace duzidu::test

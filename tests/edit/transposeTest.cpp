@@ -1,0 +1,154 @@
+#include "edit/transpose.h"
+
+#include "app/document.h"
+#include "app/editBracket.h"
+#include "edit/velocityScale.h"
+#include "editFixture.h"
+
+namespace duzidu::test {
+namespace {
+
+using TransposeTest = EditTest;
+
+void noteWithOff(uint32_t tick, int track, int key) {
+  note(tick, track, key);
+  addEvent(currentSong, tick + 10, track, 0x80, {key, 0});
+}
+
+TEST_F(TransposeTest, KeysMoveFoldOrGo) {
+  struct Case {
+    int amount;
+    int noClip;
+    int key;
+    std::vector<std::string> expected;  // the note-on and its note-off
+  };
+  const Case cases[] = {
+      {12, 1, 60, {"0 0 90 00 48 64", "0 10 80 00 48 00"}},
+      {12, 1, 120, {"0 0 90 00 78 64", "0 10 80 00 78 00"}},  // 132 folds back to 120
+      {-5, 1, 2, {"0 0 90 00 09 64", "0 10 80 00 09 00"}},    // -3 folds up to 9
+      {127, 1, 127, {"0 0 90 00 7A 64", "0 10 80 00 7A 00"}}, // 254 folds down to 122
+      {12, 0, 120, {}},                                      // deleted with its note-off
+      {-5, 0, 2, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.amount << " " << c.noClip << " " << c.key);
+    GlobalStateGuard::resetAll();
+    noteWithOff(0, 0, c.key);
+    ready();
+    transposeAmount = c.amount;
+    noClipping = c.noClip;
+    ASSERT_TRUE(transpose());
+    EXPECT_EQ(events(), c.expected);
+    EXPECT_TRUE(indexIsCurrent());
+  }
+  EXPECT_EQ(dialogs.back(), dialogTranspose);
+}
+
+TEST_F(TransposeTest, OnlyNotesOfTheMarkedRangeAndSelectedTracks) {
+  noteWithOff(0, 0, 60);
+  noteWithOff(100, 1, 60);
+  noteWithOff(500, 0, 60);
+  addEvent(currentSong, 100, 1, 0xA0, {60, 10});  // aftertouch keeps its key
+  control(100, 1, 60, 60);
+  ready();
+  selectTracks({1});
+  markFrom = 50;
+  markThru = 300;
+  transposeAmount = 2;
+  ASSERT_TRUE(transpose());
+  EXPECT_EQ(events(), (std::vector<std::string>{
+                          "0 0 90 00 3C 64", "0 10 80 00 3C 00", "1 100 90 00 3E 64",
+                          "1 100 A0 00 3C 0A", "1 100 B0 00 3C 3C", "1 110 80 00 3E 00",
+                          "0 500 90 00 3C 64", "0 510 80 00 3C 00"}));
+}
+
+TEST_F(TransposeTest, RefusalsChangeNothing) {
+  noteWithOff(0, 0, 60);
+  ready();
+  const std::vector<std::string> before = events();
+  for (int amount : {0, 128, -128}) {
+    transposeAmount = amount;
+    EXPECT_FALSE(transpose()) << amount;
+  }
+  transposeAmount = 5;
+  dialogOk = false;
+  EXPECT_FALSE(transpose());
+  EXPECT_EQ(events(), before);
+  EXPECT_EQ(undoStack[0], nullptr);
+  EXPECT_FALSE(isSongBusy());
+  EXPECT_FALSE(modified);
+}
+
+using VelocityScaleTest = EditTest;
+
+TEST_F(VelocityScaleTest, RampValues) {
+  struct Case {
+    const char* name;
+    int start, end, percents;
+    uint32_t markFrom, markThru;
+    uint32_t tick;
+    int velocity;
+    int expected;
+  };
+  const Case cases[] = {
+      {"falling percent ramp in a marked range", 100, 50, 1, 1000, 2000, 1500, 80, 60},
+      {"absolute ramp over the whole song", 20, 120, 0, 0, 0, 250, 100, 45},
+      {"percentage giving 0 leaves 1", 0, 0, 1, 0, 0, 250, 100, 1},
+      {"percentage above 127 gives 127", 300, 300, 1, 0, 0, 250, 100, 127},
+      {"values above 127 allowed as percents", 150, 150, 1, 0, 0, 250, 80, 120},
+      {"falling ramp truncates toward zero", 127, 0, 0, 0, 0, 1, 100, 127},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GlobalStateGuard::resetAll();
+    note(c.tick, 0, 60, c.velocity);
+    control(1000, 0, 7, 100);  // the song ends at tick 1000
+    ready();
+    rampStart = c.start;
+    rampEnd = c.end;
+    rampPercents = c.percents;
+    markFrom = c.markFrom;
+    markThru = c.markThru;
+    ASSERT_TRUE(velocityScale());
+    const Event* scaled = currentSong.firstEvent;
+    while (scaled->status != 0x90) scaled = scaled->next;
+    EXPECT_EQ(scaled->data[1], c.expected);
+  }
+}
+
+TEST_F(VelocityScaleTest, RampOfNoLengthTakesTheStartValue) {
+  note(0, 0, 60, 90);
+  ready();
+  rampStart = 30;
+  rampEnd = 90;
+  rampPercents = 0;
+  ASSERT_TRUE(velocityScale());
+  EXPECT_EQ(currentSong.firstEvent->data[1], 30);
+}
+
+TEST_F(VelocityScaleTest, NoteOffsAndOtherTracksStayAndRefusalsChangeNothing) {
+  note(0, 0, 60, 0);  // a note-off written as a note-on
+  note(0, 1, 60, 100);
+  note(0, 0, 62, 100);
+  ready();
+  selectTracks({0});
+  rampStart = rampEnd = 50;
+  rampPercents = 0;
+  ASSERT_TRUE(velocityScale());
+  EXPECT_EQ(events(), (std::vector<std::string>{"0 0 90 00 3C 00", "0 0 90 00 3E 32",
+                                                "1 0 90 00 3C 64"}));
+
+  const std::vector<std::string> before = events();
+  const int refused[][3] = {{-1, 50, 1}, {50, -1, 1}, {128, 50, 0}, {50, 128, 0}};
+  for (const auto& values : refused) {
+    rampStart = values[0];
+    rampEnd = values[1];
+    rampPercents = values[2];
+    EXPECT_FALSE(velocityScale());
+  }
+  EXPECT_EQ(events(), before);
+  EXPECT_FALSE(isSongBusy());
+}
+
+}  // namespace
+}  // namespace duzidu::test
