@@ -1,0 +1,106 @@
+#include "app/appState.h"
+
+#include "platform/viewHooks.h"
+#include "playback/transport.h"
+
+namespace duzidu {
+
+uint32_t currentTick = 0;
+uint32_t currentEvent = 0;
+uint32_t markFrom = 0;
+uint32_t markThru = 0;
+MusicalTime bookmark = 0;
+int32_t currentTrack = 0;
+
+bool inMarkedRange(uint32_t tick) {
+  return markFrom >= markThru || (markFrom <= tick && tick < markThru);
+}
+
+int countSelectedTracks() {
+  int count = 0;
+  for (const TrackEntry& entry : currentSong.tracks)
+    if (entry.flags & trackSelected) ++count;
+  return count;
+}
+
+bool trackPasses(const Event& event, int selectedCount) {
+  if (selectedCount == 0) return true;
+  if (event.track < 0 || static_cast<size_t>(event.track) >= currentSong.tracks.size())
+    return false;
+  return (currentSong.tracks[static_cast<size_t>(event.track)].flags & trackSelected) != 0;
+}
+
+namespace {
+
+// With Follow ticked, a cursor move made by the user makes running playback jump there.
+void stopForFollow() {
+  if (followJump) return;
+  if (playing && viewHooks().followChecked()) {
+    stopPlayback();
+    resumePending = true;
+  }
+}
+
+void finishMove() {
+  viewHooks().refreshControlLine();
+  syncListViews();
+  if (resumePending) startPlayback(currentTick);
+}
+
+}  // namespace
+
+void goToEvent(uint32_t index) {
+  stopForFollow();
+  const std::vector<Event*>& events = currentSong.eventIndex;
+  if (events.empty()) {
+    index = 0;
+    currentTick = 0;
+  } else {
+    if (index >= events.size()) index = static_cast<uint32_t>(events.size() - 1);
+    currentTick = events[index]->tick;
+  }
+  currentEvent = index;
+  finishMove();
+}
+
+void goToTick(uint32_t tick) {
+  if (tick == currentTick) return;
+  stopForFollow();
+  currentTick = tick;
+  Event* found = findEventAtTick(currentSong, tick);
+  if (!found) {
+    currentEvent = 0;
+  } else if (found->tick < tick) {
+    currentEvent = found->next ? found->next->index : found->index;
+  } else {
+    while (found->prev && found->prev->tick == tick) found = found->prev;
+    currentEvent = found->index;
+  }
+  finishMove();
+}
+
+void resetPosition() {
+  goToEvent(0);
+  currentTrack = 0;
+}
+
+void syncListViews() {
+  viewHooks().eventListFollow();
+  viewHooks().refreshTrackList();
+}
+
+void refreshListViews() {
+  viewHooks().eventListChanged();
+  viewHooks().refreshTrackList();
+}
+
+void resetAppState() {
+  currentTick = 0;
+  currentEvent = 0;
+  markFrom = 0;
+  markThru = 0;
+  bookmark = 0;
+  currentTrack = 0;
+}
+
+}  // namespace duzidu

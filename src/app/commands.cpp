@@ -1,0 +1,82 @@
+#include "app/commands.h"
+
+#include "app/appState.h"
+#include "model/eventBuffer.h"
+#include "platform/viewHooks.h"
+#include "playback/transport.h"
+
+namespace duzidu {
+
+namespace {
+
+uint32_t lastEventTick() { return currentSong.lastEvent ? currentSong.lastEvent->tick : 0; }
+
+void marksChanged() { viewHooks().refreshControlLine(); }
+
+}  // namespace
+
+void previousBar() {
+  uint32_t bar = positionBar(tickToPosition(currentSong, currentTick));
+  if (bar == 0) return;
+  goToTick(positionToTick(currentSong, packPosition(bar - 1, 0, 0)));
+}
+
+void nextBar() {
+  uint32_t bar = positionBar(tickToPosition(currentSong, currentTick));
+  goToTick(positionToTick(currentSong, packPosition(bar + 1, 0, 0)));
+}
+
+void setBookmark() { bookmark = tickToPosition(currentSong, currentTick); }
+
+void goToBookmark() { goToTick(positionToTick(currentSong, bookmark)); }
+
+void externalPlayerSettings() {
+  if (playing || resumePending || endReached) return;
+  extSettingsOpen = true;
+  viewHooks().setControlEnabled(controlPlay, false);
+  viewHooks().runDialog(dialogExternalPlayer);
+  extSettingsOpen = false;
+  if (rtmidiReady || useExtPlayer) viewHooks().setControlEnabled(controlPlay, true);
+}
+
+void dispatchCommand(int commandId) {
+  switch (commandId) {
+    case cmdExit: viewHooks().requestClose(); break;
+    case cmdUndo: undo(); break;
+    case cmdCopy: copyToClipboard(); break;
+    case cmdShowTracks: viewHooks().showTrackListWindow(); break;
+    case cmdShowEvents: viewHooks().showEventListWindow(); break;
+    case cmdShowHeader: viewHooks().showHeaderPanel(); break;
+    case cmdPreviousBar: previousBar(); break;
+    case cmdNextBar: nextBar(); break;
+    case cmdBookmark: setBookmark(); break;
+    case cmdGoToBookmark: goToBookmark(); break;
+    case cmdMarkFromNow: markFrom = currentTick; marksChanged(); break;
+    case cmdMarkThruNow: markThru = currentTick; marksChanged(); break;
+    case cmdMarkFromStart: markFrom = 0; marksChanged(); break;
+    case cmdMarkThruEnd: markThru = lastEventTick(); marksChanged(); break;
+    case cmdMarkAll: markFrom = 0; markThru = lastEventTick(); marksChanged(); break;
+    case cmdMarkNone: markFrom = 0; markThru = 0; marksChanged(); break;
+    case cmdExternalPlayer: externalPlayerSettings(); break;
+    case cmdAbout: viewHooks().runDialog(dialogAbout); break;
+
+    // ---- file commands (app/fileCommands.h), filled in with them ----
+    case cmdNew: break;     // closeSong(); if it returned true, newSong()
+    case cmdOpen: break;    // openFile()
+    case cmdSave: break;    // saveFile()
+    case cmdSaveAs: break;  // saveFileAs()
+
+    // ---- edit commands (src/edit), filled in with them ----
+    case cmdPaste: break;            // paste with the clipboard
+    case cmdDelete: break;           // range delete
+    case cmdClear: break;            // range clear
+    case cmdSlide: break;            // slide
+    case cmdTranspose: break;        // transpose dialog
+    case cmdVelocityScale: break;    // velocity scale dialog
+    case cmdControllerChord: break;  // controller chord dialog
+
+    default: break;
+  }
+}
+
+}  // namespace duzidu

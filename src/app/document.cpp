@@ -1,0 +1,43 @@
+#include "app/document.h"
+
+#include "platform/viewHooks.h"
+
+namespace duzidu {
+
+std::string fileName;
+bool modified = false;
+std::string lastDrive;
+
+std::string titleText() {
+  std::string title = appTitle;
+  title += modified ? " - [*] " : " - ";
+  title += fileName.empty() ? std::string(untitledName) : fileName;
+  return title;
+}
+
+void updateTitle() { viewHooks().setTitle(titleText()); }
+
+void markModified() {
+  modified = true;
+  updateTitle();
+}
+
+bool fileDialog(const std::string& title, const std::string& initialText,
+                const std::string& okText, std::string& result) {
+  FileRequest request{title, initialText, okText, lastDrive};
+  std::string chosen;
+  if (!viewHooks().chooseFile(request, chosen) || chosen.empty()) return false;
+  result = chosen;
+  // Where the chooser starts next time: the folder of this choice.
+  size_t slash = chosen.find_last_of('/');
+  lastDrive = slash == std::string::npos ? std::string() : chosen.substr(0, slash == 0 ? 1 : slash);
+  return true;
+}
+
+void resetDocument() {
+  fileName.clear();
+  modified = false;
+  lastDrive.clear();
+}
+
+}  // namespace duzidu

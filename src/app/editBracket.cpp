@@ -1,0 +1,108 @@
+#include "app/editBracket.h"
+
+#include "app/appState.h"
+#include "app/commands.h"
+#include "app/document.h"
+#include "model/eventBuffer.h"
+#include "platform/viewHooks.h"
+#include "playback/transport.h"
+#include "tracks/trackSummary.h"
+
+namespace duzidu {
+
+bool isSongBusy() { return (currentSong.flags & songBusy) != 0; }
+
+bool acquireSong() {
+  if (isSongBusy()) return false;
+  currentSong.flags |= songBusy;
+  refreshEnabledStates();
+  return true;
+}
+
+void releaseSong() {
+  currentSong.flags &= ~songBusy;
+  refreshEnabledStates();
+}
+
+void refreshEnabledStates() {
+  updatePlayerMenuItems();
+  updateHeaderApply();
+  viewHooks().updateEventMenu();
+  viewHooks().updateTrackMenu();
+  updateEditMenu();
+}
+
+void updateEditMenu() {
+  ViewHooks& hooks = viewHooks();
+  bool idle = !isSongBusy();
+  bool hasEvents = idle && currentSong.eventCount > 0;
+  hooks.setMenuItemEnabled(cmdUndo, idle && undoStack[0] != nullptr);
+  for (int id : {cmdCopy, cmdDelete, cmdClear, cmdSlide, cmdTranspose, cmdVelocityScale,
+                 cmdControllerChord})
+    hooks.setMenuItemEnabled(id, hasEvents);
+  hooks.setMenuItemEnabled(cmdPaste, idle && clipboard != nullptr);
+}
+
+void updateHeaderApply() { viewHooks().setControlEnabled(controlHeaderApply, !isSongBusy()); }
+
+void pausePlaybackForChange() {
+  if (playing) {
+    stopPlayback();
+    resumePending = true;
+  }
+  viewHooks().setControlEnabled(controlPlay, false);
+}
+
+namespace {
+
+// The end of every bracket: resume where the change left the play cursor, then set Play, Save
+// and Save As for the song as it now is.
+void resumeAndEnable() {
+  if (resumePending) {
+    Event* cursor = playCursor;
+    startPlayback(cursor ? cursor->tick : currentTick);
+  }
+  ViewHooks& hooks = viewHooks();
+  bool hasEvents = currentSong.eventCount > 0;
+  if (!hasEvents)
+    hooks.setControlEnabled(controlPlay, false);
+  else if (rtmidiReady || useExtPlayer)
+    hooks.setControlEnabled(controlPlay, true);
+  hooks.setMenuItemEnabled(cmdSave, hasEvents);
+  hooks.setMenuItemEnabled(cmdSaveAs, hasEvents);
+}
+
+}  // namespace
+
+bool beforeEdit() {
+  pausePlaybackForChange();
+  if (!pushUndoSnapshot()) {
+    abandonEdit();
+    return false;
+  }
+  return true;
+}
+
+void afterEdit() {
+  rebuildIndex(currentSong);
+  releaseSong();
+  viewHooks().eventListChanged();
+  markTrackSummaryStale();
+  markModified();
+  viewHooks().refreshHeaderPanel();
+  resumeAndEnable();
+  viewHooks().refreshControlLine();
+}
+
+void abandonEdit() {
+  releaseSong();
+  resumeAndEnable();
+  viewHooks().refreshControlLine();
+}
+
+void resumePlaybackAfterChange() {
+  viewHooks().refreshTrackList();
+  resumeAndEnable();
+}
+
+}  // namespace duzidu

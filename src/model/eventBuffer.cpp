@@ -1,0 +1,241 @@
+#include "model/eventBuffer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/appState.h"
+#include "app/editBracket.h"
+#include "model/timing.h"
+#include "playback/transport.h"
+
+namespace duzidu {
+
+EventBuffer* clipboard = nullptr;
+EventBuffer* undoStack[undoDepth] = {};
+bool undoRestoring = false;
+
+namespace {
+
+constexpr uint32_t headerSize = sizeof(EventBuffer);
+constexpr uint64_t maxBlock = 0xFFFFFFFFu;  // `used` is a 32-bit count
+
+size_t memoryLimit = 0;
+
+bool allowed(uint64_t size) { return size <= maxBlock && (memoryLimit == 0 || size <= memoryLimit); }
+
+uint8_t* bytesOf(EventBuffer* buffer) { return reinterpret_cast<uint8_t*>(buffer); }
+const uint8_t* bytesOf(const EventBuffer* buffer) {
+  return reinterpret_cast<const uint8_t*>(buffer);
+}
+
+// The capacity that holds `need` bytes: whole steps of 64 KiB.
+uint64_t capacityFor(uint64_t need) {
+  uint64_t steps = (need + eventBufferStep - 1) / eventBufferStep;
+  return (steps ? steps : 1) * eventBufferStep;
+}
+
+// Size of the record at `offset`, or 0 when no whole record is left there.
+uint32_t recordSizeAt(const EventBuffer* buffer, uint32_t offset) {
+  if (offset >= buffer->used || buffer->used - offset < eventRecordFixedSize) return 0;
+  uint32_t length;
+  std::memcpy(&length, bytesOf(buffer) + offset + 6, 4);
+  if (buffer->used - offset - eventRecordFixedSize < length) return 0;
+  return eventRecordFixedSize + length;
+}
+
+// A finished buffer of the whole list of currentSong; null when the memory cannot be had.
+EventBuffer* snapshotSong(const Song& song) {
+  uint64_t need = 0;
+  for (const Event* event = song.firstEvent; event; event = event->next)
+    need += eventRecordFixedSize + event->length;
+  if (need > maxBlock) return nullptr;
+  EventBuffer* buffer = createEventBuffer(song.format, song.trackCount, song.division, need);
+  if (!buffer) return nullptr;
+  for (const Event* event = song.firstEvent; event; event = event->next) {
+    if (!appendEventRecord(buffer, *event, event->tick, event->track)) {
+      freeEventBuffer(buffer);
+      return nullptr;
+    }
+  }
+  finishEventBuffer(buffer);
+  return buffer;
+}
+
+}  // namespace
+
+void setEventBufferMemoryLimit(size_t bytes) { memoryLimit = bytes; }
+
+EventBuffer* createEventBuffer(int16_t format, int16_t trackCount, int16_t division,
+                               size_t sizeHint) {
+  uint64_t capacity = capacityFor(uint64_t{headerSize} + sizeHint);
+  if (!allowed(capacity)) return nullptr;
+  auto* buffer = static_cast<EventBuffer*>(std::malloc(capacity));
+  if (!buffer) return nullptr;
+  buffer->format = format;
+  buffer->trackCount = trackCount;
+  buffer->division = division;
+  buffer->unused = 0;
+  buffer->used = headerSize;
+  buffer->position = static_cast<uint32_t>(capacity);
+  return buffer;
+}
+
+bool appendEventRecord(EventBuffer*& buffer, const Event& event, uint32_t tick, int16_t track) {
+  uint64_t need = uint64_t{buffer->used} + eventRecordFixedSize + event.length;
+  if (need > buffer->position) {
+    uint64_t capacity = capacityFor(need);
+    if (!allowed(capacity)) return false;
+    auto* grown = static_cast<EventBuffer*>(std::realloc(buffer, capacity));
+    if (!grown) return false;
+    buffer = grown;
+    buffer->position = static_cast<uint32_t>(capacity);
+  }
+  uint8_t* record = bytesOf(buffer) + buffer->used;
+  std::memcpy(record, &tick, 4);
+  std::memcpy(record + 4, &track, 2);
+  std::memcpy(record + 6, &event.length, 4);
+  record[10] = event.status;
+  record[11] = event.metaType;
+  if (event.length) std::memcpy(record + eventRecordFixedSize, event.data, event.length);
+  buffer->used = static_cast<uint32_t>(need);
+  return true;
+}
+
+void finishEventBuffer(EventBuffer*& buffer) {
+  // A failed shrink keeps the larger block, which is as good.
+  if (auto* shrunk = static_cast<EventBuffer*>(std::realloc(buffer, buffer->used)))
+    buffer = shrunk;
+  buffer->position = headerSize;
+}
+
+void freeEventBuffer(EventBuffer* buffer) { std::free(buffer); }
+
+void rewindEventBuffer(EventBuffer* buffer) { buffer->position = headerSize; }
+
+Event* readEventRecord(EventBuffer* buffer) {
+  uint32_t size = recordSizeAt(buffer, buffer->position);
+  if (size == 0) return nullptr;
+  const uint8_t* record = bytesOf(buffer) + buffer->position;
+  uint32_t length = size - eventRecordFixedSize;
+  Event* event = newEvent(length);
+  if (!event) return nullptr;
+  std::memcpy(&event->tick, record, 4);
+  std::memcpy(&event->track, record + 4, 2);
+  event->status = record[10];
+  event->metaType = record[11];
+  if (length) std::memcpy(event->data, record + eventRecordFixedSize, length);
+  event->index = 0;
+  event->timeMs = 0xFFFFFFFF;
+  event->position = 0;
+  event->prev = event->next = nullptr;
+  buffer->position += size;
+  return event;
+}
+
+uint32_t eventBufferRecordCount(const EventBuffer* buffer) {
+  uint32_t count = 0;
+  for (uint32_t offset = headerSize, size; (size = recordSizeAt(buffer, offset)) != 0;
+       offset += size)
+    ++count;
+  return count;
+}
+
+bool copyToClipboard() {
+  if (!acquireSong()) return false;
+  if (currentSong.eventCount == 0) {
+    releaseSong();
+    return false;
+  }
+  int selected = countSelectedTracks();
+  // Built before the old clipboard goes, so a failure keeps the last copy.
+  EventBuffer* copy =
+      createEventBuffer(currentSong.format, currentSong.trackCount, currentSong.division);
+  bool complete = copy != nullptr;
+  for (const Event* event = currentSong.firstEvent; complete && event; event = event->next) {
+    if (trackPasses(*event, selected) && inMarkedRange(event->tick))
+      complete = appendEventRecord(copy, *event, event->tick, event->track);
+  }
+  if (complete) {
+    finishEventBuffer(copy);
+    freeEventBuffer(clipboard);
+    clipboard = copy;
+  } else {
+    freeEventBuffer(copy);
+  }
+  releaseSong();
+  return complete;
+}
+
+bool pushUndoSnapshot() {
+  if (undoRestoring || currentSong.eventCount == 0) return true;
+  EventBuffer* snapshot = snapshotSong(currentSong);
+  if (!snapshot) return false;
+  freeEventBuffer(undoStack[undoDepth - 1]);
+  for (int slot = undoDepth - 1; slot > 0; --slot) undoStack[slot] = undoStack[slot - 1];
+  undoStack[0] = snapshot;
+  return true;
+}
+
+bool undo() {
+  EventBuffer* snapshot = undoStack[0];
+  if (!snapshot) return false;
+  if (!acquireSong()) return false;
+  undoRestoring = true;
+  if (!beforeEdit()) {  // takes no snapshot while restoring, so it cannot refuse; kept safe
+    undoRestoring = false;
+    return false;
+  }
+
+  Song restored;
+  restored.firstChunk = currentSong.firstChunk;
+  restored.lastChunk = currentSong.lastChunk;
+  restored.format = snapshot->format;
+  restored.division = snapshot->division;
+  insertTracks(restored, 0, snapshot->trackCount);
+
+  rewindEventBuffer(snapshot);
+  while (Event* event = readEventRecord(snapshot)) appendEvent(restored, event);
+  if (snapshot->position < snapshot->used) {
+    // Out of memory part way: drop the partial song, keep the chunks, the song and the
+    // snapshot as they were.
+    restored.firstChunk = restored.lastChunk = nullptr;
+    clearSong(restored);
+    undoRestoring = false;
+    abandonEdit();
+    return false;
+  }
+  currentSong.firstChunk = currentSong.lastChunk = nullptr;
+  freeEventBuffer(snapshot);
+
+  // Selection, mute and port stay with the track numbers both songs have.
+  size_t common = std::min(restored.tracks.size(), currentSong.tracks.size());
+  for (size_t t = 0; t < common; ++t) restored.tracks[t] = currentSong.tracks[t];
+
+  playCursor = nullptr;
+  restored.flags = currentSong.flags;  // still held until afterEdit
+  moveSong(currentSong, restored);
+
+  for (int slot = 0; slot < undoDepth - 1; ++slot) undoStack[slot] = undoStack[slot + 1];
+  undoStack[undoDepth - 1] = nullptr;
+
+  sortEvents(currentSong);
+  retimeSong(currentSong);
+  afterEdit();
+  undoRestoring = false;
+  return true;
+}
+
+void clearUndo() {
+  for (EventBuffer*& slot : undoStack) {
+    freeEventBuffer(slot);
+    slot = nullptr;
+  }
+}
+
+void freeClipboard() {
+  freeEventBuffer(clipboard);
+  clipboard = nullptr;
+}
+
+}  // namespace duzidu

@@ -1,0 +1,173 @@
+#include "model/restructure.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "app/appState.h"
+#include "model/timing.h"
+#include "playback/transport.h"
+
+namespace duzidu {
+
+namespace {
+
+// Searches run during an edit must not follow an index that still holds removed events: an
+// empty index makes them walk the list instead.
+void dropIndex(Song& song) { song.eventIndex.clear(); }
+
+void resortAndRetime() {
+  sortEvents(currentSong);
+  retimeSong(currentSong);
+}
+
+// Conductor meta events: they stay on track 0 of a format-1 song.
+bool isConductorMeta(uint8_t metaType) {
+  switch (metaType) {
+    case 0x00: case 0x01: case 0x02: case 0x05: case 0x06: case 0x07:
+    case metaTempo: case metaSmpteOffset: case metaTimeSignature: case 0x59:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool isTimingRelevant(const Event& event) { return event.isTimingMeta(); }
+
+void removeEventKeepingCursor(Song& song, Event* event) {
+  movePlayCursorOff(event);
+  removeEvent(song, event);
+  dropIndex(song);
+}
+
+void deleteTracksKeepingCursor(Song& song, int first, int count) {
+  if (count <= 0) return;
+  Event* cursor = playCursor;
+  while (cursor && cursor->track >= first && cursor->track < first + count) cursor = cursor->next;
+  playCursor = cursor;
+  deleteTracks(song, first, count);
+}
+
+void applyEditedEvent(Event* oldEvent, Event* editedEvent) {
+  // Playback resumes at the edited event in place of the old one.
+  if (playCursor.load() == oldEvent) playCursor = editedEvent;
+  bool timing = isTimingRelevant(*oldEvent) || isTimingRelevant(*editedEvent);
+  if (editedEvent->tick == oldEvent->tick) {
+    std::vector<Event*>& index = currentSong.eventIndex;
+    if (oldEvent->index < index.size() && index[oldEvent->index] == oldEvent)
+      index[oldEvent->index] = editedEvent;
+    replaceEvent(currentSong, oldEvent, editedEvent);
+  } else {
+    insertEventAtTick(currentSong, editedEvent);
+    removeEvent(currentSong, oldEvent);
+    dropIndex(currentSong);
+  }
+  if (timing) resortAndRetime();
+}
+
+void insertEditedEvent(Event* anchor, Event* newEvent) {
+  linkEventAfter(currentSong, anchor, newEvent);
+  dropIndex(currentSong);
+  if (isTimingRelevant(*newEvent)) resortAndRetime();
+}
+
+void deleteEditedEvent(Event* event) {
+  bool timing = isTimingRelevant(*event);
+  removeEventKeepingCursor(currentSong, event);
+  if (timing) resortAndRetime();
+}
+
+void changeDivision(int newDivision) {
+  if (newDivision <= 0 || newDivision > INT16_MAX) return;
+  // An SMPTE or zero division is scaled from the ticks per quarter the timing gives it.
+  uint64_t oldDivision = ticksPerQuarter(currentSong);
+  auto scale = [&](uint32_t tick) {
+    uint64_t scaled = uint64_t{tick} * static_cast<uint64_t>(newDivision) / oldDivision;
+    // Ticks stay below 2^31; clamping keeps their order.
+    return static_cast<uint32_t>(scaled > INT32_MAX ? INT32_MAX : scaled);
+  };
+  for (Event* event = currentSong.firstEvent; event; event = event->next)
+    event->tick = scale(event->tick);
+  currentTick = scale(currentTick);
+  markFrom = scale(markFrom);
+  markThru = scale(markThru);
+  currentSong.division = static_cast<int16_t>(newDivision);
+  retimeSong(currentSong);
+}
+
+void setFormat(int format) {
+  if (format == 0)
+    convertToFormat0();
+  else
+    convertToFormat1();
+}
+
+void convertToFormat0() {
+  Song& song = currentSong;
+  song.format = 0;
+  if (song.trackCount == 0) return;
+  song.trackCount = 1;
+  song.tracks.resize(1);
+  bool portSeen = false;
+  for (Event* event = song.firstEvent; event;) {
+    Event* next = event->next;
+    bool drop = event->isMeta(metaTrackName) || event->isMeta(metaInstrumentName);
+    if (event->isMeta(metaPort)) {
+      drop = portSeen;
+      portSeen = true;
+    }
+    if (drop)
+      removeEventKeepingCursor(song, event);
+    else
+      event->track = 0;
+    event = next;
+  }
+}
+
+void convertToFormat1() {
+  Song& song = currentSong;
+  song.format = 1;
+  if (song.trackCount == 0) return;
+  int port = -1;
+  int highest = 0;
+  for (Event* event = song.firstEvent; event;) {
+    Event* next = event->next;
+    int track;
+    if (event->status == statusMeta && isConductorMeta(event->metaType)) {
+      track = 0;
+    } else if (event->isMeta(metaPort)) {
+      if (port < 0 && event->length > 0) port = event->data[0];
+      removeEventKeepingCursor(song, event);
+      event = next;
+      continue;
+    } else if (event->status < statusSysEx) {
+      track = 2 + (event->status & 0x0F);
+    } else {
+      track = 1;
+    }
+    event->track = static_cast<int16_t>(track);
+    if (track > highest) highest = track;
+    event = next;
+  }
+  song.trackCount = static_cast<int16_t>(highest + 1);
+  song.tracks.resize(static_cast<size_t>(highest + 1));
+  // 255 rather than 0 without a port: a value with the top bit set shows as no port.
+  uint8_t portByte = port < 0 ? 255 : static_cast<uint8_t>(port);
+  for (int t = highest; t >= 1; --t) {
+    Event* event = newEvent(1);
+    if (!event) continue;  // out of memory: the track just has no port event
+    event->index = 0;
+    event->tick = 0;
+    event->timeMs = 0;
+    event->position = 0;
+    event->track = static_cast<int16_t>(t);
+    event->status = statusMeta;
+    event->metaType = metaPort;
+    event->data[0] = portByte;
+    linkEventAfter(song, nullptr, event);
+  }
+  dropIndex(song);
+}
+
+}  // namespace duzidu

@@ -1,0 +1,34 @@
+#include "platform/viewHooks.h"
+
+namespace duzidu {
+
+namespace {
+
+ViewHooks silentHooks;
+ViewHooks* installed = &silentHooks;
+
+}  // namespace
+
+const char* messageText(int messageId) {
+  switch (messageId) {
+    case msgInitFailed: return "Initialization failed.";
+    case msgMainWindowFailed: return "Failed to create main window.";
+    case msgRtmidiInitFailed: return "RTMIDI initialization failed.";
+    case msgLoadFailed: return "Failed to load file.";
+    case msgSaveFailed: return "Failed to save file.";
+    case msgExtPlayerFailed: return "Failed to start external player.";
+    case msgTempFileFailed: return "Failed to create temporary file.";
+    default: return nullptr;
+  }
+}
+
+void setViewHooks(ViewHooks* hooks) { installed = hooks ? hooks : &silentHooks; }
+
+ViewHooks& viewHooks() { return *installed; }
+
+void showError(int messageId) {
+  const char* text = messageText(messageId);
+  viewHooks().showError(messageId, text ? text : "");
+}
+
+}  // namespace duzidu

@@ -1,0 +1,95 @@
+#include "playback/transport.h"
+
+#include <chrono>
+#include <thread>
+
+#include "app/commands.h"
+#include "model/timing.h"
+#include "platform/viewHooks.h"
+
+namespace duzidu {
+
+std::atomic<bool> playing{false};
+std::atomic<bool> endReached{false};
+std::atomic<uint32_t> playerThread{0};
+std::atomic<Event*> playCursor{nullptr};
+
+bool resumePending = false;
+bool followJump = false;
+bool rtmidiReady = false;
+bool useExtPlayer = false;
+bool extSettingsOpen = false;
+
+namespace {
+
+PlaybackEngine silentEngine;
+PlaybackEngine* engine = &silentEngine;
+
+// The thread notices a cleared `playing` within its own sleep; poll for its end.
+void waitForPlayerThread() {
+  while (playerThread.load() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+}  // namespace
+
+void setPlaybackEngine(PlaybackEngine* newEngine) {
+  engine = newEngine ? newEngine : &silentEngine;
+}
+
+void updatePlayerMenuItems() {
+  ViewHooks& hooks = viewHooks();
+  hooks.setMenuItemEnabled(cmdOpen, (currentSong.flags & songBusy) == 0);
+  hooks.setMenuItemEnabled(cmdExternalPlayer, !playing && !resumePending && !endReached);
+}
+
+void startPlayback(uint32_t startTick) {
+  if (extSettingsOpen) return;
+  resumePending = false;
+  if (currentSong.eventCount > 0) {
+    if (useExtPlayer) {
+      // A failed start has been reported; the menu still has to show the cleared resume.
+      if (engine->startExternal(startTick)) {
+        playing = true;
+        viewHooks().setControlEnabled(controlStop, true);
+      }
+    } else if (rtmidiReady) {
+      // At most one playback thread: a previous one may still be in its end step.
+      waitForPlayerThread();
+      playing = true;
+      playCursor = currentSong.firstEvent;
+      if (engine->startThread(tickToMs(currentSong, startTick))) {
+        viewHooks().setControlEnabled(controlStop, true);
+      } else {
+        // No thread: the transport stays stopped rather than claiming to play.
+        playing = false;
+      }
+    }
+  }
+  updatePlayerMenuItems();
+}
+
+void stopPlayback() {
+  if (!playing) return;
+  playing = false;
+  if (useExtPlayer)
+    engine->stopExternal();
+  else
+    waitForPlayerThread();
+  viewHooks().setControlEnabled(controlStop, false);
+  updatePlayerMenuItems();
+}
+
+void resetTransport() {
+  playing = false;
+  endReached = false;
+  playerThread = 0;
+  playCursor = nullptr;
+  resumePending = false;
+  followJump = false;
+  rtmidiReady = false;
+  useExtPlayer = false;
+  extSettingsOpen = false;
+  engine = &silentEngine;
+}
+
+}  // namespace duzidu

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include "app/appState.h"
+#include "app/commands.h"
+#include "app/document.h"
+#include "app/editBracket.h"
+#include "model/timing.h"
+#include "playback/transport.h"
+#include "support/byteBuilder.h"
+#include "support/recordingHooks.h"
+
+namespace duzidu {
+namespace {
+
+using test::addEvent;
+
+// Records where playback was started.
+struct CountingEngine : PlaybackEngine {
+  std::vector<uint32_t> startsMs;
+  bool startThread(uint32_t startMs) override {
+    startsMs.push_back(startMs);
+    return true;
+  }
+};
+
+// 96 ticks per quarter, 4/4: a bar is 384 ticks.
+class AppState : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (uint32_t tick : {0u, 96u, 96u, 96u, 500u, 2000u}) addEvent(currentSong, tick, 0, 0x90, {60, 1});
+    retimeSong(currentSong);
+    rebuildIndex(currentSong);
+  }
+  GlobalStateGuard state;
+  RecordingHooks& hooks = state.hooks;
+};
+
+TEST(MarkedRange, RangeIsInclusiveExclusiveAndEmptyMeansAll) {
+  GlobalStateGuard state;
+  struct Case {
+    uint32_t from, thru, tick;
+    bool inside;
+  } cases[] = {
+      {0, 0, 12345, true},   {480, 960, 479, false}, {480, 960, 480, true},
+      {480, 960, 959, true}, {480, 960, 960, false}, {960, 480, 0, true},
+      {500, 500, 7, true},
+  };
+  for (const Case& c : cases) {
+    markFrom = c.from;
+    markThru = c.thru;
+    EXPECT_EQ(inMarkedRange(c.tick), c.inside) << c.from << "-" << c.thru << " @" << c.tick;
+  }
+}
+
+TEST(Selection, NoSelectedTrackPassesEverything) {
+  GlobalStateGuard state;
+  EXPECT_EQ(countSelectedTracks(), 0);  // no tracks at all
+  Event* e0 = addEvent(currentSong, 0, 0, 0x90, {1, 1});
+  Event* e2 = addEvent(currentSong, 0, 2, 0x90, {1, 1});
+  EXPECT_EQ(countSelectedTracks(), 0);
+  EXPECT_TRUE(trackPasses(*e0, 0));
+  currentSong.tracks[2].flags |= trackSelected;
+  int selected = countSelectedTracks();
+  EXPECT_EQ(selected, 1);
+  EXPECT_FALSE(trackPasses(*e0, selected));
+  EXPECT_TRUE(trackPasses(*e2, selected));
+}
+
+TEST_F(AppState, GoToTickMakesTheFirstEventAtOrAfterTheTickCurrent) {
+  struct Case {
+    uint32_t tick, event;
+  } cases[] = {{96, 1}, {50, 1}, {97, 4}, {1999, 5}, {5000, 5}, {0, 0}};
+  for (const Case& c : cases) {
+    goToTick(c.tick);
+    EXPECT_EQ(currentTick, c.tick);
+    EXPECT_EQ(currentEvent, c.event) << "tick " << c.tick;
+  }
+}
+
+TEST_F(AppState, GoToTickBeforeTheFirstEventMakesEventZeroCurrent) {
+  clearSong(currentSong);
+  addEvent(currentSong, 10, 0, 0x90, {60, 1});
+  rebuildIndex(currentSong);
+  currentTick = 99;
+  goToTick(5);
+  EXPECT_EQ(currentEvent, 0u);
+}
+
+TEST_F(AppState, GoToTickToTheCurrentTickRefreshesNothing) {
+  goToTick(500);
+  hooks.clear();
+  goToTick(500);
+  EXPECT_TRUE(hooks.calls.empty());
+}
+
+TEST_F(AppState, GoToEventRefreshesControlLineThenListViews) {
+  goToEvent(4);
+  EXPECT_EQ(currentTick, 500u);
+  EXPECT_EQ(hooks.calls,
+            (std::vector<std::string>{"refreshControlLine", "eventListFollow", "refreshTrackList"}));
+  goToEvent(99);  // past the end: the last event
+  EXPECT_EQ(currentEvent, 5u);
+  clearSong(currentSong);
+  goToEvent(3);
+  EXPECT_EQ(currentEvent, 0u);
+  EXPECT_EQ(currentTick, 0u);
+}
+
+TEST_F(AppState, FollowMakesRunningPlaybackJumpToTheNewPosition) {
+  CountingEngine engine;
+  setPlaybackEngine(&engine);
+  rtmidiReady = true;
+
+  struct Case {
+    bool follow, jump;
+    size_t starts;
+  } cases[] = {{true, false, 2}, {false, false, 1}, {true, true, 1}};
+  for (const Case& c : cases) {
+    engine.startsMs.clear();
+    currentTick = 0;
+    startPlayback(0);
+    hooks.follow = c.follow;
+    followJump = c.jump;
+    goToEvent(4);
+    EXPECT_EQ(engine.startsMs.size(), c.starts) << c.follow << c.jump;
+    EXPECT_TRUE(playing);
+    EXPECT_FALSE(resumePending);
+    if (c.starts == 2) {
+      EXPECT_EQ(engine.startsMs[1], tickToMs(currentSong, 500));
+    }
+    stopPlayback();
+  }
+}
+
+TEST_F(AppState, ResetPositionGoesToEventZeroAndTrackZero) {
+  goToEvent(3);
+  currentTrack = 4;
+  markFrom = 10;
+  resetPosition();
+  EXPECT_EQ(currentEvent, 0u);
+  EXPECT_EQ(currentTick, 0u);
+  EXPECT_EQ(currentTrack, 0);
+  EXPECT_EQ(markFrom, 10u);  // marks survive
+}
+
+TEST_F(AppState, MarkCommandsSetTheRangeAndRefreshTheControlLine) {
+  goToTick(500);
+  hooks.clear();
+  dispatchCommand(cmdMarkFromNow);
+  EXPECT_EQ(markFrom, 500u);
+  EXPECT_EQ(hooks.calls, std::vector<std::string>{"refreshControlLine"});
+  dispatchCommand(cmdMarkThruEnd);
+  EXPECT_EQ(markThru, 2000u);
+  dispatchCommand(cmdMarkFromStart);
+  EXPECT_EQ(markFrom, 0u);
+  goToTick(96);
+  dispatchCommand(cmdMarkThruNow);
+  EXPECT_EQ(markThru, 96u);
+  dispatchCommand(cmdMarkAll);
+  EXPECT_EQ(markFrom, 0u);
+  EXPECT_EQ(markThru, 2000u);
+  EXPECT_FALSE(inMarkedRange(2000));  // the last tick lies outside Mark All
+  dispatchCommand(cmdMarkNone);
+  EXPECT_TRUE(inMarkedRange(2000));
+
+  // From now after Thru: the whole song.
+  markThru = 96;
+  goToTick(500);
+  dispatchCommand(cmdMarkFromNow);
+  EXPECT_TRUE(inMarkedRange(0));
+  EXPECT_TRUE(inMarkedRange(2000));
+}
+
+TEST_F(AppState, MarkThruEndOnAnEmptySongIsZero) {
+  clearSong(currentSong);
+  markThru = 77;
+  dispatchCommand(cmdMarkAll);
+  EXPECT_EQ(markThru, 0u);
+}
+
+TEST_F(AppState, BarNavigationGoesToBarStarts) {
+  goToTick(384 * 4 + 100);  // inside bar 5
+  dispatchCommand(cmdPreviousBar);
+  EXPECT_EQ(currentTick, 384u * 3);  // start of bar 4, not bar 5
+  dispatchCommand(cmdNextBar);
+  EXPECT_EQ(currentTick, 384u * 4);
+  goToTick(100);
+  hooks.clear();
+  dispatchCommand(cmdPreviousBar);  // bar 1: nothing
+  EXPECT_EQ(currentTick, 100u);
+  EXPECT_TRUE(hooks.calls.empty());
+}
+
+TEST_F(AppState, BookmarkRemembersThePosition) {
+  goToTick(700);
+  dispatchCommand(cmdGoToBookmark);  // never set: tick 0
+  EXPECT_EQ(currentTick, 0u);
+  goToTick(700);
+  dispatchCommand(cmdBookmark);
+  goToTick(5);
+  dispatchCommand(cmdGoToBookmark);
+  EXPECT_EQ(currentTick, 700u);
+}
+
+TEST_F(AppState, ExternalPlayerSettingsRunOnlyWhenTheTransportIsIdle) {
+  rtmidiReady = true;
+  bool openDuringDialog = false;
+  hooks.onDialog = [&](DialogId id) {
+    openDuringDialog = id == dialogExternalPlayer && extSettingsOpen;
+    return true;
+  };
+  startPlayback(0);
+  dispatchCommand(cmdExternalPlayer);
+  EXPECT_EQ(hooks.count("dialog 8000"), 0);
+  stopPlayback();
+
+  hooks.clear();
+  dispatchCommand(cmdExternalPlayer);
+  EXPECT_TRUE(openDuringDialog);
+  EXPECT_FALSE(extSettingsOpen);
+  EXPECT_EQ(hooks.calls, (std::vector<std::string>{"control 3100 off", "dialog 8000",
+                                                   "control 3100 on"}));
+
+  rtmidiReady = false;
+  hooks.clear();
+  dispatchCommand(cmdExternalPlayer);
+  EXPECT_FALSE(hooks.controlEnabled(controlPlay));
+}
+
+TEST_F(AppState, WindowCommandsGoToTheirHooks) {
+  struct Case {
+    int command;
+    const char* call;
+  } cases[] = {{cmdExit, "requestClose"},
+               {cmdAbout, "dialog 2000"},
+               {cmdShowHeader, "showHeaderPanel"},
+               {cmdShowEvents, "showEventListWindow"},
+               {cmdShowTracks, "showTrackListWindow"}};
+  for (const Case& c : cases) {
+    hooks.clear();
+    dispatchCommand(c.command);
+    EXPECT_EQ(hooks.calls, std::vector<std::string>{c.call}) << c.command;
+  }
+  hooks.clear();
+  for (int unknown : {303, 0, 9999}) dispatchCommand(unknown);
+  EXPECT_TRUE(hooks.calls.empty());
+}
+
+TEST_F(AppState, TitleShowsNameAndModifiedMarker) {
+  updateTitle();
+  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - (Untitled)");
+  fileName = "/music/song.mid";
+  markModified();
+  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - [*] /music/song.mid");
+  // Even an edit that changes nothing marks the song modified.
+  modified = false;
+  ASSERT_TRUE(beforeEdit());
+  afterEdit();
+  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - [*] /music/song.mid");
+}
+
+TEST_F(AppState, FileDialogStartsInTheFolderOfTheLastChoice) {
+  std::string result = "unchanged";
+  EXPECT_FALSE(fileDialog("Open file", "*.MID", "Open", result));
+  EXPECT_EQ(result, "unchanged");
+  ASSERT_EQ(hooks.fileRequests.size(), 1u);
+  EXPECT_EQ(hooks.fileRequests[0].startFolder, "");
+
+  hooks.onChooseFile = [](const FileRequest&, std::string& path) {
+    path = "/home/me/midi/a.mid";
+    return true;
+  };
+  EXPECT_TRUE(fileDialog("Save as", "*.MID", "Save", result));
+  EXPECT_EQ(result, "/home/me/midi/a.mid");
+  EXPECT_TRUE(fileDialog("Open file", "*.MID", "Open", result));
+  EXPECT_EQ(hooks.fileRequests.back().startFolder, "/home/me/midi");
+  EXPECT_EQ(hooks.fileRequests.back().title, "Open file");
+  EXPECT_EQ(hooks.fileRequests.back().okText, "Open");
+}
+
+}  // namespace
+}  // namespace duzidu

@@ -1,0 +1,130 @@
+#include "support/recordingHooks.h"
+
+#include <algorithm>
+
+#include "app/appState.h"
+#include "app/document.h"
+#include "model/eventBuffer.h"
+#include "model/song.h"
+#include "playback/transport.h"
+
+namespace duzidu {
+
+namespace {
+
+std::string onOff(bool enabled) { return enabled ? " on" : " off"; }
+
+}  // namespace
+
+void RecordingHooks::clear() {
+  calls.clear();
+  menuItems.clear();
+  controls.clear();
+  titles.clear();
+  errors.clear();
+  questions.clear();
+  fileRequests.clear();
+  closeRequests = 0;
+}
+
+int RecordingHooks::count(const std::string& name) const {
+  return static_cast<int>(std::count(calls.begin(), calls.end(), name));
+}
+
+int RecordingHooks::indexOf(const std::string& name) const {
+  auto found = std::find(calls.begin(), calls.end(), name);
+  return found == calls.end() ? -1 : static_cast<int>(found - calls.begin());
+}
+
+bool RecordingHooks::menuEnabled(int commandId) const {
+  auto found = menuItems.find(commandId);
+  return found != menuItems.end() && found->second;
+}
+
+bool RecordingHooks::controlEnabled(int controlId) const {
+  auto found = controls.find(controlId);
+  return found != controls.end() && found->second;
+}
+
+const std::string& RecordingHooks::lastTitle() const {
+  static const std::string none;
+  return titles.empty() ? none : titles.back();
+}
+
+void RecordingHooks::eventListChanged() { calls.push_back("eventListChanged"); }
+void RecordingHooks::eventListFollow() { calls.push_back("eventListFollow"); }
+void RecordingHooks::refreshTrackList() { calls.push_back("refreshTrackList"); }
+void RecordingHooks::refreshHeaderPanel() { calls.push_back("refreshHeaderPanel"); }
+void RecordingHooks::refreshControlLine() { calls.push_back("refreshControlLine"); }
+void RecordingHooks::showEventListWindow() { calls.push_back("showEventListWindow"); }
+void RecordingHooks::showTrackListWindow() { calls.push_back("showTrackListWindow"); }
+void RecordingHooks::showHeaderPanel() { calls.push_back("showHeaderPanel"); }
+void RecordingHooks::updateEventMenu() { calls.push_back("updateEventMenu"); }
+void RecordingHooks::updateTrackMenu() { calls.push_back("updateTrackMenu"); }
+
+void RecordingHooks::setMenuItemEnabled(int commandId, bool enabled) {
+  menuItems[commandId] = enabled;
+  calls.push_back("menu " + std::to_string(commandId) + onOff(enabled));
+}
+
+void RecordingHooks::setControlEnabled(int controlId, bool enabled) {
+  controls[controlId] = enabled;
+  calls.push_back("control " + std::to_string(controlId) + onOff(enabled));
+}
+
+void RecordingHooks::setTitle(const std::string& text) {
+  titles.push_back(text);
+  calls.push_back("title " + text);
+}
+
+void RecordingHooks::requestClose() {
+  ++closeRequests;
+  calls.push_back("requestClose");
+}
+
+void RecordingHooks::showError(int messageId, const std::string&) {
+  errors.push_back(messageId);
+  calls.push_back("error " + std::to_string(messageId));
+}
+
+Answer RecordingHooks::askQuestion(const std::string& text, const std::string&) {
+  questions.push_back(text);
+  calls.push_back("question");
+  return onQuestion ? onQuestion(text) : Answer::Cancel;
+}
+
+bool RecordingHooks::chooseFile(const FileRequest& request, std::string& path) {
+  fileRequests.push_back(request);
+  calls.push_back("chooseFile " + request.title);
+  return onChooseFile ? onChooseFile(request, path) : false;
+}
+
+bool RecordingHooks::runDialog(DialogId dialog) {
+  calls.push_back("dialog " + std::to_string(dialog));
+  return onDialog ? onDialog(dialog) : false;
+}
+
+GlobalStateGuard::GlobalStateGuard() {
+  resetAll();
+  setViewHooks(&hooks);
+  setProfile(&memoryProfile);
+}
+
+GlobalStateGuard::~GlobalStateGuard() {
+  resetAll();
+  setViewHooks(nullptr);
+  setProfile(nullptr);
+}
+
+void GlobalStateGuard::resetAll() {
+  clearSong(currentSong);
+  resetAppState();
+  clearUndo();
+  freeClipboard();
+  undoRestoring = false;
+  setEventBufferMemoryLimit(0);
+  resetTransport();
+  resetDocument();
+}
+
+}  // namespace duzidu
