@@ -1,0 +1,105 @@
+// The Event dialog's logic: the 23 event types, the text each parameter field gets from the
+// edited event, the reading of typed fields into a new event, and Ok. The window only shows an
+// EventDialogFields and hands it back; every rule lives here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/song.h"
+
+namespace duzidu {
+
+// How a parameter field shows and reads data bytes.
+enum class ParmKind : uint8_t {
+  None,
+  SevenBit,       // d0 & 0x7F
+  Patch,          // d0 + 1
+  Note,           // note name of d0
+  FourteenBit,    // d0 + 128 * d1
+  HexBytes,       // "%02X " per byte
+  Number16,       // 256 * d0 + d1
+  Text,           // the bytes themselves
+  Port,           // d0 + 1
+  Tempo,          // beats per minute
+  Key,            // sharps/flats name
+  KeyMode,        // major/minor
+  TimeSignature,  // d0 / 2^d1
+  Metronome,      // d2 / d3
+  SecondByte,     // d1 & 0x7F
+  SmpteTime,      // d0:d1:d2
+  SmpteFrames,    // d3 / d4
+};
+
+struct EventType {
+  const char* text;  // as the type list shows it
+  uint8_t code;      // status (top four bits for channel messages) or meta type
+  bool meta;
+  bool channel;      // has a Channel field
+  const char* parm1Label;
+  ParmKind parm1;
+  const char* parm2Label;  // null when the type has no second parameter
+  ParmKind parm2;
+};
+
+inline constexpr int eventTypeCount = 23;
+extern const EventType eventTypes[eventTypeCount];
+
+// The type list entry for an event: the last entry that matches, so meta events of listed types
+// and F7 events get their own entry and any other system or meta event is "SysEx".
+int eventTypeOf(const Event& event);
+// The list index of a type text ("Note On"); -1 when none matches exactly.
+int eventTypeByText(std::string_view text);
+
+// What a field of the kind shows for the event: a single blank when the event's data do not
+// hold the value (an empty text for hex bytes).
+std::string parameterText(ParmKind kind, const Event& event);
+// Reads the typed text into the event's data, setting its length as the kind needs. May move the
+// event (the data live in its block); returns it, or null when memory ran out (the event is then
+// freed).
+Event* parseParameter(ParmKind kind, std::string_view text, Event* event);
+
+// A numeric entry field read as a decimal integer: leading white space and a sign accepted,
+// reading stops at the first non-digit, 0 when there is no number. Saturates instead of
+// overflowing.
+int64_t fieldInteger(std::string_view text);
+
+// The dialog's fields as the window shows them. The window puts back what the user typed and,
+// whenever the type list notifies it, calls selectEventType. A field the user did not touch must
+// come back holding exactly the bytes set-up put into it.
+struct EventDialogFields {
+  int type = 0;  // the selected entry of eventTypes
+  std::string midiTime;
+  std::string realTime;
+  std::string track;
+  std::string channel;
+  std::string parm1;
+  std::string parm2;
+
+  // Set-up's decisions for the controls.
+  const char* parm1Label = "Parm1";
+  const char* parm2Label = "Parm2";
+  bool parm2Shown = false;
+  bool channelShown = false;
+  bool trackShown = false;
+};
+
+// Opening: the event's type selected, its times shown, the fields set up.
+void openEventFields(EventDialogFields& fields, const Song& song, const Event& edited);
+// Selects a type and sets the fields up again from the edited event; what was typed into the
+// parameter, channel and track fields is replaced. The time fields keep what they hold.
+void selectEventType(EventDialogFields& fields, const Song& song, const Event& edited, int type);
+
+// Ok on currentSong: builds the new event from the fields and puts it in place of the edited one
+// inside the edit bracket. 1 when the song changed; 0 when Ok was refused like Cancel (a track
+// number outside 0 ... 32767, no memory, or the bracket refused) and the song is as it was.
+// A parameter field left as set-up filled it keeps the edited event's bytes whole, also those
+// the field could not show (long SysEx dumps and texts).
+int eventDialogOk(const EventDialogFields& fields, Event* edited);
+
+// The dialog on an event of currentSong, run through the view hooks; the caller holds the song
+// (acquireSong) and releases it afterwards. 1 after Ok changed the song, 0 otherwise.
+int runEventDialog(Event* edited);
+
+}  // namespace duzidu
