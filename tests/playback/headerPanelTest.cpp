@@ -1,0 +1,82 @@
+#include "playback/headerPanel.h"
+
+#include <gtest/gtest.h>
+
+#include "app/document.h"
+#include "app/editBracket.h"
+#include "model/eventBuffer.h"
+#include "model/timing.h"
+#include "support/byteBuilder.h"
+#include "support/recordingHooks.h"
+
+namespace duzidu {
+namespace {
+
+using test::addEvent;
+
+class HeaderPanel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    addEvent(currentSong, 0, 0, 0xFF, {0x07, 0xA1, 0x20}, 0x51);
+    addEvent(currentSong, 96, 1, 0x90, {60, 100});
+    addEvent(currentSong, 288, 2, 0x91, {62, 100});
+    retimeSong(currentSong);
+    rebuildIndex(currentSong);
+  }
+  uint32_t lastTick() const { return currentSong.lastEvent->tick; }
+
+  GlobalStateGuard state;
+};
+
+TEST_F(HeaderPanel, ValuesShown) {
+  HeaderPanelValues values = headerPanelValues(currentSong);
+  EXPECT_EQ(values.divider, "96");
+  EXPECT_FALSE(values.type0);
+  EXPECT_EQ(values.tracks, "3");
+}
+
+TEST_F(HeaderPanel, NewDividerRescalesEveryTick) {
+  EXPECT_TRUE(headerPanelApply("192", false));
+  EXPECT_EQ(currentSong.division, 192);
+  EXPECT_EQ(lastTick(), 576u);
+  EXPECT_EQ(headerPanelValues(currentSong).divider, "192");
+  EXPECT_EQ(state.hooks.count("refreshHeaderPanel"), 1);
+  EXPECT_FALSE(isSongBusy());
+}
+
+TEST_F(HeaderPanel, DividerOutsideTheRangeStaysButTheFormatStillChanges) {
+  // The last one is 192 after its first 15 characters: only those are read.
+  for (const char* typed : {"0", "8193", "-5", "abc", "96", "", "000000000000000192"}) {
+    GlobalStateGuard::resetAll();
+    SetUp();
+    EXPECT_TRUE(headerPanelApply(typed, true)) << typed;
+    EXPECT_EQ(currentSong.division, 96) << typed;
+    EXPECT_EQ(lastTick(), 288u) << typed;
+    EXPECT_EQ(currentSong.format, 0) << typed;
+    EXPECT_EQ(headerPanelValues(currentSong).tracks, "1") << typed;
+  }
+}
+
+TEST_F(HeaderPanel, LargestDividerIsTaken) {
+  EXPECT_TRUE(headerPanelApply("8192", false));
+  EXPECT_EQ(currentSong.division, 8192);
+  EXPECT_EQ(lastTick(), 288u * 8192 / 96);
+}
+
+TEST_F(HeaderPanel, ApplyWithoutChangesStillCountsAsAnEdit) {
+  EXPECT_TRUE(headerPanelApply("96", false));
+  EXPECT_NE(undoStack[0], nullptr);
+  EXPECT_TRUE(modified);
+  EXPECT_EQ(currentSong.format, 1);
+}
+
+TEST_F(HeaderPanel, ApplyDoesNothingWhileTheSongIsBusy) {
+  ASSERT_TRUE(acquireSong());
+  EXPECT_FALSE(headerPanelApply("192", true));
+  EXPECT_EQ(currentSong.division, 96);
+  EXPECT_EQ(currentSong.format, 1);
+  EXPECT_EQ(undoStack[0], nullptr);
+}
+
+}  // namespace
+}  // namespace duzidu
