@@ -1,0 +1,120 @@
+#include "edit/controllerChord.h"
+
+#include "app/editBracket.h"
+#include "editFixture.h"
+
+namespace duzidu::test {
+namespace {
+
+using ControllerChordTest = EditTest;
+
+TEST(ChordCurves, RowValues) {
+  struct Case {
+    int type, depth, w, expected;
+  };
+  const Case cases[] = {
+      {curveOrganPipes, 100, 60, 97},      // u = 67, odd
+      {curveOrganPipes, 100, 61, 31},      // u = 66, even
+      {curveSignedLinear, 50, 100, 82},
+      {curveSignedLinear, 300, 127, 127},  // 253 clamped
+      {curveSignedLinear, 300, 0, 0},      // -128 clamped
+      {curveUnsignedLinear, -100, 27, 100},
+      {curveUnsignedLinear, 50, 101, 50},
+      {curveInvOrganPipes, 100, 61, 34},   // odd: 64 - 30
+      {curveInvOrganPipes, 100, 60, 94},   // even: 30 + 64
+      {7, 100, 42, 42},                    // unknown types act as Unsigned Linear
+      {curveSignedLinear, -50, 100, 46},   // (36 * -50) / 100 truncates toward zero: -18
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(chordRowValue(c.type, c.depth, c.w), c.expected)
+        << c.type << " " << c.depth << " " << c.w;
+  }
+}
+
+TEST(ChordCurves, ControllerTextTurnsRowsOnAndOff) {
+  const std::pair<const char*, int> cases[] = {
+      {"abc", -1}, {"200", -1}, {"-1", -1}, {"0", 0}, {"07", 7}, {" ", -1}, {"127", 127}};
+  for (const auto& [text, expected] : cases) EXPECT_EQ(parseChordController(text), expected) << text;
+}
+
+TEST_F(ControllerChordTest, NotePitchPatternAddsRowsBeforeEachNote) {
+  note(0, 1, 60, 100, 3);
+  note(0, 1, 61, 0, 3);  // a note-off: no pattern event
+  note(96, 1, 61, 100, 3);
+  ready();
+  chordController[0] = 10;
+  chordType[0] = curveOrganPipes;
+  chordController[2] = 7;
+  chordType[2] = curveUnsignedLinear;
+  chordDepth[2] = 50;
+  ASSERT_TRUE(controllerChord());
+  EXPECT_EQ(dialogs, std::vector<DialogId>{dialogControllerChord});
+  // Each row reads the note's key, rows in order, right before the note, on its channel.
+  EXPECT_EQ(events(), (std::vector<std::string>{"1 0 B3 00 0A 61", "1 0 B3 00 07 1E",
+                                                "1 0 93 00 3C 64", "1 0 93 00 3D 00",
+                                                "1 96 B3 00 0A 1F", "1 96 B3 00 07 1E",
+                                                "1 96 93 00 3D 64"}));
+  EXPECT_EQ(currentSong.eventIndex[4]->position, currentSong.eventIndex[6]->position);
+  EXPECT_EQ(currentSong.eventIndex[4]->timeMs, currentSong.eventIndex[6]->timeMs);
+  EXPECT_TRUE(indexIsCurrent());
+}
+
+TEST_F(ControllerChordTest, NoteVelocityPatternReadsTheVelocity) {
+  note(0, 0, 60, 40);
+  ready();
+  chordSource = chordSourceVelocity;
+  chordController[0] = 11;
+  ASSERT_TRUE(controllerChord());
+  EXPECT_EQ(events().front(), "0 0 B0 00 0B 28");
+}
+
+TEST_F(ControllerChordTest, RemoveOldClearsTargetsInTheRangeOfTakingPartTracks) {
+  control(0, 0, 7, 90);    // outside the range
+  control(100, 0, 7, 90);  // volume: removed
+  control(100, 0, 10, 5);  // pan: removed
+  control(100, 0, 1, 20);  // modulation: pattern, stays
+  control(100, 1, 7, 90);  // track not selected
+  ready();
+  selectTracks({0});
+  markFrom = 50;
+  markThru = 200;
+  chordSource = chordSourceController + 1;
+  chordRemoveOld = 1;
+  chordController[0] = 7;
+  chordController[1] = 10;
+  chordType[1] = curveSignedLinear;
+  ASSERT_TRUE(controllerChord());
+  EXPECT_EQ(events(), (std::vector<std::string>{"0 0 B0 00 07 5A", "0 100 B0 00 07 14",
+                                                "0 100 B0 00 0A 14", "0 100 B0 00 01 14",
+                                                "1 100 B0 00 07 5A"}));
+}
+
+TEST_F(ControllerChordTest, PatternControllerThatIsATargetIsRemovedAndMakesNothing) {
+  control(0, 0, 7, 90);
+  note(0, 0, 60);
+  ready();
+  chordSource = chordSourceController + 7;
+  chordRemoveOld = 1;
+  chordController[0] = 7;
+  ASSERT_TRUE(controllerChord());
+  EXPECT_EQ(events(), std::vector<std::string>{"0 0 90 00 3C 64"});
+}
+
+TEST_F(ControllerChordTest, RefusedWithoutRowsOnCancelAndWithoutMemory) {
+  note(0, 0, 60);
+  ready();
+  const std::vector<std::string> before = events();
+  EXPECT_FALSE(controllerChord());  // every row off
+  chordController[0] = 10;
+  dialogOk = false;
+  EXPECT_FALSE(controllerChord());
+  dialogOk = true;
+  setEventBufferMemoryLimit(64);
+  EXPECT_FALSE(controllerChord());
+  EXPECT_EQ(events(), before);
+  EXPECT_EQ(undoStack[0], nullptr);
+  EXPECT_FALSE(isSongBusy());
+}
+
+}  // namespace
+}  // namespace duzidu::test

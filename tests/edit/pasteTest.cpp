@@ -1,0 +1,175 @@
+#include "edit/paste.h"
+
+#include "app/document.h"
+#include "app/editBracket.h"
+#include "editFixture.h"
+
+namespace duzidu::test {
+namespace {
+
+class PasteTest : public EditTest {
+ protected:
+  // Copies every event of a song built by `build` with the given division, then starts the
+  // destination song afresh.
+  template <typename Build>
+  void copyFrom(int16_t division, Build build) {
+    GlobalStateGuard::resetAll();
+    currentSong.division = division;
+    build();
+    ready();
+    ASSERT_TRUE(copyToClipboard());
+    clearSong(currentSong);
+    clearUndo();
+  }
+
+  // The destination: tracks 0..2 with notes at 900, 1000, 1299, 1300 and 1500 on tracks 0 and
+  // 2, and one on track 1 at 1100.
+  static void destination() {
+    for (int track : {0, 2}) {
+      for (uint32_t tick : {900u, 1000u, 1299u, 1300u, 1500u}) note(tick, track, 40 + track);
+    }
+    note(1100, 1, 41);
+    ready();
+  }
+
+  static std::vector<std::string> trackEvents(int track) {
+    std::vector<std::string> out;
+    for (const Event* e = currentSong.firstEvent; e; e = e->next) {
+      if (e->track == track) out.push_back(std::to_string(e->tick) + " " +
+                                           std::to_string(e->data[0]));
+    }
+    return out;
+  }
+
+  // The clipboard: notes of key 80 on track 2 at ticks 100 and 400 (and one on track 0 when
+  // asked), so its span is 300 ticks.
+  void copySpan(bool withTrack0 = false) {
+    copyFrom(96, [&] {
+      ensureTrackCount(currentSong, 3);
+      note(100, 2, 80);
+      note(400, 2, 80);
+      if (withTrack0) note(250, 0, 81);
+    });
+  }
+};
+
+TEST_F(PasteTest, MergeModesOverASpanOf300Ticks) {
+  struct Case {
+    int32_t merge;
+    std::vector<std::string> track2;
+  };
+  const Case cases[] = {
+      {pasteReplace, {"900 42", "1000 80", "1300 42", "1300 80", "1500 42"}},
+      // An old event slid onto a pasted one's tick stays ahead of it.
+      {pasteSlide, {"900 42", "1000 80", "1300 42", "1300 80", "1599 42", "1600 42", "1800 42"}},
+      {pasteBlend,
+       {"900 42", "1000 42", "1000 80", "1299 42", "1300 42", "1300 80", "1500 42"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.merge);
+    copySpan();
+    destination();
+    currentTick = 1000;
+    pasteMerge = c.merge;
+    ASSERT_TRUE(paste());
+    EXPECT_EQ(dialogs.back(), dialogPaste);
+    EXPECT_EQ(trackEvents(2), c.track2);
+    // Only the tracks that occur in the clipboard are affected.
+    EXPECT_EQ(trackEvents(0), (std::vector<std::string>{"900 40", "1000 40", "1299 40",
+                                                        "1300 40", "1500 40"}));
+    EXPECT_EQ(markFrom, 1000u);
+    EXPECT_EQ(markThru, 1300u);
+    EXPECT_TRUE(indexIsCurrent());
+    EXPECT_FALSE(isSongBusy());
+  }
+}
+
+TEST_F(PasteTest, TicksScaleToTheSongsDivision) {
+  copyFrom(96, [] {
+    note(96, 0, 60);
+    note(144, 0, 61);
+  });
+  currentSong.division = 192;
+  note(0, 0, 30);
+  ready();
+  currentTick = 10;
+  ASSERT_TRUE(paste());
+  EXPECT_EQ(trackEvents(0), (std::vector<std::string>{"0 30", "10 60", "106 61"}));
+  EXPECT_EQ(markThru, 106u);
+  // Re-timed: the pasted events carry real times and positions.
+  EXPECT_EQ(currentSong.lastEvent->position, tickToPosition(currentSong, 106));
+}
+
+TEST_F(PasteTest, CurrentTrackDestinationTakesEverythingAndStillGrowsTheSong) {
+  copySpan(true);
+  ensureTrackCount(currentSong, 2);
+  note(1000, 0, 40);
+  note(1000, 1, 41);
+  note(1200, 1, 41);
+  ready();
+  currentTick = 1000;
+  currentTrack = 1;
+  pasteMulti = 0;
+  pasteMerge = pasteReplace;
+  ASSERT_TRUE(paste());
+  EXPECT_EQ(currentSong.trackCount, 3);
+  EXPECT_EQ(trackEvents(0), std::vector<std::string>{"1000 40"});
+  EXPECT_EQ(trackEvents(1), (std::vector<std::string>{"1000 80", "1150 81", "1300 80"}));
+  EXPECT_TRUE(trackEvents(2).empty());
+}
+
+TEST_F(PasteTest, OneTickSpanReplacesNothingAndLandsAfterOldEvents) {
+  copyFrom(96, [] {
+    note(50, 0, 80);
+    note(50, 0, 81);
+  });
+  note(500, 0, 40);
+  ready();
+  currentTick = 500;
+  pasteMerge = pasteReplace;
+  ASSERT_TRUE(paste());
+  EXPECT_EQ(trackEvents(0), (std::vector<std::string>{"500 40", "500 80", "500 81"}));
+  EXPECT_EQ(markFrom, 500u);
+  EXPECT_EQ(markThru, 500u);
+}
+
+TEST_F(PasteTest, EmptyClipboardOnlyGrowsTheTracks) {
+  copyFrom(96, [] {
+    ensureTrackCount(currentSong, 4);
+    note(0, 0, 60);
+    currentSong.tracks[3].flags |= trackSelected;  // a selected track without events
+  });
+  note(10, 0, 40);
+  ready();
+  markFrom = 5;
+  markThru = 7;
+  ASSERT_TRUE(paste());
+  EXPECT_EQ(currentSong.trackCount, 4);
+  EXPECT_EQ(events(), std::vector<std::string>{"0 10 90 00 28 64"});
+  EXPECT_EQ(markThru, 7u);  // nothing pasted: the marks stay
+  EXPECT_TRUE(modified);
+}
+
+TEST_F(PasteTest, RefusalsLeaveTheSongAlone) {
+  note(10, 0, 40);
+  ready();
+  EXPECT_FALSE(paste());  // no clipboard yet
+  EXPECT_TRUE(dialogs.empty());
+
+  copySpan();
+  note(10, 0, 40);
+  ready();
+  const std::vector<std::string> before = events();
+  dialogOk = false;
+  EXPECT_FALSE(paste());
+  dialogOk = true;
+  setEventBufferMemoryLimit(64);  // no room for the undo snapshot
+  EXPECT_FALSE(paste());
+  EXPECT_EQ(events(), before);
+  EXPECT_EQ(currentSong.trackCount, 1);
+  EXPECT_FALSE(isSongBusy());
+  EXPECT_FALSE(modified);
+}
+
+}  // namespace
+}  // namespace duzidu::test
