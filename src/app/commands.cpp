@@ -1,6 +1,11 @@
 #include "app/commands.h"
 
 #include "app/appState.h"
+#include "edit/controllerChord.h"
+#include "edit/paste.h"
+#include "edit/rangeEdits.h"
+#include "edit/transpose.h"
+#include "edit/velocityScale.h"
 #include "model/eventBuffer.h"
 #include "platform/viewHooks.h"
 #include "playback/transport.h"
@@ -66,14 +71,14 @@ void dispatchCommand(int commandId) {
     case cmdSave: break;    // saveFile()
     case cmdSaveAs: break;  // saveFileAs()
 
-    // ---- edit commands (src/edit), filled in with them ----
-    case cmdPaste: break;            // paste with the clipboard
-    case cmdDelete: break;           // range delete
-    case cmdClear: break;            // range clear
-    case cmdSlide: break;            // slide
-    case cmdTranspose: break;        // transpose dialog
-    case cmdVelocityScale: break;    // velocity scale dialog
-    case cmdControllerChord: break;  // controller chord dialog
+    // ---- edit commands (src/edit) ----
+    case cmdPaste: paste(); break;
+    case cmdDelete: deleteRange(); break;
+    case cmdClear: clearRange(); break;
+    case cmdSlide: slideRange(); break;
+    case cmdTranspose: transpose(); break;
+    case cmdVelocityScale: velocityScale(); break;
+    case cmdControllerChord: controllerChord(); break;
 
     default: break;
   }
