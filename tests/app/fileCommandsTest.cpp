@@ -1,0 +1,274 @@
+#include "app/fileCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/appState.h"
+#include "app/document.h"
+#include "app/editBracket.h"
+#include "model/eventBuffer.h"
+#include "playback/transport.h"
+#include "support/byteBuilder.h"
+#include "support/cliRunner.h"
+#include "support/recordingHooks.h"
+
+namespace duzidu {
+namespace {
+
+using test::ByteBuilder;
+using test::describeEvents;
+using test::ev;
+
+// Format 1, one track: a note on middle C and its release.
+std::vector<uint8_t> songBytes(int velocity = 100) {
+  return ByteBuilder()
+      .header(1, 1, 96)
+      .track(ev({0x00, 0x90, 60, velocity, 0x60, 0x80, 60, 0}))
+      .data();
+}
+
+class FileCommands : public ::testing::Test {
+ protected:
+  std::string file(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::string path = dir.path(name);
+    test::writeFile(path, bytes);
+    return path;
+  }
+  // Answers the file dialog with this path.
+  void choose(const std::string& path) {
+    hooks.onChooseFile = [path](const FileRequest&, std::string& chosen) {
+      chosen = path;
+      return true;
+    };
+  }
+  void answer(Answer reply) {
+    hooks.onQuestion = [reply](const std::string&) { return reply; };
+  }
+  // A loaded song with an unsaved change.
+  void loadModified(const std::string& path) {
+    ASSERT_TRUE(loadSong(path));
+    markModified();
+  }
+
+  GlobalStateGuard state;
+  RecordingHooks& hooks = state.hooks;
+  test::TempDir dir;
+};
+
+TEST_F(FileCommands, LoadNamedFile) {
+  std::string path = file("song.mid", songBytes());
+  currentEvent = 1;
+  EXPECT_TRUE(loadSong(path));
+  EXPECT_EQ(currentSong.eventCount, 2u);
+  EXPECT_EQ(fileName, path);
+  EXPECT_FALSE(modified);
+  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - " + path);
+  EXPECT_EQ(undoStack[0], nullptr);  // nothing to undo after a load
+  EXPECT_EQ(currentEvent, 0u);
+  EXPECT_TRUE(hooks.errors.empty());
+}
+
+TEST_F(FileCommands, LoadFailuresLeaveAnEmptyUntitledSong) {
+  std::vector<std::string> paths = {
+      dir.path("missing.mid"),
+      file("headerOnly.mid", ByteBuilder().header(1, 0, 96).data()),
+      file("empty.mid", {}),
+      dir.path(""),  // a folder
+  };
+  for (const std::string& path : paths) {
+    hooks.clear();
+    hooks.errors.clear();
+    EXPECT_FALSE(loadSong(path)) << path;
+    EXPECT_EQ(hooks.errors, std::vector<int>{403}) << path;
+    EXPECT_EQ(currentSong.eventCount, 0u);
+    EXPECT_EQ(currentSong.division, 96);
+    EXPECT_TRUE(fileName.empty());
+    EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - (Untitled)");
+  }
+}
+
+TEST_F(FileCommands, NewSongIsEmptyUntitledAndWithoutUndo) {
+  loadModified(file("song.mid", songBytes()));
+  currentSong.division = 480;
+  answer(Answer::No);
+  newFile();
+  EXPECT_EQ(hooks.questions.size(), 1u);
+  EXPECT_EQ(currentSong.eventCount, 0u);
+  EXPECT_EQ(currentSong.format, 1);
+  EXPECT_EQ(currentSong.division, 96);
+  EXPECT_EQ(currentSong.trackCount, 0);
+  EXPECT_TRUE(fileName.empty());
+  EXPECT_FALSE(modified);
+  EXPECT_EQ(undoStack[0], nullptr);
+  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - (Untitled)");
+  EXPECT_FALSE(hooks.menuEnabled(301));  // Save needs events
+}
+
+TEST_F(FileCommands, SaveQuestionAnswers) {
+  std::string path = file("song.mid", songBytes());
+  struct Case {
+    Answer reply;
+    bool closed;
+    bool written;
+  } cases[] = {{Answer::Cancel, false, false}, {Answer::No, true, false}, {Answer::Yes, true, true}};
+  for (const Case& c : cases) {
+    GlobalStateGuard::resetAll();
+    test::writeFile(path, songBytes());
+    loadModified(path);
+    currentSong.firstEvent->data[1] = 42;  // the unsaved change
+    answer(c.reply);
+    hooks.questions.clear();
+
+    EXPECT_EQ(closeSong(), c.closed);
+    EXPECT_EQ(hooks.questions, std::vector<std::string>{"File has changed. Save it?"});
+    EXPECT_EQ(currentSong.eventCount, c.closed ? 0u : 2u);
+    EXPECT_EQ(modified, !c.closed);
+    ASSERT_TRUE(loadSong(path));
+    EXPECT_EQ(currentSong.firstEvent->data[1], c.written ? 42 : 100);
+  }
+}
+
+TEST_F(FileCommands, UnmodifiedOrEmptySongClosesWithoutAQuestion) {
+  ASSERT_TRUE(loadSong(file("song.mid", songBytes())));
+  EXPECT_TRUE(closeSong());
+  markModified();  // modified, but nothing in it
+  EXPECT_TRUE(closeSong());
+  EXPECT_TRUE(hooks.questions.empty());
+  EXPECT_FALSE(modified);
+}
+
+TEST_F(FileCommands, CloseStopsPlaybackFirstAndIsRefusedWhileADialogHoldsTheSong) {
+  ASSERT_TRUE(loadSong(file("song.mid", songBytes())));
+  ASSERT_TRUE(acquireSong());
+  EXPECT_FALSE(closeSong());
+  EXPECT_EQ(currentSong.eventCount, 2u);
+  releaseSong();
+
+  rtmidiReady = true;
+  startPlayback(0);
+  ASSERT_TRUE(playing);
+  EXPECT_TRUE(closeSong());
+  EXPECT_FALSE(playing);
+  EXPECT_FALSE(resumePending);
+}
+
+TEST_F(FileCommands, SaveOnUntitledSongAsksForANameAndCancelSavesNothing) {
+  ASSERT_TRUE(loadSong(file("song.mid", songBytes())));
+  fileName.clear();
+  markModified();
+  EXPECT_FALSE(saveFile());
+  ASSERT_EQ(hooks.fileRequests.size(), 1u);
+  EXPECT_EQ(hooks.fileRequests[0].title, "Save as");
+  EXPECT_EQ(hooks.fileRequests[0].initialText, "*.MID");
+  EXPECT_EQ(hooks.fileRequests[0].okText, "Save");
+  EXPECT_TRUE(modified);
+  EXPECT_TRUE(fileName.empty());
+}
+
+TEST_F(FileCommands, SaveAsOnNamedSongWritesACopyAndKeepsTheName) {
+  std::string original = file("song.mid", songBytes());
+  loadModified(original);
+  std::vector<std::string> events = describeEvents(currentSong);
+  std::string copy = dir.path("copy.mid");
+  choose(copy);
+  EXPECT_TRUE(saveFileAs());
+  EXPECT_EQ(fileName, original);
+  EXPECT_FALSE(modified);
+  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - " + original);
+  ASSERT_TRUE(loadSong(copy));
+  EXPECT_EQ(describeEvents(currentSong), events);
+}
+
+TEST_F(FileCommands, FailedSaveAsStillNamesAnUntitledSong) {
+  ASSERT_TRUE(loadSong(file("song.mid", songBytes())));
+  fileName.clear();
+  markModified();
+  std::string unwritable = dir.path("no/such/folder/song.mid");
+  choose(unwritable);
+  EXPECT_FALSE(saveFileAs());
+  EXPECT_EQ(hooks.errors, std::vector<int>{404});
+  EXPECT_EQ(fileName, unwritable);
+  EXPECT_TRUE(modified);
+  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - [*] " + unwritable);
+}
+
+TEST_F(FileCommands, FailedSaveKeepsTheOldFile) {
+  // The longest name a folder holds: the file beside it that a save writes first cannot be made.
+  std::vector<uint8_t> old = songBytes(100);
+  std::string target = file(std::string(250, 'x') + ".mid", old);
+  loadModified(target);
+  currentSong.firstEvent->data[1] = 1;
+  EXPECT_FALSE(saveFile());
+  EXPECT_EQ(hooks.errors, std::vector<int>{404});
+  EXPECT_TRUE(modified);
+  EXPECT_EQ(test::readFile(target), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.dir()), {}), 1);
+}
+
+TEST_F(FileCommands, SaveWithoutEventsDoesNothing) {
+  markModified();
+  choose(dir.path("out.mid"));
+  EXPECT_FALSE(saveFile());
+  EXPECT_FALSE(saveFileAs());
+  EXPECT_TRUE(hooks.fileRequests.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir.path("out.mid")));
+}
+
+TEST_F(FileCommands, OpenReplacesTheSongAndStartsWhereTheLastFileWasChosen) {
+  std::string first = file("first.mid", songBytes(100));
+  std::string second = file("second.mid", songBytes(50));
+  ASSERT_TRUE(loadSong(first));
+  choose(second);
+  openFile();
+  EXPECT_EQ(fileName, second);
+  EXPECT_EQ(currentSong.firstEvent->data[1], 50);
+  EXPECT_EQ(undoStack[0], nullptr);
+  EXPECT_EQ(hooks.fileRequests.back().title, "Open file");
+  EXPECT_EQ(hooks.fileRequests.back().okText, "Open");
+  EXPECT_EQ(hooks.fileRequests.back().initialText, "*.MID");
+
+  openFile();
+  EXPECT_EQ(hooks.fileRequests.back().startFolder, dir.dir().string());
+}
+
+TEST_F(FileCommands, OpenFailureLeavesAnEmptyUntitledSong) {
+  ASSERT_TRUE(loadSong(file("song.mid", songBytes())));
+  choose(file("bad.mid", ByteBuilder().header(1, 0, 96).data()));
+  openFile();
+  EXPECT_EQ(hooks.errors, std::vector<int>{403});
+  EXPECT_EQ(currentSong.eventCount, 0u);
+  EXPECT_TRUE(fileName.empty());
+  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - (Untitled)");
+}
+
+TEST_F(FileCommands, CancelledOpenKeepsTheSongAndItsUnsavedChanges) {
+  std::string path = file("song.mid", songBytes());
+  loadModified(path);
+  answer(Answer::No);
+  openFile();  // no file chosen
+  EXPECT_EQ(currentSong.eventCount, 2u);
+  EXPECT_EQ(fileName, path);
+  EXPECT_TRUE(modified);
+  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - [*] " + path);
+}
+
+TEST_F(FileCommands, YesWithoutASuccessfulSaveKeepsTheSong) {
+  // Untitled, Yes to the question, then the Save As dialog cancelled: nothing is discarded.
+  ASSERT_TRUE(loadSong(file("song.mid", songBytes())));
+  fileName.clear();
+  markModified();
+  answer(Answer::Yes);
+  openFile();
+  EXPECT_EQ(hooks.fileRequests.size(), 1u);  // Save as only; no Open dialog
+  EXPECT_EQ(currentSong.eventCount, 2u);
+  EXPECT_TRUE(modified);
+  newFile();
+  EXPECT_EQ(currentSong.eventCount, 2u);
+  EXPECT_TRUE(modified);
+}
+
+}  // namespace
+}  // namespace duzidu
