@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include "app/appState.h"
+#include "app/fileCommands.h"
 #include "edit/controllerChord.h"
 #include "edit/paste.h"
 #include "edit/rangeEdits.h"
@@ -66,10 +67,10 @@ void dispatchCommand(int commandId) {
     case cmdAbout: viewHooks().runDialog(dialogAbout); break;
 
     // ---- file commands (app/fileCommands.h), filled in with them ----
-    case cmdNew: break;     // closeSong(); if it returned true, newSong()
-    case cmdOpen: break;    // openFile()
-    case cmdSave: break;    // saveFile()
-    case cmdSaveAs: break;  // saveFileAs()
+    case cmdNew: newFile(); break;
+    case cmdOpen: openFile(); break;
+    case cmdSave: saveFile(); break;
+    case cmdSaveAs: saveFileAs(); break;
 
     // ---- edit commands (src/edit) ----
     case cmdPaste: paste(); break;

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "app/appState.h"
+#include "app/commands.h"
 #include "app/document.h"
 #include "app/editBracket.h"
 #include "model/eventBuffer.h"
+#include "model/smfFile.h"
 #include "playback/transport.h"
 #include "support/byteBuilder.h"
 #include "support/cliRunner.h"
@@ -268,6 +270,30 @@ TEST_F(FileCommands, YesWithoutASuccessfulSaveKeepsTheSong) {
   newFile();
   EXPECT_EQ(currentSong.eventCount, 2u);
   EXPECT_TRUE(modified);
+}
+
+TEST_F(FileCommands, MenuCommandsReachTheFileCommands) {
+  std::string path = file("song.mid", songBytes(100));
+  loadModified(path);
+  currentSong.firstEvent->data[1] = 7;
+  dispatchCommand(cmdSave);
+  EXPECT_FALSE(modified);
+  Song saved;
+  ASSERT_TRUE(loadSongFile(path, saved));
+  EXPECT_EQ(describeEvents(saved), describeEvents(currentSong));
+
+  std::string copy = dir.path("copy.mid");
+  choose(copy);
+  dispatchCommand(cmdSaveAs);
+  EXPECT_TRUE(std::filesystem::exists(copy));
+
+  choose(file("other.mid", songBytes(9)));
+  dispatchCommand(cmdOpen);
+  EXPECT_EQ(currentSong.firstEvent->data[1], 9);
+
+  dispatchCommand(cmdNew);
+  EXPECT_EQ(currentSong.eventCount, 0u);
+  EXPECT_TRUE(fileName.empty());
 }
 
 }  // namespace
