@@ -39,10 +39,16 @@ struct TrackState {
   uint8_t running = 0;
 };
 
+// Running status leaves the status out only where a reader cannot mistake the first data byte for
+// a status: a data byte with its top bit set (kept as read) needs its status written.
+bool needsStatus(const Event* e, const TrackState& state) {
+  return e->status >= 0xF0 || e->status != state.running || e->length == 0 || e->data[0] >= 0x80;
+}
+
 // Bytes of one event in its track chunk, given the track's state; advances the state.
 uint32_t eventSize(const Event* e, TrackState& state) {
   uint32_t size = varLenSize(e->tick - state.previousTick);
-  if (e->status >= 0xF0 || e->status != state.running) ++size;
+  if (needsStatus(e, state)) ++size;
   if (e->status == statusMeta) ++size;
   if (e->status == statusMeta || e->status == statusSysEx || e->status == statusSysExCont)
     size += varLenSize(e->length);
@@ -53,7 +59,7 @@ uint32_t eventSize(const Event* e, TrackState& state) {
 
 uint8_t* putEvent(uint8_t* p, const Event* e, TrackState& state) {
   p = putVarLen(p, e->tick - state.previousTick);
-  if (e->status >= 0xF0 || e->status != state.running) *p++ = e->status;
+  if (needsStatus(e, state)) *p++ = e->status;
   if (e->status == statusMeta) *p++ = e->metaType;
   if (e->status == statusMeta || e->status == statusSysEx || e->status == statusSysExCont)
     p = putVarLen(p, e->length);

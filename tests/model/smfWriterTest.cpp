@@ -51,6 +51,16 @@ TEST(SmfWriter, RunningStatusOnlyBetweenEqualChannelStatuses) {
   EXPECT_EQ(write(song), expected);
 }
 
+// Found by fuzzing: a pressure whose data byte has its top bit set, written in running status,
+// read back as a status byte and the file changed meaning.
+TEST(SmfWriter, DataBytesWithTheTopBitSetKeepTheirStatus) {
+  std::vector<uint8_t> image = ByteBuilder().header(0, 1, 96)
+      .track(ev({0x00, 0xDF, 0x54, 0x00, 0xDF, 0xA6, 0x00, 0x02}));
+  Song song;
+  ASSERT_EQ(readSmf(image.data(), image.size(), song), 0);
+  EXPECT_EQ(write(song), image);
+}
+
 TEST(SmfWriter, ExtraChunksGoFirstAndStrayTracksAreLeftOut) {
   std::vector<uint8_t> image = ByteBuilder()
       .header(1, 1, 0xE728)
