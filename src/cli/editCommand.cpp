@@ -1,11 +1,25 @@
 #include "cli/editCommand.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
+#include "app/appState.h"
+#include "app/editBracket.h"
+#include "cli/cliCommand.h"
+#include "edit/controllerChord.h"
+#include "edit/paste.h"
+#include "edit/rangeEdits.h"
+#include "edit/transpose.h"
+#include "edit/velocityScale.h"
+#include "model/eventBuffer.h"
+#include "model/positionText.h"
+#include "model/smfFile.h"
 #include "model/song.h"
 #include "model/timing.h"
+#include "platform/viewHooks.h"
+#include "playback/headerPanel.h"
 
 namespace duzidu::cli {
 
@@ -37,12 +51,12 @@ bool readCount(const std::string& text, size_t from, size_t to, uint32_t* value)
   return true;
 }
 
-[[maybe_unused]] EditOperation findEditOperation(const std::string& name) {
+EditOperation findEditOperation(const std::string& name) {
   auto found = operations().find(name);
   return found == operations().end() ? nullptr : found->second.run;
 }
 
-[[maybe_unused]] std::string editOperationUsage() {
+std::string editOperationUsage() {
   std::string text;
   for (const auto& [name, entry] : operations()) text += "  " + entry.usage + "\n";
   return text;
@@ -70,15 +84,11 @@ bool parsePositionWord(const std::string& word, uint32_t* tick) {
     if (colon == std::string::npos) break;
     start = colon + 1;
   }
-  // Bar and beat count from 1; 0 is read as 1 as typed positions are elsewhere.
-  uint32_t bar = 0;
-  uint32_t beat = 0;
-  uint32_t inBeat = parts[count - 1];
-  if (count >= 2) beat = parts[count - 2] == 0 ? 0 : parts[count - 2] - 1;
-  if (count == 3) bar = parts[0] == 0 ? 0 : parts[0] - 1;
-  // The packed form keeps 14 bits of bar, 5 of beat and 13 of tick; refuse what would be cut.
-  if (bar >= (1u << 14) || beat >= (1u << 5) || inBeat >= (1u << 13)) return false;
-  *tick = positionToTick(currentSong, packPosition(bar, beat, inBeat));
+  // Refuse what the packed form would cut: 14 bits of bar, 5 of beat and 13 of tick.
+  if (count == 3 && parts[0] > (1u << 14)) return false;
+  if (count >= 2 && parts[count - 2] > (1u << 5)) return false;
+  if (parts[count - 1] >= (1u << 13)) return false;
+  *tick = positionToTick(currentSong, parsePosition(word));
   return true;
 }
 
@@ -145,5 +155,371 @@ bool EditArgs::takeFlag(const char* flag) {
   ++next;
   return true;
 }
+
+namespace {
+
+// The tool's windows: every dialog answers Ok and leaves its globals as the operation set them;
+// error boxes are collected so the operation that raised one fails with its text.
+class CliHooks : public ViewHooks {
+ public:
+  bool runDialog(DialogId) override { return true; }
+  void showError(int messageId, const std::string& text) override {
+    const char* known = messageText(messageId);
+    errors.push_back(!text.empty() ? text : known ? known : "error " + std::to_string(messageId));
+  }
+  std::vector<std::string> errors;
+};
+
+// Installs the hooks for the tool's run and takes them away again on every way out.
+class HooksInstalled {
+ public:
+  explicit HooksInstalled(ViewHooks* hooks) { setViewHooks(hooks); }
+  ~HooksInstalled() { setViewHooks(nullptr); }
+  HooksInstalled(const HooksInstalled&) = delete;
+  HooksInstalled& operator=(const HooksInstalled&) = delete;
+};
+
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "edit: %s\n", message.c_str());
+  std::fprintf(stderr,
+               "usage: duzidu-cli edit IN -o OUT [--from POS] [--thru POS] [--tracks N,N,...] "
+               "[--current-track N] [--at POS] OPERATION...\n"
+               "POS: BAR:BEAT:TICK, BEAT:TICK, TICK (counted from 1) or t<ticks>\n"
+               "operations:\n%s",
+               editOperationUsage().c_str());
+  return 2;
+}
+
+bool fail(std::string* error, const std::string& message) {
+  if (error) *error = message;
+  return false;
+}
+
+bool needEvents(std::string* error) {
+  return currentSong.eventCount > 0 || fail(error, "the song has no events");
+}
+
+// ---- delete, clear, slide ----
+
+bool runRangeEdit(bool (*command)(), std::string* error) {
+  if (!needEvents(error)) return false;
+  return command() || fail(error, "refused");
+}
+
+bool runDelete(EditArgs&, std::string* error) { return runRangeEdit(deleteRange, error); }
+bool runClear(EditArgs&, std::string* error) { return runRangeEdit(clearRange, error); }
+bool runSlide(EditArgs&, std::string* error) { return runRangeEdit(slideRange, error); }
+
+// ---- transpose, velocity ----
+
+bool runTranspose(EditArgs& args, std::string* error) {
+  long long amount = 0;
+  if (!args.takeInt("AMOUNT", -127, 127, &amount, error)) return false;
+  if (amount == 0) return fail(error, "AMOUNT must not be 0");
+  bool clip = args.takeFlag("--clip");
+  if (!needEvents(error)) return false;
+  transposeAmount = static_cast<int32_t>(amount);
+  // Folding by octaves is the setting's default; --clip deletes the notes that leave 0..127.
+  noClipping = clip ? 0 : 1;
+  return transpose() || fail(error, "refused");
+}
+
+bool runVelocity(EditArgs& args, std::string* error) {
+  long long start = 0;
+  long long end = 0;
+  if (!args.takeInt("START", 0, INT32_MAX, &start, error) ||
+      !args.takeInt("END", 0, INT32_MAX, &end, error))
+    return false;
+  bool absolute = args.takeFlag("--absolute");
+  if (absolute && (start > 127 || end > 127))
+    return fail(error, "absolute velocities must lie in 0..127");
+  if (!needEvents(error)) return false;
+  rampStart = static_cast<int32_t>(start);
+  rampEnd = static_cast<int32_t>(end);
+  rampPercents = absolute ? 0 : 1;
+  return velocityScale() || fail(error, "refused");
+}
+
+// ---- chord ----
+
+// CONTROLLER:TYPE:DEPTH.
+bool parseChordRow(const std::string& word, int32_t* controller, int32_t* type, int32_t* depth) {
+  size_t first = word.find(':');
+  size_t second = first == std::string::npos ? first : word.find(':', first + 1);
+  if (second == std::string::npos) return false;
+  EditArgs parts;
+  parts.words = {word.substr(0, first), word.substr(first + 1, second - first - 1),
+                 word.substr(second + 1)};
+  long long c = 0;
+  long long t = 0;
+  long long d = 0;
+  if (!parts.takeInt("", 0, 127, &c, nullptr) || !parts.takeInt("", 0, 3, &t, nullptr) ||
+      !parts.takeInt("", INT32_MIN, INT32_MAX, &d, nullptr))
+    return false;
+  *controller = static_cast<int32_t>(c);
+  *type = static_cast<int32_t>(t);
+  *depth = static_cast<int32_t>(d);
+  return true;
+}
+
+bool runChord(EditArgs& args, std::string* error) {
+  long long source = 0;
+  if (!args.takeInt("SOURCE", 0, 129, &source, error)) return false;
+  int32_t controllers[chordRowCount];
+  int32_t types[chordRowCount] = {};
+  int32_t depths[chordRowCount];
+  int rows = 0;
+  bool removeOld = false;
+  while (!args.atEnd() && !args.atOperation()) {
+    if (args.takeFlag("--remove-old")) {
+      removeOld = true;
+      continue;
+    }
+    const std::string& word = args.peek();
+    if (rows == chordRowCount) return fail(error, "at most 8 rows, not \"" + word + "\"");
+    if (!parseChordRow(word, &controllers[rows], &types[rows], &depths[rows]))
+      return fail(error, "a row is CONTROLLER:TYPE:DEPTH with controller 0..127 and type 0..3, "
+                         "not \"" + word + "\"");
+    ++rows;
+    ++args.next;
+  }
+  if (rows == 0) return fail(error, "ROW is missing");
+  if (!needEvents(error)) return false;
+  chordSource = static_cast<int32_t>(source);
+  chordRemoveOld = removeOld ? 1 : 0;
+  for (int row = 0; row < chordRowCount; ++row) {
+    chordController[row] = row < rows ? controllers[row] : -1;
+    chordType[row] = row < rows ? types[row] : curveUnsignedLinear;
+    chordDepth[row] = row < rows ? depths[row] : 100;
+  }
+  return controllerChord() || fail(error, "refused");
+}
+
+// ---- copy, paste, paste-from ----
+
+bool runCopy(EditArgs&, std::string* error) {
+  if (!needEvents(error)) return false;
+  return copyToClipboard() || fail(error, "the clipboard could not be filled");
+}
+
+bool takePasteOptions(EditArgs& args, std::string* error) {
+  int32_t merge = pasteBlend;
+  int mergeFlags = 0;
+  bool toCurrent = false;
+  while (true) {
+    if (args.takeFlag("--replace")) {
+      merge = pasteReplace;
+      ++mergeFlags;
+    } else if (args.takeFlag("--slide")) {
+      merge = pasteSlide;
+      ++mergeFlags;
+    } else if (args.takeFlag("--blend")) {
+      merge = pasteBlend;
+      ++mergeFlags;
+    } else if (args.takeFlag("--to-current")) {
+      toCurrent = true;
+    } else {
+      break;
+    }
+  }
+  if (mergeFlags > 1) return fail(error, "only one of --replace, --slide and --blend");
+  pasteMerge = merge;
+  pasteMulti = toCurrent ? 0 : 1;
+  return true;
+}
+
+bool runPaste(EditArgs& args, std::string* error) {
+  if (!takePasteOptions(args, error)) return false;
+  if (!clipboard) return fail(error, "the clipboard is empty: copy first");
+  return paste() || fail(error, "refused");
+}
+
+// Every event of the file goes into the clipboard, with the file's header values.
+bool copyFileToClipboard(const std::string& path, std::string* error) {
+  Song source;
+  std::string reason;
+  if (!loadSongFile(path, source, &reason)) return fail(error, "Failed to load file. " + reason);
+  EventBuffer* copy = createEventBuffer(source.format, source.trackCount, source.division);
+  bool complete = copy != nullptr;
+  for (const Event* event = source.firstEvent; complete && event; event = event->next)
+    complete = appendEventRecord(copy, *event, event->tick, event->track);
+  if (!complete) {
+    freeEventBuffer(copy);
+    return fail(error, "the clipboard could not be filled");
+  }
+  finishEventBuffer(copy);
+  freeClipboard();
+  clipboard = copy;
+  return true;
+}
+
+bool runPasteFrom(EditArgs& args, std::string* error) {
+  std::string path;
+  if (!args.takeWord("FILE", &path, error) || !takePasteOptions(args, error)) return false;
+  if (!copyFileToClipboard(path, error)) return false;
+  return paste() || fail(error, "refused");
+}
+
+// ---- division, format, undo: the Header panel's Apply and Edit > Undo ----
+
+bool runDivision(EditArgs& args, std::string* error) {
+  long long division = 0;
+  if (!args.takeInt("N", 1, 8192, &division, error)) return false;
+  if (!headerPanelApply(std::to_string(division), currentSong.format == 0) ||
+      currentSong.division != division)
+    return fail(error, "refused");
+  return true;
+}
+
+bool runFormat(EditArgs& args, std::string* error) {
+  long long format = 0;
+  if (!args.takeInt("FORMAT", 0, 1, &format, error)) return false;
+  // Division 0 is no division the panel applies: only the format changes.
+  if (!headerPanelApply("0", format == 0) || currentSong.format != format)
+    return fail(error, "refused");
+  return true;
+}
+
+bool runUndo(EditArgs&, std::string* error) {
+  if (!undoStack[0]) return fail(error, "nothing to undo");
+  return undo() || fail(error, "refused");
+}
+
+const bool registered =
+    registerEditOperation("delete", "delete", runDelete) &&
+    registerEditOperation("clear", "clear", runClear) &&
+    registerEditOperation("slide", "slide", runSlide) &&
+    registerEditOperation("transpose", "transpose AMOUNT [--clip]", runTranspose) &&
+    registerEditOperation("velocity", "velocity START END [--absolute]", runVelocity) &&
+    registerEditOperation("chord", "chord SOURCE CONTROLLER:TYPE:DEPTH... [--remove-old]",
+                          runChord) &&
+    registerEditOperation("copy", "copy", runCopy) &&
+    registerEditOperation("paste", "paste [--replace|--slide|--blend] [--to-current]",
+                          runPaste) &&
+    registerEditOperation("paste-from",
+                          "paste-from FILE [--replace|--slide|--blend] [--to-current]",
+                          runPasteFrom) &&
+    registerEditOperation("division", "division N", runDivision) &&
+    registerEditOperation("format", "format 0|1", runFormat) &&
+    registerEditOperation("undo", "undo", runUndo);
+
+struct GlobalOptions {
+  std::string in;
+  std::string out;
+  std::string from, thru, at, tracks, currentTrack;
+};
+
+bool applyOptions(const GlobalOptions& options, std::string* error) {
+  uint32_t tick = 0;
+  if (!options.from.empty()) {
+    if (!parsePositionWord(options.from, &tick))
+      return fail(error, "--from: not a position: \"" + options.from + "\"");
+    markFrom = tick;
+  }
+  if (!options.thru.empty()) {
+    if (!parsePositionWord(options.thru, &tick))
+      return fail(error, "--thru: not a position: \"" + options.thru + "\"");
+    markThru = tick;
+  }
+  if (!options.tracks.empty()) {
+    EditArgs list;
+    size_t start = 0;
+    while (start <= options.tracks.size()) {
+      size_t comma = options.tracks.find(',', start);
+      if (comma == std::string::npos) comma = options.tracks.size();
+      list.words.push_back(options.tracks.substr(start, comma - start));
+      start = comma + 1;
+    }
+    while (!list.atEnd()) {
+      long long track = 0;
+      if (!list.takeInt("--tracks: a track", 0, currentSong.trackCount - 1, &track, error))
+        return false;
+      currentSong.tracks[static_cast<size_t>(track)].flags |= trackSelected;
+    }
+  }
+  if (!options.currentTrack.empty()) {
+    EditArgs word;
+    word.words = {options.currentTrack};
+    long long track = 0;
+    if (!word.takeInt("--current-track", 0, currentSong.trackCount - 1, &track, error))
+      return false;
+    currentTrack = static_cast<int32_t>(track);
+  }
+  if (!options.at.empty()) {
+    if (!parsePositionWord(options.at, &tick))
+      return fail(error, "--at: not a position: \"" + options.at + "\"");
+    goToTick(tick);
+  }
+  return true;
+}
+
+int runEdit(const std::vector<std::string>& args) {
+  GlobalOptions options;
+  size_t i = 0;
+  for (; i < args.size() && !isEditOperation(args[i]); ++i) {
+    const std::string& word = args[i];
+    std::string* value = word == "-o"                ? &options.out
+                         : word == "--from"          ? &options.from
+                         : word == "--thru"          ? &options.thru
+                         : word == "--tracks"        ? &options.tracks
+                         : word == "--current-track" ? &options.currentTrack
+                         : word == "--at"            ? &options.at
+                                                     : nullptr;
+    if (value) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return usageError(word + " needs a value");
+      *value = args[++i];
+    } else if (word.size() > 1 && word[0] == '-') {
+      return usageError("unknown option " + word);
+    } else if (options.in.empty()) {
+      options.in = word;
+    } else {
+      return usageError("not an operation: " + word);
+    }
+  }
+  if (options.in.empty()) return usageError("IN is missing");
+  if (options.out.empty()) return usageError("-o OUT is missing");
+  if (i == args.size()) return usageError("no OPERATION given");
+
+  std::string reason;
+  if (!loadSongFile(options.in, currentSong, &reason)) return failLoad(reason);
+  std::string error;
+  if (!applyOptions(options, &error)) return usageError(error);
+
+  CliHooks hooks;
+  {
+    HooksInstalled installed(&hooks);
+    EditArgs operations;
+    operations.words.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+    std::string lastName;
+    while (!operations.atEnd()) {
+      const std::string name = operations.words[operations.next++];
+      EditOperation run = findEditOperation(name);
+      if (!run) {
+        return usageError(operations.next == 1
+                              ? "not an operation: " + name
+                              : "unexpected word after " + lastName + ": " + name);
+      }
+      lastName = name;
+      error.clear();
+      bool done = run(operations, &error);
+      if (done && !hooks.errors.empty()) error = hooks.errors.front();
+      if (!done || !hooks.errors.empty()) {
+        std::fprintf(stderr, "edit: %s: %s\n", name.c_str(),
+                     error.empty() ? "failed" : error.c_str());
+        return 1;
+      }
+    }
+  }
+  if (!saveSongFile(options.out, currentSong, &reason)) return failSave(reason);
+  return 0;
+}
+
+const bool commandRegistered = registerCliCommand(
+    "edit",
+    "edit IN -o OUT [--from POS] [--thru POS] [--tracks N,N,...] [--current-track N] [--at POS] "
+    "OPERATION...",
+    runEdit);
+
+}  // namespace
 
 }  // namespace duzidu::cli
