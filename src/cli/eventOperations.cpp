@@ -1,0 +1,122 @@
+// The Event dialog as an operation of `edit`:
+//   event INDEX TYPE [PARM1 [PARM2]] [--time T] [--position P] [--track N] [--channel C]
+// INDEX is the event's row in the event list (from 0); TYPE is the type list's text ("Note On")
+// or its index 0-22. The other words are the texts typed into the dialog's fields; a field not
+// given keeps what the dialog shows for the edited event under that type. Then Ok.
+#include <string>
+
+#include "app/editBracket.h"
+#include "cli/editCommand.h"
+#include "events/eventDialog.h"
+#include "model/song.h"
+
+namespace duzidu::cli {
+
+namespace {
+
+bool fail(std::string* error, const std::string& text) {
+  if (error) *error = text;
+  return false;
+}
+
+bool allDigits(const std::string& word) {
+  if (word.empty()) return false;
+  for (char c : word)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The type list's entry by its text or its index.
+int findType(const std::string& word) {
+  if (allDigits(word) && word.size() <= 2) {
+    int index = std::stoi(word);
+    return index < eventTypeCount ? index : -1;
+  }
+  return eventTypeByText(word);
+}
+
+struct TypedFields {
+  std::string parms[2];
+  int parmCount = 0;
+  const std::string* time = nullptr;
+  const std::string* position = nullptr;
+  const std::string* track = nullptr;
+  const std::string* channel = nullptr;
+};
+
+// The parameter words and the field options, in any order, up to the next operation.
+bool takeTypedFields(EditArgs& args, int parmSlots, TypedFields& typed, std::string* error) {
+  while (!args.atEnd()) {
+    const std::string& word = args.peek();
+    const std::string** option = word == "--time"       ? &typed.time
+                                 : word == "--position" ? &typed.position
+                                 : word == "--track"    ? &typed.track
+                                 : word == "--channel"  ? &typed.channel
+                                                        : nullptr;
+    if (option) {
+      ++args.next;
+      if (args.atEnd()) return fail(error, word + " needs a value");
+      *option = &args.words[args.next++];
+    } else if (word.rfind("--", 0) == 0) {
+      return fail(error, "unknown option " + word);
+    } else if (typed.parmCount < parmSlots && !args.atOperation()) {
+      typed.parms[typed.parmCount++] = word;
+      ++args.next;
+    } else {
+      break;
+    }
+  }
+  return true;
+}
+
+bool runEvent(EditArgs& args, std::string* error) {
+  Song& song = currentSong;
+  if (song.eventCount == 0) return fail(error, "the song has no events");
+  long long index = 0;
+  if (!args.takeInt("INDEX", 0, static_cast<long long>(song.eventCount) - 1, &index, error))
+    return false;
+  std::string typeWord;
+  if (!args.takeWord("TYPE", &typeWord, error)) return false;
+  int type = findType(typeWord);
+  if (type < 0)
+    return fail(error, "TYPE must be an event type such as \"Note On\" or its index 0..22, not \"" +
+                           typeWord + "\"");
+  const EventType& entry = eventTypes[type];
+  TypedFields typed;
+  if (!takeTypedFields(args, entry.parm2Label ? 2 : 1, typed, error)) return false;
+
+  if (song.eventIndex.size() != song.eventCount) rebuildIndex(song);
+  Event* edited = song.eventIndex[static_cast<size_t>(index)];
+  EventDialogFields fields;
+  openEventFields(fields, song, *edited);
+  selectEventType(fields, song, *edited, type);
+  if (typed.channel && !fields.channelShown)
+    return fail(error, std::string("a ") + entry.text + " event has no channel");
+  if (typed.track && !fields.trackShown)
+    return fail(error, "a format 0 song has no track numbers");
+  if (typed.parmCount > 0) fields.parm1 = typed.parms[0];
+  if (typed.parmCount > 1) fields.parm2 = typed.parms[1];
+  if (typed.time) fields.realTime = *typed.time;
+  if (typed.position) fields.midiTime = *typed.position;
+  if (typed.track) fields.track = *typed.track;
+  if (typed.channel) fields.channel = *typed.channel;
+
+  if (!acquireSong()) return fail(error, "refused");
+  int result = eventDialogOk(fields, edited);
+  releaseSong();
+  if (result == 1) return true;
+  if (fields.trackShown) {
+    int64_t track = fieldInteger(fields.track);
+    if (track < 0 || track > 32767) return fail(error, "TRACK must lie in 0..32767");
+  }
+  return fail(error, "refused");
+}
+
+const bool registered = registerEditOperation(
+    "event",
+    "event INDEX TYPE [PARM1 [PARM2]] [--time T] [--position P] [--track N] [--channel C]",
+    runEvent);
+
+}  // namespace
+
+}  // namespace duzidu::cli

@@ -1,0 +1,89 @@
+// duzidu-cli edit ... event: the Event dialog's Ok from the command line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/byteBuilder.h"
+#include "support/cliRunner.h"
+
+namespace duzidu {
+namespace {
+
+using test::ByteBuilder;
+using test::ev;
+using test::runCli;
+
+const std::string cli = DUZIDU_CLI_PATH;
+
+// Rows: 0 tempo 120 bpm, 1 Note On C 6 at tick 0, 2 Note Off at tick 96 (500 ms).
+std::vector<uint8_t> songFile() {
+  return ByteBuilder()
+      .header(1, 2, 96)
+      .track(ev({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}))
+      .track(ev({0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0}))
+      .data();
+}
+
+class EventCli : public ::testing::Test {
+ protected:
+  void SetUp() override { test::writeFile(dir.path("in.mid"), songFile()); }
+  test::CliResult edit(const std::vector<std::string>& operation) {
+    std::vector<std::string> args = {"edit", dir.path("in.mid"), "-o", dir.path("out.mid")};
+    args.insert(args.end(), operation.begin(), operation.end());
+    return runCli(cli, args);
+  }
+  std::string dumpOut() { return runCli(cli, {"dump", dir.path("out.mid")}).out; }
+
+  test::TempDir dir;
+};
+
+TEST_F(EventCli, FieldsTypedOnTheCommandLine) {
+  struct Case {
+    std::vector<std::string> operation;
+    std::string line;  // expected in the dump of the result
+  } cases[] = {
+      // The parameters the dialog shows for the edited event, read as the new type.
+      {{"event", "1", "Controller"}, "1 0 0 1:01:0000 B0 00 3C64\n"},
+      {{"event", "1", "1", "D 6", "90", "--channel", "10"}, "1 0 0 1:01:0000 99 00 3E5A\n"},
+      {{"event", "1", "Text", "hello"}, "1 0 0 1:01:0000 FF 01 68656C6C6F\n"},
+      {{"event", "0", "Tempo", "60"}, "1 96 1000 1:02:0000 80 00 3C00\n"},
+      {{"event", "2", "Note Off", "--position", "1:3:0"}, "1 192 1000 1:03:0000 80 00 3C00\n"},
+      {{"event", "2", "Note Off", "--time", "1"}, "1 192 1000 1:03:0000 80 00 3C00\n"},
+      {{"event", "1", "Note On", "--track", "5"}, "5 0 0 1:01:0000 90 00 3C64\n"},
+      // An operation name ends the parameter words.
+      {{"event", "1", "Patch", "event", "2", "Note Off", "E 6"}, "1 96 500 1:02:0000 80 00 4000\n"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir.path("out.mid"));
+    test::CliResult r = edit(c.operation);
+    ASSERT_EQ(r.exitCode, 0) << c.operation[2] << ": " << r.err;
+    EXPECT_NE(dumpOut().find(c.line), std::string::npos) << c.operation[2] << "\n" << dumpOut();
+  }
+}
+
+TEST_F(EventCli, RefusedFieldsWriteNothing) {
+  struct Case {
+    std::vector<std::string> operation;
+    std::string message;
+  } cases[] = {
+      {{"event", "3", "Note On"}, "INDEX must lie in 0..2"},
+      {{"event", "1", "Bogus"}, "TYPE must be an event type"},
+      {{"event", "1", "23"}, "TYPE must be an event type"},
+      {{"event", "1", "Note On", "--track", "-1"}, "TRACK must lie in 0..32767"},
+      {{"event", "1", "Note On", "--track", "32768"}, "TRACK must lie in 0..32767"},
+      {{"event", "1", "Tempo", "--channel", "3"}, "has no channel"},
+      {{"event", "1", "Note On", "--track"}, "--track needs a value"},
+      {{"event", "1", "Note On", "--colour", "red"}, "unknown option --colour"},
+  };
+  for (const Case& c : cases) {
+    test::CliResult r = edit(c.operation);
+    EXPECT_NE(r.exitCode, 0) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path("out.mid"))) << c.message;
+  }
+}
+
+}  // namespace
+}  // namespace duzidu
