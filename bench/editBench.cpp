@@ -1,0 +1,68 @@
+// One range edit (undo snapshot, the change, sort, re-timing, index rebuild) and its Undo on a
+// generated song of a million events.
+#include <benchmark/benchmark.h>
+
+#include "app/appState.h"
+#include "edit/rangeEdits.h"
+#include "edit/transpose.h"
+#include "model/eventBuffer.h"
+#include "platform/viewHooks.h"
+#include "songGenerator.h"
+
+namespace duzidu::bench {
+
+namespace {
+
+constexpr uint32_t songEvents = 1000000;
+
+// The song in currentSong with the middle tenth of it marked.
+void prepare() {
+  clearUndo();
+  generateSong(currentSong, songEvents, 16);
+  uint32_t last = currentSong.lastEvent->tick;
+  markFrom = last / 10 * 4;
+  markThru = last / 10 * 5;
+}
+
+enum class Timed { Both, Edit, Undo };
+
+void rangeEditAndUndo(benchmark::State& state, bool (*edit)(), Timed timed) {
+  prepare();
+  for (auto _ : state) {
+    if (timed == Timed::Undo) state.PauseTiming();
+    edit();
+    if (timed == Timed::Undo) state.ResumeTiming();
+    if (timed == Timed::Edit) state.PauseTiming();
+    undo();
+    if (timed == Timed::Edit) state.ResumeTiming();
+  }
+  state.counters["events"] = currentSong.eventCount;
+  clearUndo();
+  clearSong(currentSong);
+}
+
+void deleteThenUndo(benchmark::State& state) { rangeEditAndUndo(state, deleteRange, Timed::Both); }
+void deleteOnly(benchmark::State& state) { rangeEditAndUndo(state, deleteRange, Timed::Edit); }
+void undoOfDelete(benchmark::State& state) { rangeEditAndUndo(state, deleteRange, Timed::Undo); }
+void slideThenUndo(benchmark::State& state) { rangeEditAndUndo(state, slideRange, Timed::Both); }
+// Transpose answers its dialog from the settings only when hooks say Ok; without hooks it is
+// refused, so it runs here with the default amount through a hook that answers Ok.
+struct OkHooks : ViewHooks {
+  bool runDialog(DialogId) override { return true; }
+};
+void transposeThenUndo(benchmark::State& state) {
+  OkHooks hooks;
+  setViewHooks(&hooks);
+  rangeEditAndUndo(state, transpose, Timed::Both);
+  setViewHooks(nullptr);
+}
+
+}  // namespace
+
+BENCHMARK(deleteThenUndo)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(deleteOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(undoOfDelete)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(slideThenUndo)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(transposeThenUndo)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace duzidu::bench
