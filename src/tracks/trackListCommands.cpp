@@ -43,22 +43,24 @@ int32_t limitCurrentTrack() {
   return currentTrack;
 }
 
-void insertTrack() {
-  if (trackCount() >= maxTrackCount) return;  // one more would not have a number
+bool insertTrack() {
+  if (trackCount() >= maxTrackCount) return false;  // one more would not have a number
   int32_t at = limitCurrentTrack();
-  if (!acquireSong()) return;
-  if (!beforeEdit()) return;
+  if (!acquireSong()) return false;
+  if (!beforeEdit()) return false;
   insertTracks(currentSong, at, 1);
   afterEdit();
+  return true;
 }
 
-void deleteTrack() {
-  if (trackCount() <= 0) return;
+bool deleteTrack() {
+  if (trackCount() <= 0) return false;
   int32_t track = limitCurrentTrack();
-  if (!acquireSong()) return;
-  if (!beforeEdit()) return;
+  if (!acquireSong()) return false;
+  if (!beforeEdit()) return false;
   deleteTracksKeepingCursor(currentSong, track, 1);
   afterEdit();
+  return true;
 }
 
 void toggleTrackSelection() {
@@ -122,7 +124,8 @@ void trackPageDown() {
   int32_t current = limitCurrentTrack();
   int32_t page = visibleTrackRows > 0 ? visibleTrackRows : 1;
   int32_t last = trackCount() - 1;
-  if (trackCount() > 0 && current < last) setCurrentTrack(current + page < last ? current + page : last);
+  if (trackCount() > 0 && current < last)
+    setCurrentTrack(current + page < last ? current + page : last);
 }
 
 void firstTrack() {

@@ -32,8 +32,9 @@ int32_t limitCurrentTrack();
 // Runs a command of the track list's menu; other ids do nothing.
 void trackListCommand(int commandId);
 
-void insertTrack();
-void deleteTrack();
+// true when the track was inserted or deleted.
+bool insertTrack();
+bool deleteTrack();
 void toggleTrackSelection();
 void selectAllTracks();
 void deselectAllTracks();

@@ -77,21 +77,21 @@ int32_t parseCloneDestination(const std::string& typed) {
   long long value = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++) {
     value = value * 10 + (text[i] - '0');
-    if (value > maxCloneDestination) return -1;  // 15 digits could not overflow, but no need
+    if (value > maxCloneDestination) return -1;
   }
   if (negative && value != 0) return -1;
   return int32_t(value);
 }
 
-void cloneTrack() {
-  if (!acquireSong()) return;
+bool cloneTrack() {
+  if (!acquireSong()) return false;
   sourceTrack = limitCurrentTrack();
   int32_t destination = -1;
   if (currentSong.trackCount > 0 && viewHooks().runDialog(dialogCloneTrack))
     destination = parseCloneDestination(cloneDestinationText);
   if (destination < 0 || !currentSong.firstEvent || destination == sourceTrack) {
     releaseSong();
-    return;
+    return false;
   }
   // Every copy is made before the song changes, so a lack of memory refuses the whole clone.
   std::vector<Event*> copies;
@@ -101,14 +101,14 @@ void cloneTrack() {
     if (!copy) {
       freeEvents(copies);
       releaseSong();
-      return;
+      return false;
     }
     copy->track = int16_t(destination);
     copies.push_back(copy);
   }
   if (!beforeEdit()) {
     freeEvents(copies);
-    return;
+    return false;
   }
   ensureTrackCount(currentSong, destination + 1);
   size_t next = 0;
@@ -118,19 +118,20 @@ void cloneTrack() {
     e = e->next;  // past the copy
   }
   afterEdit();
+  return true;
 }
 
-void sortTracks() {
-  if (!acquireSong()) return;
+bool sortTracks() {
+  if (!acquireSong()) return false;
   if (!viewHooks().runDialog(dialogSortTracks)) {
     releaseSong();
-    return;
+    return false;
   }
   rebuildTrackSummary();
   int32_t count = currentSong.trackCount;
   if (count < 3 || !trackSummary(0)) {
     releaseSong();
-    return;
+    return false;
   }
   // Track 0, the conductor track, never moves. Equal keys keep their old order.
   std::vector<int32_t> order(static_cast<size_t>(count));
@@ -140,7 +141,7 @@ void sortTracks() {
   std::stable_sort(order.begin() + 1, order.end(), [&](int32_t a, int32_t b) {
     return compareTracks(*trackSummary(a), *trackSummary(b), criterion, descending) < 0;
   });
-  if (!beforeEdit()) return;
+  if (!beforeEdit()) return false;
   std::vector<TrackEntry> entries(static_cast<size_t>(count));
   std::vector<int16_t> newNumber(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; i++) {
@@ -151,11 +152,12 @@ void sortTracks() {
   for (Event* e = currentSong.firstEvent; e; e = e->next)
     if (e->track >= 0 && e->track < count) e->track = newNumber[size_t(e->track)];
   afterEdit();
+  return true;
 }
 
-void findClones() {
+bool findClones() {
   int32_t count = currentSong.trackCount;
-  if (!currentSong.firstEvent || count <= 1) return;
+  if (!currentSong.firstEvent || count <= 1) return false;
   int32_t reference = limitCurrentTrack();
 
   struct Note {
@@ -165,7 +167,7 @@ void findClones() {
   std::vector<Note> notes;
   for (const Event* e = currentSong.firstEvent; e; e = e->next)
     if (e->track == reference && isSoundingNoteOn(e)) notes.push_back({e->tick, e->data[0]});
-  if (notes.size() < 2) return;
+  if (notes.size() < 2) return false;
 
   // One walk pairs every track's sounding note-ons with the reference's, in list order.
   struct Match {
@@ -201,15 +203,16 @@ void findClones() {
   }
   if (found) currentSong.tracks[size_t(reference)].flags |= trackSelected;
   refreshListViews();
+  return true;
 }
 
-void splitByChannel() {
-  if (!acquireSong()) return;
+bool splitByChannel() {
+  if (!acquireSong()) return false;
   rebuildTrackSummary();
   sourceTrack = limitCurrentTrack();
   if (!currentSong.firstEvent || currentSong.trackCount <= 0) {
     releaseSong();
-    return;
+    return false;
   }
   const TrackSummary* summary = trackSummary(sourceTrack);
   TrackSummary source = summary ? *summary : emptyTrackSummary();
@@ -226,7 +229,7 @@ void splitByChannel() {
   // Track numbers are 16-bit: a split that needs more tracks than that is refused whole.
   if (currentSong.trackCount + newTracks > maxTrackCount) {
     releaseSong();
-    return;
+    return false;
   }
   // The name and port events of the new tracks, made before the song changes.
   size_t nameLength = std::strlen(source.name);
@@ -242,11 +245,11 @@ void splitByChannel() {
     heads.erase(std::remove(heads.begin(), heads.end(), nullptr), heads.end());
     freeEvents(heads);
     releaseSong();
-    return;
+    return false;
   }
   if (!beforeEdit()) {
     freeEvents(heads);
-    return;
+    return false;
   }
 
   int32_t trackOf[16];
@@ -273,12 +276,13 @@ void splitByChannel() {
     e->track = int16_t(trackOf[c]);
   }
   afterEdit();
+  return true;
 }
 
-void mergeTracks() {
-  if (countSelectedTracks() <= 1 || !currentSong.firstEvent) return;
-  if (!acquireSong()) return;
-  if (!beforeEdit()) return;
+bool mergeTracks() {
+  if (countSelectedTracks() <= 1 || !currentSong.firstEvent) return false;
+  if (!acquireSong()) return false;
+  if (!beforeEdit()) return false;
   int32_t count = currentSong.trackCount;
   int32_t target = 0;
   while (!isSelected(target)) target++;
@@ -314,6 +318,7 @@ void mergeTracks() {
   }
   currentTrack = target;
   afterEdit();
+  return true;
 }
 
 }  // namespace duzidu

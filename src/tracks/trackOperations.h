@@ -29,11 +29,13 @@ std::vector<int32_t> cloneDestinationChoices();
 // maxCloneDestination: refused like Cancel.
 int32_t parseCloneDestination(const std::string& text);
 
-// The commands, each with its dialog through runDialog and its edit bracket.
-void cloneTrack();
-void sortTracks();
-void findClones();
-void splitByChannel();
-void mergeTracks();
+// The commands, each with its dialog through runDialog and its edit bracket. Each returns true
+// when it did its work, false when it was cancelled or refused (nothing changed).
+bool cloneTrack();
+bool sortTracks();
+// Changes only selection marks.
+bool findClones();
+bool splitByChannel();
+bool mergeTracks();
 
 }  // namespace duzidu

@@ -188,19 +188,19 @@ std::string patchItemText(const TrackSummary& s, int32_t item) {
   return formatPatch(uint8_t(item - 1), valueByte(s.bank), text);
 }
 
-void editTrackParameters() {
+bool editTrackParameters() {
   rebuildTrackSummary();
-  if (currentSong.trackCount <= 0) return;
+  if (currentSong.trackCount <= 0) return false;
   sourceTrack = limitCurrentTrack();
   const TrackSummary* summary = trackSummary(sourceTrack);
-  if (!summary) return;  // no summary to show (no memory for it)
+  if (!summary) return false;  // no summary to show (no memory for it)
   editedSummary = *summary;
-  if (!acquireSong()) return;
+  if (!acquireSong()) return false;
   if (!viewHooks().runDialog(dialogTrackParameters)) {
     releaseSong();
-    return;
+    return false;
   }
-  applyTrackParameters();
+  return applyTrackParameters();
 }
 
 bool applyTrackParameters() {

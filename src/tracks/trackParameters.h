@@ -36,7 +36,8 @@ std::string bankItemText(const TrackSummary& summary, int32_t item);
 std::string patchItemText(const TrackSummary& summary, int32_t item);
 
 // The Edit command of the track list: the dialog for the current track, Ok applied as one edit.
-void editTrackParameters();
+// true when Ok was applied.
+bool editTrackParameters();
 
 // Ok: applies trackParameterFields to sourceTrack against editedSummary, inside its own edit
 // bracket (the caller holds the song; the bracket releases it). Returns false when the edit was

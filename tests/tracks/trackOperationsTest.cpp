@@ -34,7 +34,8 @@ class TrackOperationsTest : public TrackFixture {
   std::vector<int> firstKeys() {
     std::vector<int> keys(size_t(currentSong.trackCount), -1);
     for (const Event* e = currentSong.firstEvent; e; e = e->next)
-      if ((e->status & 0xF0) == 0x90 && keys[size_t(e->track)] == -1) keys[size_t(e->track)] = e->data[0];
+      if ((e->status & 0xF0) == 0x90 && keys[size_t(e->track)] == -1)
+        keys[size_t(e->track)] = e->data[0];
     return keys;
   }
 

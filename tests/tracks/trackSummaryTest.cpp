@@ -85,7 +85,8 @@ TEST_F(TrackSummaryTest, ValuesComeFromTheRightEventsOfEachTrack) {
     EXPECT_EQ(s.name[0], 0);
     EXPECT_EQ(s.hasNotes, 0);
     EXPECT_EQ(s.lastBar, 0);
-    for (int32_t v : {s.port, s.channel, s.bank, s.patch, s.volume, s.pan, s.pitch}) EXPECT_EQ(v, -1);
+    for (int32_t v : {s.port, s.channel, s.bank, s.patch, s.volume, s.pan, s.pitch})
+      EXPECT_EQ(v, -1);
   }
 }
 
