@@ -34,7 +34,8 @@ TEST(ChordCurves, RowValues) {
 TEST(ChordCurves, ControllerTextTurnsRowsOnAndOff) {
   const std::pair<const char*, int> cases[] = {
       {"abc", -1}, {"200", -1}, {"-1", -1}, {"0", 0}, {"07", 7}, {" ", -1}, {"127", 127}};
-  for (const auto& [text, expected] : cases) EXPECT_EQ(parseChordController(text), expected) << text;
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(parseChordController(text), expected) << text;
 }
 
 TEST_F(ControllerChordTest, NotePitchPatternAddsRowsBeforeEachNote) {

@@ -1,5 +1,6 @@
 #include "edit/rangeEdits.h"
 
+#include "app/commands.h"
 #include "app/document.h"
 #include "app/editBracket.h"
 #include "editFixture.h"
@@ -127,6 +128,29 @@ TEST_F(RangeEditsTest, NoSnapshotMemoryRefusesAndLeavesTheSongAlone) {
   EXPECT_EQ(events(), before);
   EXPECT_FALSE(isSongBusy());
   EXPECT_FALSE(modified);
+}
+
+TEST_F(RangeEditsTest, MenuCommandsReachTheEditCommands) {
+  const std::pair<int, DialogId> commands[] = {
+      {cmdDelete, 0},
+      {cmdClear, 0},
+      {cmdSlide, 0},
+      {cmdTranspose, dialogTranspose},
+      {cmdVelocityScale, dialogVelocityScale},
+      {cmdControllerChord, dialogControllerChord},
+      {cmdPaste, dialogPaste},
+  };
+  for (const auto& [command, dialog] : commands) {
+    SCOPED_TRACE(command);
+    GlobalStateGuard::resetAll();
+    buildSong();
+    ASSERT_TRUE(copyToClipboard());
+    dialogs.clear();
+    dispatchCommand(command);
+    EXPECT_EQ(dialogs, dialog ? std::vector<DialogId>{dialog} : std::vector<DialogId>{});
+    // The chord has no active row by default and refuses after its dialog.
+    EXPECT_EQ(undoStack[0] != nullptr, command != cmdControllerChord);
+  }
 }
 
 }  // namespace
