@@ -3,6 +3,7 @@
 #include "app/appState.h"
 #include "app/document.h"
 #include "app/editBracket.h"
+#include "playback/transport.h"
 #include "tracks/trackFixture.h"
 #include "tracks/trackOperations.h"
 
@@ -291,7 +292,7 @@ TEST_F(TrackOperationsTest, MergeKeepsTheFirstNameAndPortInTimeOrder) {
   name(0, 2, "Keep");
   note(0, 2, 2);
   name(0, 3, "C");
-  port(0, 3, 7);
+  Event* keptPort = port(0, 3, 7);
   name(5, 4, "D");
   port(5, 4, 8);
   note(10, 1, 3);
@@ -301,7 +302,9 @@ TEST_F(TrackOperationsTest, MergeKeepsTheFirstNameAndPortInTimeOrder) {
   ready();
   select({1, 3, 4});
   currentTrack = 4;
+  playCursor = keptPort->prev;  // the name that goes: playback must resume at a live event
   mergeTracks();
+  EXPECT_EQ(playCursor.load(), keptPort);
   EXPECT_EQ(currentSong.trackCount, 4);
   EXPECT_EQ(events(), (Lines{"0 0 90 00 01 64", "1 0 FF 03 41", "2 0 FF 03 4B 65 65 70",
                              "2 0 90 00 02 64", "1 0 FF 21 07", "1 10 90 00 03 64",
