@@ -5,6 +5,8 @@
 #include <memory>
 #include <new>
 
+#include <sys/stat.h>
+
 #include "app/appState.h"
 #include "app/document.h"
 #include "app/editBracket.h"
@@ -25,7 +27,10 @@ bool readWholeFile(const std::string& path, std::unique_ptr<uint8_t[]>& bytes, s
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
   bool ok = false;
-  if (std::fseek(file, 0, SEEK_END) == 0) {
+  // A folder opens too, and claims a size no allocation should be asked for.
+  struct stat info {};
+  if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) &&
+      std::fseek(file, 0, SEEK_END) == 0) {
     long end = std::ftell(file);
     if (end >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
       size = static_cast<size_t>(end);
