@@ -97,6 +97,13 @@ bool loadSong(const std::string& path) {
   return false;
 }
 
+void initialLoad(const std::string& commandLineFile) {
+  if (commandLineFile.empty())
+    newSong();
+  else
+    loadSong(commandLineFile);
+}
+
 bool saveSongTo() { return saveSongTo(fileName); }
 
 bool saveSongTo(const std::string& path) {

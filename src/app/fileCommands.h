@@ -26,6 +26,8 @@ bool saveSongTo(const std::string& path);
 // shows "Failed to load file." and leaves an empty untitled song.
 bool loadSong();
 bool loadSong(const std::string& path);
+// The first work after start-up: the file named on the command line, or a new untitled song.
+void initialLoad(const std::string& commandLineFile);
 // Asks whether to save a modified song that has events. false when the user cancelled, and also
 // when the user asked to save and the song could not be saved (its changes would be lost).
 bool querySave();

@@ -92,6 +92,21 @@ TEST_F(FileCommands, LoadFailuresLeaveAnEmptyUntitledSong) {
   }
 }
 
+TEST_F(FileCommands, InitialLoadOfAMissingFileOrOfNone) {
+  initialLoad(dir.path("missing.mid"));
+  EXPECT_EQ(hooks.errors, std::vector<int>{403});
+  EXPECT_EQ(currentSong.division, 96);
+  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - (Untitled)");
+  dispatchCommand(cmdMarkAll);  // commands work on the empty song
+  EXPECT_EQ(markThru, 0u);
+
+  hooks.errors.clear();
+  initialLoad("");
+  EXPECT_TRUE(hooks.errors.empty());
+  EXPECT_FALSE(modified);
+  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - (Untitled)");
+}
+
 TEST_F(FileCommands, NewSongIsEmptyUntitledAndWithoutUndo) {
   loadModified(file("song.mid", songBytes()));
   currentSong.division = 480;
