@@ -51,7 +51,7 @@ void finishMove() {
 
 void goToEvent(uint32_t index) {
   stopForFollow();
-  const std::vector<Event*>& events = currentSong.eventIndex;
+  const EventIndex& events = currentSong.eventIndex;
   if (events.empty()) {
     index = 0;
     currentTick = 0;

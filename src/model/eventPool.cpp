@@ -1,7 +1,9 @@
 #include "model/eventPool.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdlib>
-#include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define DUZIDU_PLAIN_HEAP 1
@@ -12,6 +14,48 @@
 #endif
 
 namespace duzidu {
+
+#ifndef DUZIDU_PLAIN_HEAP
+namespace {
+
+constexpr size_t hugePage = 2u << 20;
+
+// A mapping of `size` bytes aligned to a huge page and marked for huge pages.
+void* mapHuge(size_t size) {
+  void* raw = mmap(nullptr, size + hugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                   -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  auto start = reinterpret_cast<uintptr_t>(raw);
+  uintptr_t aligned = (start + hugePage - 1) & ~uintptr_t{hugePage - 1};
+  if (aligned > start) munmap(raw, aligned - start);
+  uintptr_t tail = start + size + hugePage - (aligned + size);
+  if (tail) munmap(reinterpret_cast<void*>(aligned + size), tail);
+  madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
+}
+
+// Below this, the heap serves arrays as usual.
+constexpr size_t largeArray = 4 * hugePage;
+
+}  // namespace
+#endif
+
+void* allocateLargeArray(size_t bytes) {
+#ifndef DUZIDU_PLAIN_HEAP
+  if (bytes >= largeArray) return mapHuge(bytes);
+#endif
+  return std::malloc(bytes ? bytes : 1);
+}
+
+void freeLargeArray(void* block, [[maybe_unused]] size_t bytes) {
+#ifndef DUZIDU_PLAIN_HEAP
+  if (bytes >= largeArray) {
+    munmap(block, bytes);
+    return;
+  }
+#endif
+  std::free(block);
+}
 
 #ifdef DUZIDU_PLAIN_HEAP
 // Under the address sanitizer every event is a heap block of its own, so that a use after free
@@ -26,7 +70,7 @@ namespace {
 constexpr size_t granule = 8;
 constexpr size_t largestPooled = 512;
 constexpr size_t classCount = largestPooled / granule + 1;
-constexpr size_t slabSize = 4u << 20;
+constexpr size_t slabSize = 8u << 20;
 
 struct FreeBlock {
   FreeBlock* next;
@@ -48,7 +92,7 @@ struct Pool {
   void releaseAll() {
     while (slabs) {
       Slab* next = slabs->next;
-      std::free(slabs);
+      munmap(slabs, slabSize);
       slabs = next;
     }
     for (auto& list : freeLists) list = nullptr;
@@ -78,7 +122,9 @@ void* poolAllocate(size_t size) {
   }
   if (static_cast<size_t>(pool.bumpEnd - pool.bump) < size) {
     // The rest of the old slab stays unused; at most one largest block is lost per slab.
-    auto* slab = static_cast<Slab*>(std::malloc(slabSize));
+    // Slabs on huge pages: a song of ten million events then costs a few hundred page faults
+    // instead of hundreds of thousands.
+    auto* slab = static_cast<Slab*>(mapHuge(slabSize));
     if (!slab) return nullptr;
     slab->next = pool.slabs;
     pool.slabs = slab;

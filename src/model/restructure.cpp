@@ -54,7 +54,7 @@ void applyEditedEvent(Event* oldEvent, Event* editedEvent) {
   if (playCursor.load() == oldEvent) playCursor = editedEvent;
   bool timing = isTimingRelevant(*oldEvent) || isTimingRelevant(*editedEvent);
   if (editedEvent->tick == oldEvent->tick) {
-    std::vector<Event*>& index = currentSong.eventIndex;
+    EventIndex& index = currentSong.eventIndex;
     if (oldEvent->index < index.size() && index[oldEvent->index] == oldEvent)
       index[oldEvent->index] = editedEvent;
     replaceEvent(currentSong, oldEvent, editedEvent);

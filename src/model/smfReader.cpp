@@ -1,6 +1,9 @@
 #include "model/smfReader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace duzidu {
 
@@ -33,74 +36,86 @@ void readHeader(Song& song, const uint8_t* body, uint32_t length) {
   song.division = static_cast<int16_t>(division);
 }
 
-// The body of one track chunk. Never reads past `end`; an event cut off by the chunk's end (or the
-// image's) is dropped and the track ends with TrackLengthMismatch.
-class TrackParser {
+// One track chunk read as a stream of events. Never reads past the chunk; an event cut off by the
+// chunk's end (or the image's) is dropped and the track ends with TrackLengthMismatch.
+class TrackStream {
  public:
-  TrackParser(Song& song, const uint8_t* body, uint32_t length, int16_t track)
-      : song_(song), p_(body), end_(body + length), track_(track) {}
+  TrackStream(const uint8_t* body, uint32_t length, int16_t track)
+      : p_(body), end_(body + length), track_(track) {}
 
-  void parse() {
-    if (p_ == end_) return;
-    uint32_t tick = 0;
-    uint8_t running = statusSysEx;
-    while (p_ < end_) {
-      uint32_t delta;
-      if (!readVarLen(delta)) return mismatch();
-      tick += delta;
-      if (p_ >= end_) return mismatch();
-      uint8_t b = *p_++;
-      uint8_t status;
-      uint8_t metaType = 0;
-      uint32_t n;
-      if (b >= 0x80) {
-        status = b;
-        switch (b & 0xF0) {
-          case 0x80: case 0x90: case 0xA0: case 0xB0: case 0xE0: n = 2; break;
-          case 0xC0: case 0xD0: n = 1; break;
-          default:
-            if (b == statusSysEx || b == statusSysExCont) {
-              if (!readVarLen(n)) return mismatch();
-            } else if (b == statusMeta) {
-              if (p_ >= end_) return mismatch();
-              metaType = *p_++;
-              if (!readVarLen(n)) return mismatch();
-            } else {
-              song_.warnings |= SystemMessageInTrack;
-              return;
-            }
-        }
-      } else {
-        if ((running & 0xF0) == 0xF0) {
-          song_.warnings |= MissingRunningStatus;
-          return;
-        }
-        status = running;
-        --p_;
-        n = (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
+  // Reads the first delta time. False when the track holds nothing more.
+  bool start(Song& song) { return p_ != end_ && advance(song); }
+
+  // The sort key of the event the stream stands at: its tick as a signed number, then its track.
+  int64_t key() const {
+    return (static_cast<int64_t>(static_cast<int32_t>(tick_)) << 16) + (track_ + 0x8000);
+  }
+
+  // Appends the event the stream stands at (unless it ends the track) and reads the next delta
+  // time. False when the track holds nothing more.
+  bool readEvent(Song& song) {
+    if (p_ >= end_) return mismatch(song);
+    uint8_t b = *p_++;
+    uint8_t status;
+    uint8_t metaType = 0;
+    uint32_t n;
+    if (b >= 0x80) {
+      status = b;
+      switch (b & 0xF0) {
+        case 0x80: case 0x90: case 0xA0: case 0xB0: case 0xE0: n = 2; break;
+        case 0xC0: case 0xD0: n = 1; break;
+        default:
+          if (b == statusSysEx || b == statusSysExCont) {
+            if (!readVarLen(n)) return mismatch(song);
+          } else if (b == statusMeta) {
+            if (p_ >= end_) return mismatch(song);
+            metaType = *p_++;
+            if (!readVarLen(n)) return mismatch(song);
+          } else {
+            song.warnings |= SystemMessageInTrack;
+            return false;
+          }
       }
-      if (status == statusMeta && metaType == metaEndOfTrack) {
-        if (p_ != end_) song_.warnings |= TrackLengthMismatch;
-        return;
+    } else {
+      if ((running_ & 0xF0) == 0xF0) {
+        song.warnings |= MissingRunningStatus;
+        return false;
       }
-      if (status != statusMeta) running = status;
-      if (n > static_cast<uint32_t>(end_ - p_)) return mismatch();
-      Event* event = newEvent(n);
-      if (!event) return mismatch();
-      event->index = 0;
-      event->tick = tick;
-      event->timeMs = 0xFFFFFFFF;
-      event->position = 0;
-      event->track = track_;
-      event->status = status;
-      event->metaType = metaType;
-      if (n) std::memcpy(event->data, p_, n);
-      p_ += n;
-      appendEvent(song_, event);
+      status = running_;
+      --p_;
+      n = (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
     }
+    if (status == statusMeta && metaType == metaEndOfTrack) {
+      // Its data bytes, if any, are not consumed.
+      if (p_ != end_) song.warnings |= TrackLengthMismatch;
+      return false;
+    }
+    if (status != statusMeta) running_ = status;
+    if (n > static_cast<uint32_t>(end_ - p_)) return mismatch(song);
+    Event* event = newEvent(n);
+    if (!event) return mismatch(song);
+    event->index = 0;
+    event->tick = tick_;
+    event->timeMs = 0xFFFFFFFF;
+    event->position = 0;
+    event->track = track_;
+    event->status = status;
+    event->metaType = metaType;
+    if (n) std::memcpy(event->data, p_, n);
+    p_ += n;
+    appendEvent(song, event);
+    // A track that ends exactly at its chunk's end needs no End of Track.
+    return p_ != end_ && advance(song);
   }
 
  private:
+  bool advance(Song& song) {
+    uint32_t delta;
+    if (!readVarLen(delta)) return mismatch(song);
+    tick_ += delta;
+    return true;
+  }
+
   bool readVarLen(uint32_t& value) {
     value = 0;
     while (p_ < end_) {
@@ -111,13 +126,50 @@ class TrackParser {
     return false;
   }
 
-  void mismatch() { song_.warnings |= TrackLengthMismatch; }
+  static bool mismatch(Song& song) {
+    song.warnings |= TrackLengthMismatch;
+    return false;
+  }
 
-  Song& song_;
   const uint8_t* p_;
   const uint8_t* end_;
   int16_t track_;
+  uint32_t tick_ = 0;
+  uint8_t running_ = statusSysEx;  // none: a data byte first is refused
 };
+
+// Reads all tracks side by side, always taking the event that sorts first (by tick, then track),
+// so the list comes out in its sorted order and the events lie in memory in that order: every
+// later walk of the list reads memory front to back. Within a track the file order is kept, so
+// the sort that follows finds the list in order (or, where a track's ticks pass 2^31 and so stop
+// ascending as signed numbers, puts it right).
+void readTracks(Song& song, std::vector<TrackStream>& streams) {
+  struct Pending {
+    int64_t key;
+    size_t stream;
+    bool operator>(const Pending& other) const { return key > other.key; }
+  };
+  std::vector<Pending> heap;
+  heap.reserve(streams.size());
+  for (size_t i = 0; i < streams.size(); ++i)
+    if (streams[i].start(song)) heap.push_back({streams[i].key(), i});
+  std::make_heap(heap.begin(), heap.end(), std::greater<>());
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+    Pending next = heap.back();
+    heap.pop_back();
+    TrackStream& stream = streams[next.stream];
+    // Stay on this track while its events still come before every other track's next one.
+    bool more;
+    do {
+      more = stream.readEvent(song);
+    } while (more && (heap.empty() || stream.key() < heap.front().key));
+    if (more) {
+      heap.push_back({stream.key(), next.stream});
+      std::push_heap(heap.begin(), heap.end(), std::greater<>());
+    }
+  }
+}
 
 }  // namespace
 
@@ -132,6 +184,7 @@ int readSmf(const uint8_t* image, size_t size, Song& song) {
     song.division = fallbackDivision;
     return 1;
   }
+  std::vector<TrackStream> streams;
   size_t offset = 0;
   do {
     const uint8_t* chunk = image + offset;
@@ -146,7 +199,7 @@ int readSmf(const uint8_t* image, size_t size, Song& song) {
     } else if (std::memcmp(chunk, "MTrk", 4) == 0) {
       // Track numbers are 16-bit; chunks beyond that are kept out rather than wrapped.
       if (trackCounter < 0x7FFF) {
-        TrackParser(song, body, length, static_cast<int16_t>(trackCounter)).parse();
+        streams.emplace_back(body, length, static_cast<int16_t>(trackCounter));
         ++trackCounter;
       }
     } else {
@@ -155,6 +208,7 @@ int readSmf(const uint8_t* image, size_t size, Song& song) {
     }
     offset += size_t{length} + 8;
   } while (offset + 8 < size);
+  readTracks(song, streams);
 
   if (song.format == -1) {
     if (!(song.warnings & BadHeader)) song.warnings |= MissingHeader;

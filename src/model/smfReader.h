@@ -8,8 +8,9 @@
 
 namespace duzidu {
 
-// Fills `song` (cleared first) with the events in file order, untimed and unsorted.
-// Returns 0 when at least one event was read, 1 when none was.
+// Fills `song` (cleared first) with the events, untimed. Within a track they keep the file's order;
+// the tracks are merged by tick (then track number) as they are read, so sortEvents afterwards
+// usually has nothing left to do. Returns 0 when at least one event was read, 1 when none was.
 int readSmf(const uint8_t* image, size_t size, Song& song);
 
 }  // namespace duzidu

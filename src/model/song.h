@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/eventPool.h"
+
 namespace duzidu {
 
 // Irregularities found by the reader and the timing pass; bits only accumulate.
@@ -78,6 +80,9 @@ struct ExtraChunk {
 
 inline constexpr uint32_t songBusy = 0x1;
 
+// One pointer per event in list order.
+using EventIndex = std::vector<Event*, LargeArrayAllocator<Event*>>;
+
 struct Song {
   Song() = default;
   Song(const Song&) = delete;
@@ -93,7 +98,7 @@ struct Song {
   uint32_t warnings = 0;
   Event* firstEvent = nullptr;
   Event* lastEvent = nullptr;
-  std::vector<Event*> eventIndex;  // empty when not built
+  EventIndex eventIndex;  // empty when not built
   uint32_t flags = 0;
   std::vector<TrackEntry> tracks;  // trackCount entries
 };

@@ -14,7 +14,7 @@ int read(const std::vector<uint8_t>& image, Song& song) {
   return readSmf(image.data(), image.size(), song);
 }
 
-TEST(SmfReader, ReadsTracksInFileOrderWithRunningStatus) {
+TEST(SmfReader, ReadsTracksMergedByTimeWithRunningStatus) {
   std::vector<uint8_t> image = ByteBuilder()
       .header(1, 2, 480)
       .track(ev({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,
@@ -32,8 +32,8 @@ TEST(SmfReader, ReadsTracksInFileOrderWithRunningStatus) {
   EXPECT_EQ(song.warnings, 0u);
   EXPECT_EQ(song.tracks.size(), 2u);
   EXPECT_EQ(describeEvents(song), (std::vector<std::string>{
-      "0 0 FF 51 07 A1 20", "0 0 90 00 3C 64", "0 16 FF 01 68 69", "0 32 90 00 3C 00",
-      "0 32 F0 00 7E 01 F7", "0 160 C2 00 05", "1 0 B1 00 07 64"}));
+      "0 0 FF 51 07 A1 20", "0 0 90 00 3C 64", "1 0 B1 00 07 64", "0 16 FF 01 68 69",
+      "0 32 90 00 3C 00", "0 32 F0 00 7E 01 F7", "0 160 C2 00 05"}));
   EXPECT_EQ(song.firstEvent->timeMs, 0xFFFFFFFFu);
 }
 
@@ -114,6 +114,20 @@ TEST(SmfReader, HeaderProblems) {
     EXPECT_EQ(song.trackCount, c.tracks);
     EXPECT_EQ(song.division, c.division);
   }
+}
+
+// Within a track the file's order stands, also where ticks pass 2^31 and the sort must step in.
+TEST(SmfReader, MergeKeepsEachTracksOrder) {
+  std::vector<uint8_t> image = ByteBuilder()
+      .header(1, 2, 96)
+      .track(ev({0x00, 0x90, 1, 1, 0x00, 0x90, 2, 1, 0x88, 0x80, 0x80, 0x80, 0x00, 0x90, 3, 1}))
+      .track(ev({0x00, 0x90, 4, 1, 0x10, 0x90, 5, 1}));
+  Song song;
+  ASSERT_EQ(read(image, song), 0);
+  sortEvents(song);
+  EXPECT_EQ(describeEvents(song), (std::vector<std::string>{
+      "0 2147483648 90 00 03 01", "0 0 90 00 01 01", "0 0 90 00 02 01", "1 0 90 00 04 01",
+      "1 16 90 00 05 01"}));
 }
 
 TEST(SmfReader, KeepsOtherChunksInFileOrder) {
