@@ -32,15 +32,17 @@ const std::vector<uint8_t>& image(uint32_t events, int tracks) {
 void readSortTime(benchmark::State& state) {
   const auto& bytes = image(static_cast<uint32_t>(state.range(0)), static_cast<int>(state.range(1)));
   Song song;
-  size_t before = heapInUse();
   size_t songBytes = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    size_t before = residentNow();
+    state.ResumeTiming();
     readSmf(bytes.data(), bytes.size(), song);
     sortEvents(song);
     retimeSong(song);
     rebuildIndex(song);
     state.PauseTiming();
-    songBytes = heapInUse() - before;
+    songBytes = residentNow() - before;
     clearSong(song);
     state.ResumeTiming();
   }
@@ -50,6 +52,7 @@ void readSortTime(benchmark::State& state) {
   state.counters["peakRSS_MB"] = static_cast<double>(peakResident()) / (1 << 20);
 }
 
+// Writes a song as loaded from a file: what Save does after Open.
 void write(benchmark::State& state) {
   Song song;
   generateSong(song, static_cast<uint32_t>(state.range(0)), static_cast<int>(state.range(1)));

@@ -1,8 +1,13 @@
 #include "songGenerator.h"
 
-#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
 #include <sys/resource.h>
 
+#include "model/smfReader.h"
+#include "model/smfWriter.h"
 #include "model/timing.h"
 
 namespace duzidu::bench {
@@ -63,14 +68,23 @@ void generateSong(Song& song, uint32_t events, int tracks) {
       tick += 120 * (1 + (seed >> 8) % 4);
     }
   }
+  // Through a file image and back, so the events lie in memory as a loaded song's do.
+  sortEvents(song);
+  std::vector<uint8_t> image;
+  writeSmf(song, image);
+  readSmf(image.data(), image.size(), song);
   sortEvents(song);
   retimeSong(song);
   rebuildIndex(song);
 }
 
-size_t heapInUse() {
-  struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
+size_t residentNow() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (!statm) return 0;
+  unsigned long size = 0, resident = 0;
+  int read = std::fscanf(statm, "%lu %lu", &size, &resident);
+  std::fclose(statm);
+  return read == 2 ? resident * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
 }
 
 size_t peakResident() {

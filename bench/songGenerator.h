@@ -9,11 +9,11 @@
 namespace duzidu::bench {
 
 // Replaces the song with about `events` events in `tracks` tracks (at least 2), sorted, timed and
-// indexed.
+// indexed, laid out in memory as if loaded from a file.
 void generateSong(Song& song, uint32_t events, int tracks);
 
-// Bytes of heap in use now (malloc's own count, slabs of the event pool included).
-size_t heapInUse();
+// The process's resident memory now, in bytes.
+size_t residentNow();
 // The process's peak resident memory so far, in bytes.
 size_t peakResident();
 
