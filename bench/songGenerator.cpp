@@ -14,19 +14,9 @@ namespace duzidu::bench {
 
 namespace {
 
-void add(Song& song, uint32_t tick, int track, uint8_t status, uint8_t d0, uint8_t d1,
-         uint32_t length = 2) {
-  Event* e = newEvent(length);
-  e->index = 0;
-  e->tick = tick;
-  e->timeMs = 0;
-  e->position = 0;
-  e->track = static_cast<int16_t>(track);
-  e->status = status;
-  e->metaType = 0;
-  e->data[0] = d0;
-  if (length > 1) e->data[1] = d1;
-  appendEvent(song, e);
+void add(Song& song, uint32_t tick, int track, uint8_t status, uint8_t d0, uint8_t d1) {
+  const uint8_t data[2] = {d0, d1};
+  appendEvent(song, makeEvent(tick, track, status, 0, data, 2));
 }
 
 }  // namespace
@@ -36,19 +26,10 @@ void generateSong(Song& song, uint32_t events, int tracks) {
   song.format = 1;
   song.division = 480;
   insertTracks(song, 0, tracks);
-  Event* tempo = newEvent(3);
-  *tempo = Event{0, 0, 0, 0, 3, 0, statusMeta, metaTempo, nullptr, nullptr, tempo->data};
-  tempo->data[0] = 0x07;
-  tempo->data[1] = 0xA1;
-  tempo->data[2] = 0x20;
-  appendEvent(song, tempo);
-  Event* signature = newEvent(4);
-  *signature = Event{0, 0, 0, 0, 4, 0, statusMeta, metaTimeSignature, nullptr, nullptr, signature->data};
-  signature->data[0] = 4;
-  signature->data[1] = 2;
-  signature->data[2] = 24;
-  signature->data[3] = 8;
-  appendEvent(song, signature);
+  const uint8_t tempo[3] = {0x07, 0xA1, 0x20};
+  appendEvent(song, makeEvent(0, 0, statusMeta, metaTempo, tempo, 3));
+  const uint8_t signature[4] = {4, 2, 24, 8};
+  appendEvent(song, makeEvent(0, 0, statusMeta, metaTimeSignature, signature, 4));
   // Tracks 1.. get the notes in turn, track by track as a file holds them.
   int noteTracks = tracks - 1;
   uint32_t perTrack = (events - 2) / static_cast<uint32_t>(noteTracks);
@@ -60,7 +41,8 @@ void generateSong(Song& song, uint32_t events, int tracks) {
       seed = seed * 1103515245 + 12345;
       auto key = static_cast<uint8_t>(36 + (seed >> 16) % 48);
       if (i % 64 == 0) {
-        add(song, tick, t, static_cast<uint8_t>(0xB0 | channel), 7, static_cast<uint8_t>(seed >> 24 & 0x7F));
+        add(song, tick, t, static_cast<uint8_t>(0xB0 | channel), 7,
+            static_cast<uint8_t>(seed >> 24 & 0x7F));
       } else {
         add(song, tick, t, static_cast<uint8_t>(0x90 | channel), key, 100);
       }

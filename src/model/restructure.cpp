@@ -155,16 +155,8 @@ void convertToFormat1() {
   // 255 rather than 0 without a port: a value with the top bit set shows as no port.
   uint8_t portByte = port < 0 ? 255 : static_cast<uint8_t>(port);
   for (int t = highest; t >= 1; --t) {
-    Event* event = newEvent(1);
+    Event* event = makeEvent(0, t, statusMeta, metaPort, &portByte, 1);
     if (!event) continue;  // out of memory: the track just has no port event
-    event->index = 0;
-    event->tick = 0;
-    event->timeMs = 0;
-    event->position = 0;
-    event->track = static_cast<int16_t>(t);
-    event->status = statusMeta;
-    event->metaType = metaPort;
-    event->data[0] = portByte;
     linkEventAfter(song, nullptr, event);
   }
   dropIndex(song);

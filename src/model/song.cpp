@@ -187,6 +187,22 @@ Event* resizeEventData(Event* event, uint32_t length) {
   return moved;
 }
 
+Event* makeEvent(uint32_t tick, int track, uint8_t status, uint8_t metaType, const void* bytes,
+                 uint32_t length) {
+  Event* event = newEvent(length);
+  if (!event) return nullptr;
+  event->index = 0;
+  event->tick = tick;
+  event->timeMs = 0;
+  event->position = 0;
+  event->track = static_cast<int16_t>(track);
+  event->status = status;
+  event->metaType = metaType;
+  event->prev = event->next = nullptr;
+  if (bytes && length) std::memcpy(event->data, bytes, length);
+  return event;
+}
+
 void freeEvent(Event* event) {
   if (event) poolFree(event, eventBlockSize(event->length));
 }

@@ -116,6 +116,10 @@ void sortEvents(Song& song);
 // Window thread only.
 Event* newEvent(uint32_t length);
 Event* resizeEventData(Event* event, uint32_t length);
+// A new, unlinked event with every field set: times and position 0, data copied from `bytes`
+// (left for the caller to fill when `bytes` is null).
+Event* makeEvent(uint32_t tick, int track, uint8_t status, uint8_t metaType, const void* bytes,
+                 uint32_t length);
 // Releases an event that is not linked into a list.
 void freeEvent(Event* event);
 // A new, unlinked event with the same fields and data bytes.

@@ -1,6 +1,5 @@
 #include "resources/demoSong.h"
 
-#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
@@ -12,29 +11,13 @@ namespace {
 
 void add(Song& song, uint32_t tick, int track, uint8_t status, std::initializer_list<uint8_t> data,
          uint8_t metaType = 0) {
-  Event* e = newEvent(static_cast<uint32_t>(data.size()));
-  e->index = 0;
-  e->tick = tick;
-  e->timeMs = 0;
-  e->position = 0;
-  e->track = static_cast<int16_t>(track);
-  e->status = status;
-  e->metaType = metaType;
-  std::memcpy(e->data, data.begin(), data.size());
-  appendEvent(song, e);
+  appendEvent(song, makeEvent(tick, track, status, metaType, data.begin(),
+                              static_cast<uint32_t>(data.size())));
 }
 
 void addText(Song& song, int track, uint8_t metaType, std::string_view text) {
-  Event* e = newEvent(static_cast<uint32_t>(text.size()));
-  e->index = 0;
-  e->tick = 0;
-  e->timeMs = 0;
-  e->position = 0;
-  e->track = static_cast<int16_t>(track);
-  e->status = statusMeta;
-  e->metaType = metaType;
-  std::memcpy(e->data, text.data(), text.size());
-  appendEvent(song, e);
+  appendEvent(song, makeEvent(0, track, statusMeta, metaType, text.data(),
+                              static_cast<uint32_t>(text.size())));
 }
 
 void addNote(Song& song, int track, uint8_t channel, uint32_t tick, uint32_t length, uint8_t key,

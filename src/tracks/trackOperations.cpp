@@ -33,21 +33,6 @@ bool isSoundingNoteOn(const Event* e) {
   return (e->status & 0xF0) == 0x90 && e->length >= 2 && e->data[1] != 0;
 }
 
-Event* newMetaEvent(uint8_t type, const void* bytes, uint32_t length) {
-  Event* e = newEvent(length);
-  if (!e) return nullptr;
-  e->index = 0;
-  e->tick = 0;
-  e->timeMs = 0;
-  e->position = 0;
-  e->track = 0;
-  e->status = statusMeta;
-  e->metaType = type;
-  e->prev = e->next = nullptr;
-  if (length) std::memcpy(e->data, bytes, length);
-  return e;
-}
-
 void freeEvents(std::vector<Event*>& events) {
   for (Event* e : events) freeEvent(e);
   events.clear();
@@ -235,10 +220,12 @@ bool splitByChannel() {
   size_t nameLength = std::strlen(source.name);
   std::vector<Event*> heads;
   for (int32_t i = 0; i < newTracks; i++) {
-    if (nameLength) heads.push_back(newMetaEvent(metaTrackName, source.name, uint32_t(nameLength)));
+    if (nameLength)
+      heads.push_back(
+          makeEvent(0, 0, statusMeta, metaTrackName, source.name, uint32_t(nameLength)));
     if (source.port != -1) {
       uint8_t port = uint8_t(source.port);
-      heads.push_back(newMetaEvent(metaPort, &port, 1));
+      heads.push_back(makeEvent(0, 0, statusMeta, metaPort, &port, 1));
     }
   }
   if (std::find(heads.begin(), heads.end(), nullptr) != heads.end()) {

@@ -67,20 +67,6 @@ struct Change {
   Event* created = nullptr;  // Replace, Place
 };
 
-Event* makeEvent(uint8_t status, uint8_t metaType, const void* bytes, uint32_t length) {
-  Event* e = newEvent(length);
-  if (!e) return nullptr;
-  e->index = 0;
-  e->tick = 0;
-  e->timeMs = 0;
-  e->position = 0;
-  e->track = int16_t(sourceTrack);
-  e->status = status;
-  e->metaType = metaType;
-  e->prev = e->next = nullptr;
-  if (length) std::memcpy(e->data, bytes, length);
-  return e;
-}
 
 // A value that is absent (-1) deletes its event; a present one replaces the event or, without
 // one, is placed anew.
@@ -208,7 +194,7 @@ bool applyTrackParameters() {
   const TrackParameterFields& f = trackParameterFields;
   bool outOfMemory = false;
   auto make = [&](uint8_t status, uint8_t type, const void* bytes, uint32_t length) {
-    Event* e = makeEvent(status, type, bytes, length);
+    Event* e = makeEvent(0, sourceTrack, status, type, bytes, length);
     if (!e) outOfMemory = true;
     return e;
   };

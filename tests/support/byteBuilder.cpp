@@ -17,14 +17,7 @@ ByteBuilder& ByteBuilder::varLen(uint32_t v) {
 
 Event* addEvent(Song& song, uint32_t tick, int track, uint8_t status,
                 std::initializer_list<int> data, uint8_t metaType) {
-  Event* e = newEvent(static_cast<uint32_t>(data.size()));
-  e->index = 0;
-  e->tick = tick;
-  e->timeMs = 0;
-  e->position = 0;
-  e->track = static_cast<int16_t>(track);
-  e->status = status;
-  e->metaType = metaType;
+  Event* e = makeEvent(tick, track, status, metaType, nullptr, static_cast<uint32_t>(data.size()));
   uint32_t i = 0;
   for (int d : data) e->data[i++] = static_cast<uint8_t>(d);
   if (track >= song.trackCount) ensureTrackCount(song, track + 1);
