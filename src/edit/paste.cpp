@@ -5,6 +5,7 @@
 
 #include "app/appState.h"
 #include "app/editBracket.h"
+#include "edit/rangeEdits.h"
 #include "model/eventBuffer.h"
 #include "model/restructure.h"
 #include "model/timing.h"
@@ -16,8 +17,6 @@ int32_t pasteMulti = 1;
 int32_t pasteMerge = pasteBlend;
 
 namespace {
-
-uint32_t clampTick(uint64_t tick) { return tick > UINT32_MAX ? UINT32_MAX : uint32_t(tick); }
 
 void freeAll(std::vector<Event*>& events) {
   for (Event* event : events) freeEvent(event);

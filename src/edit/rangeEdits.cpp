@@ -72,8 +72,7 @@ bool slideRange() {
   const uint32_t length = edit.to - edit.from;
   for (Event* event = currentSong.firstEvent; event; event = event->next) {
     if (!trackPasses(*event, edit.selected) || event->tick < edit.from) continue;
-    // Saturate: a wrapped tick would land the event at the start of the song.
-    event->tick = event->tick > UINT32_MAX - length ? UINT32_MAX : event->tick + length;
+    event->tick = clampTick(uint64_t{event->tick} + length);
   }
   endRangeEdit();
   return true;

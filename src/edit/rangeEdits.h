@@ -2,7 +2,15 @@
 // tracks. The marks stay as they are.
 #pragma once
 
+#include <cstdint>
+
 namespace duzidu {
+
+// Ticks stay below 2^31, since the list is ordered by ticks read as signed numbers: edits that
+// move events later stop there.
+inline uint32_t clampTick(uint64_t tick) {
+  return tick > INT32_MAX ? INT32_MAX : static_cast<uint32_t>(tick);
+}
 
 // Each returns true when the song was changed; false when the song was busy or has no events.
 // Delete removes the range's events and pulls the later events of the same tracks earlier by the

@@ -118,6 +118,23 @@ TEST_F(PasteTest, CurrentTrackDestinationTakesEverythingAndStillGrowsTheSong) {
   EXPECT_TRUE(trackEvents(2).empty());
 }
 
+// Pasted and slid ticks went past 2^31, where the signed ordering put them at the song's start.
+TEST_F(PasteTest, TicksStopBelow2To31) {
+  copyFrom(96, [] {
+    note(0, 0, 80);
+    note(0x60000000, 0, 81);
+  });
+  note(0x40000000, 0, 40);
+  note(0x50000000, 0, 41);
+  ready();
+  currentTick = 0x40000000;
+  pasteMerge = pasteSlide;
+  ASSERT_TRUE(paste());
+  EXPECT_EQ(trackEvents(0), (std::vector<std::string>{"1073741824 80", "2147483647 40",
+                                                      "2147483647 41", "2147483647 81"}));
+  EXPECT_EQ(markThru, 0x7FFFFFFFu);
+}
+
 TEST_F(PasteTest, OneTickSpanReplacesNothingAndLandsAfterOldEvents) {
   copyFrom(96, [] {
     note(50, 0, 80);

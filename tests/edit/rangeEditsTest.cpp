@@ -80,6 +80,16 @@ TEST_F(RangeEditsTest, WithoutMarksTheWholeSongOfTheTakingPartTracks) {
   EXPECT_EQ(events()[2], "0 700 90 00 3E 64");
 }
 
+// Slide pushed ticks past 2^31, where the signed ordering put them at the start of the song.
+TEST_F(RangeEditsTest, SlideStopsBelow2To31) {
+  note(0, 0, 60);
+  note(0x50000000, 0, 61);
+  ready();
+  ASSERT_TRUE(slideRange());  // by the last event's tick
+  EXPECT_EQ(events(), (std::vector<std::string>{"0 1342177280 90 00 3C 64",
+                                                "0 2147483647 90 00 3D 64"}));
+}
+
 TEST_F(RangeEditsTest, UndoBringsBackTheSongBeforeTheEdit) {
   buildSong();
   std::vector<std::string> before = events();
