@@ -35,7 +35,8 @@ int sourceValue(const Event& event) {
     if ((event.status & 0xF0) != 0x90 || event.length < 2 || event.data[1] == 0) return -1;
     return chordSource == chordSourcePitch ? event.data[0] : event.data[1];
   }
-  if (!isControlChange(event) || event.data[0] != chordSource - chordSourceController) return -1;
+  // Added on this side: the source comes from the profile unchecked and may be INT32_MIN.
+  if (!isControlChange(event) || event.data[0] + chordSourceController != chordSource) return -1;
   return event.data[1];
 }
 

@@ -69,6 +69,20 @@ TEST_F(ControllerChordTest, NoteVelocityPatternReadsTheVelocity) {
   EXPECT_EQ(events().front(), "0 0 B0 00 0B 28");
 }
 
+// A source read from the profile as INT32_MIN overflowed when turned into a controller number.
+TEST_F(ControllerChordTest, SourcesBeyondTheListFindNoPatternEvents) {
+  control(0, 0, 0, 90);
+  control(0, 0, 127, 90);
+  ready();
+  const std::vector<std::string> before = events();
+  chordController[0] = 10;
+  for (int32_t source : {-1, 130, INT32_MIN, INT32_MAX}) {
+    chordSource = source;
+    ASSERT_TRUE(controllerChord()) << source;
+    EXPECT_EQ(events(), before) << source;
+  }
+}
+
 TEST_F(ControllerChordTest, RemoveOldClearsTargetsInTheRangeOfTakingPartTracks) {
   control(0, 0, 7, 90);    // outside the range
   control(100, 0, 7, 90);  // volume: removed
