@@ -184,7 +184,7 @@ int usageError(const std::string& message) {
   std::fprintf(stderr,
                "usage: duzidu-cli edit IN -o OUT [--from POS] [--thru POS] [--tracks N,N,...] "
                "[--current-track N] [--at POS] OPERATION...\n"
-               "POS: BAR:BEAT:TICK, BEAT:TICK, TICK (counted from 1) or t<ticks>\n"
+               "POS: BAR:BEAT:TICK, BEAT:TICK or TICK (bar and beat counted from 1), or t<ticks>\n"
                "operations:\n%s",
                editOperationUsage().c_str());
   return 2;

@@ -1,6 +1,5 @@
 #include "edit/controllerChord.h"
 
-#include <cstdlib>
 #include <vector>
 
 #include "app/appState.h"
@@ -86,10 +85,10 @@ int32_t parseChordController(const char* text) {
 
 bool controllerChord() {
   if (!acquireSong()) return false;
-  bool anyRow = false;
   bool ok = viewHooks().runDialog(dialogControllerChord);
-  for (int row = 0; row < chordRowCount; ++row) anyRow = anyRow || rowActive(row);
-  if (!ok || currentSong.eventCount == 0 || !anyRow) {
+  int activeRows = 0;
+  for (int row = 0; row < chordRowCount; ++row) activeRows += rowActive(row);
+  if (!ok || currentSong.eventCount == 0 || activeRows == 0) {
     releaseSong();
     return false;
   }
@@ -98,8 +97,6 @@ bool controllerChord() {
   // Every new event is allocated before the song is touched, so running out of memory refuses
   // the command instead of leaving it half done.
   size_t needed = 0;
-  int activeRows = 0;
-  for (int row = 0; row < chordRowCount; ++row) activeRows += rowActive(row);
   for (const Event* event = currentSong.firstEvent; event; event = event->next) {
     if (trackPasses(*event, selected) && inMarkedRange(event->tick) && !isOldTarget(*event) &&
         sourceValue(*event) >= 0)

@@ -110,7 +110,6 @@ bool paste() {
   for (Event* event : pasted) {
     event->tick = clampTick(uint64_t{event->tick} - minTick + currentTick);
     if (!pasteMulti) event->track = static_cast<int16_t>(currentTrack);
-    event->index = 0;
     linkEventAfter(song, song.lastEvent, event);
   }
   sortEvents(song);
