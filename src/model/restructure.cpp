@@ -15,8 +15,10 @@ namespace {
 // empty index makes them walk the list instead.
 void dropIndex(Song& song) { song.eventIndex.clear(); }
 
+// The sort may reorder events the index still holds in their old order.
 void resortAndRetime() {
   sortEvents(currentSong);
+  dropIndex(currentSong);
   retimeSong(currentSong);
 }
 
@@ -47,6 +49,7 @@ void deleteTracksKeepingCursor(Song& song, int first, int count) {
   while (cursor && cursor->track >= first && cursor->track < first + count) cursor = cursor->next;
   playCursor = cursor;
   deleteTracks(song, first, count);
+  dropIndex(song);
 }
 
 void applyEditedEvent(Event* oldEvent, Event* editedEvent) {

@@ -95,6 +95,40 @@ TEST_F(Restructure, PlayCursorMovesOffARemovedOrReplacedEvent) {
   EXPECT_EQ(playCursor.load(), nullptr);
 }
 
+// Several changes in one edit: a re-sort or a track deletion left the index out of step with
+// the list, so a later insertion in the same edit was placed by the stale index.
+TEST_F(Restructure, LaterInsertionsInTheSameEditFollowTheListNotAStaleIndex) {
+  auto listTicks = [] {
+    std::vector<uint32_t> ticks;
+    for (Event* e = currentSong.firstEvent; e; e = e->next) ticks.push_back(e->tick);
+    return ticks;
+  };
+  // A tempo event moved to track 3 at the same tick sorts behind the other tick-0 events.
+  Event* tempo = addEvent(currentSong, 0, 0, statusMeta, {0x07, 0xA1, 0x20}, metaTempo);
+  addEvent(currentSong, 0, 1, 0x90, {1, 1});
+  addEvent(currentSong, 0, 2, 0x90, {2, 1});
+  Event* last = addEvent(currentSong, 100, 0, 0x90, {3, 1});
+  settle();
+  Event* moved = copyEvent(tempo);
+  moved->track = 3;
+  applyEditedEvent(tempo, moved);
+  ASSERT_EQ(currentSong.lastEvent->prev, moved);
+  applyEditedEvent(last, editedCopy(last, 0));
+  EXPECT_EQ(currentSong.lastEvent->prev, moved);  // behind every event already at tick 0
+  EXPECT_EQ(currentSong.lastEvent->tick, 0u);
+
+  clearSong(currentSong);
+  addEvent(currentSong, 0, 0, 0x90, {1, 1});
+  addEvent(currentSong, 10, 1, 0x90, {2, 1});
+  addEvent(currentSong, 20, 0, 0x90, {3, 1});
+  addEvent(currentSong, 30, 0, 0x90, {4, 1});
+  settle();
+  deleteTracksKeepingCursor(currentSong, 1, 1);
+  const uint8_t note[] = {60, 1};
+  for (uint32_t tick : {21u, 22u}) insertEventAtTick(currentSong, makeEvent(tick, 0, 0x90, 0, note, 2));
+  EXPECT_EQ(listTicks(), (std::vector<uint32_t>{0, 20, 21, 22, 30}));
+}
+
 TEST_F(Restructure, InsertedTimingEventIsSortedAndRetimes) {
   addEvent(currentSong, 0, 1, 0x90, {1, 1});
   addEvent(currentSong, 96, 1, 0x90, {2, 1});
