@@ -42,6 +42,12 @@ bool readWholeFile(const std::string& path, std::unique_ptr<uint8_t[]>& bytes, s
   return ok;
 }
 
+// Every event goes, so the play cursor must not stay on one of them.
+void emptySong() {
+  clearSong(currentSong);
+  playCursor = nullptr;
+}
+
 void loadFailed() {
   fileName.clear();
   updateTitle();
@@ -52,7 +58,7 @@ void loadFailed() {
 
 void newSong() {
   if (!beforeEdit()) return;
-  clearSong(currentSong);
+  emptySong();
   fileName.clear();
   afterEdit();
   modified = false;
@@ -79,6 +85,7 @@ bool loadSong(const std::string& path) {
     loadFailed();
     return false;
   }
+  playCursor = nullptr;  // the reader replaces the whole list
   int result = readSmf(bytes.get(), size, currentSong);
   bytes.reset();
   if (result == 0) {
@@ -92,7 +99,7 @@ bool loadSong(const std::string& path) {
       return true;
     }
   }
-  clearSong(currentSong);
+  emptySong();
   loadFailed();
   return false;
 }
@@ -165,7 +172,7 @@ bool closeSong() {
   if (!querySave()) return false;
   // Without room for an undo snapshot the song is discarded all the same: the user has decided.
   [[maybe_unused]] bool snapshot = beforeEdit();
-  clearSong(currentSong);
+  emptySong();
   afterEdit();
   modified = false;
   return true;

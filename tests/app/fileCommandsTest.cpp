@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,28 @@ TEST_F(FileCommands, CloseStopsPlaybackFirstAndIsRefusedWhileADialogHoldsTheSong
   EXPECT_TRUE(closeSong());
   EXPECT_FALSE(playing);
   EXPECT_FALSE(resumePending);
+}
+
+// Closing, New and loading freed every event but left the play cursor on one of them, where the
+// next resumed playback would start.
+TEST_F(FileCommands, DiscardingTheSongLeavesNoPlayCursor) {
+  std::string path = file("song.mid", songBytes());
+  rtmidiReady = true;
+  std::vector<std::function<void()>> discards = {
+      [] { EXPECT_TRUE(closeSong()); },
+      [] { newSong(); },
+      [&] { EXPECT_TRUE(loadSong(path)); },
+      [&] { EXPECT_FALSE(loadSong(dir.path("bad.mid"))); },
+  };
+  test::writeFile(dir.path("bad.mid"), ByteBuilder().header(1, 0, 96).data());
+  for (const auto& discard : discards) {
+    ASSERT_TRUE(loadSong(path));
+    startPlayback(0);
+    ASSERT_NE(playCursor.load(), nullptr);
+    stopPlayback();
+    discard();
+    EXPECT_EQ(playCursor.load(), nullptr);
+  }
 }
 
 TEST_F(FileCommands, SaveOnUntitledSongAsksForANameAndCancelSavesNothing) {
