@@ -107,7 +107,8 @@ bool runEvent(EditArgs& args, std::string* error) {
   if (result == 1) return true;
   if (fields.trackShown) {
     int64_t track = fieldInteger(fields.track);
-    if (track < 0 || track > 32767) return fail(error, "TRACK must lie in 0..32767");
+    if (track < 0 || track > highestEventTrack)
+      return fail(error, "TRACK must lie in 0.." + std::to_string(highestEventTrack));
   }
   return fail(error, "refused");
 }

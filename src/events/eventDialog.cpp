@@ -22,7 +22,6 @@ using K = ParmKind;
 constexpr uint32_t tempoDivisor = 60000000;  // microseconds per minute
 constexpr size_t longestText = 158;
 constexpr size_t hexDumpLimit = 154;  // another byte is added while the dump is at most this long
-constexpr int64_t highestTrack = 32767;
 
 }  // namespace
 
@@ -117,8 +116,9 @@ bool parameterShown(ParmKind kind, const Event& e) {
     case K::SmpteFrames: return e.length >= 5;
     case K::Tempo: return e.length >= 3 && (d[0] | d[1] | d[2]) != 0;
     case K::Key: {
+      if (e.length < 2) return false;
       int count = static_cast<int8_t>(d[0]);
-      return e.length >= 2 && count >= -7 && count <= 7 && d[1] <= 1;
+      return count >= -7 && count <= 7 && d[1] <= 1;
     }
   }
   return false;
@@ -395,7 +395,7 @@ int eventDialogOk(const EventDialogFields& fields, Event* edited) {
   int64_t track = 0;
   if (song.format != 0) {
     track = fieldInteger(fields.track);
-    if (track < 0 || track > highestTrack) return 0;
+    if (track < 0 || track > highestEventTrack) return 0;
   }
 
   Event* e = newEvent(0);

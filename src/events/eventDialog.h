@@ -91,9 +91,13 @@ void openEventFields(EventDialogFields& fields, const Song& song, const Event& e
 // parameter, channel and track fields is replaced. The time fields keep what they hold.
 void selectEventType(EventDialogFields& fields, const Song& song, const Event& edited, int type);
 
+// The highest track number Ok accepts: the track count, one more, must fit in 16 signed bits.
+inline constexpr int64_t highestEventTrack = 32766;
+
 // Ok on currentSong: builds the new event from the fields and puts it in place of the edited one
 // inside the edit bracket. 1 when the song changed; 0 when Ok was refused like Cancel (a track
-// number outside 0 ... 32767, no memory, or the bracket refused) and the song is as it was.
+// number outside 0 ... highestEventTrack, no memory, or the bracket refused) and the song is as
+// it was.
 // A parameter field left as set-up filled it keeps the edited event's bytes whole, also those
 // the field could not show (long SysEx dumps and texts).
 int eventDialogOk(const EventDialogFields& fields, Event* edited);

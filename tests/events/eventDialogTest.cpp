@@ -91,6 +91,7 @@ TEST(EventDialogFieldText, TextFromTheEditedEvent) {
       {0xFF, 0x59, {0xFE, 1}, ParmKind::Key, "2 Flats "},
       {0xFF, 0x59, {0, 1}, ParmKind::Key, "C"},
       {0xFF, 0x59, {8, 0}, ParmKind::Key, " "},
+      {0xFF, 0x59, {}, ParmKind::Key, " "},  // its first byte was read though it had none
       {0xFF, 0x59, {8, 1}, ParmKind::KeyMode, "minor"},
       {0xFF, 0x58, {6, 3, 24, 8}, ParmKind::TimeSignature, "6/8"},
       {0xFF, 0x58, {6, 40, 24, 8}, ParmKind::TimeSignature, "6/2^40"},
@@ -290,7 +291,8 @@ TEST_F(EventDialogOk, ChannelFieldKeepsItsLowFourBitsAfterSubtractingOne) {
 
 TEST_F(EventDialogOk, TrackFieldGrowsTheSongAndRefusesWhatNoTrackCanHold) {
   EventDialogFields fields = open(note);
-  for (const char* typed : {"-1", "32768", "99999999999"}) {
+  // Track 32767 would need a track count one past the 16-bit range: it wrapped negative.
+  for (const char* typed : {"-1", "32767", "32768", "99999999999"}) {
     fields.track = typed;
     std::vector<std::string> before = events();
     EXPECT_EQ(eventDialogOk(fields, note), 0) << typed;
@@ -304,6 +306,12 @@ TEST_F(EventDialogOk, TrackFieldGrowsTheSongAndRefusesWhatNoTrackCanHold) {
   EXPECT_EQ(currentSong.trackCount, 6);
   EXPECT_EQ(currentSong.tracks.size(), 6u);
   EXPECT_EQ(events()[1], "5 0 92 00 3C 64");
+
+  fields = open(currentSong.eventIndex[1]);
+  fields.track = "32766";
+  ASSERT_EQ(eventDialogOk(fields, currentSong.eventIndex[1]), 1);
+  EXPECT_EQ(currentSong.trackCount, 32767);
+  EXPECT_EQ(currentSong.tracks.size(), 32767u);
 }
 
 TEST_F(EventDialogOk, FormatZeroHasNoTrackFieldAndPutsTheEventInTrackZero) {
