@@ -92,7 +92,8 @@ void soloTrack() {
   int32_t current = limitCurrentTrack();
   pausePlaybackForChange();
   for (int32_t t = 1; t < trackCount(); t++) currentSong.tracks[t].muted = t == current ? 0 : 1;
-  // Track 0 holds the conductor events, which playback needs whatever is soloed.
+  // Track 0 is muted in every case, also when it is current: it is the conductor track, and
+  // its tempo changes are already in every event's real time.
   currentSong.tracks[0].muted = 1;
   resumePlaybackAfterChange();
 }

@@ -232,20 +232,27 @@ bool applyTrackParameters() {
     uint8_t bytes[2] = {controller, uint8_t(value)};
     return make(uint8_t(0xB0 | sendChannel), 0, bytes, 2);
   };
-  int32_t volume = clamp(numberOrNone(f.volume), -1, 127);
+  // A field left as the dialog filled it keeps the track's value, also one the field cannot
+  // take (a data byte with its top bit set), so an untouched Ok changes nothing.
+  const TrackParameterFields filled = trackParameterFieldsFor(s);
+  int32_t volume = f.volume == filled.volume ? s.volume : clamp(numberOrNone(f.volume), -1, 127);
   Change volumeChange = planValue(volume, s.volume, s.volumeEvent,
                                   control(controllerVolume, volume, s.volume), Action::Place);
-  int32_t pan = clamp(numberOrNone(f.pan), -1, 127);
+  int32_t pan = f.pan == filled.pan ? s.pan : clamp(numberOrNone(f.pan), -1, 127);
   Change panChange =
       planValue(pan, s.pan, s.panEvent, control(controllerPan, pan, s.pan), Action::Place);
-  int32_t patch = clamp(f.patchItem, 0, trackParameterListItems - 1) - 1;
+  int32_t patch = f.patchItem == filled.patchItem
+                      ? s.patch
+                      : clamp(f.patchItem, 0, trackParameterListItems - 1) - 1;
   uint8_t patchByte = valueByte(patch);
   Change patchChange = planValue(patch, s.patch, s.patchEvent,
                                  patch != s.patch && patch != -1
                                      ? make(uint8_t(0xC0 | sendChannel), 0, &patchByte, 1)
                                      : nullptr,
                                  Action::Place);
-  int32_t bank = clamp(f.bankItem, 0, trackParameterListItems - 1) - 1;
+  int32_t bank = f.bankItem == filled.bankItem
+                     ? s.bank
+                     : clamp(f.bankItem, 0, trackParameterListItems - 1) - 1;
   Change bankChange = planValue(bank, s.bank, s.bankEvent,
                                 control(controllerBankSelect, bank, s.bank), Action::Place);
 

@@ -74,6 +74,22 @@ TEST_F(TrackParametersTest, OkWithoutChangesLeavesTheEventsButIsAnEdit) {
   EXPECT_FALSE(isSongBusy());
 }
 
+TEST_F(TrackParametersTest, OkWithoutChangesKeepsValuesBeyondWhatTheFieldsTake) {
+  // Data bytes with the top bit set were limited to 127 and written back by an untouched Ok.
+  add(0, 1, 0xB0, {0, 0x90});
+  add(0, 1, 0xC0, {0xC8});
+  add(0, 1, 0xB0, {7, 0x85});
+  add(0, 1, 0xB0, {10, 0xFF});
+  note(10, 1, 60);
+  ready();
+  Lines before = events();
+  okWith(1, [](TrackParameterFields&) {});
+  EXPECT_EQ(events(), before);
+  // A value typed anew is still limited.
+  okWith(1, [](TrackParameterFields& f) { f.volume = "300"; });
+  EXPECT_EQ(events()[2], "1 0 B0 00 07 7F");
+}
+
 TEST_F(TrackParametersTest, CancelChangesNothing) {
   note(0, 1, 60);
   ready();
