@@ -29,6 +29,8 @@ void previousBar() {
 
 void nextBar() {
   uint32_t bar = positionBar(tickToPosition(currentSong, currentTick));
+  // The last bar a position can name: a bar after it would wrap to the song's start.
+  if (bar >= positionBar(0xFFFFFFFFu)) return;
   goToTick(positionToTick(currentSong, packPosition(bar + 1, 0, 0)));
 }
 

@@ -189,6 +189,11 @@ TEST_F(AppState, BarNavigationGoesToBarStarts) {
   dispatchCommand(cmdPreviousBar);  // bar 1: nothing
   EXPECT_EQ(currentTick, 100u);
   EXPECT_TRUE(hooks.calls.empty());
+
+  // Next bar from the last bar a position can hold went back to the song's start.
+  goToTick(384u * 16383 + 5);
+  dispatchCommand(cmdNextBar);
+  EXPECT_EQ(currentTick, 384u * 16383 + 5);
 }
 
 TEST_F(AppState, BookmarkRemembersThePosition) {

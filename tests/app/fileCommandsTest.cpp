@@ -282,6 +282,9 @@ TEST_F(FileCommands, OpenFailureLeavesAnEmptyUntitledSong) {
   EXPECT_EQ(currentSong.eventCount, 0u);
   EXPECT_TRUE(fileName.empty());
   EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - (Untitled)");
+  // The snapshot taken before the old song was closed is still there.
+  EXPECT_TRUE(undo());
+  EXPECT_EQ(currentSong.eventCount, 2u);
 }
 
 TEST_F(FileCommands, CancelledOpenKeepsTheSongAndItsUnsavedChanges) {
