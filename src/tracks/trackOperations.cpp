@@ -1,12 +1,13 @@
 #include "tracks/trackOperations.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <numeric>
+#include <string_view>
 
 #include "app/appState.h"
 #include "app/editBracket.h"
+#include "events/eventDialog.h"
 #include "model/restructure.h"
 #include "model/song.h"
 #include "platform/viewHooks.h"
@@ -54,18 +55,8 @@ std::vector<int32_t> cloneDestinationChoices() {
 }
 
 int32_t parseCloneDestination(const std::string& typed) {
-  std::string text = typed.substr(0, 15);
-  size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) i++;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++) {
-    value = value * 10 + (text[i] - '0');
-    if (value > maxCloneDestination) return -1;
-  }
-  if (negative && value != 0) return -1;
-  return int32_t(value);
+  int64_t value = fieldInteger(std::string_view(typed).substr(0, 15));
+  return value < 0 || value > maxCloneDestination ? -1 : int32_t(value);
 }
 
 bool cloneTrack() {

@@ -1,8 +1,10 @@
 #include "tracks/trackParameters.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "app/editBracket.h"
+#include "events/eventDialog.h"
 #include "model/positionText.h"
 #include "model/restructure.h"
 #include "model/song.h"
@@ -30,17 +32,9 @@ int32_t clamp(long long v, int32_t low, int32_t high) {
   return v < low ? low : v > high ? high : int32_t(v);
 }
 
-// The leading decimal number of a field (blanks and a sign allowed), 0 when there is none.
+// Only the first 255 characters of a field are read.
 long long leadingNumber(const std::string& field) {
-  std::string text = field.substr(0, fieldLimit);
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) i++;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++)
-    if (value < 1000000000) value = value * 10 + (text[i] - '0');  // saturates; clamped later
-  return negative ? -value : value;
+  return fieldInteger(std::string_view(field).substr(0, fieldLimit));
 }
 
 // Channel, Volume and Pan: a 0 that was not typed as "0" means no number.
