@@ -35,8 +35,6 @@ bool isConductorMeta(uint8_t metaType) {
 
 }  // namespace
 
-bool isTimingRelevant(const Event& event) { return event.isTimingMeta(); }
-
 void removeEventKeepingCursor(Song& song, Event* event) {
   movePlayCursorOff(event);
   removeEvent(song, event);
@@ -55,7 +53,7 @@ void deleteTracksKeepingCursor(Song& song, int first, int count) {
 void applyEditedEvent(Event* oldEvent, Event* editedEvent) {
   // Playback resumes at the edited event in place of the old one.
   if (playCursor.load() == oldEvent) playCursor = editedEvent;
-  bool timing = isTimingRelevant(*oldEvent) || isTimingRelevant(*editedEvent);
+  bool timing = oldEvent->isTimingMeta() || editedEvent->isTimingMeta();
   if (editedEvent->tick == oldEvent->tick) {
     EventIndex& index = currentSong.eventIndex;
     if (oldEvent->index < index.size() && index[oldEvent->index] == oldEvent)
@@ -72,11 +70,11 @@ void applyEditedEvent(Event* oldEvent, Event* editedEvent) {
 void insertEditedEvent(Event* anchor, Event* newEvent) {
   linkEventAfter(currentSong, anchor, newEvent);
   dropIndex(currentSong);
-  if (isTimingRelevant(*newEvent)) resortAndRetime();
+  if (newEvent->isTimingMeta()) resortAndRetime();
 }
 
 void deleteEditedEvent(Event* event) {
-  bool timing = isTimingRelevant(*event);
+  bool timing = event->isTimingMeta();
   removeEventKeepingCursor(currentSong, event);
   if (timing) resortAndRetime();
 }

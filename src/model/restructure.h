@@ -8,9 +8,6 @@
 
 namespace duzidu {
 
-// Tempo, SMPTE offset and time signature.
-bool isTimingRelevant(const Event& event);
-
 // The edited copy (unlinked) takes the old event's place: the same place for the same tick,
 // else behind every event at its new tick. The old event is freed.
 void applyEditedEvent(Event* oldEvent, Event* editedEvent);
