@@ -1,11 +1,7 @@
 #include "app/fileCommands.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
-#include <new>
-
-#include <sys/stat.h>
+#include <vector>
 
 #include "app/appState.h"
 #include "app/document.h"
@@ -21,26 +17,6 @@
 namespace duzidu {
 
 namespace {
-
-// The whole file in memory; false when it cannot be opened or read in full.
-bool readWholeFile(const std::string& path, std::unique_ptr<uint8_t[]>& bytes, size_t& size) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  bool ok = false;
-  // A folder opens too, and claims a size no allocation should be asked for.
-  struct stat info {};
-  if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) &&
-      std::fseek(file, 0, SEEK_END) == 0) {
-    long end = std::ftell(file);
-    if (end >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
-      size = static_cast<size_t>(end);
-      bytes.reset(new (std::nothrow) uint8_t[size ? size : 1]);
-      ok = bytes && std::fread(bytes.get(), 1, size, file) == size;
-    }
-  }
-  std::fclose(file);
-  return ok;
-}
 
 // Every event goes, so the play cursor must not stay on one of them.
 void emptySong() {
@@ -75,9 +51,8 @@ bool loadSong() { return loadSong(fileName); }
 
 bool loadSong(const std::string& path) {
   fileName = path;
-  std::unique_ptr<uint8_t[]> bytes;
-  size_t size = 0;
-  if (!readWholeFile(fileName, bytes, size)) {
+  std::vector<uint8_t> bytes;
+  if (!readWholeFile(fileName, bytes, nullptr)) {
     loadFailed();
     return false;
   }
@@ -86,8 +61,8 @@ bool loadSong(const std::string& path) {
     return false;
   }
   playCursor = nullptr;  // the reader replaces the whole list
-  int result = readSmf(bytes.get(), size, currentSong);
-  bytes.reset();
+  int result = readSmf(bytes.data(), bytes.size(), currentSong);
+  bytes = {};
   if (result == 0) {
     sortEvents(currentSong);
     if (retimeSong(currentSong) == 0) {

@@ -24,6 +24,19 @@ bool fail(std::string* error, std::string reason) {
 
 std::string systemReason(const std::string& path) { return path + ": " + std::strerror(errno); }
 
+bool writeAll(int fd, const uint8_t* bytes, size_t size) {
+  while (size) {
+    ssize_t n = ::write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return fail(error, systemReason(path));
@@ -48,19 +61,6 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
   ::close(fd);
   return true;
 }
-
-bool writeAll(int fd, const uint8_t* bytes, size_t size) {
-  while (size) {
-    ssize_t n = ::write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
 
 bool loadSongFile(const std::string& path, Song& song, std::string* error) {
   std::vector<uint8_t> image;

@@ -1,11 +1,17 @@
 // Loading a song from a file and saving it to one.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/song.h"
 
 namespace duzidu {
+
+// The whole of a regular file in memory; false, with the reason in `error`, when it cannot be
+// opened or read in full.
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error);
 
 // Reads the file, sorts and times the song. On failure the song is cleared and `error` says why.
 bool loadSongFile(const std::string& path, Song& song, std::string* error = nullptr);
