@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/smfReader.h"
+#include "model/smfWriter.h"
 #include "support/byteBuilder.h"
 
 namespace duzidu {
@@ -12,6 +13,21 @@ using test::ev;
 
 int read(const std::vector<uint8_t>& image, Song& song) {
   return readSmf(image.data(), image.size(), song);
+}
+
+// What was read is written and read again: the same events, sorted, and no irregularity left
+// (a format-0 file with several tracks stays one).
+void expectRoundTrip(const Song& read) {
+  std::vector<uint8_t> image;
+  ASSERT_TRUE(writeSmf(read, image));
+  Song back;
+  ASSERT_EQ(readSmf(image.data(), image.size(), back), 0);
+  sortEvents(back);
+  std::vector<uint8_t> again;
+  ASSERT_TRUE(writeSmf(back, again));
+  EXPECT_EQ(again, image);
+  EXPECT_EQ(back.warnings & ~uint32_t{Format0TrackCount}, 0u);
+  EXPECT_EQ(describeEvents(back), describeEvents(read));
 }
 
 TEST(SmfReader, ReadsTracksMergedByTimeWithRunningStatus) {
@@ -76,6 +92,8 @@ TEST(SmfReader, IrregularTracks) {
     expected.push_back("1 0 FF 01 78");
     EXPECT_EQ(describeEvents(song), expected);
     EXPECT_EQ(song.warnings, c.warnings);
+    sortEvents(song);
+    expectRoundTrip(song);
   }
 }
 
@@ -113,6 +131,8 @@ TEST(SmfReader, HeaderProblems) {
     EXPECT_EQ(song.format, c.format);
     EXPECT_EQ(song.trackCount, c.tracks);
     EXPECT_EQ(song.division, c.division);
+    sortEvents(song);
+    expectRoundTrip(song);
   }
 }
 
