@@ -18,11 +18,7 @@
 namespace duzidu::test {
 
 // Sorted, timed and indexed, as a loaded song is.
-inline void ready() {
-  sortEvents(currentSong);
-  retimeSong(currentSong);
-  rebuildIndex(currentSong);
-}
+inline void ready() { readySong(currentSong); }
 inline Event* note(uint32_t tick, int track, int key, int velocity = 100, int channel = 0) {
   return addEvent(currentSong, tick, track, static_cast<uint8_t>(0x90 | channel),
                   {key, velocity});

@@ -9,9 +9,8 @@ namespace {
 using test::addEvent;
 
 void timed(Song& song) {
-  sortEvents(song);
-  ASSERT_EQ(retimeSong(song), 0);
-  rebuildIndex(song);
+  ASSERT_NE(song.eventCount, 0u);
+  test::readySong(song);
 }
 
 TEST(Timing, DefaultTempoTruncatesMicrosecondsPerTick) {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "model/timing.h"
+
 namespace duzidu::test {
 
 ByteBuilder& ByteBuilder::varLen(uint32_t v) {
@@ -23,6 +25,12 @@ Event* addEvent(Song& song, uint32_t tick, int track, uint8_t status,
   if (track >= song.trackCount) ensureTrackCount(song, track + 1);
   appendEvent(song, e);
   return e;
+}
+
+void readySong(Song& song) {
+  sortEvents(song);
+  retimeSong(song);
+  rebuildIndex(song);
 }
 
 std::vector<std::string> describeEvents(const Song& song) {

@@ -62,6 +62,9 @@ inline std::vector<uint8_t> ev(std::initializer_list<int> values) {
 Event* addEvent(Song& song, uint32_t tick, int track, uint8_t status,
                 std::initializer_list<int> data, uint8_t metaType = 0);
 
+// Sorted, timed and indexed, as a loaded song is.
+void readySong(Song& song);
+
 // A compact description of a song's events for comparisons: "track tick status meta data...".
 std::vector<std::string> describeEvents(const Song& song);
 

@@ -49,15 +49,7 @@ class TrackFixture : public ::testing::Test {
     return add(tick, track, uint8_t(0x90 | channel), {key, velocity});
   }
   Event* meta(uint32_t tick, int track, uint8_t type, const std::string& text) {
-    Event* e = newEvent(uint32_t(text.size()));
-    e->index = 0;
-    e->tick = tick;
-    e->timeMs = 0;
-    e->position = 0;
-    e->track = int16_t(track);
-    e->status = statusMeta;
-    e->metaType = type;
-    for (size_t i = 0; i < text.size(); i++) e->data[i] = uint8_t(text[i]);
+    Event* e = makeEvent(tick, track, statusMeta, type, text.data(), uint32_t(text.size()));
     ensureTrackCount(currentSong, track + 1);
     appendEvent(currentSong, e);
     return e;
