@@ -134,22 +134,6 @@ bool EditArgs::takeInt(const char* what, long long min, long long max, long long
   return true;
 }
 
-bool EditArgs::takePosition(const char* what, uint32_t* tick, std::string* error) {
-  if (atEnd()) {
-    if (error) *error = std::string(what) + " is missing";
-    return false;
-  }
-  if (!parsePositionWord(words[next], tick)) {
-    if (error) {
-      *error = std::string(what) + " must be a position such as 3:2:5 or t480, not \"" +
-               words[next] + "\"";
-    }
-    return false;
-  }
-  ++next;
-  return true;
-}
-
 bool EditArgs::takeFlag(const char* flag) {
   if (atEnd() || words[next] != flag) return false;
   ++next;

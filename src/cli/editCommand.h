@@ -48,9 +48,6 @@ struct EditArgs {
   // A decimal integer with an optional sign, the whole word, within [min, max].
   bool takeInt(const char* what, long long min, long long max, long long* value,
                std::string* error);
-  // A position: "BAR:BEAT:TICK", "BEAT:TICK" or "TICK" (bar and beat counted from 1) in the
-  // current song's time map, or "t" followed by a tick count ("t480").
-  bool takePosition(const char* what, uint32_t* tick, std::string* error);
   // Takes the next word when it equals `flag` ("--clip") and returns true; otherwise false.
   bool takeFlag(const char* flag);
 };

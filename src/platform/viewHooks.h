@@ -95,16 +95,12 @@ struct ViewHooks {
   // Cancel returns false and changes nothing.
   virtual bool runDialog(DialogId /*dialog*/) { return false; }
 
-  // ---- tracks: hooks of the track list and its dialogs go here ----
-
   // ---- events and files: hooks of the event list, event dialog and file commands go here ----
   // The Event dialog (4100) on its fields; the window calls selectEventType whenever the type list
   // notifies it. Ok returns true with the typed texts in `fields`; Cancel returns false.
   virtual bool runEventDialog(EventDialogFields& /*fields*/, const Event& /*edited*/) {
     return false;
   }
-
-  // ---- playback: hooks of the panels and the external player go here ----
 };
 
 // Installs the hooks (not owned); null installs the do-nothing default.
