@@ -95,7 +95,7 @@ struct ViewHooks {
   // Cancel returns false and changes nothing.
   virtual bool runDialog(DialogId /*dialog*/) { return false; }
 
-  // ---- events and files: hooks of the event list, event dialog and file commands go here ----
+  // The event list and its dialog.
   // The Event dialog (4100) on its fields; the window calls selectEventType whenever the type list
   // notifies it. Ok returns true with the typed texts in `fields`; Cancel returns false.
   virtual bool runEventDialog(EventDialogFields& /*fields*/, const Event& /*edited*/) {
