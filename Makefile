@@ -1,5 +1,6 @@
 # make run: set up, build and run the program.  make test: set up, build and run all tests.
 BUILD := build
+TEST_BUILD := build-test
 SANITIZE_BUILD := build-sanitize
 JOBS ?= 2
 
@@ -8,9 +9,10 @@ JOBS ?= 2
 deps:
 	@scripts/install-deps.sh
 
+# A plain build, as a user or packager makes it: warnings stay warnings.
 build: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j$(JOBS)
+	@cmake --build $(BUILD) -j$(JOBS) --target duzidu-cli
 
 run: build
 	@$(BUILD)/duzidu-cli demo $(BUILD)/demo.mid
@@ -21,19 +23,24 @@ run: build
 
 test: test-core test-sanitize
 
-test-core: build
-	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+# Everything built with g++ with warnings as errors, and every test run.
+test-core: deps
+	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUZIDU_WERROR=ON >/dev/null
+	@cmake --build $(TEST_BUILD) -j$(JOBS)
+	ctest --test-dir $(TEST_BUILD) --output-on-failure -j$(JOBS)
 
 # The core tests again under the address and undefined-behaviour sanitizers, built with clang,
 # plus a short bounded fuzzing run of the file reader.
 test-sanitize: deps
-	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_COMPILER=clang++ -DDUZIDU_SANITIZE=ON -DDUZIDU_FUZZ=ON -DDUZIDU_BENCH=OFF >/dev/null
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+	  -DDUZIDU_SANITIZE=ON -DDUZIDU_FUZZ=ON -DDUZIDU_BENCH=OFF -DDUZIDU_UI=OFF -DDUZIDU_WERROR=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j$(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j$(JOBS)
 
-bench: build
+bench: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS) --target duzidu_bench
 	$(BUILD)/duzidu_bench
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(SANITIZE_BUILD)

@@ -2,7 +2,7 @@
 // generated song of a million events.
 #include <benchmark/benchmark.h>
 
-#include "app/appState.h"
+#include "document/appState.h"
 #include "edit/rangeEdits.h"
 #include "edit/transpose.h"
 #include "model/eventBuffer.h"

@@ -4,8 +4,11 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build make g++ clang libclang-rt-14-dev
+  cmake ninja-build make g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  qt6-base-dev xvfb xauth x11-utils imagemagick fonts-dejavu-core
+  librtmidi-dev libjack-jackd2-dev jackd2 libasound2-dev
+  timidity fluid-soundfont-gm libfluidsynth-dev timgm6mb-soundfont
 )
 
 missing=()
@@ -23,5 +26,9 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo="sudo"
 fi
 export DEBIAN_FRONTEND=noninteractive
+# jackd2 asks whether to raise real-time limits; answer no so the install never waits.
+echo "jackd2 jackd/tweak_rt_limits boolean false" | $sudo debconf-set-selections
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# librtmidi-dev and libjack-jackd2-dev go in one command: alone, apt picks the JACK1 headers, and
+# a later jackd2 install would remove librtmidi-dev again.
+$sudo apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"

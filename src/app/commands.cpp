@@ -1,6 +1,6 @@
 #include "app/commands.h"
 
-#include "app/appState.h"
+#include "document/appState.h"
 #include "app/fileCommands.h"
 #include "edit/controllerChord.h"
 #include "edit/paste.h"

@@ -1,37 +1,9 @@
 // The main menu's commands and their dispatch.
 #pragma once
 
-namespace duzidu {
+#include "platform/commandIds.h"
 
-inline constexpr int cmdOpen = 300;
-inline constexpr int cmdSave = 301;
-inline constexpr int cmdExit = 302;
-inline constexpr int cmdCopy = 304;
-inline constexpr int cmdPaste = 305;
-inline constexpr int cmdUndo = 306;
-inline constexpr int cmdShowHeader = 307;
-inline constexpr int cmdShowEvents = 308;
-inline constexpr int cmdAbout = 322;
-inline constexpr int cmdSaveAs = 323;
-inline constexpr int cmdNew = 329;
-inline constexpr int cmdShowTracks = 333;
-inline constexpr int cmdBookmark = 340;
-inline constexpr int cmdGoToBookmark = 341;
-inline constexpr int cmdPreviousBar = 342;
-inline constexpr int cmdNextBar = 343;
-inline constexpr int cmdMarkFromStart = 344;
-inline constexpr int cmdMarkThruEnd = 345;
-inline constexpr int cmdMarkFromNow = 346;
-inline constexpr int cmdMarkAll = 347;
-inline constexpr int cmdMarkNone = 348;
-inline constexpr int cmdMarkThruNow = 349;
-inline constexpr int cmdTranspose = 350;
-inline constexpr int cmdVelocityScale = 352;
-inline constexpr int cmdDelete = 358;
-inline constexpr int cmdClear = 359;
-inline constexpr int cmdSlide = 360;
-inline constexpr int cmdExternalPlayer = 361;
-inline constexpr int cmdControllerChord = 362;
+namespace duzidu {
 
 // Runs a main-menu command; unknown ids do nothing.
 void dispatchCommand(int commandId);

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/appState.h"
-#include "app/document.h"
-#include "app/editBracket.h"
+#include "document/appState.h"
+#include "document/document.h"
+#include "document/editBracket.h"
 #include "model/eventBuffer.h"
 #include "model/smfFile.h"
 #include "model/smfReader.h"

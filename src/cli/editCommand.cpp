@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <map>
 
-#include "app/appState.h"
-#include "app/editBracket.h"
+#include "document/appState.h"
+#include "document/editBracket.h"
 #include "cli/cliCommand.h"
 #include "edit/controllerChord.h"
 #include "edit/paste.h"

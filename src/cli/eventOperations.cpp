@@ -5,7 +5,7 @@
 // given keeps what the dialog shows for the edited event under that type. Then Ok.
 #include <string>
 
-#include "app/editBracket.h"
+#include "document/editBracket.h"
 #include "cli/editCommand.h"
 #include "events/eventDialog.h"
 #include "model/song.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "app/appState.h"
+#include "document/appState.h"
 #include "cli/editCommand.h"
 #include "model/song.h"
 #include "tracks/trackListCommands.h"

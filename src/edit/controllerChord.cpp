@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/appState.h"
-#include "app/editBracket.h"
+#include "document/appState.h"
+#include "document/editBracket.h"
 #include "model/restructure.h"
 #include "platform/profile.h"
 #include "platform/viewHooks.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/appState.h"
-#include "app/editBracket.h"
+#include "document/appState.h"
+#include "document/editBracket.h"
 #include "edit/rangeEdits.h"
 #include "model/eventBuffer.h"
 #include "model/restructure.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "app/appState.h"
-#include "app/editBracket.h"
+#include "document/appState.h"
+#include "document/editBracket.h"
 #include "model/restructure.h"
 #include "model/timing.h"
 

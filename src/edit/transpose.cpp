@@ -1,7 +1,7 @@
 #include "edit/transpose.h"
 
-#include "app/appState.h"
-#include "app/editBracket.h"
+#include "document/appState.h"
+#include "document/editBracket.h"
 #include "model/restructure.h"
 #include "platform/viewHooks.h"
 

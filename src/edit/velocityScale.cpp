@@ -1,7 +1,7 @@
 #include "edit/velocityScale.h"
 
-#include "app/appState.h"
-#include "app/editBracket.h"
+#include "document/appState.h"
+#include "document/editBracket.h"
 #include "platform/viewHooks.h"
 
 namespace duzidu {

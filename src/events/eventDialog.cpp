@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/editBracket.h"
+#include "document/editBracket.h"
 #include "events/displayText.h"
 #include "events/vocabulary.h"
 #include "model/positionText.h"

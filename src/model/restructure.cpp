@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/appState.h"
+#include "document/appState.h"
 #include "model/timing.h"
 #include "playback/transport.h"
 

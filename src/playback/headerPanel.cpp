@@ -1,6 +1,6 @@
 #include "playback/headerPanel.h"
 
-#include "app/editBracket.h"
+#include "document/editBracket.h"
 #include "events/eventDialog.h"
 #include "model/restructure.h"
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/commands.h"
+#include "platform/commandIds.h"
 #include "model/timing.h"
 #include "platform/viewHooks.h"
 

@@ -1,7 +1,7 @@
 #include "tracks/trackListCommands.h"
 
-#include "app/appState.h"
-#include "app/editBracket.h"
+#include "document/appState.h"
+#include "document/editBracket.h"
 #include "model/restructure.h"
 #include "model/song.h"
 #include "model/timing.h"

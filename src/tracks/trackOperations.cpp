@@ -5,8 +5,8 @@
 #include <numeric>
 #include <string_view>
 
-#include "app/appState.h"
-#include "app/editBracket.h"
+#include "document/appState.h"
+#include "document/editBracket.h"
 #include "events/eventDialog.h"
 #include "model/restructure.h"
 #include "model/song.h"

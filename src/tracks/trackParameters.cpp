@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/editBracket.h"
+#include "document/editBracket.h"
 #include "events/eventDialog.h"
 #include "model/positionText.h"
 #include "model/restructure.h"

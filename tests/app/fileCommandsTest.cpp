@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/appState.h"
+#include "document/appState.h"
 #include "app/commands.h"
-#include "app/document.h"
-#include "app/editBracket.h"
+#include "document/document.h"
+#include "document/editBracket.h"
 #include "model/eventBuffer.h"
 #include "model/smfFile.h"
 #include "playback/transport.h"

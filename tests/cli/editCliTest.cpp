@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/appState.h"
+#include "document/appState.h"
 #include "edit/controllerChord.h"
 #include "edit/editSettings.h"
 #include "edit/paste.h"

@@ -1,6 +1,6 @@
 #include "edit/controllerChord.h"
 
-#include "app/editBracket.h"
+#include "document/editBracket.h"
 #include "editFixture.h"
 
 namespace duzidu::test {

@@ -1,7 +1,7 @@
 #include "edit/paste.h"
 
-#include "app/document.h"
-#include "app/editBracket.h"
+#include "document/document.h"
+#include "document/editBracket.h"
 #include "editFixture.h"
 
 namespace duzidu::test {

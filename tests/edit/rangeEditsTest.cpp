@@ -1,8 +1,8 @@
 #include "edit/rangeEdits.h"
 
 #include "app/commands.h"
-#include "app/document.h"
-#include "app/editBracket.h"
+#include "document/document.h"
+#include "document/editBracket.h"
 #include "editFixture.h"
 #include "playback/transport.h"
 

@@ -1,7 +1,7 @@
 #include "edit/transpose.h"
 
-#include "app/document.h"
-#include "app/editBracket.h"
+#include "document/document.h"
+#include "document/editBracket.h"
 #include "edit/velocityScale.h"
 #include "editFixture.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/document.h"
+#include "document/document.h"
 #include "model/eventBuffer.h"
 #include "model/timing.h"
 #include "support/byteBuilder.h"

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "app/appState.h"
-#include "app/document.h"
-#include "app/editBracket.h"
+#include "document/appState.h"
+#include "document/document.h"
+#include "document/editBracket.h"
 #include "model/restructure.h"
 #include "model/timing.h"
 #include "playback/transport.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/appState.h"
+#include "document/appState.h"
 #include "model/timing.h"
 #include "playback/transport.h"
 #include "support/byteBuilder.h"

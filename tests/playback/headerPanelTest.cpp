@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/document.h"
-#include "app/editBracket.h"
+#include "document/document.h"
+#include "document/editBracket.h"
 #include "model/eventBuffer.h"
 #include "model/timing.h"
 #include "support/byteBuilder.h"

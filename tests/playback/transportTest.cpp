@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/commands.h"
-#include "app/editBracket.h"
+#include "document/editBracket.h"
 #include "model/timing.h"
 #include "platform/viewHooks.h"
 #include "support/byteBuilder.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/appState.h"
-#include "app/document.h"
+#include "document/appState.h"
+#include "document/document.h"
 #include "model/eventBuffer.h"
 #include "model/song.h"
 #include "playback/transport.h"

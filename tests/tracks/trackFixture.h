@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/appState.h"
+#include "document/appState.h"
 #include "model/eventBuffer.h"
 #include "model/song.h"
 #include "model/timing.h"

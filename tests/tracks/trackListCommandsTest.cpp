@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "app/appState.h"
-#include "app/document.h"
-#include "app/editBracket.h"
+#include "document/appState.h"
+#include "document/document.h"
+#include "document/editBracket.h"
 #include "model/timing.h"
 #include "tracks/trackFixture.h"
 #include "tracks/trackListCommands.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/appState.h"
-#include "app/document.h"
-#include "app/editBracket.h"
+#include "document/appState.h"
+#include "document/document.h"
+#include "document/editBracket.h"
 #include "playback/transport.h"
 #include "tracks/trackFixture.h"
 #include "tracks/trackOperations.h"

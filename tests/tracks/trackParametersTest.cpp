@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "app/document.h"
-#include "app/editBracket.h"
+#include "document/document.h"
+#include "document/editBracket.h"
 #include "tracks/trackFixture.h"
 #include "tracks/trackListCommands.h"
 #include "tracks/trackParameters.h"

@@ -1,4 +1,4 @@
-#include "app/appState.h"
+#include "document/appState.h"
 
 #include "platform/viewHooks.h"
 #include "playback/transport.h"

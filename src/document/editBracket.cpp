@@ -1,8 +1,8 @@
-#include "app/editBracket.h"
+#include "document/editBracket.h"
 
-#include "app/appState.h"
-#include "app/commands.h"
-#include "app/document.h"
+#include "document/appState.h"
+#include "platform/commandIds.h"
+#include "document/document.h"
 #include "model/eventBuffer.h"
 #include "platform/viewHooks.h"
 #include "playback/transport.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/appState.h"
+#include "document/appState.h"
 #include "app/commands.h"
-#include "app/document.h"
-#include "app/editBracket.h"
+#include "document/document.h"
+#include "document/editBracket.h"
 #include "model/eventBuffer.h"
 #include "model/restructure.h"
 #include "model/timing.h"
