@@ -7,6 +7,7 @@
 #include "document/undoClipboard.h"
 #include "model/eventBuffer.h"
 #include "model/song.h"
+#include "playback/externalPlayer.h"
 #include "playback/transport.h"
 
 namespace duzidu {
@@ -125,6 +126,7 @@ void GlobalStateGuard::resetAll() {
   undoRestoring = false;
   setEventBufferMemoryLimit(0);
   resetTransport();
+  resetExternalPlayer();
   resetDocument();
 }
 
