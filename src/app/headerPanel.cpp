@@ -2,7 +2,7 @@
 
 #include "document/editBracket.h"
 #include "document/restructure.h"
-#include "events/eventDialog.h"
+#include "platform/integerText.h"
 
 namespace duzidu {
 

@@ -20,6 +20,8 @@
 #include "model/smfFile.h"
 #include "model/song.h"
 #include "model/timing.h"
+#include "platform/failure.h"
+#include "platform/integerText.h"
 #include "platform/viewHooks.h"
 
 namespace duzidu::cli {
@@ -37,17 +39,9 @@ std::map<std::string, OperationEntry>& operations() {
   return table;
 }
 
-bool allDigits(const std::string& text, size_t from, size_t to) {
-  if (from >= to) return false;
-  for (size_t i = from; i < to; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-  }
-  return true;
-}
-
 // A decimal number of at most 9 digits, so it fits the unsigned 32-bit fields it goes into.
 bool readCount(const std::string& text, size_t from, size_t to, uint32_t* value) {
-  if (!allDigits(text, from, to) || to - from > 9) return false;
+  if (to - from > 9 || !allDigits(std::string_view(text).substr(from, to - from))) return false;
   *value = static_cast<uint32_t>(std::strtoul(text.substr(from, to - from).c_str(), nullptr, 10));
   return true;
 }
@@ -117,7 +111,7 @@ bool EditArgs::takeInt(const char* what, long long min, long long max, long long
   }
   const std::string& word = words[next];
   size_t digits = !word.empty() && (word[0] == '-' || word[0] == '+') ? 1 : 0;
-  if (!allDigits(word, digits, word.size())) {
+  if (!allDigits(std::string_view(word).substr(digits))) {
     if (error) *error = std::string(what) + " must be a whole number, not \"" + word + "\"";
     return false;
   }
@@ -173,11 +167,6 @@ int usageError(const std::string& message) {
                "operations:\n%s",
                editOperationUsage().c_str());
   return 2;
-}
-
-bool fail(std::string* error, const std::string& message) {
-  if (error) *error = message;
-  return false;
 }
 
 bool needEvents(std::string* error) {

@@ -9,22 +9,12 @@
 #include "document/editBracket.h"
 #include "edit/eventEdit.h"
 #include "model/song.h"
+#include "platform/failure.h"
+#include "platform/integerText.h"
 
 namespace duzidu::cli {
 
 namespace {
-
-bool fail(std::string* error, const std::string& text) {
-  if (error) *error = text;
-  return false;
-}
-
-bool allDigits(const std::string& word) {
-  if (word.empty()) return false;
-  for (char c : word)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
 
 // The type list's entry by its text or its index.
 int findType(const std::string& word) {
@@ -107,8 +97,8 @@ bool runEvent(EditArgs& args, std::string* error) {
   if (result == 1) return true;
   if (fields.trackShown) {
     int64_t track = fieldInteger(fields.track);
-    if (track < 0 || track > highestEventTrack)
-      return fail(error, "TRACK must lie in 0.." + std::to_string(highestEventTrack));
+    if (track < 0 || track > highestTrack)
+      return fail(error, "TRACK must lie in 0.." + std::to_string(highestTrack));
   }
   return fail(error, "refused");
 }

@@ -6,9 +6,10 @@
 #include <set>
 #include <string>
 
-#include "document/appState.h"
 #include "cli/editCommand.h"
+#include "document/appState.h"
 #include "model/song.h"
+#include "platform/failure.h"
 #include "tracks/trackListCommands.h"
 #include "tracks/trackOperations.h"
 #include "tracks/trackParameters.h"
@@ -17,11 +18,6 @@
 namespace duzidu::cli {
 
 namespace {
-
-bool fail(std::string* error, const std::string& text) {
-  if (error) *error = text;
-  return false;
-}
 
 // A track of the song, by number.
 bool takeTrack(EditArgs& args, const char* what, long long* track, std::string* error) {
@@ -39,7 +35,7 @@ bool runClone(EditArgs& args, std::string* error) {
   long long source = 0;
   long long destination = 0;
   if (!takeTrack(args, "SOURCE", &source, error)) return false;
-  if (!args.takeInt("DEST", 0, maxCloneDestination, &destination, error)) return false;
+  if (!args.takeInt("DEST", 0, highestTrack, &destination, error)) return false;
   if (destination == source) return fail(error, "DEST must differ from SOURCE");
   if (!currentSong.firstEvent) return fail(error, "the song has no events");
   currentTrack = int32_t(source);

@@ -5,6 +5,7 @@
 #include "document/appState.h"
 #include "document/editBracket.h"
 #include "document/restructure.h"
+#include "model/pendingEvents.h"
 #include "platform/profile.h"
 #include "platform/viewHooks.h"
 
@@ -102,22 +103,16 @@ bool controllerChord() {
         sourceValue(*event) >= 0)
       needed += activeRows;
   }
-  std::vector<Event*> fresh;
+  PendingEvents fresh;
   fresh.reserve(needed);
   while (fresh.size() < needed) {
-    Event* event = newEvent(2);
-    if (!event) break;
-    fresh.push_back(event);
+    if (!fresh.add(newEvent(2))) break;
   }
   if (fresh.size() < needed) {
-    for (Event* event : fresh) freeEvent(event);
     releaseSong();
     return false;
   }
-  if (!beforeEdit()) {
-    for (Event* event : fresh) freeEvent(event);
-    return false;
-  }
+  if (!beforeEdit()) return false;
 
   size_t used = 0;
   Event* next = nullptr;
@@ -147,6 +142,7 @@ bool controllerChord() {
       linkEventAfter(currentSong, event->prev, change);
     }
   }
+  fresh.release();
   afterEdit();
   return true;
 }

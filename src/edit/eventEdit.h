@@ -7,7 +7,7 @@ namespace duzidu {
 
 // Ok on currentSong: builds the new event from the fields and puts it in place of the edited one
 // inside the edit bracket. 1 when the song changed; 0 when Ok was refused like Cancel (a track
-// number outside 0 ... highestEventTrack, no memory, or the bracket refused) and the song is as
+// number outside 0 ... highestTrack, no memory, or the bracket refused) and the song is as
 // it was.
 int eventDialogOk(const EventDialogFields& fields, Event* edited);
 

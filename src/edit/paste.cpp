@@ -9,6 +9,7 @@
 #include "document/undoClipboard.h"
 #include "edit/rangeEdits.h"
 #include "model/eventBuffer.h"
+#include "model/pendingEvents.h"
 #include "model/timing.h"
 #include "platform/viewHooks.h"
 
@@ -17,43 +18,28 @@ namespace duzidu {
 int32_t pasteMulti = 1;
 int32_t pasteMerge = pasteBlend;
 
-namespace {
-
-void freeAll(std::vector<Event*>& events) {
-  for (Event* event : events) freeEvent(event);
-  events.clear();
-}
-
-}  // namespace
-
 bool paste() {
   if (!clipboard || !acquireSong()) return false;
   if (!viewHooks().runDialog(dialogPaste) || clipboard->trackCount <= 0 ||
-      (!pasteMulti && (currentTrack < 0 || currentTrack >= INT16_MAX))) {
+      (!pasteMulti && (currentTrack < 0 || currentTrack > highestTrack))) {
     releaseSong();
     return false;
   }
 
   // The records become events before anything changes, so running out of memory refuses the
   // paste instead of leaving it half done.
-  std::vector<Event*> pasted;
+  PendingEvents pasted;
   const size_t count = eventBufferRecordCount(clipboard);
   pasted.reserve(count);
   rewindEventBuffer(clipboard);
   while (pasted.size() < count) {
-    Event* event = readEventRecord(clipboard);
-    if (!event) break;
-    pasted.push_back(event);
+    if (!pasted.add(readEventRecord(clipboard))) break;
   }
   if (pasted.size() < count) {
-    freeAll(pasted);
     releaseSong();
     return false;
   }
-  if (!beforeEdit()) {
-    freeAll(pasted);
-    return false;
-  }
+  if (!beforeEdit()) return false;
 
   Song& song = currentSong;
   // Every track a pasted event lands on must exist, the current track included.
@@ -113,6 +99,7 @@ bool paste() {
     if (!pasteMulti) event->track = static_cast<int16_t>(currentTrack);
     linkEventAfter(song, song.lastEvent, event);
   }
+  pasted.release();
   sortEvents(song);
   retimeSong(song);
   afterEdit();

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "events/displayText.h"
@@ -72,21 +71,6 @@ int eventTypeByText(std::string_view text) {
   return -1;
 }
 
-int64_t fieldInteger(std::string_view text) {
-  size_t i = 0;
-  auto at = [&](size_t k) { return k < text.size() ? text[k] : '\0'; };
-  while (at(i) == ' ' || (at(i) >= '\t' && at(i) <= '\r')) ++i;
-  bool negative = false;
-  if (at(i) == '+' || at(i) == '-') negative = at(i++) == '-';
-  constexpr int64_t limit = std::numeric_limits<int64_t>::max();
-  int64_t value = 0;
-  for (; at(i) >= '0' && at(i) <= '9'; ++i) {
-    int digit = at(i) - '0';
-    value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
-  }
-  return negative ? -value : value;
-}
-
 namespace {
 
 std::string decimal(uint32_t value) { return std::to_string(value); }
@@ -119,15 +103,6 @@ bool parameterShown(ParmKind kind, const Event& e) {
     }
   }
   return false;
-}
-
-// The first bytes of a text, at most `limit`; a UTF-8 text is not cut inside a character.
-std::string_view textHead(std::string_view bytes, size_t limit) {
-  if (bytes.size() <= limit) return bytes;
-  size_t cut = limit;
-  if (isValidUtf8(bytes))
-    while (cut > 0 && (static_cast<uint8_t>(bytes[cut]) & 0xC0) == 0x80) --cut;
-  return bytes.substr(0, cut);
 }
 
 // Sets the data length; bytes beyond the old length start at 0. Null when memory ran out (the
@@ -189,8 +164,10 @@ std::string parameterText(ParmKind kind, const Event& e) {
       return text;
     }
     case K::Number16: return decimal(256u * d[0] + d[1]);
-    case K::Text:
-      return std::string(textHead({reinterpret_cast<const char*>(d), e.length}, longestText));
+    case K::Text: {
+      std::string_view text(reinterpret_cast<const char*>(d), e.length);
+      return std::string(text.substr(0, utf8Cut(text, longestText)));
+    }
     case K::Port: return decimal(d[0] + 1u);
     case K::Tempo: return decimal(tempoDivisor / ((d[0] << 16) | (d[1] << 8) | d[2]));
     case K::Key: return std::string(keySignatureNames[static_cast<int8_t>(d[0]) + 7]).substr(0, 8);
@@ -391,7 +368,7 @@ Event* eventFromFields(const EventDialogFields& fields, const Song& song, const 
   int64_t track = 0;
   if (song.format != 0) {
     track = fieldInteger(fields.track);
-    if (track < 0 || track > highestEventTrack) return nullptr;
+    if (track < 0 || track > highestTrack) return nullptr;
   }
 
   Event* e = newEvent(0);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "model/song.h"
+#include "platform/integerText.h"
 
 namespace duzidu {
 
@@ -61,11 +62,6 @@ std::string parameterText(ParmKind kind, const Event& event);
 // freed).
 Event* parseParameter(ParmKind kind, std::string_view text, Event* event);
 
-// A numeric entry field read as a decimal integer: leading white space and a sign accepted,
-// reading stops at the first non-digit, 0 when there is no number. Saturates instead of
-// overflowing.
-int64_t fieldInteger(std::string_view text);
-
 // The dialog's fields as the window shows them. The window puts back what the user typed and,
 // whenever the type list notifies it, calls selectEventType. A field the user did not touch must
 // come back holding exactly the bytes set-up put into it.
@@ -92,12 +88,9 @@ void openEventFields(EventDialogFields& fields, const Song& song, const Event& e
 // parameter, channel and track fields is replaced. The time fields keep what they hold.
 void selectEventType(EventDialogFields& fields, const Song& song, const Event& edited, int type);
 
-// The highest track number Ok accepts: the track count, one more, must fit in 16 signed bits.
-inline constexpr int64_t highestEventTrack = 32766;
-
 // Ok's new event from the fields: unlinked, timed on the song, on the typed track (0 in a
 // format-0 song), which may not exist yet. Null when Ok is refused like Cancel (a track number
-// outside 0 ... highestEventTrack, or no memory).
+// outside 0 ... highestTrack, or no memory).
 // A parameter field left as set-up filled it keeps the edited event's bytes whole, also those
 // the field could not show (long SysEx dumps and texts).
 Event* eventFromFields(const EventDialogFields& fields, const Song& song, const Event& edited);

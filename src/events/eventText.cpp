@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "events/displayText.h"
 #include "model/positionText.h"
 #include "model/vocabulary.h"
 
@@ -60,34 +61,6 @@ void dumpBytes(Appender& out, const uint8_t* data, uint32_t length) {
   }
 }
 
-// The length of a UTF-8 sequence led by `lead`, 0 when it cannot lead one.
-std::size_t utf8SequenceLength(uint8_t lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-bool isContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
-
-// Where a text of `length` bytes is cut to at most `limit` bytes: at `limit`, unless the part
-// kept is UTF-8 that would end in a split character, in which case before that character.
-std::size_t textCut(const uint8_t* text, std::size_t length, std::size_t limit) {
-  if (length <= limit) return length;
-  std::size_t i = 0;
-  while (i < limit) {
-    std::size_t sequence = utf8SequenceLength(text[i]);
-    if (sequence == 0) return limit;
-    for (std::size_t k = 1; k < sequence; ++k) {
-      if (i + k >= length || !isContinuation(text[i + k])) return limit;
-    }
-    if (i + sequence > limit) return i;
-    i += sequence;
-  }
-  return limit;
-}
-
 void copyText(Appender& out, const uint8_t* data, uint32_t length) {
   out.add(" ");
   if (length == 0) return;
@@ -95,7 +68,8 @@ void copyText(Appender& out, const uint8_t* data, uint32_t length) {
   const void* zero = std::memchr(data, 0, length);
   std::size_t visible = zero ? static_cast<std::size_t>(static_cast<const uint8_t*>(zero) - data)
                              : length;
-  out.add(reinterpret_cast<const char*>(data), textCut(data, visible, textShown));
+  const char* text = reinterpret_cast<const char*>(data);
+  out.add(text, utf8Cut({text, visible}, textShown));
 }
 
 const char* metaName(uint8_t type) {

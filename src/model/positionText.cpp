@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/integerText.h"
+
 namespace duzidu {
 
 namespace {
@@ -13,7 +15,7 @@ constexpr char noteSigns[] = " # #  # # # ";
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads typed text the way the C conversions do (leading white space and a sign accepted, stops
-// at the first non-digit), but wraps instead of overflowing so no input is undefined.
+// at the first non-digit); numbers wrap to 32 bits, so no input is undefined.
 class TextReader {
  public:
   explicit TextReader(std::string_view text) : text_(text.substr(0, text.find('\0'))) {}
@@ -32,14 +34,7 @@ class TextReader {
   }
   // The number at the current point; does not move.
   int32_t number() const {
-    std::size_t i = pos_;
-    auto at = [&](std::size_t k) { return k < text_.size() ? text_[k] : '\0'; };
-    while (at(i) == ' ' || (at(i) >= '\t' && at(i) <= '\r')) ++i;
-    bool negative = false;
-    if (at(i) == '+' || at(i) == '-') negative = at(i++) == '-';
-    uint32_t value = 0;
-    while (isDigit(at(i))) value = value * 10 + static_cast<uint32_t>(at(i++) - '0');
-    return static_cast<int32_t>(negative ? 0u - value : value);
+    return static_cast<int32_t>(static_cast<uint32_t>(fieldInteger(text_.substr(pos_))));
   }
   // Reads the number and steps over its digits.
   int32_t take() {

@@ -12,15 +12,11 @@
 #include "model/smfReader.h"
 #include "model/smfWriter.h"
 #include "model/timing.h"
+#include "platform/failure.h"
 
 namespace duzidu {
 
 namespace {
-
-bool fail(std::string* error, std::string reason) {
-  if (error) *error = std::move(reason);
-  return false;
-}
 
 std::string systemReason(const std::string& path) { return path + ": " + std::strerror(errno); }
 

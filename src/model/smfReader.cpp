@@ -46,10 +46,8 @@ class TrackStream {
   // Reads the first delta time. False when the track holds nothing more.
   bool start(Song& song) { return p_ != end_ && advance(song); }
 
-  // The sort key of the event the stream stands at: its tick as a signed number, then its track.
-  int64_t key() const {
-    return (static_cast<int64_t>(static_cast<int32_t>(tick_)) << 16) + (track_ + 0x8000);
-  }
+  // The sort key of the event the stream stands at.
+  int64_t key() const { return eventSortKey(tick_, track_); }
 
   // Appends the event the stream stands at (unless it ends the track) and reads the next delta
   // time. False when the track holds nothing more.
@@ -198,7 +196,7 @@ int readSmf(const uint8_t* image, size_t size, Song& song) {
       readHeader(song, body, length);
     } else if (std::memcmp(chunk, "MTrk", 4) == 0) {
       // Track numbers are 16-bit; chunks beyond that are kept out rather than wrapped.
-      if (trackCounter < 0x7FFF) {
+      if (trackCounter < maxTrackCount) {
         streams.emplace_back(body, length, static_cast<int16_t>(trackCounter));
         ++trackCounter;
       }

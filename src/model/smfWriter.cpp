@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/failure.h"
+
 namespace duzidu {
 
 namespace {
@@ -67,11 +69,6 @@ uint8_t* putEvent(uint8_t* p, const Event* e, TrackState& state) {
   state.previousTick = e->tick;
   state.running = e->status < 0xF0 ? e->status : 0;
   return p + e->length;
-}
-
-bool fail(std::string* error, std::string reason) {
-  if (error) *error = std::move(reason);
-  return false;
 }
 
 }  // namespace

@@ -88,16 +88,6 @@ void rebuildIndex(Song& song) {
   }
 }
 
-namespace {
-
-// The sort order: tick (as a signed number), then track; ties keep their list order.
-inline int64_t sortKey(const Event* event) {
-  return (static_cast<int64_t>(static_cast<int32_t>(event->tick)) << 16) +
-         (static_cast<int32_t>(event->track) + 0x8000);
-}
-
-}  // namespace
-
 // The list is cut into its ascending runs (a track of a freshly read file is one run) and the
 // runs are merged in one pass through a heap keyed by (key, run number). The earlier run wins a
 // tie, so equal keys keep their list order: the result is the stable sort, at the cost of one
@@ -112,11 +102,11 @@ void sortEvents(Song& song) {
   std::vector<Run> runs;
   Event* event = song.firstEvent;
   while (event) {
-    Run run{sortKey(event), static_cast<uint32_t>(runs.size()), event};
+    Run run{eventSortKey(event->tick, event->track), static_cast<uint32_t>(runs.size()), event};
     int64_t last = run.key;
     Event* next = event->next;
     while (next) {
-      int64_t key = sortKey(next);
+      int64_t key = eventSortKey(next->tick, next->track);
       if (key < last) break;
       last = key;
       event = next;
@@ -146,7 +136,7 @@ void sortEvents(Song& song) {
       tail = taken;
       Event* next = taken->next;
       if (!next) break;
-      int64_t key = sortKey(next);
+      int64_t key = eventSortKey(next->tick, next->track);
       if (!heap.empty()) {
         const Run& top = heap.top();
         if (key > top.key || (key == top.key && run.number > top.number)) {

@@ -39,6 +39,14 @@ inline constexpr uint8_t metaEndOfTrack = 0x2F;
 inline constexpr uint8_t metaTempo = 0x51;
 inline constexpr uint8_t metaSmpteOffset = 0x54;
 inline constexpr uint8_t metaTimeSignature = 0x58;
+// Controller numbers the track list reads and writes.
+inline constexpr uint8_t controllerBankSelect = 0;
+inline constexpr uint8_t controllerVolume = 7;
+inline constexpr uint8_t controllerPan = 10;
+
+// Track numbers are 16-bit signed: at most this many tracks, numbered 0 ... highestTrack.
+inline constexpr int32_t maxTrackCount = 32767;
+inline constexpr int32_t highestTrack = maxTrackCount - 1;
 
 // One heap block: this header, then `length` data bytes at `data`.
 // Fields are ordered for a 48-byte header, so a channel message takes a 56-byte block.
@@ -110,6 +118,12 @@ void clearSong(Song& song);
 // Moves everything `from` owns into `to` (which is cleared first); `from` is left empty.
 void moveSong(Song& to, Song& from);
 void rebuildIndex(Song& song);
+// The order of the event list: tick (as a signed number), then track; ties keep their list order.
+// The reader merges its tracks by the same key, so a loaded song is in this order already.
+inline int64_t eventSortKey(uint32_t tick, int16_t track) {
+  return (static_cast<int64_t>(static_cast<int32_t>(tick)) << 16) +
+         (static_cast<int32_t>(track) + 0x8000);
+}
 void sortEvents(Song& song);
 
 // Events come from a pool of size classes: one allocation per event, no per-block overhead.

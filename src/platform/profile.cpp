@@ -1,7 +1,10 @@
 #include "platform/profile.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+
+#include "platform/integerText.h"
 
 namespace duzidu {
 
@@ -31,19 +34,8 @@ Profile& profile() { return *installed; }
 
 int parseProfileInt(const std::string& text) {
   // Numbers are read into a 16-byte buffer: only the first 15 characters count.
-  std::string head = text.substr(0, 15);
-  size_t i = 0;
-  while (i < head.size() && (head[i] == ' ' || head[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < head.size() && (head[i] == '-' || head[i] == '+')) negative = head[i++] == '-';
-  int64_t value = 0;
-  for (; i < head.size() && head[i] >= '0' && head[i] <= '9'; ++i) {
-    value = value * 10 + (head[i] - '0');
-    if (value > int64_t{INT_MAX} + 1) value = int64_t{INT_MAX} + 1;  // saturate
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX) value = INT_MAX;
-  return static_cast<int>(value);
+  int64_t value = fieldInteger(std::string_view(text).substr(0, 15));
+  return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
 }
 
 bool readProfileInt(const std::string& app, const std::string& key, int& value) {

@@ -36,8 +36,8 @@ class MemoryProfile : public Profile {
 void setProfile(Profile* profile);
 Profile& profile();
 
-// The integer conversion numbers are read back with: leading blanks, a sign and the leading
-// digits of at most the first 15 characters; text without digits reads as 0.
+// How stored numbers are read back: fieldInteger of at most the first 15 characters, kept
+// within the range of int.
 int parseProfileInt(const std::string& text);
 // true and `value` set when the key exists; an absent key leaves `value` (the default) alone.
 bool readProfileInt(const std::string& app, const std::string& key, int& value);

@@ -19,8 +19,6 @@ namespace {
 
 // A MusicalTime holds 14 bits of bar.
 constexpr int32_t lastPossibleBar = (1 << 14) - 1;
-// Track numbers are 16-bit signed.
-constexpr int32_t maxTrackCount = 32767;
 
 int32_t trackCount() { return currentSong.trackCount; }
 

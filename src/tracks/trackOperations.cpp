@@ -8,8 +8,9 @@
 #include "document/appState.h"
 #include "document/editBracket.h"
 #include "document/restructure.h"
-#include "events/eventDialog.h"
+#include "model/pendingEvents.h"
 #include "model/song.h"
+#include "platform/integerText.h"
 #include "platform/viewHooks.h"
 #include "tracks/trackListCommands.h"
 #include "tracks/trackSummary.h"
@@ -23,8 +24,6 @@ std::string cloneDestinationText;
 
 namespace {
 
-constexpr int32_t maxTrackCount = 32767;
-
 bool isSelected(int32_t track) {
   return track >= 0 && track < currentSong.trackCount &&
          (currentSong.tracks[size_t(track)].flags & trackSelected);
@@ -32,11 +31,6 @@ bool isSelected(int32_t track) {
 
 bool isSoundingNoteOn(const Event* e) {
   return (e->status & 0xF0) == 0x90 && e->length >= 2 && e->data[1] != 0;
-}
-
-void freeEvents(std::vector<Event*>& events) {
-  for (Event* e : events) freeEvent(e);
-  events.clear();
 }
 
 }  // namespace
@@ -56,7 +50,7 @@ std::vector<int32_t> cloneDestinationChoices() {
 
 int32_t parseCloneDestination(const std::string& typed) {
   int64_t value = fieldInteger(std::string_view(typed).substr(0, 15));
-  return value < 0 || value > maxCloneDestination ? -1 : int32_t(value);
+  return value < 0 || value > highestTrack ? -1 : int32_t(value);
 }
 
 bool cloneTrack() {
@@ -70,22 +64,17 @@ bool cloneTrack() {
     return false;
   }
   // Every copy is made before the song changes, so a lack of memory refuses the whole clone.
-  std::vector<Event*> copies;
+  PendingEvents copies;
   for (const Event* e = currentSong.firstEvent; e; e = e->next) {
     if (e->track != sourceTrack) continue;
-    Event* copy = copyEvent(e);
+    Event* copy = copies.add(copyEvent(e));
     if (!copy) {
-      freeEvents(copies);
       releaseSong();
       return false;
     }
     copy->track = int16_t(destination);
-    copies.push_back(copy);
   }
-  if (!beforeEdit()) {
-    freeEvents(copies);
-    return false;
-  }
+  if (!beforeEdit()) return false;
   ensureTrackCount(currentSong, destination + 1);
   size_t next = 0;
   for (Event* e = currentSong.firstEvent; e && next < copies.size(); e = e->next) {
@@ -93,6 +82,7 @@ bool cloneTrack() {
     linkEventAfter(currentSong, e, copies[next++]);
     e = e->next;  // past the copy
   }
+  copies.release();
   afterEdit();
   return true;
 }
@@ -209,26 +199,20 @@ bool splitByChannel() {
   }
   // The name and port events of the new tracks, made before the song changes.
   size_t nameLength = std::strlen(source.name);
-  std::vector<Event*> heads;
+  PendingEvents heads;
   for (int32_t i = 0; i < newTracks; i++) {
     if (nameLength)
-      heads.push_back(
-          makeEvent(0, 0, statusMeta, metaTrackName, source.name, uint32_t(nameLength)));
+      heads.add(makeEvent(0, 0, statusMeta, metaTrackName, source.name, uint32_t(nameLength)));
     if (source.port != -1) {
       uint8_t port = uint8_t(source.port);
-      heads.push_back(makeEvent(0, 0, statusMeta, metaPort, &port, 1));
+      heads.add(makeEvent(0, 0, statusMeta, metaPort, &port, 1));
     }
   }
-  if (std::find(heads.begin(), heads.end(), nullptr) != heads.end()) {
-    heads.erase(std::remove(heads.begin(), heads.end(), nullptr), heads.end());
-    freeEvents(heads);
+  if (heads.failed()) {
     releaseSong();
     return false;
   }
-  if (!beforeEdit()) {
-    freeEvents(heads);
-    return false;
-  }
+  if (!beforeEdit()) return false;
 
   int32_t trackOf[16];
   std::fill(std::begin(trackOf), std::end(trackOf), -1);
@@ -253,6 +237,7 @@ bool splitByChannel() {
     }
     e->track = int16_t(trackOf[c]);
   }
+  heads.release();
   afterEdit();
   return true;
 }

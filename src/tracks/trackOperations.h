@@ -18,15 +18,12 @@ extern int32_t sortDescending;
 // The Clone Track dialog's entry text; its Ok stores what the entry field holds.
 extern std::string cloneDestinationText;
 
-// The highest track a Clone may write to: one more would need a count past 16 bits.
-inline constexpr int32_t maxCloneDestination = 32766;
-
 // The list the Clone Track dialog offers on opening: every track without events, then the
 // number of the track after the last. The dialog puts the first item in its entry field.
 std::vector<int32_t> cloneDestinationChoices();
 // The destination typed: its leading decimal number (at most 15 characters read; blanks and a
-// sign allowed; 0 when it starts with no number). -1 when negative or above
-// maxCloneDestination: refused like Cancel.
+// sign allowed; 0 when it starts with no number). -1 when negative or above highestTrack:
+// refused like Cancel.
 int32_t parseCloneDestination(const std::string& text);
 
 // The commands, each with its dialog through runDialog and its edit bracket. Each returns true

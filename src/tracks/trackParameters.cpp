@@ -5,9 +5,11 @@
 
 #include "document/editBracket.h"
 #include "document/restructure.h"
-#include "events/eventDialog.h"
+#include "events/displayText.h"
+#include "model/pendingEvents.h"
 #include "model/positionText.h"
 #include "model/song.h"
+#include "platform/integerText.h"
 #include "platform/viewHooks.h"
 #include "tracks/trackListCommands.h"
 #include "tracks/trackOperations.h"
@@ -20,9 +22,6 @@ TrackParameterFields trackParameterFields = {"", "-", "-", "-", "-", 0, 0};
 namespace {
 
 constexpr size_t fieldLimit = 255;
-constexpr uint8_t controllerBankSelect = 0;
-constexpr uint8_t controllerVolume = 7;
-constexpr uint8_t controllerPan = 10;
 
 std::string numberText(int32_t value) { return value == -1 ? "-" : std::to_string(value); }
 
@@ -43,14 +42,6 @@ long long numberOrNone(const std::string& text) {
   return value == 0 && (text.empty() || text[0] != '0') ? -1 : value;
 }
 
-// The name as read from its field: at most 255 bytes, not cut inside a UTF-8 character.
-std::string nameFromField(const std::string& text) {
-  if (text.size() <= fieldLimit) return text;
-  size_t cut = fieldLimit;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) cut--;
-  return text.substr(0, cut);
-}
-
 enum class Action { None, Delete, Replace, Place };
 enum class Rule { FirstNote, FirstProgramPoint, FirstNonMeta };
 
@@ -61,17 +52,13 @@ struct Change {
   Event* created = nullptr;  // Replace, Place
 };
 
-
 // A value that is absent (-1) deletes its event; a present one replaces the event or, without
-// one, is placed anew.
+// one, is placed anew as `created`, which the caller makes only for a value that changes to a
+// present one.
 Change planValue(int32_t value, int32_t shown, Event* carrier, Event* created, Action place) {
   Change change;
-  if (value == shown) {
-    if (created) freeEvent(created);
-    return change;
-  }
+  if (value == shown) return change;
   if (value == -1) {
-    if (created) freeEvent(created);
     if (carrier) change = {Action::Delete, carrier, nullptr};
     return change;
   }
@@ -186,17 +173,17 @@ bool editTrackParameters() {
 bool applyTrackParameters() {
   const TrackSummary& s = editedSummary;
   const TrackParameterFields& f = trackParameterFields;
-  bool outOfMemory = false;
+  // Events are made only for values that change, so each one made is linked by the edit.
+  PendingEvents made;
   auto make = [&](uint8_t status, uint8_t type, const void* bytes, uint32_t length) {
-    Event* e = makeEvent(0, sourceTrack, status, type, bytes, length);
-    if (!e) outOfMemory = true;
-    return e;
+    return made.add(makeEvent(0, sourceTrack, status, type, bytes, length));
   };
 
   // Name: compared byte for byte, so an untouched field changes nothing, even for a name that
   // was cut for showing.
   Change name;
-  std::string typedName = nameFromField(f.name);
+  // At most 255 bytes, not cut inside a UTF-8 character.
+  std::string typedName = f.name.substr(0, utf8Cut(f.name, fieldLimit));
   if (typedName != s.name) {
     if (typedName.empty()) {
       if (s.nameEvent) name = {Action::Delete, s.nameEvent, nullptr};
@@ -250,20 +237,11 @@ bool applyTrackParameters() {
   Change bankChange = planValue(bank, s.bank, s.bankEvent,
                                 control(controllerBankSelect, bank, s.bank), Action::Place);
 
-  Change* changes[] = {&name, &portChange, &volumeChange, &panChange, &patchChange, &bankChange};
-  auto freeCreated = [&] {
-    for (Change* c : changes)
-      if (c->created) freeEvent(c->created);
-  };
-  if (outOfMemory) {
-    freeCreated();
+  if (made.failed()) {
     releaseSong();
     return false;
   }
-  if (!beforeEdit()) {
-    freeCreated();
-    return false;
-  }
+  if (!beforeEdit()) return false;
 
   applyAtHead(name);
   applyAtHead(portChange);
@@ -278,6 +256,7 @@ bool applyTrackParameters() {
   apply(panChange, Rule::FirstNote);
   apply(patchChange, Rule::FirstProgramPoint);
   apply(bankChange, Rule::FirstNonMeta);
+  made.release();
   afterEdit();
   return true;
 }

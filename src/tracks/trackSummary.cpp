@@ -23,10 +23,6 @@ int32_t summaryCount = 0;
 uint32_t* grid = nullptr;  // calloc'ed: a big grid of zeros costs only the pages it touches
 int32_t gridBars = 0;
 
-constexpr uint8_t controllerBankSelect = 0;
-constexpr uint8_t controllerVolume = 7;
-constexpr uint8_t controllerPan = 10;
-
 uint32_t barClass(uint8_t status) {
   if (status >= 0xF0) return BarOther;
   if (status >= 0xB0) return BarControls;

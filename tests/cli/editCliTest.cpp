@@ -30,7 +30,6 @@ using test::ByteBuilder;
 using test::ev;
 using test::runCli;
 
-const std::string cli = DUZIDU_CLI_PATH;
 
 // Division 96, 4/4: tempo on track 0; track 1 notes at bar 1 (key 60, and 120 near the top)
 // and bar 2 with a pan change; track 2 notes at bar 2 and bar 3.
@@ -67,7 +66,7 @@ class EditCli : public ::testing::Test {
   test::CliResult edit(const std::vector<std::string>& words) {
     std::vector<std::string> args = {"edit", dir.path("in.mid"), "-o", dir.path("out.mid")};
     args.insert(args.end(), words.begin(), words.end());
-    return runCli(cli, args);
+    return runCli(args);
   }
 
   // The same file through the core: load, the given steps, save; returns the saved bytes.
@@ -219,11 +218,11 @@ TEST_F(EditCli, WrongWordsAndRefusalsWriteNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir.path("out.mid")));
   }
 
-  test::CliResult r = runCli(cli, {"edit", dir.path("nothing.mid"), "-o", dir.path("out.mid"),
+  test::CliResult r = runCli({"edit", dir.path("nothing.mid"), "-o", dir.path("out.mid"),
                                    "delete"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("Failed to load file."), std::string::npos) << r.err;
-  r = runCli(cli, {"edit", dir.path("in.mid"), "delete"});
+  r = runCli({"edit", dir.path("in.mid"), "delete"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("-o OUT is missing"), std::string::npos) << r.err;
 }

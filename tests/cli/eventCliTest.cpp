@@ -15,7 +15,6 @@ using test::ByteBuilder;
 using test::ev;
 using test::runCli;
 
-const std::string cli = DUZIDU_CLI_PATH;
 
 // Rows: 0 tempo 120 bpm, 1 Note On C 6 at tick 0, 2 Note Off at tick 96 (500 ms).
 std::vector<uint8_t> songFile() {
@@ -32,9 +31,9 @@ class EventCli : public ::testing::Test {
   test::CliResult edit(const std::vector<std::string>& operation) {
     std::vector<std::string> args = {"edit", dir.path("in.mid"), "-o", dir.path("out.mid")};
     args.insert(args.end(), operation.begin(), operation.end());
-    return runCli(cli, args);
+    return runCli(args);
   }
-  std::string dumpOut() { return runCli(cli, {"dump", dir.path("out.mid")}).out; }
+  std::string dumpOut() { return runCli({"dump", dir.path("out.mid")}).out; }
 
   test::TempDir dir;
 };

@@ -11,7 +11,6 @@ using test::ByteBuilder;
 using test::ev;
 using test::runCli;
 
-const std::string cli = DUZIDU_CLI_PATH;
 
 std::vector<uint8_t> twoTrackFile() {
   return ByteBuilder()
@@ -23,7 +22,7 @@ std::vector<uint8_t> twoTrackFile() {
 TEST(CliShow, Info) {
   test::TempDir dir;
   test::writeFile(dir.path("a.mid"), twoTrackFile());
-  test::CliResult r = runCli(cli, {"info", dir.path("a.mid")});
+  test::CliResult r = runCli({"info", dir.path("a.mid")});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out,
             "format: 1\ntracks: 2\ndivision: 96\nevents: 5\nwarnings: TrackCountMismatch\n"
@@ -33,7 +32,7 @@ TEST(CliShow, Info) {
 TEST(CliShow, ListAndDump) {
   test::TempDir dir;
   test::writeFile(dir.path("a.mid"), twoTrackFile());
-  test::CliResult list = runCli(cli, {"list", dir.path("a.mid")});
+  test::CliResult list = runCli({"list", dir.path("a.mid")});
   EXPECT_EQ(list.exitCode, 0) << list.err;
   EXPECT_EQ(list.out,
             "           Time             Trk  Ch        Event            Parameters\n"
@@ -42,7 +41,7 @@ TEST(CliShow, ListAndDump) {
             "    1:01:0000 00:00:00.000  1    1   Note On            C 6   100\n"
             "    1:02:0000 00:00:00.500  1    1   Note On            C 6     0\n"
             "    1:02:0000 00:00:00.500  1        Proprietary\n");
-  test::CliResult dump = runCli(cli, {"dump", dir.path("a.mid")});
+  test::CliResult dump = runCli({"dump", dir.path("a.mid")});
   EXPECT_EQ(dump.exitCode, 0) << dump.err;
   EXPECT_EQ(dump.out,
             "0 0 0 1:01:0000 FF 51 07A120\n"
@@ -55,7 +54,7 @@ TEST(CliShow, ListAndDump) {
 TEST(CliShow, CopyWritesWhatTheWriterMakes) {
   test::TempDir dir;
   test::writeFile(dir.path("a.mid"), twoTrackFile());
-  test::CliResult r = runCli(cli, {"copy", dir.path("a.mid"), dir.path("b.mid")});
+  test::CliResult r = runCli({"copy", dir.path("a.mid"), dir.path("b.mid")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::vector<uint8_t> expected =
       ByteBuilder()
@@ -69,25 +68,25 @@ TEST(CliShow, FailuresSayWhyAndExitOne) {
   test::TempDir dir;
   test::writeFile(dir.path("none.mid"), ByteBuilder().header(0, 1, 96).track({}));
   for (const char* command : {"info", "list", "dump"}) {
-    test::CliResult r = runCli(cli, {command, dir.path("none.mid")});
+    test::CliResult r = runCli({command, dir.path("none.mid")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err.rfind("Failed to load file.", 0), 0u) << r.err;
     EXPECT_EQ(r.out, "");
   }
   test::writeFile(dir.path("keep.mid"), {7, 7});
   test::writeFile(dir.path("a.mid"), twoTrackFile());
-  test::CliResult bad = runCli(cli, {"copy", dir.path("a.mid"), dir.path("nowhere/b.mid")});
+  test::CliResult bad = runCli({"copy", dir.path("a.mid"), dir.path("nowhere/b.mid")});
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_EQ(bad.err.rfind("Failed to save file.", 0), 0u) << bad.err;
-  test::CliResult missing = runCli(cli, {"copy", dir.path("missing.mid"), dir.path("keep.mid")});
+  test::CliResult missing = runCli({"copy", dir.path("missing.mid"), dir.path("keep.mid")});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(test::readFile(dir.path("keep.mid")), (std::vector<uint8_t>{7, 7}));
 }
 
 TEST(CliShow, DemoSongLoads) {
   test::TempDir dir;
-  ASSERT_EQ(runCli(cli, {"demo", dir.path("demo.mid")}).exitCode, 0);
-  test::CliResult r = runCli(cli, {"info", dir.path("demo.mid")});
+  ASSERT_EQ(runCli({"demo", dir.path("demo.mid")}).exitCode, 0);
+  test::CliResult r = runCli({"info", dir.path("demo.mid")});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.out.find("warnings: \n"), std::string::npos) << r.out;
 }

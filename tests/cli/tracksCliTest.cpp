@@ -14,7 +14,6 @@ using test::ev;
 using test::runCli;
 using Lines = std::vector<std::string>;
 
-const std::string cli = DUZIDU_CLI_PATH;
 
 // Track 0: tempo. Track 1: port 1, "Piano", program 1, volume 100, notes C 6, E 6, G 6 one bar
 // apart. Track 2: the same rhythm a fifth higher on channel 2, then a pan controller (after
@@ -49,7 +48,7 @@ class TracksCli : public ::testing::Test {
   test::CliResult edit(std::vector<std::string> operations) {
     std::vector<std::string> args = {"edit", in, "-o", out};
     args.insert(args.end(), operations.begin(), operations.end());
-    return runCli(cli, args);
+    return runCli(args);
   }
   test::TempDir dir;
   std::string in = dir.path("in.mid");
@@ -57,7 +56,7 @@ class TracksCli : public ::testing::Test {
 };
 
 TEST_F(TracksCli, ListsTheColumnsAndOneLetterPerBar) {
-  test::CliResult r = runCli(cli, {"tracks", in});
+  test::CliResult r = runCli({"tracks", in});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out,
             "  No   \u221A         Name        Port  Ch        Patch         Vol  Pan  Pitch\n"
@@ -102,7 +101,7 @@ TEST_F(TracksCli, TrackParamsTakeValuesAsTheDialogShowsThem) {
                             "--patch", "33", "--volume", "90", "--pan", "-", "--name", "Bass",
                             "sort", "pitch", "--descending"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  r = runCli(cli, {"tracks", out});
+  r = runCli({"tracks", out});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out,
             "  No   \u221A         Name        Port  Ch        Patch         Vol  Pan  Pitch\n"
@@ -135,7 +134,7 @@ TEST_F(TracksCli, WrongWordsAndRefusalsWriteNothing) {
     EXPECT_NE(r.err, "") << words[0];
     EXPECT_FALSE(std::filesystem::exists(out)) << words[0];
   }
-  test::CliResult r = runCli(cli, {"tracks"});
+  test::CliResult r = runCli({"tracks"});
   EXPECT_EQ(r.exitCode, 2);
 }
 

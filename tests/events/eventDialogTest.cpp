@@ -140,14 +140,5 @@ TEST(EventDialogParse, TypedFieldsIntoDataBytes) {
   }
 }
 
-TEST(EventDialogParse, FieldIntegerReadsLikeTheCConversion) {
-  EXPECT_EQ(fieldInteger("  42abc"), 42);
-  EXPECT_EQ(fieldInteger("-7"), -7);
-  EXPECT_EQ(fieldInteger("+3"), 3);
-  EXPECT_EQ(fieldInteger("x1"), 0);
-  EXPECT_EQ(fieldInteger(""), 0);
-  EXPECT_EQ(fieldInteger("99999999999999999999999"), INT64_MAX);  // no overflow
-}
-
 }  // namespace
 }  // namespace duzidu

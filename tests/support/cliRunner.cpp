@@ -22,7 +22,9 @@ std::string slurp(const std::string& path) {
 
 }  // namespace
 
-CliResult runCli(const std::string& cliPath, const std::vector<std::string>& args) {
+const std::string cliPath = DUZIDU_CLI_PATH;
+
+CliResult runCli(const std::string& program, const std::vector<std::string>& args) {
   TempDir capture;
   std::string outPath = capture.path("out"), errPath = capture.path("err");
   posix_spawn_file_actions_t actions;
@@ -31,12 +33,12 @@ CliResult runCli(const std::string& cliPath, const std::vector<std::string>& arg
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(cliPath.c_str()));
+  argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid;
   CliResult result;
-  if (posix_spawn(&pid, cliPath.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
     }
@@ -47,6 +49,8 @@ CliResult runCli(const std::string& cliPath, const std::vector<std::string>& arg
   result.err = slurp(errPath);
   return result;
 }
+
+CliResult runCli(const std::vector<std::string>& args) { return runCli(cliPath, args); }
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "duzidu-test-XXXXXX").string();

@@ -1,4 +1,4 @@
-// Runs the built duzidu-cli (path from DUZIDU_CLI_PATH) for end-to-end tests.
+// Runs the built duzidu-cli for end-to-end tests.
 #pragma once
 
 #include <filesystem>
@@ -13,8 +13,13 @@ struct CliResult {
   std::string err;
 };
 
+// The built tool.
+extern const std::string cliPath;
+
 // Runs the tool with these arguments (no shell involved) and collects its output.
-CliResult runCli(const std::string& cliPath, const std::vector<std::string>& args);
+CliResult runCli(const std::string& program, const std::vector<std::string>& args);
+// The same with the built tool.
+CliResult runCli(const std::vector<std::string>& args);
 
 // A fresh folder for one test's files, removed with the object.
 class TempDir {
