@@ -6,6 +6,9 @@
 #include "document/document.h"
 #include "model/eventBuffer.h"
 #include "model/song.h"
+#include "playback/midiOutput.h"
+#include "playback/playbackThread.h"
+#include "playback/rtmidi.h"
 #include "playback/transport.h"
 
 namespace duzidu {
@@ -117,6 +120,9 @@ GlobalStateGuard::~GlobalStateGuard() {
 }
 
 void GlobalStateGuard::resetAll() {
+  // A playback thread left by a failed test must end before the song it reads goes.
+  playing = false;
+  joinPlaybackThread();
   clearSong(currentSong);
   resetAppState();
   clearUndo();
@@ -124,6 +130,8 @@ void GlobalStateGuard::resetAll() {
   undoRestoring = false;
   setEventBufferMemoryLimit(0);
   resetTransport();
+  resetMidiOutput();
+  setRtmidi(nullptr);
   resetDocument();
 }
 
