@@ -6,6 +6,7 @@
 #include "document/document.h"
 #include "model/eventBuffer.h"
 #include "model/song.h"
+#include "playback/externalPlayer.h"
 #include "playback/midiOutput.h"
 #include "playback/playbackThread.h"
 #include "playback/rtmidi.h"
@@ -132,6 +133,7 @@ void GlobalStateGuard::resetAll() {
   resetTransport();
   resetMidiOutput();
   setRtmidi(nullptr);
+  resetExternalPlayer();
   resetDocument();
 }
 
