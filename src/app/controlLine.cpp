@@ -3,6 +3,7 @@
 #include "document/appState.h"
 #include "model/positionText.h"
 #include "platform/viewHooks.h"
+#include "playback/externalPlayer.h"
 #include "playback/transport.h"
 
 namespace duzidu {
@@ -32,6 +33,7 @@ void controlLineGoTo() {
 
 void controlLineTick() {
   ViewHooks& hooks = viewHooks();
+  if (useExtPlayer && playing) followExternalPlayer();
   bool showPlayPosition = false;
   if (!endReached && playing) {
     if (hooks.followChecked())
