@@ -8,6 +8,7 @@
 #include "model/positionText.h"
 #include "model/timing.h"
 #include "model/vocabulary.h"
+#include "platform/integerText.h"
 
 namespace duzidu {
 

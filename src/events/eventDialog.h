@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "model/song.h"
-#include "platform/integerText.h"
 
 namespace duzidu {
 
