@@ -1,8 +1,5 @@
 #include "app/fileCommands.h"
 
-#include <cstdint>
-#include <vector>
-
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/editBracket.h"
@@ -51,8 +48,8 @@ bool loadSong() { return loadSong(fileName); }
 
 bool loadSong(const std::string& path) {
   fileName = path;
-  std::vector<uint8_t> bytes;
-  if (!readWholeFile(fileName, bytes, nullptr)) {
+  FileImage image;
+  if (!image.open(fileName, nullptr)) {
     loadFailed();
     return false;
   }
@@ -61,8 +58,8 @@ bool loadSong(const std::string& path) {
     return false;
   }
   playCursor = nullptr;  // the reader replaces the whole list
-  int result = readSmf(bytes.data(), bytes.size(), currentSong);
-  bytes = {};
+  int result = readSmf(image.data(), image.size(), currentSong);
+  image.close();
   if (result == 0) {
     sortEvents(currentSong);
     if (retimeSong(currentSong) == 0) {
