@@ -5,9 +5,7 @@
 #include "document/editBracket.h"
 #include "model/eventBuffer.h"
 #include "model/smfFile.h"
-#include "model/smfReader.h"
 #include "model/song.h"
-#include "model/timing.h"
 #include "platform/viewHooks.h"
 #include "playback/transport.h"
 
@@ -58,18 +56,15 @@ bool loadSong(const std::string& path) {
     return false;
   }
   playCursor = nullptr;  // the reader replaces the whole list
-  int result = readSmf(image.data(), image.size(), currentSong);
+  bool loaded = readSongImage(image.data(), image.size(), fileName, currentSong, nullptr);
   image.close();
-  if (result == 0) {
-    sortEvents(currentSong);
-    if (retimeSong(currentSong) == 0) {
-      afterEdit();
-      modified = false;
-      clearUndo();
-      resetPosition();
-      updateTitle();
-      return true;
-    }
+  if (loaded) {
+    afterEdit();
+    modified = false;
+    clearUndo();
+    resetPosition();
+    updateTitle();
+    return true;
   }
   emptySong();
   loadFailed();

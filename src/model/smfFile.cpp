@@ -191,17 +191,21 @@ void FileImage::close() {
   size_ = 0;
 }
 
-bool loadSongFile(const std::string& path, Song& song, std::string* error) {
-  FileImage image;
-  if (!image.open(path, error)) {
-    clearSong(song);
-    return false;
-  }
-  if (readSmf(image.data(), image.size(), song) != 0) {
+bool readSongImage(const uint8_t* image, size_t size, const std::string& path, Song& song,
+                   std::string* error) {
+  if (readSmf(image, size, song) != 0) {
     clearSong(song);
     return fail(error, path + ": no MIDI events found");
   }
-  image.close();
+  for (const Event* e = song.firstEvent; e; e = e->next) {
+    if (e->tick > lastSongTick) {
+      std::string reason = path + ": track " + std::to_string(e->track) + " has an event at tick " +
+                           std::to_string(e->tick) + ", beyond the last tick a song can hold (" +
+                           std::to_string(lastSongTick) + ")";
+      clearSong(song);
+      return fail(error, reason);
+    }
+  }
   sortEvents(song);
   if (retimeSong(song) != 0) {
     clearSong(song);
@@ -209,6 +213,15 @@ bool loadSongFile(const std::string& path, Song& song, std::string* error) {
   }
   rebuildIndex(song);
   return true;
+}
+
+bool loadSongFile(const std::string& path, Song& song, std::string* error) {
+  FileImage image;
+  if (!image.open(path, error)) {
+    clearSong(song);
+    return false;
+  }
+  return readSongImage(image.data(), image.size(), path, song, error);
 }
 
 bool saveSongFile(const std::string& path, const Song& song, std::string* error) {

@@ -33,7 +33,16 @@ class FileImage {
   size_t size_ = 0;
 };
 
-// Reads the file, sorts and times the song. On failure the song is cleared and `error` says why.
+// The last tick a loaded song may hold: the list orders ticks as signed 32-bit numbers, so an
+// event at 2^31 or later would sort first and could not be written back.
+inline constexpr uint32_t lastSongTick = 0x7FFFFFFF;
+
+// Reads a file's bytes into the song, sorts, times and indexes it. On failure (no events, or an
+// event after lastSongTick) the song is cleared and `error` says why, naming `path`.
+bool readSongImage(const uint8_t* image, size_t size, const std::string& path, Song& song,
+                   std::string* error);
+
+// Reads the file with readSongImage. On failure the song is cleared and `error` says why.
 bool loadSongFile(const std::string& path, Song& song, std::string* error = nullptr);
 
 // Writes the song with writeSmf. The target is replaced only once the whole image is on disk

@@ -242,11 +242,11 @@ TEST_F(FileCommands, FailedSaveAsStillNamesAnUntitledSong) {
 }
 
 TEST_F(FileCommands, FailedSaveKeepsTheOldFile) {
-  // The longest name a folder holds: the file beside it that a save writes first cannot be made.
   std::vector<uint8_t> old = songBytes(100);
-  std::string target = file(std::string(250, 'x') + ".mid", old);
+  std::string target = file("song.mid", old);
   loadModified(target);
-  currentSong.firstEvent->data[1] = 1;
+  // A gap between two events that no MIDI file can hold: the writer refuses the song.
+  currentSong.lastEvent->tick = 0x10000000;
   EXPECT_FALSE(saveFile());
   EXPECT_EQ(hooks.errors, std::vector<int>{404});
   EXPECT_TRUE(modified);

@@ -99,6 +99,36 @@ TEST_F(SmfFile, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
+// Fault: a legal file whose deltas add up to tick 2^31 or later loaded, sorted those events first
+// and could then not be saved.
+TEST_F(SmfFile, SongsReachingTick2To31AreRefusedOnLoad) {
+  // Deltas of 0x0FFFFFFF (the largest a file can hold) take the second note to 8 * 0x0FFFFFFF + n.
+  auto file = [](uint32_t last) {
+    ByteBuilder track;
+    track.bytes({0x00, 0x90, 60, 100});
+    uint32_t tick = 0;
+    while (last - tick > 0x0FFFFFFF) {
+      track.varLen(0x0FFFFFFF).bytes({0xFF, 0x01, 0x00});  // an empty text event on the way
+      tick += 0x0FFFFFFF;
+    }
+    track.varLen(last - tick).bytes({0x80, 60, 0});
+    return ByteBuilder().header(1, 1, 96).track(track.data()).data();
+  };
+  writeBytes(path("far.mid"), file(lastSongTick + 1));
+  Song song;
+  std::string error;
+  EXPECT_FALSE(loadSongFile(path("far.mid"), song, &error));
+  EXPECT_EQ(error, path("far.mid") + ": track 0 has an event at tick 2147483648, beyond the last "
+                                      "tick a song can hold (2147483647)");
+  EXPECT_EQ(song.eventCount, 0u);
+
+  writeBytes(path("last.mid"), file(lastSongTick));
+  ASSERT_TRUE(loadSongFile(path("last.mid"), song, &error)) << error;
+  EXPECT_EQ(song.lastEvent->tick, lastSongTick);
+  ASSERT_TRUE(saveSongFile(path("saved.mid"), song, &error)) << error;
+  EXPECT_EQ(readBytes(path("saved.mid")), file(lastSongTick));
+}
+
 // A song whose image is `bytes` long or a little more: one SysEx event.
 void bigSong(Song& song, uint32_t bytes) {
   ensureTrackCount(song, 1);
