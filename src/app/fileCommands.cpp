@@ -3,7 +3,7 @@
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/editBracket.h"
-#include "model/eventBuffer.h"
+#include "document/undoClipboard.h"
 #include "model/smfFile.h"
 #include "model/song.h"
 #include "platform/viewHooks.h"

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <map>
 
-#include "document/appState.h"
-#include "document/editBracket.h"
+#include "app/headerPanel.h"
 #include "cli/cliCommand.h"
 #include "cli/cliOutput.h"
+#include "document/appState.h"
+#include "document/editBracket.h"
+#include "document/undoClipboard.h"
 #include "edit/controllerChord.h"
 #include "edit/paste.h"
 #include "edit/rangeEdits.h"
@@ -21,7 +23,6 @@
 #include "model/song.h"
 #include "model/timing.h"
 #include "platform/viewHooks.h"
-#include "playback/headerPanel.h"
 
 namespace duzidu::cli {
 

@@ -4,6 +4,7 @@
 
 #include "document/appState.h"
 #include "document/document.h"
+#include "document/undoClipboard.h"
 #include "model/eventBuffer.h"
 #include "model/song.h"
 #include "playback/externalPlayer.h"
