@@ -2,10 +2,10 @@
 // track-params, insert-track and delete-track. Each sets what its dialog would hold and runs the
 // track list's own command through the same function as its menu item.
 #include <cctype>
-#include <cstdio>
 #include <set>
 #include <string>
 
+#include "cli/cliOutput.h"
 #include "cli/editCommand.h"
 #include "document/appState.h"
 #include "model/song.h"
@@ -80,7 +80,7 @@ bool runFindClones(EditArgs& args, std::string* error) {
     if (!line.empty()) line += ' ';
     line += std::to_string(t);
   }
-  std::printf("%s\n", line.c_str());
+  writeOut(line + "\n");
   return true;
 }
 
@@ -172,7 +172,7 @@ bool runInsertTrack(EditArgs& args, std::string* error) {
   long long track = 0;
   int32_t last = currentSong.trackCount > 0 ? currentSong.trackCount - 1 : 0;
   if (!args.takeInt("N", 0, last, &track, error)) return false;
-  if (currentSong.trackCount >= 32767) return fail(error, "the song has the most tracks it can");
+  if (currentSong.trackCount >= maxTrackCount) return fail(error, "the song has the most tracks it can");
   currentTrack = int32_t(track);
   freshSummary();
   return insertTrack() || fail(error, "refused");

@@ -199,6 +199,8 @@ int readSmf(const uint8_t* image, size_t size, Song& song) {
       if (trackCounter < maxTrackCount) {
         streams.emplace_back(body, length, static_cast<int16_t>(trackCounter));
         ++trackCounter;
+      } else {
+        song.warnings |= TooManyTracks;
       }
     } else {
       ExtraChunk* extra = newExtraChunk(chunk, length + 8);

@@ -16,8 +16,10 @@ struct CliResult {
 // The built tool.
 extern const std::string cliPath;
 
-// Runs the tool with these arguments (no shell involved) and collects its output.
-CliResult runCli(const std::string& program, const std::vector<std::string>& args);
+// Runs the tool with these arguments (no shell involved) and collects its output. With
+// `stdoutPath`, standard output goes to that file instead (and `out` stays empty).
+CliResult runCli(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& stdoutPath = "");
 // The same with the built tool.
 CliResult runCli(const std::vector<std::string>& args);
 
