@@ -154,6 +154,12 @@ void eventLast() {
   if (count) moveToRow(count - 1);
 }
 
+bool eventSelectRow(uint32_t row) {
+  if (row >= eventRowCount()) return false;
+  moveToRow(row);
+  return true;
+}
+
 uint32_t eventScrollScale() { return eventRowCount() / scrollPositions + 1; }
 
 void eventSliderTo(int64_t value) {

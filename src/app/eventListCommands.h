@@ -42,6 +42,8 @@ void eventPageUp();
 void eventPageDown();
 void eventFirst();
 void eventLast();
+// A row hit by the pointer becomes current; false when there is no such row.
+bool eventSelectRow(uint32_t row);
 // The scroll bar's slider at value v (counted from 0): row scrollScale * v, at most the last.
 void eventSliderTo(int64_t value);
 
