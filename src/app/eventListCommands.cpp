@@ -59,7 +59,11 @@ void rebuildEventRows() {
   int selected = countSelectedTracks();
   filtered = selected > 0;
   if (filtered) {
+    // Counted first, so the rows take exactly 4 bytes per listed event.
     const EventIndex& events = index();
+    size_t listed = 0;
+    for (const Event* event : events) listed += trackPasses(*event, selected);
+    filteredRows.reserve(listed);
     for (uint32_t i = 0; i < events.size(); i++)
       if (trackPasses(*events[i], selected)) filteredRows.push_back(i);
   }

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -148,6 +152,47 @@ TEST_F(EventListWindowTest, ScrollBarMovesTheCurrentRow) {
   EXPECT_EQ(bar->maximum(), 0);
   bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
   EXPECT_EQ(currentRow, 0u);
+}
+
+TEST_F(EventListWindowTest, DoubleClickEditsTheEventInItsDialog) {
+  notes(5);
+  hooks.dialogParent = &window;
+  answerDialog([](QWidget* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), "Event");
+    auto* parm1 = dialog->findChild<QLineEdit*>("parm1");
+    auto* parm2 = dialog->findChild<QLineEdit*>("parm2");
+    auto* track = dialog->findChild<QLineEdit*>("track");
+    ASSERT_TRUE(parm1 && parm2 && track);
+    EXPECT_EQ(dialog->findChild<QListWidget*>("types")->currentItem()->text(), "Note On");
+    EXPECT_EQ(parm1->text(), "D 6 ");
+    EXPECT_EQ(parm2->text(), "90");
+    // Another type reads the same bytes its own way; back to Note On.
+    dialog->findChild<QListWidget*>("types")->setCurrentRow(3);
+    EXPECT_EQ(parm1->text(), "62");
+    dialog->findChild<QListWidget*>("types")->setCurrentRow(1);
+    parm1->selectAll();
+    QTest::keyClicks(parm1, "E 6");
+    parm2->selectAll();
+    QTest::keyClicks(parm2, "101");
+    // A track beyond 16 bits keeps the dialog open with the track field focused.
+    track->selectAll();
+    QTest::keyClicks(track, "40000");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->focusWidget(), track);
+    EXPECT_TRUE(dialog->findChild<QLabel*>("refusal")->isVisible());
+    track->selectAll();
+    QTest::keyClicks(track, "1");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+  });
+  QTest::mouseDClick(window.listArea()->viewport(), Qt::LeftButton, {}, QPoint(50, rowY(2)));
+  EXPECT_FALSE(dialogTimedOut());
+  ASSERT_EQ(currentRow, 2u);
+  Event* edited = eventAtRow(2);
+  EXPECT_EQ(edited->data[0], 64);
+  EXPECT_EQ(edited->data[1], 101);
+  EXPECT_FALSE(isSongBusy());
+  EXPECT_EQ(window.visibleRowTexts()[2][4], EventListView::cellTexts(*edited)[4]);
 }
 
 TEST_F(EventListWindowTest, RowsReadAsTheCommandLineListsThem) {

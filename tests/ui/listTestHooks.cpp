@@ -9,7 +9,16 @@
 #include <string>
 
 #include "app/eventListCommands.h"
+#include "ui/cloneTrackDialog.h"
+#include "ui/controllerChordDialog.h"
+#include "ui/eventDialog.h"
 #include "ui/eventListWindow.h"
+#include "ui/pasteDialog.h"
+#include "ui/sortTracksDialog.h"
+#include "ui/trackParametersDialog.h"
+#include "ui/transposeDialog.h"
+#include "ui/velocityScaleDialog.h"
+#include "ui/trackListWindow.h"
 
 namespace duzidu::test {
 
@@ -49,19 +58,38 @@ void ListTestHooks::eventListFollow() {
     syncCurrentRow();
 }
 
-void ListTestHooks::refreshTrackList() { RecordingHooks::refreshTrackList(); }
+void ListTestHooks::refreshTrackList() {
+  RecordingHooks::refreshTrackList();
+  if (tracks) tracks->refresh();
+}
 
 void ListTestHooks::updateEventMenu() {
   RecordingHooks::updateEventMenu();
   if (events) events->updateMenu();
 }
 
-void ListTestHooks::updateTrackMenu() { RecordingHooks::updateTrackMenu(); }
+void ListTestHooks::updateTrackMenu() {
+  RecordingHooks::updateTrackMenu();
+  if (tracks) tracks->updateMenu();
+}
 
-bool ListTestHooks::runDialog(DialogId dialog) { return RecordingHooks::runDialog(dialog); }
+bool ListTestHooks::runDialog(DialogId dialog) {
+  calls.push_back("dialog " + std::to_string(dialog));
+  switch (dialog) {
+    case dialogTrackParameters: return runTrackParametersDialog(dialogParent);
+    case dialogCloneTrack: return runCloneTrackDialog(dialogParent);
+    case dialogSortTracks: return runSortTracksDialog(dialogParent);
+    case dialogTranspose: return runTransposeDialog(dialogParent);
+    case dialogVelocityScale: return runVelocityScaleDialog(dialogParent);
+    case dialogPaste: return runPasteDialog(dialogParent);
+    case dialogControllerChord: return runControllerChordDialog(dialogParent);
+    default: return false;
+  }
+}
 
 bool ListTestHooks::runEventDialog(EventDialogFields& fields, const Event& edited) {
-  return RecordingHooks::runEventDialog(fields, edited);
+  calls.push_back("dialog " + std::to_string(dialogEvent));
+  return runEventDialogWindow(dialogParent, fields, edited);
 }
 
 void answerDialog(std::function<void(QWidget* dialog)> answer, int timeoutMs) {
