@@ -6,7 +6,7 @@
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/editBracket.h"
-#include "model/eventBuffer.h"
+#include "document/undoClipboard.h"
 #include "model/smfFile.h"
 #include "model/smfReader.h"
 #include "model/song.h"

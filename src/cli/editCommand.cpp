@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <map>
 
+#include "app/headerPanel.h"
+#include "cli/cliCommand.h"
 #include "document/appState.h"
 #include "document/editBracket.h"
-#include "cli/cliCommand.h"
+#include "document/undoClipboard.h"
 #include "edit/controllerChord.h"
 #include "edit/paste.h"
 #include "edit/rangeEdits.h"
@@ -19,7 +21,6 @@
 #include "model/song.h"
 #include "model/timing.h"
 #include "platform/viewHooks.h"
-#include "playback/headerPanel.h"
 
 namespace duzidu::cli {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "document/appState.h"
 #include "app/commands.h"
+#include "document/appState.h"
 #include "document/document.h"
 #include "document/editBracket.h"
-#include "model/eventBuffer.h"
+#include "document/undoClipboard.h"
 #include "model/smfFile.h"
 #include "playback/transport.h"
 #include "support/byteBuilder.h"

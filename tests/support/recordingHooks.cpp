@@ -4,8 +4,10 @@
 
 #include "document/appState.h"
 #include "document/document.h"
+#include "document/undoClipboard.h"
 #include "model/eventBuffer.h"
 #include "model/song.h"
+#include "playback/externalPlayer.h"
 #include "playback/transport.h"
 
 namespace duzidu {
@@ -124,6 +126,7 @@ void GlobalStateGuard::resetAll() {
   undoRestoring = false;
   setEventBufferMemoryLimit(0);
   resetTransport();
+  resetExternalPlayer();
   resetDocument();
 }
 
