@@ -5,8 +5,8 @@
 
 #include "document/appState.h"
 #include "document/editBracket.h"
-#include "events/eventDialog.h"
-#include "model/restructure.h"
+#include "edit/eventEdit.h"
+#include "document/restructure.h"
 #include "model/timing.h"
 #include "tracks/trackListCommands.h"
 

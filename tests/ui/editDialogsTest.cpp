@@ -17,7 +17,7 @@
 #include "edit/transpose.h"
 #include "edit/velocityScale.h"
 #include "listTestHooks.h"
-#include "model/eventBuffer.h"
+#include "document/undoClipboard.h"
 #include "support/byteBuilder.h"
 
 namespace duzidu::test {
