@@ -32,7 +32,7 @@ bool runCloneTrackDialog(QWidget* parent) {
     if (track < 0) {
       refuseField(refusal, destination,
                   QObject::tr("The destination is a track number from 0 to %1.")
-                      .arg(maxCloneDestination));
+                      .arg(highestTrack));
       return;
     }
     if (track == sourceTrack) {

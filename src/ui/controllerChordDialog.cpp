@@ -11,6 +11,7 @@
 #include "edit/controllerChord.h"
 #include "events/eventDialog.h"
 #include "model/positionText.h"
+#include "platform/integerText.h"
 #include "ui/dialogParts.h"
 
 namespace duzidu {

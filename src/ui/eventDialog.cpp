@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "events/eventDialog.h"
+#include "platform/integerText.h"
 #include "ui/dialogParts.h"
 
 namespace duzidu {
@@ -128,9 +129,9 @@ class EventDialog : public QDialog {
   void ok() {
     if (fields_.trackShown) {
       int64_t track = fieldInteger(track_.edit()->text().toStdString());
-      if (track < 0 || track > highestEventTrack) {
+      if (track < 0 || track > highestTrack) {
         refuseField(refusal_, track_.edit(),
-                    tr("The track is a number from 0 to %1.").arg(highestEventTrack));
+                    tr("The track is a number from 0 to %1.").arg(highestTrack));
         return;
       }
     }

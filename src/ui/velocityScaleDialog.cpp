@@ -8,6 +8,7 @@
 
 #include "edit/velocityScale.h"
 #include "events/eventDialog.h"
+#include "platform/integerText.h"
 #include "ui/dialogParts.h"
 
 namespace duzidu {
