@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "model/song.h"
 #include "tracks/trackOperations.h"
 #include "ui/dialogParts.h"
 
