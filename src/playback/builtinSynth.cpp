@@ -153,7 +153,7 @@ bool BuiltinSynth::openOffline(const std::string& soundFont, int sampleRate, std
 }
 
 bool BuiltinSynth::prepareLive(const SynthSettings& settings) {
-  stop();
+  engine_.reset();
   prepared_ = false;
   failed_ = false;
   if (!settings.enabled) return false;
@@ -190,7 +190,9 @@ bool BuiltinSynth::startLive() {
 
 bool BuiltinSynth::liveRunning() const { return engine_ && engine_->driver; }
 
-void BuiltinSynth::stop() { engine_.reset(); }
+void BuiltinSynth::stopLive() {
+  if (liveRunning()) engine_.reset();
+}
 
 bool BuiltinSynth::ensureEngine() { return engine_ || startLive(); }
 

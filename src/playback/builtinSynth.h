@@ -55,8 +55,9 @@ class BuiltinSynth {
   // Starts the audio output when it is not running yet; false when it cannot start.
   bool startLive();
   bool liveRunning() const;
-  // Stops the audio output and drops the synthesizer; a later send starts it again.
-  void stop();
+  // Stops a live port's audio and drops its synthesizer until the next send; an offline
+  // synthesizer is left as it is.
+  void stopLive();
 
   // A MIDI byte stream: channel messages (running status allowed), SysEx from F0 to F7, other
   // system messages ignored. Delivered in order, at once; a live port starts here if needed.

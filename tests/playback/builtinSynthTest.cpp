@@ -169,7 +169,7 @@ TEST_F(SynthWithFont, LivePortStartsOnFirstUseAndStopsAudio) {
   EXPECT_TRUE(synth.liveRunning());
   EXPECT_EQ(synth.program(0), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  synth.stop();
+  synth.stopLive();
   EXPECT_FALSE(synth.liveRunning());
 
   test::Wav wav;
