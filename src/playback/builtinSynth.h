@@ -50,8 +50,8 @@ class BuiltinSynth {
 
   // A live port: checks now that the settings allow it, that the sound font is there and that
   // the audio output opens (closing it again). The sound font is loaded and the audio started
-  // by the first send. false when the port cannot be offered.
-  bool prepareLive(const SynthSettings& settings);
+  // by the first send. false, with the reason in `absence`, when the port cannot be offered.
+  bool prepareLive(const SynthSettings& settings, std::string* absence = nullptr);
   // Starts the audio output when it is not running yet; false when it cannot start.
   bool startLive();
   bool liveRunning() const;

@@ -44,10 +44,11 @@ std::unique_ptr<HardwareOutput> makeSynthOutput(BuiltinSynth& synth) {
   return std::make_unique<SynthOutput>(std::move(state));
 }
 
-std::unique_ptr<HardwareOutput> makeLiveSynthOutput(const SynthSettings& settings) {
+std::unique_ptr<HardwareOutput> makeLiveSynthOutput(const SynthSettings& settings,
+                                                    std::string* absence) {
   auto state = std::make_shared<SynthState>();
   state->owned = std::make_unique<BuiltinSynth>();
-  if (!state->owned->prepareLive(settings)) return nullptr;
+  if (!state->owned->prepareLive(settings, absence)) return nullptr;
   state->synth = state->owned.get();
   return std::make_unique<SynthOutput>(std::move(state));
 }

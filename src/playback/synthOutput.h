@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "playback/builtinSynth.h"
 #include "playback/systemRtmidi.h"
@@ -13,7 +14,8 @@ namespace duzidu {
 // Plays through `synth`, which must outlive the output and its links.
 std::unique_ptr<HardwareOutput> makeSynthOutput(BuiltinSynth& synth);
 // A live synthesizer of its own when the settings allow it, a sound font is there and an audio
-// output opens; otherwise null, quietly.
-std::unique_ptr<HardwareOutput> makeLiveSynthOutput(const SynthSettings& settings);
+// output opens; otherwise null, quietly, with the reason in `absence`.
+std::unique_ptr<HardwareOutput> makeLiveSynthOutput(const SynthSettings& settings,
+                                                    std::string* absence = nullptr);
 
 }  // namespace duzidu

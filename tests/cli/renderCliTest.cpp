@@ -97,5 +97,14 @@ TEST_F(CliRender, RefusalsLeaveTheOutputAlone) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.dir()), {}), 3);
 }
 
+// Listed as a port where an audio output opens, else named on stderr with the reason.
+TEST(CliPorts, NameTheBuiltInSynthesizer) {
+  test::CliResult r = runCli(cli, {"ports"});
+  EXPECT_EQ(r.exitCode, 0);
+  bool listed = r.out.find(std::string(" ") + builtinSynthName + "\n") != std::string::npos;
+  bool explained = r.err.find(std::string(builtinSynthName) + ": ") != std::string::npos;
+  EXPECT_NE(listed, explained) << r.out << r.err;
+}
+
 }  // namespace
 }  // namespace duzidu
