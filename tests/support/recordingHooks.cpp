@@ -6,6 +6,7 @@
 #include "document/document.h"
 #include "model/eventBuffer.h"
 #include "model/song.h"
+#include "playback/externalPlayer.h"
 #include "playback/transport.h"
 
 namespace duzidu {
@@ -124,6 +125,7 @@ void GlobalStateGuard::resetAll() {
   undoRestoring = false;
   setEventBufferMemoryLimit(0);
   resetTransport();
+  resetExternalPlayer();
   resetDocument();
 }
 

@@ -1,0 +1,281 @@
+#include "playback/builtinSynth.h"
+
+#include <alsa/asoundlib.h>
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <system_error>
+
+#include "platform/profile.h"
+
+namespace duzidu {
+
+const std::vector<std::string> defaultSoundFontFolders = {"/usr/share/sounds/sf2",
+                                                          "/usr/share/sounds/sf3"};
+
+namespace {
+
+void ignoreFluidLog(int, const char*, void*) {}
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// A missing sound device or font is an ordinary state here, not something to print about: the
+// port is simply absent. FluidSynth and alsa-lib would otherwise write to stderr.
+void silenceLibraries() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (int level = 0; level < LAST_LOG_LEVEL; ++level) {
+      fluid_set_log_function(level, ignoreFluidLog, nullptr);
+    }
+    snd_lib_error_set_handler(ignoreAlsaError);
+  });
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Channel messages with one data byte: program change and channel pressure.
+bool oneDataByte(uint8_t status) { return (status & 0xE0) == 0xC0; }
+
+}  // namespace
+
+std::vector<std::string> findSoundFonts(const std::vector<std::string>& folders) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> found;
+  std::set<fs::path> seen;
+  for (const std::string& folder : folders) {
+    struct Candidate {
+      uintmax_t size;
+      std::string name;
+      std::string path;
+    };
+    std::vector<Candidate> candidates;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      std::string name = it->path().filename().string();
+      std::string ext = lower(it->path().extension().string());
+      if ((ext != ".sf2" && ext != ".sf3") || lower(name).find("gm") == std::string::npos) continue;
+      std::error_code fileEc;
+      if (!fs::is_regular_file(it->path(), fileEc)) continue;  // follows links
+      uintmax_t size = fs::file_size(it->path(), fileEc);
+      if (fileEc) continue;
+      candidates.push_back({size, name, it->path().string()});
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+      return a.size != b.size ? a.size < b.size : a.name < b.name;
+    });
+    for (const Candidate& c : candidates) {
+      std::error_code canonEc;
+      fs::path real = fs::canonical(c.path, canonEc);
+      if (canonEc || seen.insert(real).second) found.push_back(c.path);
+    }
+  }
+  return found;
+}
+
+std::string findSoundFont(const std::vector<std::string>& folders) {
+  std::vector<std::string> fonts = findSoundFonts(folders);
+  return fonts.empty() ? std::string() : fonts.front();
+}
+
+SynthSettings readSynthSettings() {
+  SynthSettings settings;
+  int enabled = 1;
+  readProfileInt(profileAppEditor, "BuiltInSynth", enabled);
+  settings.enabled = enabled != 0;
+  profile().read(profileAppEditor, "SoundFont", settings.soundFont);
+  profile().read(profileAppEditor, "AudioDriver", settings.audioDriver);
+  return settings;
+}
+
+bool isSoundFont(const std::string& path) {
+  silenceLibraries();
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec) &&
+         fluid_is_soundfont(path.c_str());
+}
+
+struct BuiltinSynth::Engine {
+  fluid_settings_t* settings = nullptr;
+  fluid_synth_t* synth = nullptr;
+  fluid_audio_driver_t* driver = nullptr;
+
+  Engine() : settings(new_fluid_settings()) {}
+  ~Engine() {
+    if (driver) delete_fluid_audio_driver(driver);
+    if (synth) delete_fluid_synth(synth);
+    if (settings) delete_fluid_settings(settings);
+  }
+
+  bool createSynth(const std::string& soundFont) {
+    synth = settings ? new_fluid_synth(settings) : nullptr;
+    if (!synth) return false;
+    return soundFont.empty() || fluid_synth_sfload(synth, soundFont.c_str(), 1) != FLUID_FAILED;
+  }
+
+  void applyAudio(const SynthSettings& choice) {
+    if (!choice.audioDriver.empty()) {
+      fluid_settings_setstr(settings, "audio.driver", choice.audioDriver.c_str());
+    }
+    for (const auto& [name, value] : choice.audioOptions) {
+      fluid_settings_setstr(settings, name.c_str(), value.c_str());
+    }
+  }
+};
+
+BuiltinSynth::BuiltinSynth() { silenceLibraries(); }
+
+BuiltinSynth::~BuiltinSynth() = default;
+
+bool BuiltinSynth::openOffline(const std::string& soundFont, int sampleRate, std::string* error) {
+  prepared_ = false;
+  engine_.reset();
+  if (!isSoundFont(soundFont)) {
+    if (error) *error = soundFont + ": not a sound font";
+    return false;
+  }
+  auto engine = std::make_unique<Engine>();
+  // The offline synthesizer is used from one thread at a time; its own locking would only cost.
+  fluid_settings_setint(engine->settings, "synth.threadsafe-api", 0);
+  fluid_settings_setnum(engine->settings, "synth.sample-rate", sampleRate);
+  if (!engine->createSynth(soundFont)) {
+    if (error) *error = soundFont + ": the sound font does not load";
+    return false;
+  }
+  engine_ = std::move(engine);
+  return true;
+}
+
+bool BuiltinSynth::prepareLive(const SynthSettings& settings) {
+  stop();
+  prepared_ = false;
+  failed_ = false;
+  if (!settings.enabled) return false;
+  std::string font = settings.soundFont.empty() ? findSoundFont() : settings.soundFont;
+  if (!isSoundFont(font)) return false;
+  // Open the audio output once to learn that it exists; a synthesizer without a sound font is
+  // enough for that and costs nothing.
+  Engine probe;
+  probe.applyAudio(settings);
+  if (!probe.createSynth("")) return false;
+  probe.driver = new_fluid_audio_driver(probe.settings, probe.synth);
+  if (!probe.driver) return false;
+  live_ = settings;
+  liveFont_ = font;
+  prepared_ = true;
+  return true;
+}
+
+bool BuiltinSynth::startLive() {
+  if (engine_) return true;
+  if (!prepared_ || failed_) return false;
+  auto engine = std::make_unique<Engine>();
+  engine->applyAudio(live_);
+  if (engine->createSynth(liveFont_)) {
+    engine->driver = new_fluid_audio_driver(engine->settings, engine->synth);
+  }
+  if (!engine->driver) {
+    failed_ = true;
+    return false;
+  }
+  engine_ = std::move(engine);
+  return true;
+}
+
+bool BuiltinSynth::liveRunning() const { return engine_ && engine_->driver; }
+
+void BuiltinSynth::stop() { engine_.reset(); }
+
+bool BuiltinSynth::ensureEngine() { return engine_ || startLive(); }
+
+void BuiltinSynth::sendSysEx(const uint8_t* body, size_t length) {
+  if (length == 0 || length > INT_MAX) return;
+  fluid_synth_sysex(engine_->synth, reinterpret_cast<const char*>(body), static_cast<int>(length),
+                    nullptr, nullptr, nullptr, 0);
+}
+
+void BuiltinSynth::sendChannel(uint8_t status, uint8_t data1, uint8_t data2) {
+  fluid_synth_t* synth = engine_->synth;
+  int channel = status & 0x0F;
+  switch (status & 0xF0) {
+    case 0x80: fluid_synth_noteoff(synth, channel, data1); break;
+    case 0x90: fluid_synth_noteon(synth, channel, data1, data2); break;  // velocity 0 releases
+    case 0xA0: fluid_synth_key_pressure(synth, channel, data1, data2); break;
+    case 0xB0: fluid_synth_cc(synth, channel, data1, data2); break;
+    case 0xC0: fluid_synth_program_change(synth, channel, data1); break;
+    case 0xD0: fluid_synth_channel_pressure(synth, channel, data1); break;
+    case 0xE0: fluid_synth_pitch_bend(synth, channel, data1 | data2 << 7); break;
+  }
+}
+
+void BuiltinSynth::send(const uint8_t* bytes, size_t length) {
+  if (!ensureEngine()) return;
+  uint8_t running = 0;
+  uint8_t data[2];
+  size_t have = 0;
+  size_t i = 0;
+  while (i < length) {
+    uint8_t b = bytes[i];
+    if (b == 0xF0) {
+      size_t end = i + 1;
+      while (end < length && bytes[end] < 0x80) ++end;
+      sendSysEx(bytes + i + 1, end - i - 1);
+      i = end < length && bytes[end] == 0xF7 ? end + 1 : end;
+      running = 0;
+      have = 0;
+      continue;
+    }
+    ++i;
+    if (b >= 0xF8) continue;  // real-time bytes may appear anywhere and change nothing
+    if (b >= 0x80) {
+      // A new status drops an unfinished message; system common messages are not for a synth.
+      running = b < 0xF0 ? b : 0;
+      have = 0;
+      continue;
+    }
+    if (!running) continue;
+    data[have++] = b;
+    if (have == (oneDataByte(running) ? 1u : 2u)) {
+      sendChannel(running, data[0], have == 2 ? data[1] : 0);
+      have = 0;
+    }
+  }
+}
+
+void BuiltinSynth::render(int16_t* stereo, size_t frames) {
+  if (!engine_) {
+    std::fill(stereo, stereo + 2 * frames, int16_t{0});
+    return;
+  }
+  while (frames) {
+    int step = static_cast<int>(std::min<size_t>(frames, 1 << 20));
+    fluid_synth_write_s16(engine_->synth, step, stereo, 0, 2, stereo, 1, 2);
+    stereo += 2 * static_cast<size_t>(step);
+    frames -= static_cast<size_t>(step);
+  }
+}
+
+int BuiltinSynth::program(int channel) const {
+  int font = 0, bank = 0, preset = 0;
+  if (!engine_ || fluid_synth_get_program(engine_->synth, channel, &font, &bank, &preset) != FLUID_OK)
+    return -1;
+  return preset;
+}
+
+int BuiltinSynth::controller(int channel, int number) const {
+  int value = 0;
+  if (!engine_ || fluid_synth_get_cc(engine_->synth, channel, number, &value) != FLUID_OK) return -1;
+  return value;
+}
+
+int BuiltinSynth::activeVoices() const {
+  return engine_ ? fluid_synth_get_active_voice_count(engine_->synth) : 0;
+}
+
+}  // namespace duzidu

@@ -1,0 +1,243 @@
+#include "playback/externalPlayer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "model/smfWriter.h"
+#include "model/timing.h"
+#include "platform/profile.h"
+#include "platform/viewHooks.h"
+#include "playback/argumentSplit.h"
+#include "playback/tempFile.h"
+#include "playback/transport.h"
+
+extern char** environ;
+
+namespace duzidu {
+
+std::string extPlayerName;
+std::string extPlayerParms;
+bool extPlayerHide = false;
+bool extPlayerDebug = false;
+int extPlayerAdjust = 0;
+
+pid_t extPlayerPid = 0;
+uint32_t extStartMs = 0;
+uint32_t extStartClock = 0;
+
+namespace {
+
+std::function<uint32_t()> playerClock;
+
+// How long a player gets to end after SIGTERM before its group is killed.
+constexpr auto killGrace = std::chrono::milliseconds(500);
+
+void readText(const char* key, std::string& value) {
+  if (profile().read(profileAppMidi, key, value) && value.size() > extPlayerTextLimit)
+    value.resize(extPlayerTextLimit);
+}
+
+void readFlag(const char* key, bool& value) {
+  int number = value;
+  if (readProfileInt(profileAppMidi, key, number)) value = number != 0;
+}
+
+// Reaps the player without waiting; true once it is gone (ended, or not our child any more).
+bool reapPlayer(pid_t pid) {
+  int status;
+  for (;;) {
+    pid_t result = ::waitpid(pid, &status, WNOHANG);
+    if (result == 0) return false;
+    if (result < 0 && errno == EINTR) continue;
+    return true;
+  }
+}
+
+// posix_spawn in place of a shell: the player gets exactly these words.
+bool spawnPlayer(const std::vector<std::string>& words, pid_t& pid) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(extPlayerName.c_str()));
+  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_t actions;
+  if (posix_spawnattr_init(&attr) != 0) return false;
+  if (posix_spawn_file_actions_init(&actions) != 0) {
+    posix_spawnattr_destroy(&attr);
+    return false;
+  }
+  // A session of its own, so Stop can end its whole process group and our terminal's Ctrl-C does
+  // not reach it; signals as a freshly started program expects them, whatever we block or ignore.
+  sigset_t noSignals, allSignals;
+  sigemptyset(&noSignals);
+  sigfillset(&allSignals);
+  sigdelset(&allSignals, SIGKILL);
+  sigdelset(&allSignals, SIGSTOP);
+  int rc = posix_spawnattr_setflags(
+      &attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  if (rc == 0) rc = posix_spawnattr_setsigmask(&attr, &noSignals);
+  if (rc == 0) rc = posix_spawnattr_setsigdefault(&attr, &allSignals);
+  if (rc == 0 && !extPlayerDebug) {
+    rc = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (rc == 0) rc = posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (rc == 0) rc = posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
+  // Our MIDI, window and file descriptors are none of the player's business.
+  if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  if (rc == 0)
+    rc = posix_spawnp(&pid, extPlayerName.c_str(), &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  return rc == 0;
+}
+
+}  // namespace
+
+void loadExternalPlayerSettings() {
+  readFlag("UseExtPlayer", useExtPlayer);
+  readText("ExtPlayerName", extPlayerName);
+  readText("ExtPlayerParms", extPlayerParms);
+  readFlag("ExtPlayerHide", extPlayerHide);
+  readFlag("ExtPlayerDebug", extPlayerDebug);
+  readProfileInt(profileAppMidi, "ExtPlayerAdjust", extPlayerAdjust);
+}
+
+void saveExternalPlayerSettings() {
+  writeProfileInt(profileAppMidi, "UseExtPlayer", useExtPlayer ? 1 : 0);
+  profile().write(profileAppMidi, "ExtPlayerName", extPlayerName);
+  profile().write(profileAppMidi, "ExtPlayerParms", extPlayerParms);
+  writeProfileInt(profileAppMidi, "ExtPlayerHide", extPlayerHide ? 1 : 0);
+  writeProfileInt(profileAppMidi, "ExtPlayerDebug", extPlayerDebug ? 1 : 0);
+  writeProfileInt(profileAppMidi, "ExtPlayerAdjust", extPlayerAdjust);
+}
+
+void setExternalPlayerClock(std::function<uint32_t()> clock) { playerClock = std::move(clock); }
+
+uint32_t externalPlayerClock() {
+  if (playerClock) return playerClock();
+  auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+bool buildExternalSong(const Song& song, uint32_t startTick, Song& out) {
+  clearSong(out);
+  out.format = song.format;
+  out.division = song.division;
+  insertTracks(out, 0, song.trackCount);
+  bool fromStart = false;
+  for (const Event* e = song.firstEvent; e; e = e->next) {
+    if (e->track >= 0 && e->track < static_cast<int>(song.tracks.size()) &&
+        song.tracks[static_cast<size_t>(e->track)].muted)
+      continue;
+    bool taken = e->status == statusMeta ? e->metaType == metaPort || e->metaType == metaTempo
+                                         : e->status >= 0xB0 || e->tick >= startTick;
+    if (!taken) continue;
+    if (e->tick >= startTick) fromStart = true;
+    Event* copy = makeEvent(e->tick >= startTick ? e->tick - startTick : 0, e->track, e->status,
+                            e->metaType, e->data, e->length);
+    appendEvent(out, copy);
+  }
+  return fromStart;
+}
+
+bool startExternalPlayer(uint32_t startTick) {
+  if (extPlayerPid != 0 || currentSong.eventCount == 0) return false;
+
+  std::vector<uint8_t> image;
+  {
+    Song playerSong;
+    if (!buildExternalSong(currentSong, startTick, playerSong)) return false;
+    if (!writeSmf(playerSong, image)) return false;
+  }
+  if (image.empty()) return false;
+  if (!writeTempFile(image)) {
+    showError(msgTempFileFailed);
+    return false;
+  }
+
+  // The argument text as the player's dialog shows it, and its limit: parameters, a blank, the
+  // file.
+  std::string argumentText = extPlayerParms;
+  if (!argumentText.empty()) argumentText += ' ';
+  argumentText += tempFilePath;
+  std::vector<std::string> words;
+  pid_t pid = 0;
+  bool started = argumentText.size() <= extPlayerTextLimit && splitArguments(extPlayerParms, words);
+  if (started) {
+    words.push_back(tempFilePath);
+    started = spawnPlayer(words, pid);
+  }
+  if (!started) {
+    showError(msgExtPlayerFailed);
+    return false;
+  }
+  extPlayerPid = pid;
+  extStartMs = tickToMs(currentSong, startTick);
+  extStartClock = externalPlayerClock();
+  return true;
+}
+
+void killExternalPlayer() {
+  const pid_t pid = extPlayerPid;
+  if (pid == 0) return;
+  extPlayerPid = 0;
+  // The player leads its own process group, and the group's id stays taken while any member
+  // lives, so signalling -pid reaches only the player and what it started.
+  ::kill(-pid, SIGTERM);
+  bool reaped = false;
+  const auto deadline = std::chrono::steady_clock::now() + killGrace;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (!reaped) reaped = reapPlayer(pid);
+    if (reaped && ::kill(-pid, 0) != 0 && errno == ESRCH) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::kill(-pid, SIGKILL);
+  if (!reaped) {
+    int status;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+}
+
+bool externalPlayerAlive() {
+  if (extPlayerPid == 0) return false;
+  if (!reapPlayer(extPlayerPid)) return true;
+  extPlayerPid = 0;
+  return false;
+}
+
+void followExternalPlayer() {
+  const uint32_t elapsed = externalPlayerClock() - extStartClock;
+  const uint32_t adjust = extPlayerAdjust > 0 ? static_cast<uint32_t>(extPlayerAdjust) : 0;
+  const uint32_t offset = elapsed > adjust ? elapsed - adjust : 0;
+  playCursor = findEventAtMs(currentSong, extStartMs + offset);
+  if (!externalPlayerAlive()) {
+    endReached = true;
+    playing = false;
+  }
+}
+
+void resetExternalPlayer() {
+  killExternalPlayer();
+  removeTempFile();
+  tempFilePath.clear();
+  extPlayerName.clear();
+  extPlayerParms.clear();
+  extPlayerHide = false;
+  extPlayerDebug = false;
+  extPlayerAdjust = 0;
+  extStartMs = 0;
+  extStartClock = 0;
+  playerClock = nullptr;
+}
+
+}  // namespace duzidu
