@@ -12,6 +12,7 @@ namespace duzidu {
 
 class MainWindow;
 class QtViewHooks;
+struct PlaybackEngine;
 
 class Application : public QObject {
   Q_OBJECT
@@ -39,6 +40,7 @@ class Application : public QObject {
   QtProfile profile_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<QtViewHooks> hooks_;
+  std::unique_ptr<PlaybackEngine> engine_;
 };
 
 }  // namespace duzidu

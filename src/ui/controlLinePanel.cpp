@@ -10,6 +10,7 @@
 #include "app/controlLineFields.h"
 #include "document/appState.h"
 #include "platform/viewHooks.h"
+#include "playback/externalPlayer.h"
 #include "playback/transport.h"
 
 namespace duzidu {
@@ -144,6 +145,7 @@ bool ControlLinePanel::eventFilter(QObject* watched, QEvent* event) {
 
 void ControlLinePanel::tick() {
   // Until the transport's own timer step lands: follow the play cursor and notice the end.
+  if (useExtPlayer && playing) followExternalPlayer();
   bool showPlayPosition = false;
   if (!endReached && playing) {
     if (!followChecked()) {

@@ -10,6 +10,7 @@
 
 #include "document/document.h"
 #include "platform/profile.h"
+#include "playback/externalPlayer.h"
 #include "playback/transport.h"
 
 namespace duzidu {
@@ -112,12 +113,16 @@ void ExternalPlayerDialog::browse() {
 
 bool runExternalPlayerDialog(QWidget* parent) {
   ExternalPlayerDialog dialog(parent);
-  ExternalPlayerValues values;
-  values.use = useExtPlayer;
-  dialog.setValues(values);
+  dialog.setValues({useExtPlayer, extPlayerName, extPlayerParms, extPlayerHide, extPlayerDebug,
+                    extPlayerAdjust});
   if (dialog.exec() != QDialog::Accepted) return false;
-  values = dialog.values();
+  ExternalPlayerValues values = dialog.values();
   useExtPlayer = values.use;
+  extPlayerName = values.name.substr(0, extPlayerTextLimit);
+  extPlayerParms = values.parameters.substr(0, extPlayerTextLimit);
+  extPlayerHide = values.hide;
+  extPlayerDebug = values.debug;
+  extPlayerAdjust = values.adjustMs;
   return true;
 }
 

@@ -1,6 +1,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QUrl>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -159,6 +162,60 @@ TEST_F(MainWindowTest, AboutBoxShowsItsLinesAndClosesWithOkOrEsc) {
     EXPECT_TRUE(hasVersion);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   }
+}
+
+TEST_F(MainWindowTest, OpenAndSaveAsGoThroughTheFileChooser) {
+  std::string file = writeDemoSong();
+  std::string copy = path("copy.mid");
+  start();
+  ModalAnswers answers;
+  answers
+      .then([&](QWidget* chooser) {
+        auto* files = qobject_cast<QFileDialog*>(chooser);
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(files->windowTitle(), "Open file");
+        EXPECT_EQ(files->labelText(QFileDialog::Accept), "Open");
+        EXPECT_EQ(files->nameFilters(),
+                  QStringList({"MIDI files (*.mid *.MID *.midi *.kar)", "All files (*)"}));
+        chooseInFileDialog(files, QString::fromStdString(file));
+      })
+      .then([&](QWidget* chooser) {
+        auto* files = qobject_cast<QFileDialog*>(chooser);
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(files->windowTitle(), "Save as");
+        // It starts in the folder of the file chosen last.
+        EXPECT_EQ(files->directory().absolutePath(), dir.path());
+        chooseInFileDialog(files, QString::fromStdString(copy));
+      });
+  trigger(cmdOpen);
+  EXPECT_EQ(shownTitle(window()), title(file));
+  trigger(cmdSaveAs);
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(copy)));
+  EXPECT_EQ(shownTitle(window()), title(file));  // a named song keeps its name
+}
+
+TEST_F(MainWindowTest, ADroppedFileOpensAfterTheSaveQuestion) {
+  std::string first = writeDemoSong("first.mid");
+  std::string dropped = writeDemoSong("dropped.mid");
+  start(first);
+  trigger(cmdMarkAll);
+  trigger(cmdDelete);
+  ModalAnswers answers;
+  QString question;
+  answers.then([&](QWidget* box) {
+    question = messageText(box);
+    clickButton(box, "No");
+  });
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped))});
+  QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window(), &drop);
+  QTRY_COMPARE(shownTitle(window()), title(dropped));
+  EXPECT_EQ(question, "File has changed. Save it?");
+  EXPECT_GT(currentSong.eventCount, 0u);
 }
 
 TEST(ListAreaHeight, IsNeverNegative) {

@@ -10,6 +10,7 @@
 
 #include "ui/application.h"
 #include "ui/mainWindow.h"
+#include "uiTestSupport.h"
 
 namespace duzidu::test {
 
@@ -31,6 +32,8 @@ class UiFixture : public ::testing::Test {
   // Runs a main-menu command through its menu item.
   void trigger(int commandId);
 
+  // Closes (and fails on) any dialog the test did not expect, so no test hangs on one.
+  ModalAnswers watchdog{10000};
   QTemporaryDir dir;
   QString profilePath;
   std::unique_ptr<Application> app;

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 namespace duzidu::test {
@@ -33,19 +37,27 @@ ModalAnswers& ModalAnswers::then(std::function<void(QWidget*)> answer) {
 
 void ModalAnswers::poll() {
   QWidget* modal = QApplication::activeModalWidget();
-  if (!modal || modal == lastAnswered_) {
+  if (!modal || answeredDialogs_.contains(modal)) {
     waitedMs_ = 0;
-    if (!modal) lastAnswered_ = nullptr;
     return;
   }
   if (!answers_.empty()) {
     auto answer = std::move(answers_.front());
     answers_.pop_front();
-    lastAnswered_ = modal;
+    answeredDialogs_.append(modal);
     ++answered_;
     waitedMs_ = 0;
-    answer(modal);
+    // Run from a fresh timer: Qt does not fire a timer again while its slot runs, so an answer
+    // that opens a dialog of its own must leave this poll first.
+    QPointer<QWidget> target = modal;
+    QTimer::singleShot(0, [answer = std::move(answer), target] {
+      if (target) answer(target);
+    });
     return;
+  }
+  if (modal != waitingFor_) {
+    waitingFor_ = modal;
+    waitedMs_ = 0;
   }
   waitedMs_ += pollMs;
   if (waitedMs_ >= timeoutMs_) {
@@ -75,6 +87,23 @@ void clickButton(QWidget* dialog, const QString& text) {
     return;
   }
   button->click();
+}
+
+void chooseInFileDialog(QWidget* dialog, const QString& path) {
+  auto* files = qobject_cast<QFileDialog*>(dialog);
+  if (!files) {
+    ADD_FAILURE() << "not a file dialog";
+    if (dialog) dialog->close();
+    return;
+  }
+  auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+  if (!name) {
+    ADD_FAILURE() << "the file dialog has no file name field";
+    files->close();
+    return;
+  }
+  name->setText(path);
+  QTest::keyClick(name, Qt::Key_Return);
 }
 
 QString messageText(QWidget* box) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -29,7 +30,10 @@ class ModalAnswers {
   void poll();
 
   std::deque<std::function<void(QWidget*)>> answers_;
-  QPointer<QWidget> lastAnswered_;
+  // Every dialog answered so far: one that is active again after a nested one closed has had its
+  // answer.
+  QList<QPointer<QWidget>> answeredDialogs_;
+  QPointer<QWidget> waitingFor_;
   int answered_ = 0;
   int forced_ = 0;
   int timeoutMs_;
@@ -45,6 +49,8 @@ T* child(QWidget* parent, const QString& name) {
 QAbstractButton* buttonWithText(QWidget* parent, const QString& text);
 // Clicks the button with that text in the dialog (a failure is recorded when there is none).
 void clickButton(QWidget* dialog, const QString& text);
+// Chooses the path in a file dialog and accepts it, as typing it and pressing Enter would.
+void chooseInFileDialog(QWidget* dialog, const QString& path);
 // The text of a message box.
 QString messageText(QWidget* box);
 
