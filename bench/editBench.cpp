@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "document/appState.h"
+#include "document/undoClipboard.h"
 #include "edit/rangeEdits.h"
 #include "edit/transpose.h"
-#include "model/eventBuffer.h"
 #include "platform/viewHooks.h"
 #include "songGenerator.h"
 

@@ -1,13 +1,13 @@
 #include "app/commands.h"
 
-#include "document/appState.h"
 #include "app/fileCommands.h"
+#include "document/appState.h"
+#include "document/undoClipboard.h"
 #include "edit/controllerChord.h"
 #include "edit/paste.h"
 #include "edit/rangeEdits.h"
 #include "edit/transpose.h"
 #include "edit/velocityScale.h"
-#include "model/eventBuffer.h"
 #include "platform/viewHooks.h"
 #include "playback/transport.h"
 

@@ -1,16 +1,11 @@
 #include "app/fileCommands.h"
 
-#include <cstdint>
-#include <vector>
-
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/editBracket.h"
-#include "model/eventBuffer.h"
+#include "document/undoClipboard.h"
 #include "model/smfFile.h"
-#include "model/smfReader.h"
 #include "model/song.h"
-#include "model/timing.h"
 #include "platform/viewHooks.h"
 #include "playback/transport.h"
 
@@ -51,8 +46,8 @@ bool loadSong() { return loadSong(fileName); }
 
 bool loadSong(const std::string& path) {
   fileName = path;
-  std::vector<uint8_t> bytes;
-  if (!readWholeFile(fileName, bytes, nullptr)) {
+  FileImage image;
+  if (!image.open(fileName, nullptr)) {
     loadFailed();
     return false;
   }
@@ -61,18 +56,15 @@ bool loadSong(const std::string& path) {
     return false;
   }
   playCursor = nullptr;  // the reader replaces the whole list
-  int result = readSmf(bytes.data(), bytes.size(), currentSong);
-  bytes = {};
-  if (result == 0) {
-    sortEvents(currentSong);
-    if (retimeSong(currentSong) == 0) {
-      afterEdit();
-      modified = false;
-      clearUndo();
-      resetPosition();
-      updateTitle();
-      return true;
-    }
+  bool loaded = readSongImage(image.data(), image.size(), fileName, currentSong, nullptr);
+  image.close();
+  if (loaded) {
+    afterEdit();
+    modified = false;
+    clearUndo();
+    resetPosition();
+    updateTitle();
+    return true;
   }
   emptySong();
   loadFailed();

@@ -1,13 +1,17 @@
 #include "cli/editCommand.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 
+#include "app/headerPanel.h"
+#include "cli/cliCommand.h"
+#include "cli/cliOutput.h"
 #include "document/appState.h"
 #include "document/editBracket.h"
-#include "cli/cliCommand.h"
+#include "document/undoClipboard.h"
 #include "edit/controllerChord.h"
 #include "edit/paste.h"
 #include "edit/rangeEdits.h"
@@ -19,7 +23,6 @@
 #include "model/song.h"
 #include "model/timing.h"
 #include "platform/viewHooks.h"
-#include "playback/headerPanel.h"
 
 namespace duzidu::cli {
 
@@ -323,6 +326,7 @@ bool copyFileToClipboard(const std::string& path, std::string* error) {
   Song source;
   std::string reason;
   if (!loadSongFile(path, source, &reason)) return fail(error, "Failed to load file. " + reason);
+  reportWarnings(path, source);
   EventBuffer* copy = createEventBuffer(source.format, source.trackCount, source.division);
   bool complete = copy != nullptr;
   for (const Event* event = source.firstEvent; complete && event; event = event->next)
@@ -395,15 +399,26 @@ struct GlobalOptions {
 
 bool applyOptions(const GlobalOptions& options, std::string* error) {
   uint32_t tick = 0;
-  if (!options.from.empty()) {
-    if (!parsePositionWord(options.from, &tick))
+  // In the editor an empty or reversed mark means the whole song; here a range must be real. A
+  // missing --from is the song's start, a missing --thru its end (past its last event).
+  if (!options.from.empty() || !options.thru.empty()) {
+    uint32_t from = 0;
+    uint32_t thru = 0;
+    if (!options.from.empty() && !parsePositionWord(options.from, &from))
       return fail(error, "--from: not a position: \"" + options.from + "\"");
-    markFrom = tick;
-  }
-  if (!options.thru.empty()) {
-    if (!parsePositionWord(options.thru, &tick))
+    if (options.thru.empty()) {
+      thru = std::max(currentSong.lastEvent->tick, from);
+      if (thru < UINT32_MAX) ++thru;
+    } else if (!parsePositionWord(options.thru, &thru)) {
       return fail(error, "--thru: not a position: \"" + options.thru + "\"");
-    markThru = tick;
+    }
+    if (from >= thru) {
+      return fail(error, options.from.empty()
+                             ? "--thru must lie after the start of the song"
+                             : "--from must lie before --thru (which is not part of the range)");
+    }
+    markFrom = from;
+    markThru = thru;
   }
   if (!options.tracks.empty()) {
     EditArgs list;
@@ -466,6 +481,7 @@ int runEdit(const std::vector<std::string>& args) {
 
   std::string reason;
   if (!loadSongFile(options.in, currentSong, &reason)) return failLoad(reason);
+  reportWarnings(options.in, currentSong);
   std::string error;
   if (!applyOptions(options, &error)) return usageError(error);
 
@@ -493,6 +509,11 @@ int runEdit(const std::vector<std::string>& args) {
         return 1;
       }
     }
+  }
+  // The editor never saves a song without events, and such a file could not be loaded again.
+  if (currentSong.eventCount == 0) {
+    std::fprintf(stderr, "edit: the edits leave the song without events: nothing written\n");
+    return 1;
   }
   if (!saveSongFile(options.out, currentSong, &reason)) return failSave(reason);
   return 0;

@@ -5,9 +5,9 @@
 // given keeps what the dialog shows for the edited event under that type. Then Ok.
 #include <string>
 
-#include "document/editBracket.h"
 #include "cli/editCommand.h"
-#include "events/eventDialog.h"
+#include "document/editBracket.h"
+#include "edit/eventEdit.h"
 #include "model/song.h"
 
 namespace duzidu::cli {

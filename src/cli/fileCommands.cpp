@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/cliCommand.h"
+#include "cli/cliOutput.h"
 #include "model/smfFile.h"
 #include "resources/demoSong.h"
 
@@ -18,6 +19,7 @@ int runCopy(const std::vector<std::string>& args) {
   }
   std::string reason;
   if (!loadSongFile(args[0], currentSong, &reason)) return failLoad(reason);
+  reportWarnings(args[0], currentSong);
   if (!saveSongFile(args[1], currentSong, &reason)) return failSave(reason);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/cliCommand.h"
+#include "cli/cliOutput.h"
 
 namespace duzidu::cli {
 
@@ -53,5 +54,5 @@ int main(int argc, char** argv) {
     return usage();
   }
   std::vector<std::string> args(argv + 2, argv + argc);
-  return found->second.run(args);
+  return finishOutput(found->second.run(args));
 }

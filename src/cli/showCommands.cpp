@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/cliCommand.h"
+#include "cli/cliOutput.h"
 #include "events/displayText.h"
 #include "events/eventText.h"
 #include "model/positionText.h"
@@ -32,17 +33,13 @@ int runInfo(const std::vector<std::string>& args) {
   int code = 0;
   if (!load(args, "info FILE", &code)) return code;
   const Song& song = currentSong;
-  std::printf("format: %d\ntracks: %d\ndivision: %d\nevents: %u\nwarnings: ", song.format,
-              song.trackCount, song.division, song.eventCount);
-  bool first = true;
-  for (int bit = 0; bit < songWarningCount; ++bit) {
-    if (song.warnings & (1u << bit)) {
-      std::printf("%s%s", first ? "" : " ", songWarningNames[bit]);
-      first = false;
-    }
-  }
-  char time[32];
-  std::printf("\nlength: %s\n", formatTime(song.lastEvent->timeMs, time));
+  char text[160], time[32];
+  std::snprintf(text, sizeof text, "format: %d\ntracks: %d\ndivision: %d\nevents: %u\n",
+                song.format, song.trackCount, song.division, song.eventCount);
+  writeOut(text);
+  writeOut("warnings: " + warningNames(song.warnings) + "\n");
+  std::snprintf(text, sizeof text, "length: %s\n", formatTime(song.lastEvent->timeMs, time));
+  writeOut(text);
   return 0;
 }
 
@@ -53,10 +50,10 @@ void cell(std::string& line, const char* text, size_t width) {
   if (line.size() - start < width) line.append(width - (line.size() - start), ' ');
 }
 
-void printTrimmed(std::string& line) {
+bool printTrimmed(std::string& line) {
   while (!line.empty() && line.back() == ' ') line.pop_back();
   line += '\n';
-  std::fputs(line.c_str(), stdout);
+  return writeOut(line);
 }
 
 int runList(const std::vector<std::string>& args) {
@@ -68,7 +65,7 @@ int runList(const std::vector<std::string>& args) {
   cell(line, " Ch ", 4);
   cell(line, "       Event       ", 19);
   line += "     Parameters                    ";
-  printTrimmed(line);
+  if (!printTrimmed(line)) return 0;
   char position[32], time[32], buffer[64], name[eventNameSize], params[eventParamsSize];
   for (const Event* e = currentSong.firstEvent; e; e = e->next) {
     line.clear();
@@ -85,7 +82,7 @@ int runList(const std::vector<std::string>& args) {
     eventText(*e, name, params);
     cell(line, name, 19);
     line += displayText(params, /*oneLine=*/true);
-    printTrimmed(line);
+    if (!printTrimmed(line)) break;
   }
   return 0;
 }
@@ -107,7 +104,7 @@ int runDump(const std::vector<std::string>& args) {
       line += hex[e->data[i] & 0xF];
     }
     line += '\n';
-    std::fputs(line.c_str(), stdout);
+    if (!writeOut(line)) break;
   }
   return 0;
 }

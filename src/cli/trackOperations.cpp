@@ -2,11 +2,11 @@
 // track-params, insert-track and delete-track. Each sets what its dialog would hold and runs the
 // track list's own command through the same function as its menu item.
 #include <cctype>
-#include <cstdio>
 #include <set>
 #include <string>
 
 #include "document/appState.h"
+#include "cli/cliOutput.h"
 #include "cli/editCommand.h"
 #include "model/song.h"
 #include "tracks/trackListCommands.h"
@@ -84,7 +84,7 @@ bool runFindClones(EditArgs& args, std::string* error) {
     if (!line.empty()) line += ' ';
     line += std::to_string(t);
   }
-  std::printf("%s\n", line.c_str());
+  writeOut(line + "\n");
   return true;
 }
 

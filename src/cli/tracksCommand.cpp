@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/cliCommand.h"
+#include "cli/cliOutput.h"
 #include "events/displayText.h"
 #include "model/smfFile.h"
 #include "tracks/trackListText.h"
@@ -41,7 +42,7 @@ int runTracks(const std::vector<std::string>& args) {
   for (const TrackColumnInfo& column : trackColumns) line += column.header;
   while (!line.empty() && line.back() == ' ') line.pop_back();
   line += '\n';
-  std::fputs(line.c_str(), stdout);
+  writeOut(line);
 
   char text[trackCellTextSize];
   for (int t = 0; t < currentSong.trackCount; t++) {
@@ -55,7 +56,7 @@ int runTracks(const std::vector<std::string>& args) {
     }
     for (int b = 0; b <= summary->lastBar; b++) line += barLetter(barsGridCell(b, t));
     line += '\n';
-    std::fputs(line.c_str(), stdout);
+    if (!writeOut(line)) break;
   }
   return 0;
 }

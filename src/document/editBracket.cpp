@@ -1,12 +1,13 @@
 #include "document/editBracket.h"
 
+#include <vector>
+
 #include "document/appState.h"
-#include "platform/commandIds.h"
 #include "document/document.h"
-#include "model/eventBuffer.h"
+#include "document/undoClipboard.h"
+#include "platform/commandIds.h"
 #include "platform/viewHooks.h"
 #include "playback/transport.h"
-#include "tracks/trackSummary.h"
 
 namespace duzidu {
 
@@ -55,6 +56,11 @@ void pausePlaybackForChange() {
 
 namespace {
 
+std::vector<SongChangedListener>& songChangedListeners() {
+  static std::vector<SongChangedListener> listeners;
+  return listeners;
+}
+
 // The end of every bracket: resume where the change left the play cursor, then set Play, Save
 // and Save As for the song as it now is.
 void resumeAndEnable() {
@@ -83,11 +89,15 @@ bool beforeEdit() {
   return true;
 }
 
+void addSongChangedListener(SongChangedListener listener) {
+  songChangedListeners().push_back(listener);
+}
+
 void afterEdit() {
   rebuildIndex(currentSong);
   releaseSong();
-  viewHooks().eventListChanged();
-  markTrackSummaryStale();
+  for (SongChangedListener listener : songChangedListeners()) listener();
+  refreshListViews();
   markModified();
   viewHooks().refreshHeaderPanel();
   resumeAndEnable();

@@ -30,6 +30,11 @@ void afterEdit();
 // playback; the song is not marked modified.
 void abandonEdit();
 
+// What the layers above derive from the song (the track summary) goes out of date with every
+// completed edit: afterEdit calls each listener before the views refresh.
+using SongChangedListener = void (*)();
+void addSongChangedListener(SongChangedListener listener);
+
 // The light bracket around track flag changes: no snapshot, no renumbering, no modified mark.
 void pausePlaybackForChange();
 void resumePlaybackAfterChange();

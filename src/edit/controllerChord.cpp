@@ -4,7 +4,7 @@
 
 #include "document/appState.h"
 #include "document/editBracket.h"
-#include "model/restructure.h"
+#include "document/restructure.h"
 #include "platform/profile.h"
 #include "platform/viewHooks.h"
 

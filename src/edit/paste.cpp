@@ -5,9 +5,10 @@
 
 #include "document/appState.h"
 #include "document/editBracket.h"
+#include "document/restructure.h"
+#include "document/undoClipboard.h"
 #include "edit/rangeEdits.h"
 #include "model/eventBuffer.h"
-#include "model/restructure.h"
 #include "model/timing.h"
 #include "platform/viewHooks.h"
 

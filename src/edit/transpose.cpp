@@ -2,7 +2,7 @@
 
 #include "document/appState.h"
 #include "document/editBracket.h"
-#include "model/restructure.h"
+#include "document/restructure.h"
 #include "platform/viewHooks.h"
 
 namespace duzidu {

@@ -5,13 +5,10 @@
 #include <limits>
 #include <vector>
 
-#include "document/editBracket.h"
 #include "events/displayText.h"
-#include "events/vocabulary.h"
 #include "model/positionText.h"
-#include "model/restructure.h"
 #include "model/timing.h"
-#include "platform/viewHooks.h"
+#include "model/vocabulary.h"
 
 namespace duzidu {
 
@@ -387,19 +384,18 @@ Event* readParameter(ParmKind kind, const std::string& field, const Event& edite
 
 }  // namespace
 
-int eventDialogOk(const EventDialogFields& fields, Event* edited) {
-  Song& song = currentSong;
+Event* eventFromFields(const EventDialogFields& fields, const Song& song, const Event& edited) {
   int type = fields.type >= 0 && fields.type < eventTypeCount ? fields.type : 0;
   const EventType& t = eventTypes[type];
 
   int64_t track = 0;
   if (song.format != 0) {
     track = fieldInteger(fields.track);
-    if (track < 0 || track > highestEventTrack) return 0;
+    if (track < 0 || track > highestEventTrack) return nullptr;
   }
 
   Event* e = newEvent(0);
-  if (!e) return 0;
+  if (!e) return nullptr;
   e->index = 0;
   e->prev = e->next = nullptr;
   e->metaType = 0;
@@ -407,9 +403,9 @@ int eventDialogOk(const EventDialogFields& fields, Event* edited) {
   // The real time wins when both time fields were changed.
   uint32_t ms = parseTime(fields.realTime);
   uint32_t tick;
-  if (ms == edited->timeMs) {
+  if (ms == edited.timeMs) {
     MusicalTime position = parsePosition(fields.midiTime);
-    tick = position == edited->position ? edited->tick : positionToTick(song, position);
+    tick = position == edited.position ? edited.tick : positionToTick(song, position);
   } else {
     tick = msToTick(song, ms);
   }
@@ -428,25 +424,9 @@ int eventDialogOk(const EventDialogFields& fields, Event* edited) {
                                         0x0F);
   }
 
-  if (t.parm1 != K::None && !(e = readParameter(t.parm1, fields.parm1, *edited, e))) return 0;
-  if (t.parm2 != K::None && !(e = readParameter(t.parm2, fields.parm2, *edited, e))) return 0;
-
-  if (!beforeEdit()) {
-    freeEvent(e);
-    return 0;
-  }
-  if (song.trackCount <= track) ensureTrackCount(song, static_cast<int>(track) + 1);
-  applyEditedEvent(edited, e);
-  afterEdit();
-  return 1;
-}
-
-int runEventDialog(Event* edited) {
-  if (!edited) return 0;
-  EventDialogFields fields;
-  openEventFields(fields, currentSong, *edited);
-  if (!viewHooks().runEventDialog(fields, *edited)) return 0;
-  return eventDialogOk(fields, edited);
+  if (t.parm1 != K::None && !(e = readParameter(t.parm1, fields.parm1, edited, e))) return nullptr;
+  if (t.parm2 != K::None && !(e = readParameter(t.parm2, fields.parm2, edited, e))) return nullptr;
+  return e;
 }
 
 }  // namespace duzidu

@@ -1,6 +1,7 @@
 // The Event dialog's logic: the 23 event types, the text each parameter field gets from the
-// edited event, the reading of typed fields into a new event, and Ok. The window only shows an
-// EventDialogFields and hands it back; every rule lives here.
+// edited event, and the reading of typed fields into the new event that Ok puts in place (Ok
+// itself runs in the edit bracket: edit/eventEdit). The window only shows an EventDialogFields
+// and hands it back; every rule lives here.
 #pragma once
 
 #include <cstdint>
@@ -94,16 +95,11 @@ void selectEventType(EventDialogFields& fields, const Song& song, const Event& e
 // The highest track number Ok accepts: the track count, one more, must fit in 16 signed bits.
 inline constexpr int64_t highestEventTrack = 32766;
 
-// Ok on currentSong: builds the new event from the fields and puts it in place of the edited one
-// inside the edit bracket. 1 when the song changed; 0 when Ok was refused like Cancel (a track
-// number outside 0 ... highestEventTrack, no memory, or the bracket refused) and the song is as
-// it was.
+// Ok's new event from the fields: unlinked, timed on the song, on the typed track (0 in a
+// format-0 song), which may not exist yet. Null when Ok is refused like Cancel (a track number
+// outside 0 ... highestEventTrack, or no memory).
 // A parameter field left as set-up filled it keeps the edited event's bytes whole, also those
 // the field could not show (long SysEx dumps and texts).
-int eventDialogOk(const EventDialogFields& fields, Event* edited);
-
-// The dialog on an event of currentSong, run through the view hooks; the caller holds the song
-// (acquireSong) and releases it afterwards. 1 after Ok changed the song, 0 otherwise.
-int runEventDialog(Event* edited);
+Event* eventFromFields(const EventDialogFields& fields, const Song& song, const Event& edited);
 
 }  // namespace duzidu

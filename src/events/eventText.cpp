@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "events/vocabulary.h"
 #include "model/positionText.h"
+#include "model/vocabulary.h"
 
 namespace duzidu {
 

@@ -1,19 +1,9 @@
 #include "model/eventBuffer.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "document/appState.h"
-#include "document/editBracket.h"
-#include "model/timing.h"
-#include "playback/transport.h"
-
 namespace duzidu {
-
-EventBuffer* clipboard = nullptr;
-EventBuffer* undoStack[undoDepth] = {};
-bool undoRestoring = false;
 
 namespace {
 
@@ -42,24 +32,6 @@ uint32_t recordSizeAt(const EventBuffer* buffer, uint32_t offset) {
   std::memcpy(&length, bytesOf(buffer) + offset + 6, 4);
   if (buffer->used - offset - eventRecordFixedSize < length) return 0;
   return eventRecordFixedSize + length;
-}
-
-// A finished buffer of the whole list of currentSong; null when the memory cannot be had.
-EventBuffer* snapshotSong(const Song& song) {
-  uint64_t need = 0;
-  for (const Event* event = song.firstEvent; event; event = event->next)
-    need += eventRecordFixedSize + event->length;
-  if (need > maxBlock) return nullptr;
-  EventBuffer* buffer = createEventBuffer(song.format, song.trackCount, song.division, need);
-  if (!buffer) return nullptr;
-  for (const Event* event = song.firstEvent; event; event = event->next) {
-    if (!appendEventRecord(buffer, *event, event->tick, event->track)) {
-      freeEventBuffer(buffer);
-      return nullptr;
-    }
-  }
-  finishEventBuffer(buffer);
-  return buffer;
 }
 
 }  // namespace
@@ -141,101 +113,21 @@ uint32_t eventBufferRecordCount(const EventBuffer* buffer) {
   return count;
 }
 
-bool copyToClipboard() {
-  if (!acquireSong()) return false;
-  if (currentSong.eventCount == 0) {
-    releaseSong();
-    return false;
+EventBuffer* snapshotSong(const Song& song) {
+  uint64_t need = 0;
+  for (const Event* event = song.firstEvent; event; event = event->next)
+    need += eventRecordFixedSize + event->length;
+  if (need > maxBlock) return nullptr;
+  EventBuffer* buffer = createEventBuffer(song.format, song.trackCount, song.division, need);
+  if (!buffer) return nullptr;
+  for (const Event* event = song.firstEvent; event; event = event->next) {
+    if (!appendEventRecord(buffer, *event, event->tick, event->track)) {
+      freeEventBuffer(buffer);
+      return nullptr;
+    }
   }
-  int selected = countSelectedTracks();
-  // Built before the old clipboard goes, so a failure keeps the last copy.
-  EventBuffer* copy =
-      createEventBuffer(currentSong.format, currentSong.trackCount, currentSong.division);
-  bool complete = copy != nullptr;
-  for (const Event* event = currentSong.firstEvent; complete && event; event = event->next) {
-    if (trackPasses(*event, selected) && inMarkedRange(event->tick))
-      complete = appendEventRecord(copy, *event, event->tick, event->track);
-  }
-  if (complete) {
-    finishEventBuffer(copy);
-    freeEventBuffer(clipboard);
-    clipboard = copy;
-  } else {
-    freeEventBuffer(copy);
-  }
-  releaseSong();
-  return complete;
-}
-
-bool pushUndoSnapshot() {
-  if (undoRestoring || currentSong.eventCount == 0) return true;
-  EventBuffer* snapshot = snapshotSong(currentSong);
-  if (!snapshot) return false;
-  freeEventBuffer(undoStack[undoDepth - 1]);
-  for (int slot = undoDepth - 1; slot > 0; --slot) undoStack[slot] = undoStack[slot - 1];
-  undoStack[0] = snapshot;
-  return true;
-}
-
-bool undo() {
-  EventBuffer* snapshot = undoStack[0];
-  if (!snapshot) return false;
-  if (!acquireSong()) return false;
-  undoRestoring = true;
-  if (!beforeEdit()) {  // takes no snapshot while restoring, so it cannot refuse; kept safe
-    undoRestoring = false;
-    return false;
-  }
-
-  Song restored;
-  restored.firstChunk = currentSong.firstChunk;
-  restored.lastChunk = currentSong.lastChunk;
-  restored.format = snapshot->format;
-  restored.division = snapshot->division;
-  insertTracks(restored, 0, snapshot->trackCount);
-
-  rewindEventBuffer(snapshot);
-  while (Event* event = readEventRecord(snapshot)) appendEvent(restored, event);
-  if (snapshot->position < snapshot->used) {
-    // Out of memory part way: drop the partial song, keep the chunks, the song and the
-    // snapshot as they were.
-    restored.firstChunk = restored.lastChunk = nullptr;
-    clearSong(restored);
-    undoRestoring = false;
-    abandonEdit();
-    return false;
-  }
-  currentSong.firstChunk = currentSong.lastChunk = nullptr;
-  freeEventBuffer(snapshot);
-
-  // Selection, mute and port stay with the track numbers both songs have.
-  size_t common = std::min(restored.tracks.size(), currentSong.tracks.size());
-  for (size_t t = 0; t < common; ++t) restored.tracks[t] = currentSong.tracks[t];
-
-  playCursor = nullptr;
-  restored.flags = currentSong.flags;  // still held until afterEdit
-  moveSong(currentSong, restored);
-
-  for (int slot = 0; slot < undoDepth - 1; ++slot) undoStack[slot] = undoStack[slot + 1];
-  undoStack[undoDepth - 1] = nullptr;
-
-  sortEvents(currentSong);
-  retimeSong(currentSong);
-  afterEdit();
-  undoRestoring = false;
-  return true;
-}
-
-void clearUndo() {
-  for (EventBuffer*& slot : undoStack) {
-    freeEventBuffer(slot);
-    slot = nullptr;
-  }
-}
-
-void freeClipboard() {
-  freeEventBuffer(clipboard);
-  clipboard = nullptr;
+  finishEventBuffer(buffer);
+  return buffer;
 }
 
 }  // namespace duzidu

@@ -1,5 +1,5 @@
 // A packed copy of a set of events with the header values of their song, in one growable heap
-// block: the private clipboard and the undo snapshots.
+// block: what the private clipboard and the undo snapshots hold.
 #pragma once
 
 #include <cstddef>
@@ -45,20 +45,7 @@ uint32_t eventBufferRecordCount(const EventBuffer* buffer);
 // Tests: blocks larger than this many bytes cannot be allocated; 0 lifts the limit.
 void setEventBufferMemoryLimit(size_t bytes);
 
-inline constexpr int undoDepth = 16;
-extern EventBuffer* clipboard;               // the last Copy; null until the first
-extern EventBuffer* undoStack[undoDepth];    // newest in slot 0
-extern bool undoRestoring;                   // Undo's own beforeEdit takes no snapshot
-
-// Copy: the events of the marked range and the selected tracks. false when the song is busy or
-// the memory cannot be had (the old clipboard then stays).
-bool copyToClipboard();
-// A snapshot of the whole song into slot 0. false only when the memory cannot be had (the
-// stack is then unchanged); nothing to do (restoring, empty song) is success.
-bool pushUndoSnapshot();
-// Replaces the song by the newest snapshot. false when nothing was done.
-bool undo();
-void clearUndo();
-void freeClipboard();
+// A finished buffer of the song's whole event list; null when the memory cannot be had.
+EventBuffer* snapshotSong(const Song& song);
 
 }  // namespace duzidu

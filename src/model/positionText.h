@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "events/vocabulary.h"
+#include "model/vocabulary.h"
 #include "model/timing.h"
 
 namespace duzidu {

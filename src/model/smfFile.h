@@ -1,23 +1,56 @@
 // Loading a song from a file and saving it to one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "model/song.h"
 
 namespace duzidu {
 
-// The whole of a regular file in memory; false, with the reason in `error`, when it cannot be
-// opened or read in full.
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error);
+// Offsets and lengths in a MIDI file are 32-bit: a larger file cannot be one of our songs.
+inline constexpr uint64_t maxSongFileSize = 0xFFFFFFFFu;
 
-// Reads the file, sorts and times the song. On failure the song is cleared and `error` says why.
+// A regular file's bytes, mapped read-only, so that loading pays only for the pages the reader
+// touches. The file must not be cut short while it is mapped.
+class FileImage {
+ public:
+  FileImage() = default;
+  ~FileImage() { close(); }
+  FileImage(const FileImage&) = delete;
+  FileImage& operator=(const FileImage&) = delete;
+
+  // False, with the reason in `error`, when the path is not a regular file (a FIFO is refused
+  // without waiting for a writer), is larger than maxSongFileSize, or cannot be opened or mapped.
+  bool open(const std::string& path, std::string* error);
+  void close();
+  const uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+
+ private:
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+// The last tick a loaded song may hold: the list orders ticks as signed 32-bit numbers, so an
+// event at 2^31 or later would sort first and could not be written back.
+inline constexpr uint32_t lastSongTick = 0x7FFFFFFF;
+
+// Reads a file's bytes into the song, sorts, times and indexes it. On failure (no events, or an
+// event after lastSongTick) the song is cleared and `error` says why, naming `path`.
+bool readSongImage(const uint8_t* image, size_t size, const std::string& path, Song& song,
+                   std::string* error);
+
+// Reads the file with readSongImage. On failure the song is cleared and `error` says why.
 bool loadSongFile(const std::string& path, Song& song, std::string* error = nullptr);
 
 // Writes the song with writeSmf. The target is replaced only once the whole image is on disk
-// (a temporary file beside it, flushed, then renamed over it); on failure it is left as it was.
+// (a temporary file in the same folder, flushed, then renamed over it); on failure it is left as
+// it was. A symbolic link is followed: the file it leads to is replaced and the link stays. A
+// target that exists but is not a regular file (a folder, FIFO or device) is refused. The
+// replaced file's mode is kept, and its owner and group where the system allows. A temporary
+// file is removed when SIGINT, SIGTERM or SIGHUP ends the process during the write.
 bool saveSongFile(const std::string& path, const Song& song, std::string* error = nullptr);
 
 }  // namespace duzidu

@@ -201,6 +201,8 @@ int readSmf(const uint8_t* image, size_t size, Song& song) {
       if (trackCounter < 0x7FFF) {
         streams.emplace_back(body, length, static_cast<int16_t>(trackCounter));
         ++trackCounter;
+      } else {
+        song.warnings |= TooManyTracks;
       }
     } else {
       ExtraChunk* extra = newExtraChunk(chunk, length + 8);

@@ -15,7 +15,7 @@ const char* const songWarningNames[songWarningCount] = {
     "BadTempoLength",       "BadHeader",           "Format0TrackCount",
     "SystemMessageInTrack", "MissingRunningStatus", "TrackLengthMismatch",
     "BadChunk",             "MissingHeader",       "TrackCountMismatch",
-    "DuplicateHeader",      "BadTimeSignatureLength",
+    "DuplicateHeader",      "BadTimeSignatureLength", "TooManyTracks",
 };
 
 Song currentSong;

@@ -23,8 +23,9 @@ enum SongWarnings : uint32_t {
   TrackCountMismatch = 0x100,
   DuplicateHeader = 0x200,
   BadTimeSignatureLength = 0x400,
+  TooManyTracks = 0x800,  // track chunks beyond the 32767 that track numbers can hold, not read
 };
-inline constexpr int songWarningCount = 11;
+inline constexpr int songWarningCount = 12;
 // The names of the bits, in bit order.
 extern const char* const songWarningNames[songWarningCount];
 

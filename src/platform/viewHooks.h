@@ -76,6 +76,9 @@ struct ViewHooks {
   virtual void setControlEnabled(int /*controlId*/, bool /*enabled*/) {}
   // The Control Line's "Follow" check box.
   virtual bool followChecked() { return false; }
+  virtual void setFollowChecked(bool /*checked*/) {}
+  // The Control Line's play-position field (3112).
+  virtual void setPlayPosition(const std::string& /*text*/) {}
 
   // Main frame.
   virtual void setTitle(const std::string& /*text*/) {}

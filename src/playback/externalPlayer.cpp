@@ -159,6 +159,8 @@ bool startExternalPlayer(uint32_t startTick) {
     if (!writeSmf(playerSong, image)) return false;
   }
   if (image.empty()) return false;
+  // The start-up fixes the path; a caller that skipped it (a command-line run) still gets one.
+  if (tempFilePath.empty()) initTempFilePath();
   if (!writeTempFile(image)) {
     showError(msgTempFileFailed);
     return false;

@@ -2,8 +2,10 @@
 // temporary MIDI file, Stop ends that program, and the Control Line's timer estimates the play
 // position from the elapsed time and notices when the program has ended.
 //
-// Window thread only. The transport calls startExternalPlayer / killExternalPlayer when
-// `useExtPlayer` is set; the Control Line's timer calls followExternalPlayer while playing.
+// Window thread only. The start-up calls loadExternalPlayerSettings and initTempFilePath; the
+// transport calls startExternalPlayer / killExternalPlayer when `useExtPlayer` is set; the Control
+// Line's timer calls followExternalPlayer while playing; the shut-down calls
+// saveExternalPlayerSettings and removeTempFile (playback/tempFile.h).
 #pragma once
 
 #include <sys/types.h>

@@ -25,16 +25,18 @@ namespace {
 PlaybackEngine silentEngine;
 PlaybackEngine* engine = &silentEngine;
 
+}  // namespace
+
 // The thread notices a cleared `playing` within its own sleep; poll for its end.
-void waitForPlayerThread() {
+void PlaybackEngine::waitForThread() {
   while (playerThread.load() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
-
-}  // namespace
 
 void setPlaybackEngine(PlaybackEngine* newEngine) {
   engine = newEngine ? newEngine : &silentEngine;
 }
+
+void waitForPlaybackThread() { engine->waitForThread(); }
 
 void updatePlayerMenuItems() {
   ViewHooks& hooks = viewHooks();
@@ -46,6 +48,9 @@ void startPlayback(uint32_t startTick) {
   if (extSettingsOpen) return;
   resumePending = false;
   if (currentSong.eventCount > 0) {
+    // An end not yet noticed by the Control Line belongs to the playback before: left set, the
+    // next tick would take it for the end of this one.
+    if (useExtPlayer || rtmidiReady) endReached = false;
     if (useExtPlayer) {
       // A failed start has been reported; the menu still has to show the cleared resume.
       if (engine->startExternal(startTick)) {
@@ -54,7 +59,7 @@ void startPlayback(uint32_t startTick) {
       }
     } else if (rtmidiReady) {
       // At most one playback thread: a previous one may still be in its end step.
-      waitForPlayerThread();
+      engine->waitForThread();
       playing = true;
       playCursor = currentSong.firstEvent;
       if (engine->startThread(tickToMs(currentSong, startTick))) {
@@ -69,12 +74,15 @@ void startPlayback(uint32_t startTick) {
 }
 
 void stopPlayback() {
-  if (!playing) return;
+  if (!playing) {
+    engine->waitForThread();
+    return;
+  }
   playing = false;
   if (useExtPlayer)
     engine->stopExternal();
   else
-    waitForPlayerThread();
+    engine->waitForThread();
   viewHooks().setControlEnabled(controlStop, false);
   updatePlayerMenuItems();
 }

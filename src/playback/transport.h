@@ -31,13 +31,18 @@ struct PlaybackEngine {
   // Starts the playback thread at the real time; it stores its id in playerThread and clears
   // it when it ends. false when no thread could be created.
   virtual bool startThread(uint32_t /*startMs*/) { return true; }
+  // Returns once no playback thread runs (also one that is still in its end step).
+  virtual void waitForThread();
 };
 // Installs the engine (not owned); null installs the silent default.
 void setPlaybackEngine(PlaybackEngine* engine);
 
 void startPlayback(uint32_t startTick);
-// Stops the running engine and waits for the playback thread to end.
+// Stops the running engine and waits for the playback thread to end, also for a thread that
+// is in its end step after `playing` was cleared.
 void stopPlayback();
+// Joins a playback thread that ended by itself (or waits for one in its end step).
+void waitForPlaybackThread();
 // Open follows the edit lock; External player follows the player flags.
 void updatePlayerMenuItems();
 

@@ -7,8 +7,8 @@
 
 #include "document/appState.h"
 #include "document/editBracket.h"
+#include "document/restructure.h"
 #include "events/eventDialog.h"
-#include "model/restructure.h"
 #include "model/song.h"
 #include "platform/viewHooks.h"
 #include "tracks/trackListCommands.h"

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "document/editBracket.h"
+#include "document/restructure.h"
 #include "events/eventDialog.h"
 #include "model/positionText.h"
-#include "model/restructure.h"
 #include "model/song.h"
 #include "platform/viewHooks.h"
 #include "tracks/trackListCommands.h"

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "document/editBracket.h"
 #include "model/timing.h"
 #include "platform/viewHooks.h"
 
@@ -16,6 +17,7 @@ const char* const sortCriterionNames[sortCriterionCount] = {"Port/channel", "Cha
 namespace {
 
 bool stale = true;
+bool followingEdits = false;
 std::unique_ptr<TrackSummary[]> summaries;
 int32_t summaryCount = 0;
 uint32_t* grid = nullptr;  // calloc'ed: a big grid of zeros costs only the pages it touches
@@ -122,6 +124,11 @@ void freeTrackSummary() {
 
 void rebuildTrackSummary() {
   if (!stale) return;
+  // Only a built summary can go out of date, so the first build starts following the edits.
+  if (!followingEdits) {
+    addSongChangedListener([] { stale = true; });
+    followingEdits = true;
+  }
   stale = false;
   freeTrackSummary();
   const Song& song = currentSong;

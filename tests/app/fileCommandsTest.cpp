@@ -1,17 +1,19 @@
 #include "app/fileCommands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "document/appState.h"
 #include "app/commands.h"
+#include "document/appState.h"
 #include "document/document.h"
 #include "document/editBracket.h"
-#include "model/eventBuffer.h"
+#include "document/undoClipboard.h"
 #include "model/smfFile.h"
 #include "playback/transport.h"
 #include "support/byteBuilder.h"
@@ -80,7 +82,10 @@ TEST_F(FileCommands, LoadFailuresLeaveAnEmptyUntitledSong) {
       file("headerOnly.mid", ByteBuilder().header(1, 0, 96).data()),
       file("empty.mid", {}),
       dir.path(""),  // a folder
+      dir.path("fifo"),  // once waited for a writer forever
   };
+  ASSERT_EQ(::mkfifo(dir.path("fifo").c_str(), 0600), 0);
+  ::alarm(20);  // a load that blocks ends the test program instead of hanging it
   for (const std::string& path : paths) {
     hooks.clear();
     hooks.errors.clear();
@@ -91,6 +96,7 @@ TEST_F(FileCommands, LoadFailuresLeaveAnEmptyUntitledSong) {
     EXPECT_TRUE(fileName.empty());
     EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - (Untitled)");
   }
+  ::alarm(0);
 }
 
 TEST_F(FileCommands, InitialLoadOfAMissingFileOrOfNone) {
@@ -236,11 +242,11 @@ TEST_F(FileCommands, FailedSaveAsStillNamesAnUntitledSong) {
 }
 
 TEST_F(FileCommands, FailedSaveKeepsTheOldFile) {
-  // The longest name a folder holds: the file beside it that a save writes first cannot be made.
   std::vector<uint8_t> old = songBytes(100);
-  std::string target = file(std::string(250, 'x') + ".mid", old);
+  std::string target = file("song.mid", old);
   loadModified(target);
-  currentSong.firstEvent->data[1] = 1;
+  // A gap between two events that no MIDI file can hold: the writer refuses the song.
+  currentSong.lastEvent->tick = 0x10000000;
   EXPECT_FALSE(saveFile());
   EXPECT_EQ(hooks.errors, std::vector<int>{404});
   EXPECT_TRUE(modified);

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/headerPanel.h"
 #include "document/appState.h"
+#include "document/restructure.h"
+#include "document/undoClipboard.h"
 #include "edit/controllerChord.h"
 #include "edit/editSettings.h"
 #include "edit/paste.h"
@@ -15,9 +18,7 @@
 #include "edit/transpose.h"
 #include "edit/velocityScale.h"
 #include "model/eventBuffer.h"
-#include "model/restructure.h"
 #include "model/smfFile.h"
-#include "playback/headerPanel.h"
 #include "support/byteBuilder.h"
 #include "support/cliRunner.h"
 #include "support/recordingHooks.h"

@@ -78,7 +78,7 @@ TEST(CliShow, FailuresSayWhyAndExitOne) {
   test::writeFile(dir.path("a.mid"), twoTrackFile());
   test::CliResult bad = runCli(cli, {"copy", dir.path("a.mid"), dir.path("nowhere/b.mid")});
   EXPECT_EQ(bad.exitCode, 1);
-  EXPECT_EQ(bad.err.rfind("Failed to save file.", 0), 0u) << bad.err;
+  EXPECT_NE(bad.err.find("Failed to save file."), std::string::npos) << bad.err;
   test::CliResult missing = runCli(cli, {"copy", dir.path("missing.mid"), dir.path("keep.mid")});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(test::readFile(dir.path("keep.mid")), (std::vector<uint8_t>{7, 7}));
@@ -89,7 +89,7 @@ TEST(CliShow, DemoSongLoads) {
   ASSERT_EQ(runCli(cli, {"demo", dir.path("demo.mid")}).exitCode, 0);
   test::CliResult r = runCli(cli, {"info", dir.path("demo.mid")});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.out.find("warnings: \n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("warnings: none\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "document/appState.h"
 #include "app/commands.h"
+#include "document/appState.h"
 #include "document/document.h"
 #include "document/editBracket.h"
+#include "document/restructure.h"
+#include "document/undoClipboard.h"
 #include "model/eventBuffer.h"
-#include "model/restructure.h"
 #include "model/timing.h"
 #include "playback/transport.h"
 #include "support/byteBuilder.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "document/appState.h"
+#include "document/undoClipboard.h"
 #include "edit/editSettings.h"
-#include "model/eventBuffer.h"
 #include "model/song.h"
 #include "model/timing.h"
 #include "support/byteBuilder.h"

@@ -6,17 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "document/document.h"
-#include "model/eventBuffer.h"
-#include "model/timing.h"
-#include "support/byteBuilder.h"
-#include "support/recordingHooks.h"
+#include "support/eventDialogFixture.h"
 
 namespace duzidu {
 namespace {
 
-using test::addEvent;
-using test::describeEvents;
+using test::LooseEvent;
+using test::typeNamed;
 
 std::string hex(const Event& e) {
   std::string out;
@@ -27,27 +23,6 @@ std::string hex(const Event& e) {
   }
   return out;
 }
-
-int typeNamed(const char* text) {
-  int type = eventTypeByText(text);
-  EXPECT_GE(type, 0) << text;
-  return type;
-}
-
-// An unlinked event with the given status, meta type and data.
-struct LooseEvent {
-  LooseEvent(uint8_t status, uint8_t meta, const std::vector<uint8_t>& data) {
-    e = newEvent(static_cast<uint32_t>(data.size()));
-    *e = Event{};
-    e->data = reinterpret_cast<uint8_t*>(e + 1);
-    e->length = static_cast<uint32_t>(data.size());
-    e->status = status;
-    e->metaType = meta;
-    for (size_t i = 0; i < data.size(); ++i) e->data[i] = data[i];
-  }
-  ~LooseEvent() { freeEvent(e); }
-  Event* e;
-};
 
 TEST(EventDialogTypes, TypeFoundForAnEvent) {
   struct Case {
@@ -172,218 +147,6 @@ TEST(EventDialogParse, FieldIntegerReadsLikeTheCConversion) {
   EXPECT_EQ(fieldInteger("x1"), 0);
   EXPECT_EQ(fieldInteger(""), 0);
   EXPECT_EQ(fieldInteger("99999999999999999999999"), INT64_MAX);  // no overflow
-}
-
-// Format 1, two tracks, 96 ticks per quarter at 120 bpm (a beat lasts 500 ms).
-class EventDialogOk : public ::testing::Test {
- protected:
-  void SetUp() override {
-    addEvent(currentSong, 0, 0, 0xFF, {0x07, 0xA1, 0x20}, 0x51);
-    note = addEvent(currentSong, 0, 1, 0x92, {60, 100});
-    text = addEvent(currentSong, 96, 1, 0xFF, {}, 0x01);
-    addEvent(currentSong, 192, 1, 0x82, {60, 0});
-    retime();
-  }
-  void retime() {
-    retimeSong(currentSong);
-    rebuildIndex(currentSong);
-  }
-  EventDialogFields open(Event* edited) {
-    EventDialogFields fields;
-    openEventFields(fields, currentSong, *edited);
-    return fields;
-  }
-  // The event that took the edited one's place, by its line in describeEvents.
-  std::vector<std::string> events() { return describeEvents(currentSong); }
-
-  GlobalStateGuard state;
-  Event* note = nullptr;
-  Event* text = nullptr;
-};
-
-TEST_F(EventDialogOk, NoteOnTurnedIntoAController) {
-  EventDialogFields fields = open(note);
-  EXPECT_EQ(eventTypes[fields.type].text, std::string("Note On"));
-  EXPECT_EQ(fields.parm1, "C 6 ");
-  EXPECT_EQ(fields.parm2, "100");
-  EXPECT_EQ(fields.channel, "3");
-  EXPECT_EQ(fields.track, "1");
-  EXPECT_EQ(fields.midiTime, "   1:01:0000");
-  EXPECT_EQ(fields.realTime, "00:00:00.000");
-  EXPECT_TRUE(fields.parm2Shown && fields.channelShown && fields.trackShown);
-
-  // A notification of the type list puts the edited event's value back over what was typed.
-  fields.parm2 = "99";
-  fields.channel = "5";
-  selectEventType(fields, currentSong, *note, fields.type);
-  EXPECT_EQ(fields.parm2, "100");
-  EXPECT_EQ(fields.channel, "3");
-
-  selectEventType(fields, currentSong, *note, typeNamed("Controller"));
-  EXPECT_EQ(fields.parm1Label, std::string("Controller:"));
-  EXPECT_EQ(fields.parm2Label, std::string("Value:"));
-  EXPECT_EQ(fields.parm1, "60");
-  EXPECT_EQ(fields.parm2, "100");
-
-  EXPECT_EQ(eventDialogOk(fields, note), 1);
-  EXPECT_EQ(events()[1], "1 0 B2 00 3C 64");  // in the note's place
-  EXPECT_TRUE(modified);
-  EXPECT_NE(undoStack[0], nullptr);
-}
-
-TEST_F(EventDialogOk, TypesWithoutChannelOrSecondParameterHideTheirFields) {
-  EventDialogFields fields = open(text);
-  EXPECT_EQ(fields.parm1Label, std::string("Text:"));
-  EXPECT_EQ(fields.parm1, " ");
-  EXPECT_FALSE(fields.parm2Shown);
-  EXPECT_FALSE(fields.channelShown);
-  // Ok without changes stores the blank the field showed.
-  EXPECT_EQ(eventDialogOk(fields, text), 1);
-  EXPECT_EQ(events()[2], "1 96 FF 01 20");
-}
-
-TEST_F(EventDialogOk, UnlistedMetaOpensAsSysExAndOkKeepsItsBytes) {
-  Event* unknown = addEvent(currentSong, 192, 1, 0xFF, {1, 2}, 0x20);
-  retime();
-  EventDialogFields fields = open(unknown);
-  EXPECT_EQ(eventTypes[fields.type].text, std::string("SysEx"));
-  EXPECT_EQ(fields.parm1, "01 02 ");
-  EXPECT_EQ(eventDialogOk(fields, unknown), 1);
-  EXPECT_EQ(events().back(), "1 192 F0 00 01 02");
-}
-
-TEST_F(EventDialogOk, TimeFromTheRealTimeOrThePositionField) {
-  // Both changed: the real time decides.
-  EventDialogFields fields = open(note);
-  fields.realTime = "00:00:01.000";
-  fields.midiTime = "1:2:0";
-  ASSERT_EQ(eventDialogOk(fields, note), 1);
-  Event* moved = currentSong.eventIndex[3];
-  EXPECT_EQ(moved->tick, 192u);
-  EXPECT_EQ(moved->status, 0x92);
-
-  // Only the position changed: the tick of that position, times recomputed from it.
-  fields = open(moved);
-  fields.midiTime = "1:2:0";
-  ASSERT_EQ(eventDialogOk(fields, moved), 1);
-  Event* again = nullptr;
-  for (Event* e : currentSong.eventIndex)
-    if (e->status == 0x92) again = e;
-  ASSERT_NE(again, nullptr);
-  EXPECT_EQ(again->tick, 96u);
-  EXPECT_EQ(again->timeMs, 500u);
-  EXPECT_EQ(again->position, packPosition(0, 1, 0));
-}
-
-TEST_F(EventDialogOk, ChannelFieldKeepsItsLowFourBitsAfterSubtractingOne) {
-  struct Case {
-    const char* typed;
-    uint8_t status;
-  } cases[] = {{"1", 0x90}, {"16", 0x9F}, {"0", 0x9F}, {"17", 0x90}, {"x", 0x9F}};
-  for (const Case& c : cases) {
-    EventDialogFields fields = open(note);
-    fields.channel = c.typed;
-    ASSERT_EQ(eventDialogOk(fields, note), 1);
-    note = currentSong.eventIndex[1];
-    EXPECT_EQ(note->status, c.status) << c.typed;
-  }
-}
-
-TEST_F(EventDialogOk, TrackFieldGrowsTheSongAndRefusesWhatNoTrackCanHold) {
-  EventDialogFields fields = open(note);
-  // Track 32767 would need a track count one past the 16-bit range: it wrapped negative.
-  for (const char* typed : {"-1", "32767", "32768", "99999999999"}) {
-    fields.track = typed;
-    std::vector<std::string> before = events();
-    EXPECT_EQ(eventDialogOk(fields, note), 0) << typed;
-    EXPECT_EQ(events(), before);
-    EXPECT_EQ(undoStack[0], nullptr);
-    EXPECT_FALSE(modified);
-  }
-
-  fields.track = "5";
-  ASSERT_EQ(eventDialogOk(fields, note), 1);
-  EXPECT_EQ(currentSong.trackCount, 6);
-  EXPECT_EQ(currentSong.tracks.size(), 6u);
-  EXPECT_EQ(events()[1], "5 0 92 00 3C 64");
-
-  fields = open(currentSong.eventIndex[1]);
-  fields.track = "32766";
-  ASSERT_EQ(eventDialogOk(fields, currentSong.eventIndex[1]), 1);
-  EXPECT_EQ(currentSong.trackCount, 32767);
-  EXPECT_EQ(currentSong.tracks.size(), 32767u);
-}
-
-TEST_F(EventDialogOk, FormatZeroHasNoTrackFieldAndPutsTheEventInTrackZero) {
-  currentSong.format = 0;
-  EventDialogFields fields = open(note);
-  EXPECT_FALSE(fields.trackShown);
-  fields.track = "5";
-  ASSERT_EQ(eventDialogOk(fields, note), 1);
-  EXPECT_EQ(events()[1], "0 0 92 00 3C 64");
-  EXPECT_EQ(currentSong.trackCount, 2);
-}
-
-TEST_F(EventDialogOk, UntouchedFieldKeepsBytesItCannotShow) {
-  std::vector<uint8_t> dump(60);
-  for (size_t i = 0; i < dump.size(); ++i) dump[i] = static_cast<uint8_t>(i);
-  std::string longText(200, 'y');
-  LooseEvent sysExSource(0xF0, 0, dump);
-  LooseEvent textSource(0xFF, 0x01, std::vector<uint8_t>(longText.begin(), longText.end()));
-  for (LooseEvent* source : {&sysExSource, &textSource}) {
-    Event* copy = copyEvent(source->e);
-    copy->tick = 192;
-    copy->track = 1;
-    appendEvent(currentSong, copy);
-  }
-  retime();
-  Event* sysEx = currentSong.eventIndex[4];
-  Event* marker = currentSong.eventIndex[5];
-
-  EventDialogFields fields = open(sysEx);
-  ASSERT_EQ(eventDialogOk(fields, sysEx), 1);
-  sysEx = currentSong.eventIndex[4];
-  EXPECT_EQ(sysEx->length, 60u);
-  EXPECT_TRUE(std::equal(dump.begin(), dump.end(), sysEx->data));
-
-  // The same text under another type: a Text turned Marker keeps all 200 characters.
-  fields = open(marker);
-  selectEventType(fields, currentSong, *marker, typeNamed("Marker"));
-  ASSERT_EQ(eventDialogOk(fields, marker), 1);
-  marker = currentSong.eventIndex[5];
-  EXPECT_EQ(marker->metaType, 0x06);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(marker->data), marker->length), longText);
-
-  // A field the user changed is read as typed.
-  fields = open(sysEx);
-  fields.parm1 += "FF";
-  ASSERT_EQ(eventDialogOk(fields, sysEx), 1);
-  EXPECT_EQ(currentSong.eventIndex[4]->length, 53u);
-}
-
-TEST_F(EventDialogOk, DialogRunsThroughTheHooks) {
-  RecordingHooks& hooks = state.hooks;
-  std::vector<std::string> before = events();
-  EXPECT_EQ(runEventDialog(note), 0);  // no script: Cancel
-  EXPECT_EQ(hooks.count("dialog 4100"), 1);
-  EXPECT_EQ(events(), before);
-  EXPECT_FALSE(modified);
-
-  hooks.onEventDialog = [](EventDialogFields& fields, const Event& edited) {
-    EXPECT_EQ(fields.parm1, "C 6 ");
-    EXPECT_EQ(edited.tick, 0u);
-    fields.parm2 = "1";
-    return true;
-  };
-  EXPECT_EQ(runEventDialog(note), 1);
-  EXPECT_EQ(events()[1], "1 0 92 00 3C 01");
-}
-
-TEST_F(EventDialogOk, TempoEditRetimesLaterEvents) {
-  EventDialogFields fields = open(currentSong.eventIndex[0]);
-  fields.parm1 = "60";
-  ASSERT_EQ(eventDialogOk(fields, currentSong.eventIndex[0]), 1);
-  EXPECT_EQ(currentSong.eventIndex[2]->timeMs, 1000u);  // tick 96 now a second in
 }
 
 }  // namespace

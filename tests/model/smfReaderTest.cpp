@@ -195,5 +195,17 @@ TEST(SmfReader, TrailingBytes) {
   EXPECT_EQ(song.warnings, uint32_t{BadChunk});
 }
 
+// Fault: track chunks beyond what 16-bit track numbers hold were dropped without a word.
+TEST(SmfReader, TrackChunksBeyondTheLastTrackNumberAreNotedAndLeftOut) {
+  ByteBuilder file;
+  file.header(1, 0x7FFF, 96);
+  for (int t = 0; t < 0x7FFF + 2; ++t) file.track(ev({0x00, 0x90, 0x3C, 0x40}), false);
+  Song song;
+  ASSERT_EQ(read(file, song), 0);
+  EXPECT_EQ(song.trackCount, 0x7FFF);
+  EXPECT_EQ(song.eventCount, 0x7FFFu);
+  EXPECT_EQ(song.warnings, uint32_t{TooManyTracks});
+}
+
 }  // namespace
 }  // namespace duzidu

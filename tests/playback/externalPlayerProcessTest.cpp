@@ -113,7 +113,9 @@ TEST_F(ScriptPlayer, GetsTheWordsOfItsParametersLiterallyAndTheFileLast) {
 }
 
 TEST_F(ScriptPlayer, ArgumentTextUpTo259CharactersWithTheFileAlone) {
-  EXPECT_EQ(runToEnd(0), std::vector<std::string>{tempFilePath});
+  const std::string path = tempFilePath;
+  tempFilePath.clear();  // a run that skipped the start-up still gets its file in TMP
+  EXPECT_EQ(runToEnd(0), std::vector<std::string>{path});
   extPlayerParms = "/q";
   EXPECT_EQ(runToEnd(0), (std::vector<std::string>{"/q", tempFilePath}));
   // Parameters, a blank and the path make exactly 259 characters.

@@ -1,9 +1,10 @@
 // The external player with a real program: TiMidity++ renders the temporary file into a WAV.
 // It exits 0 even for a file it cannot read, so the render is judged by the WAV itself.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 #include "playback/externalPlayer.h"
 #include "playback/externalPlayerFixture.h"
 #include "playback/transport.h"
+#include "support/wavFile.h"
 
 namespace duzidu {
 namespace {
@@ -27,52 +29,13 @@ std::string findInPath(const std::string& program) {
   return {};
 }
 
-struct Wav {
-  bool valid = false;
-  uint32_t rate = 0, channels = 0, bits = 0;
-  std::vector<int16_t> samples;  // interleaved
-  double seconds() const {
-    return valid && rate && channels ? double(samples.size()) / channels / rate : 0;
-  }
-  // Largest |sample| within [from, to) seconds.
-  int peak(double from, double to) const {
-    size_t first = size_t(from * rate) * channels, last = size_t(to * rate) * channels;
-    int peak = 0;
-    for (size_t i = first; i < last && i < samples.size(); ++i)
-      peak = std::max(peak, std::abs(int(samples[i])));
-    return peak;
-  }
-};
-
-uint32_t le(const std::vector<uint8_t>& b, size_t at, int bytes) {
-  uint32_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | b[at + i];
-  return v;
-}
-
-Wav readWav(const std::string& path) {
-  Wav wav;
-  if (!std::filesystem::exists(path)) return wav;
-  std::vector<uint8_t> b = test::readFile(path);
-  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(&b[8], "WAVE", 4))
-    return wav;
-  bool haveFormat = false;
-  for (size_t at = 12; at + 8 <= b.size();) {
-    uint32_t size = le(b, at + 4, 4);
-    size_t body = at + 8, end = std::min(b.size(), body + size);
-    if (std::memcmp(&b[at], "fmt ", 4) == 0 && size >= 16) {
-      wav.channels = le(b, body + 2, 2);
-      wav.rate = le(b, body + 4, 4);
-      wav.bits = le(b, body + 14, 2);
-      haveFormat = le(b, body, 2) == 1 && wav.bits == 16;
-    } else if (std::memcmp(&b[at], "data", 4) == 0 && haveFormat) {
-      for (size_t i = body; i + 1 < end; i += 2) wav.samples.push_back(int16_t(le(b, i, 2)));
-      wav.valid = true;
-      break;
-    }
-    at = body + size + (size & 1);
-  }
-  return wav;
+// Largest |sample| within [from, to) seconds.
+int peak(const test::Wav& wav, double from, double to) {
+  const size_t first = size_t(from * wav.rate) * wav.channels;
+  const size_t last = std::min(wav.samples.size(), size_t(to * wav.rate) * wav.channels);
+  int peak = 0;
+  for (size_t i = first; i < last; ++i) peak = std::max(peak, std::abs(int(wav.samples[i])));
+  return peak;
 }
 
 class Timidity : public test::ExternalPlayerFixture {};
@@ -111,14 +74,15 @@ TEST_F(Timidity, RendersTheSongFromBar5) {
       std::chrono::seconds(120)));
   EXPECT_TRUE(endReached);
 
-  Wav wav = readWav(wavPath);
-  ASSERT_TRUE(wav.valid) << "no 16-bit PCM WAV at " << wavPath;
+  test::Wav wav;
+  ASSERT_TRUE(test::readWav(wavPath, wav)) << "no 16-bit PCM WAV at " << wavPath;
+  const double seconds = double(wav.frames()) / wav.rate;
   // TiMidity++ adds about 2 s to 3 s of tail after the last note.
-  EXPECT_GE(wav.seconds(), songSeconds - 1.0);
-  EXPECT_LE(wav.seconds(), songSeconds + 1.0 + 3.5);
+  EXPECT_GE(seconds, songSeconds - 1.0);
+  EXPECT_LE(seconds, songSeconds + 1.0 + 3.5);
   // Sound from the first beat on (bar 5 is the file's start), and not silence anywhere it plays.
-  EXPECT_GT(wav.peak(0, 0.5), 1000) << "silent start: without instruments (fluid-soundfont-gm)?";
-  EXPECT_GT(wav.peak(songSeconds - 1.0, songSeconds), 1000);
+  EXPECT_GT(peak(wav, 0, 0.5), 1000) << "silent start: without instruments (fluid-soundfont-gm)?";
+  EXPECT_GT(peak(wav, songSeconds - 1.0, songSeconds), 1000);
 }
 
 }  // namespace

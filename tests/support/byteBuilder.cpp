@@ -27,6 +27,18 @@ Event* addEvent(Song& song, uint32_t tick, int track, uint8_t status,
   return e;
 }
 
+Event* addSysEx(Song& song, uint32_t tick, uint32_t length) {
+  Event* e = newEvent(length);
+  e->tick = tick;
+  e->track = 0;
+  e->status = statusSysEx;
+  e->metaType = 0;
+  for (uint32_t i = 0; i < length; ++i) e->data[i] = static_cast<uint8_t>(i * 7);
+  appendEvent(song, e);
+  ensureTrackCount(song, 1);
+  return e;
+}
+
 void readySong(Song& song) {
   sortEvents(song);
   retimeSong(song);
@@ -46,6 +58,13 @@ std::vector<std::string> describeEvents(const Song& song) {
     out.push_back(line);
   }
   return out;
+}
+
+std::vector<std::string> describeBuffer(EventBuffer* buffer) {
+  Song song;
+  rewindEventBuffer(buffer);
+  while (Event* e = readEventRecord(buffer)) appendEvent(song, e);
+  return describeEvents(song);
 }
 
 }  // namespace duzidu::test

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/eventBuffer.h"
 #include "model/song.h"
 
 namespace duzidu::test {
@@ -62,10 +63,15 @@ inline std::vector<uint8_t> ev(std::initializer_list<int> values) {
 Event* addEvent(Song& song, uint32_t tick, int track, uint8_t status,
                 std::initializer_list<int> data, uint8_t metaType = 0);
 
+// Appends a SysEx event on track 0 with `length` patterned data bytes (no timing).
+Event* addSysEx(Song& song, uint32_t tick, uint32_t length);
+
 // Sorted, timed and indexed, as a loaded song is.
 void readySong(Song& song);
 
 // A compact description of a song's events for comparisons: "track tick status meta data...".
 std::vector<std::string> describeEvents(const Song& song);
+// The same description of the records of an event buffer, read from its start.
+std::vector<std::string> describeBuffer(EventBuffer* buffer);
 
 }  // namespace duzidu::test

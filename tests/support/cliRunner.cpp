@@ -22,9 +22,11 @@ std::string slurp(const std::string& path) {
 
 }  // namespace
 
-CliResult runCli(const std::string& cliPath, const std::vector<std::string>& args) {
+CliResult runCli(const std::string& cliPath, const std::vector<std::string>& args,
+                 const std::string& stdoutPath) {
   TempDir capture;
-  std::string outPath = capture.path("out"), errPath = capture.path("err");
+  std::string outPath = stdoutPath.empty() ? capture.path("out") : stdoutPath;
+  std::string errPath = capture.path("err");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -43,7 +45,7 @@ CliResult runCli(const std::string& cliPath, const std::vector<std::string>& arg
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&actions);
-  result.out = slurp(outPath);
+  if (stdoutPath.empty()) result.out = slurp(outPath);
   result.err = slurp(errPath);
   return result;
 }

@@ -13,8 +13,10 @@ struct CliResult {
   std::string err;
 };
 
-// Runs the tool with these arguments (no shell involved) and collects its output.
-CliResult runCli(const std::string& cliPath, const std::vector<std::string>& args);
+// Runs the tool with these arguments (no shell involved) and collects its output. With
+// `stdoutPath`, standard output goes to that file instead (and `out` stays empty).
+CliResult runCli(const std::string& cliPath, const std::vector<std::string>& args,
+                 const std::string& stdoutPath = "");
 
 // A fresh folder for one test's files, removed with the object.
 class TempDir {

@@ -4,9 +4,13 @@
 
 #include "document/appState.h"
 #include "document/document.h"
+#include "document/undoClipboard.h"
 #include "model/eventBuffer.h"
 #include "model/song.h"
 #include "playback/externalPlayer.h"
+#include "playback/midiOutput.h"
+#include "playback/playbackThread.h"
+#include "playback/rtmidi.h"
 #include "playback/transport.h"
 
 namespace duzidu {
@@ -118,6 +122,9 @@ GlobalStateGuard::~GlobalStateGuard() {
 }
 
 void GlobalStateGuard::resetAll() {
+  // A playback thread left by a failed test must end before the song it reads goes.
+  playing = false;
+  joinPlaybackThread();
   clearSong(currentSong);
   resetAppState();
   clearUndo();
@@ -125,6 +132,8 @@ void GlobalStateGuard::resetAll() {
   undoRestoring = false;
   setEventBufferMemoryLimit(0);
   resetTransport();
+  resetMidiOutput();
+  setRtmidi(nullptr);
   resetExternalPlayer();
   resetDocument();
 }

@@ -54,6 +54,11 @@ class RecordingHooks : public ViewHooks {
   void setMenuItemEnabled(int commandId, bool enabled) override;
   void setControlEnabled(int controlId, bool enabled) override;
   bool followChecked() override { return follow; }
+  void setFollowChecked(bool checked) override { follow = checked; }
+  // Recorded as "playPosition TEXT".
+  void setPlayPosition(const std::string& text) override {
+    calls.push_back("playPosition " + text);
+  }
   void setTitle(const std::string& text) override;
   void requestClose() override;
   void showError(int messageId, const std::string& text) override;

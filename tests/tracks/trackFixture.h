@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "document/appState.h"
-#include "model/eventBuffer.h"
+#include "document/undoClipboard.h"
 #include "model/song.h"
 #include "model/timing.h"
 #include "support/byteBuilder.h"

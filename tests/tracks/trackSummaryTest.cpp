@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "document/editBracket.h"
 #include "tracks/trackFixture.h"
 #include "tracks/trackSummary.h"
 
@@ -146,6 +147,18 @@ TEST_F(TrackSummaryTest, RebuildsOnlyAfterBeingMarkedStale) {
   int refreshes = hooks.count("refreshTrackList");
   markTrackSummaryStale();
   EXPECT_EQ(hooks.count("refreshTrackList"), refreshes + 1);
+  EXPECT_EQ(summary(1).pitch, 72);
+}
+
+TEST_F(TrackSummaryTest, EveryCompletedEditMarksItStale) {
+  note(0, 1, 60);
+  ready();
+  ASSERT_FALSE(trackSummaryStale());
+  ASSERT_TRUE(acquireSong());
+  ASSERT_TRUE(beforeEdit());
+  currentSong.firstEvent->data[0] = 72;
+  afterEdit();
+  EXPECT_TRUE(trackSummaryStale());
   EXPECT_EQ(summary(1).pitch, 72);
 }
 

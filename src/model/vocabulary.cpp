@@ -1,4 +1,4 @@
-#include "events/vocabulary.h"
+#include "model/vocabulary.h"
 
 #include <cstddef>
 

@@ -1,8 +1,8 @@
-#include "playback/headerPanel.h"
+#include "app/headerPanel.h"
 
 #include "document/editBracket.h"
+#include "document/restructure.h"
 #include "events/eventDialog.h"
-#include "model/restructure.h"
 
 namespace duzidu {
 

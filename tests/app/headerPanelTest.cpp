@@ -1,10 +1,10 @@
-#include "playback/headerPanel.h"
+#include "app/headerPanel.h"
 
 #include <gtest/gtest.h>
 
 #include "document/document.h"
 #include "document/editBracket.h"
-#include "model/eventBuffer.h"
+#include "document/undoClipboard.h"
 #include "model/timing.h"
 #include "support/byteBuilder.h"
 #include "support/recordingHooks.h"

@@ -1,4 +1,4 @@
-#include "model/restructure.h"
+#include "document/restructure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,60 @@
+#include "app/controlLine.h"
+
+#include "document/appState.h"
+#include "model/positionText.h"
+#include "platform/viewHooks.h"
+#include "playback/externalPlayer.h"
+#include "playback/transport.h"
+
+namespace duzidu {
+
+namespace {
+
+// A cursor move of the Control Line's own, which must not restart playback under Follow.
+void followPlayCursor() {
+  followJump = true;
+  if (Event* cursor = playCursor) goToEvent(cursor->index);
+  followJump = false;
+}
+
+}  // namespace
+
+void controlLinePlay() {
+  if (currentSong.eventCount == 0 || !(useExtPlayer || rtmidiReady)) return;
+  if (playing) stopPlayback();
+  startPlayback(currentTick);
+}
+
+void controlLineStop() { stopPlayback(); }
+
+void controlLineGoTo() {
+  if (playing) followPlayCursor();
+}
+
+void controlLineTick() {
+  ViewHooks& hooks = viewHooks();
+  if (useExtPlayer && playing) followExternalPlayer();
+  bool showPlayPosition = false;
+  if (!endReached && playing) {
+    if (hooks.followChecked())
+      followPlayCursor();
+    else
+      showPlayPosition = true;
+  }
+  if (endReached) {
+    playing = false;
+    endReached = false;
+    waitForPlaybackThread();
+    hooks.setControlEnabled(controlStop, false);
+    updatePlayerMenuItems();
+  }
+  hooks.setControlEnabled(controlGoTo, showPlayPosition);
+  hooks.setControlEnabled(controlPlayPosition, showPlayPosition);
+  if (showPlayPosition) {
+    Event* cursor = playCursor;
+    char text[positionTextSize];
+    hooks.setPlayPosition(formatPosition(cursor ? cursor->position : 0, text));
+  }
+}
+
+}  // namespace duzidu

@@ -1,0 +1,18 @@
+// The Control Line's transport: the Play, Stop and Go to buttons and the 200 ms timer step that
+// follows the engines. The panel window calls these and only draws what they set through the
+// view hooks.
+#pragma once
+
+namespace duzidu {
+
+// Restarts playback at the current position (also while playing).
+void controlLinePlay();
+// Stops playback; waits for a playback thread that is still ending.
+void controlLineStop();
+// Moves the cursor to the play position without stopping playback.
+void controlLineGoTo();
+// The timer step: moves the cursor along with Follow, shows the play position without it, and
+// returns the transport to the stopped state once the engine has finished.
+void controlLineTick();
+
+}  // namespace duzidu

@@ -1,0 +1,61 @@
+#include "app/settings.h"
+
+#include <memory>
+
+#include "edit/editSettings.h"
+#include "platform/profile.h"
+#include "platform/viewHooks.h"
+#include "playback/externalPlayer.h"
+#include "playback/midiOutput.h"
+#include "playback/playbackEngines.h"
+#include "playback/systemRtmidi.h"
+#include "playback/tempFile.h"
+#include "playback/transport.h"
+
+namespace duzidu {
+
+std::string midiApiSetting;
+std::string firstPortSetting;
+
+namespace {
+
+std::unique_ptr<Rtmidi> systemMidi;
+
+}  // namespace
+
+bool loadSettings() {
+  initTempFilePath();
+  loadExternalPlayerSettings();
+  loadEditSettings();
+  Profile& store = profile();
+  store.read(profileAppEditor, "MidiApi", midiApiSetting);
+  store.read(profileAppEditor, "FirstPort", firstPortSetting);
+  int follow = 0;
+  if (readProfileInt(profileAppEditor, "Follow", follow)) viewHooks().setFollowChecked(follow != 0);
+  return true;
+}
+
+void saveSettings() {
+  saveExternalPlayerSettings();
+  removeTempFile();
+  saveEditSettings();
+  writeProfileInt(profileAppEditor, "Follow", viewHooks().followChecked() ? 1 : 0);
+}
+
+void startMidiOutput() {
+  setPlaybackEngine(&systemPlaybackEngine());
+  systemMidi = makeSystemRtmidi(chooseMidiApi(midiApiSetting), firstPortSetting);
+  setRtmidi(systemMidi.get());
+  rtmidiReady = initMidiOutput() == rtmidiOk && portCount > 0;
+}
+
+void stopMidiOutput() {
+  stopPlayback();
+  waitForPlaybackThread();
+  if (rtmidiReady) shutdownMidiOutput();
+  rtmidiReady = false;
+  setRtmidi(nullptr);
+  systemMidi.reset();
+}
+
+}  // namespace duzidu

@@ -1,0 +1,53 @@
+#include "cli/cliOutput.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace duzidu::cli {
+
+namespace {
+
+int writeErrno = 0;  // the reason of the first failed write; 0 while all went well
+
+}  // namespace
+
+bool writeOut(std::string_view text) {
+  if (writeErrno) return false;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size()) return true;
+  writeErrno = errno ? errno : EIO;
+  return false;
+}
+
+int finishOutput(int exitCode) {
+  errno = 0;
+  if (std::fflush(stdout) != 0 && !writeErrno) writeErrno = errno ? errno : EIO;
+  if (std::ferror(stdout) && !writeErrno) writeErrno = EIO;
+  // A closed standard output that nothing was written to is no failure.
+  if (std::fclose(stdout) != 0 && !writeErrno && errno != EBADF) writeErrno = errno ? errno : EIO;
+  if (!writeErrno) return exitCode;
+  std::fprintf(stderr, "duzidu-cli: write error: %s\n", std::strerror(writeErrno));
+  return exitCode == 0 ? 1 : exitCode;
+}
+
+std::string warningNames(uint32_t warnings) {
+  std::string names;
+  for (int bit = 0; bit < songWarningCount; ++bit) {
+    if (!(warnings & (1u << bit))) continue;
+    if (!names.empty()) names += ' ';
+    names += songWarningNames[bit];
+  }
+  return names.empty() ? "none" : names;
+}
+
+void reportWarnings(const std::string& path, const Song& song) {
+  if (song.warnings == 0) return;
+  std::fprintf(stderr, "duzidu-cli: warning: %s: %s\n", path.c_str(),
+               warningNames(song.warnings).c_str());
+  if (song.warnings & TooManyTracks) {
+    std::fprintf(stderr, "duzidu-cli: warning: %s: track chunks beyond 32767 were not read\n",
+                 path.c_str());
+  }
+}
+
+}  // namespace duzidu::cli

@@ -1,0 +1,113 @@
+#include "document/undoClipboard.h"
+
+#include <algorithm>
+
+#include "document/appState.h"
+#include "document/editBracket.h"
+#include "model/timing.h"
+#include "playback/transport.h"
+
+namespace duzidu {
+
+EventBuffer* clipboard = nullptr;
+EventBuffer* undoStack[undoDepth] = {};
+bool undoRestoring = false;
+
+bool copyToClipboard() {
+  if (!acquireSong()) return false;
+  if (currentSong.eventCount == 0) {
+    releaseSong();
+    return false;
+  }
+  int selected = countSelectedTracks();
+  // Built before the old clipboard goes, so a failure keeps the last copy.
+  EventBuffer* copy =
+      createEventBuffer(currentSong.format, currentSong.trackCount, currentSong.division);
+  bool complete = copy != nullptr;
+  for (const Event* event = currentSong.firstEvent; complete && event; event = event->next) {
+    if (trackPasses(*event, selected) && inMarkedRange(event->tick))
+      complete = appendEventRecord(copy, *event, event->tick, event->track);
+  }
+  if (complete) {
+    finishEventBuffer(copy);
+    freeEventBuffer(clipboard);
+    clipboard = copy;
+  } else {
+    freeEventBuffer(copy);
+  }
+  releaseSong();
+  return complete;
+}
+
+bool pushUndoSnapshot() {
+  if (undoRestoring || currentSong.eventCount == 0) return true;
+  EventBuffer* snapshot = snapshotSong(currentSong);
+  if (!snapshot) return false;
+  freeEventBuffer(undoStack[undoDepth - 1]);
+  for (int slot = undoDepth - 1; slot > 0; --slot) undoStack[slot] = undoStack[slot - 1];
+  undoStack[0] = snapshot;
+  return true;
+}
+
+bool undo() {
+  EventBuffer* snapshot = undoStack[0];
+  if (!snapshot) return false;
+  if (!acquireSong()) return false;
+  undoRestoring = true;
+  if (!beforeEdit()) {  // takes no snapshot while restoring, so it cannot refuse; kept safe
+    undoRestoring = false;
+    return false;
+  }
+
+  Song restored;
+  restored.firstChunk = currentSong.firstChunk;
+  restored.lastChunk = currentSong.lastChunk;
+  restored.format = snapshot->format;
+  restored.division = snapshot->division;
+  insertTracks(restored, 0, snapshot->trackCount);
+
+  rewindEventBuffer(snapshot);
+  while (Event* event = readEventRecord(snapshot)) appendEvent(restored, event);
+  if (snapshot->position < snapshot->used) {
+    // Out of memory part way: drop the partial song, keep the chunks, the song and the
+    // snapshot as they were.
+    restored.firstChunk = restored.lastChunk = nullptr;
+    clearSong(restored);
+    undoRestoring = false;
+    abandonEdit();
+    return false;
+  }
+  currentSong.firstChunk = currentSong.lastChunk = nullptr;
+  freeEventBuffer(snapshot);
+
+  // Selection, mute and port stay with the track numbers both songs have.
+  size_t common = std::min(restored.tracks.size(), currentSong.tracks.size());
+  for (size_t t = 0; t < common; ++t) restored.tracks[t] = currentSong.tracks[t];
+
+  playCursor = nullptr;
+  restored.flags = currentSong.flags;  // still held until afterEdit
+  moveSong(currentSong, restored);
+
+  for (int slot = 0; slot < undoDepth - 1; ++slot) undoStack[slot] = undoStack[slot + 1];
+  undoStack[undoDepth - 1] = nullptr;
+
+  sortEvents(currentSong);
+  retimeSong(currentSong);
+  afterEdit();
+  undoRestoring = false;
+  return true;
+}
+
+void clearUndo() {
+  for (EventBuffer*& slot : undoStack) {
+    freeEventBuffer(slot);
+    slot = nullptr;
+  }
+}
+
+void freeClipboard() {
+  freeEventBuffer(clipboard);
+  clipboard = nullptr;
+}
+
+}  // namespace duzidu

@@ -1,0 +1,160 @@
+#include "app/controlLine.h"
+
+#include <gtest/gtest.h>
+
+#include "app/commands.h"
+#include "document/appState.h"
+#include "document/editBracket.h"
+#include "model/timing.h"
+#include "platform/viewHooks.h"
+#include "playback/transport.h"
+#include "support/byteBuilder.h"
+#include "support/recordingHooks.h"
+
+namespace duzidu {
+namespace {
+
+using test::addEvent;
+
+// Starts nothing real: the thread "runs" until the test says otherwise.
+struct RecordingEngine : PlaybackEngine {
+  int starts = 0;
+  uint32_t lastStartMs = 0;
+  bool startThread(uint32_t ms) override {
+    ++starts;
+    lastStartMs = ms;
+    return true;
+  }
+  void waitForThread() override {}
+};
+
+class ControlLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setPlaybackEngine(&engine);
+    rtmidiReady = true;
+    for (uint32_t tick : {0u, 96u, 192u, 480u}) addEvent(currentSong, tick, 1, 0x90, {60, 1});
+    test::readySong(currentSong);
+  }
+  Event* event(uint32_t index) { return currentSong.eventIndex[index]; }
+
+  GlobalStateGuard state;
+  RecordingHooks& hooks = state.hooks;
+  RecordingEngine engine;
+};
+
+TEST_F(ControlLine, TickWithFollowMovesTheCursorWithoutRestartingPlayback) {
+  hooks.follow = true;
+  controlLinePlay();
+  playCursor = event(2);
+  hooks.clear();
+  controlLineTick();
+  EXPECT_EQ(currentEvent, 2u);
+  EXPECT_EQ(currentTick, 192u);
+  EXPECT_TRUE(playing);
+  EXPECT_EQ(engine.starts, 1);
+  EXPECT_FALSE(hooks.controlEnabled(controlGoTo));
+  EXPECT_FALSE(hooks.controlEnabled(controlPlayPosition));
+}
+
+TEST_F(ControlLine, TickWithoutFollowShowsThePlayPositionUntilPlaybackStops) {
+  controlLinePlay();
+  playCursor = event(3);  // tick 480: bar 2, beat 2
+  controlLineTick();
+  EXPECT_EQ(currentEvent, 0u);
+  EXPECT_TRUE(hooks.controlEnabled(controlGoTo));
+  EXPECT_TRUE(hooks.controlEnabled(controlPlayPosition));
+  EXPECT_EQ(hooks.calls.back(), "playPosition    2:02:0000");
+
+  controlLineGoTo();  // moves the cursor, playback goes on
+  EXPECT_EQ(currentEvent, 3u);
+  EXPECT_TRUE(playing);
+  EXPECT_EQ(engine.starts, 1);
+
+  controlLineStop();
+  EXPECT_FALSE(hooks.controlEnabled(controlStop));
+  controlLineTick();
+  EXPECT_FALSE(hooks.controlEnabled(controlGoTo));
+  EXPECT_FALSE(hooks.controlEnabled(controlPlayPosition));
+}
+
+TEST_F(ControlLine, TheTickAfterTheEndReturnsTheTransportToStopped) {
+  controlLinePlay();
+  EXPECT_FALSE(hooks.menuEnabled(cmdExternalPlayer));
+  playing = false;  // what the thread does at the end
+  endReached = true;
+  controlLineTick();
+  EXPECT_FALSE(playing);
+  EXPECT_FALSE(endReached);
+  EXPECT_FALSE(hooks.controlEnabled(controlStop));
+  EXPECT_TRUE(hooks.menuEnabled(cmdExternalPlayer));
+}
+
+TEST_F(ControlLine, AnEndNotYetNoticedDoesNotStopTheNextPlayback) {
+  controlLinePlay();
+  playing = false;
+  endReached = true;
+  controlLinePlay();  // pressed before the tick
+  controlLineTick();
+  EXPECT_TRUE(playing);
+  EXPECT_TRUE(hooks.controlEnabled(controlStop));
+}
+
+TEST_F(ControlLine, PlayWhilePlayingRestartsAtTheCurrentPosition) {
+  goToEvent(1);
+  controlLinePlay();
+  playCursor = event(3);
+  controlLinePlay();
+  EXPECT_EQ(engine.starts, 2);
+  EXPECT_EQ(engine.lastStartMs, tickToMs(currentSong, 96));
+}
+
+TEST_F(ControlLine, PlayNeedsEventsAndAnEngine) {
+  rtmidiReady = false;
+  controlLinePlay();
+  EXPECT_FALSE(playing);
+  rtmidiReady = true;
+  clearSong(currentSong);
+  resumePending = true;
+  controlLinePlay();
+  EXPECT_FALSE(playing);
+  EXPECT_EQ(engine.starts, 0);
+}
+
+TEST_F(ControlLine, UndoDuringPlaybackResumesAtTheCurrentPosition) {
+  ASSERT_TRUE(acquireSong());
+  ASSERT_TRUE(beforeEdit());
+  afterEdit();  // an edit to undo
+  goToEvent(2);
+  controlLinePlay();
+  playCursor = event(3);
+  dispatchCommand(cmdUndo);  // every event replaced: the play cursor is gone
+  EXPECT_TRUE(playing);
+  EXPECT_EQ(engine.starts, 2);
+  EXPECT_EQ(engine.lastStartMs, tickToMs(currentSong, 192));
+}
+
+TEST_F(ControlLine, FollowAClickWhilePlayingRestartsThere) {
+  hooks.follow = true;
+  controlLinePlay();
+  goToEvent(3);
+  EXPECT_TRUE(playing);
+  EXPECT_EQ(engine.starts, 2);
+  EXPECT_EQ(engine.lastStartMs, tickToMs(currentSong, 480));
+  hooks.follow = false;
+  goToEvent(1);
+  EXPECT_EQ(engine.starts, 2);
+}
+
+TEST_F(ControlLine, TheExternalPlayersEndIsNoticedByTheSameTick) {
+  useExtPlayer = true;
+  controlLinePlay();  // the silent engine's player "starts"; no process is known
+  ASSERT_TRUE(playing);
+  controlLineTick();
+  EXPECT_FALSE(playing);
+  EXPECT_FALSE(endReached);
+  EXPECT_FALSE(hooks.controlEnabled(controlStop));
+}
+
+}  // namespace
+}  // namespace duzidu

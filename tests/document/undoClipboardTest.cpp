@@ -1,0 +1,223 @@
+#include "document/undoClipboard.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "document/appState.h"
+#include "document/document.h"
+#include "document/editBracket.h"
+#include "document/restructure.h"
+#include "model/timing.h"
+#include "playback/transport.h"
+#include "support/byteBuilder.h"
+#include "support/recordingHooks.h"
+
+namespace duzidu {
+namespace {
+
+using test::addEvent;
+using test::addSysEx;
+using test::describeBuffer;
+using test::describeEvents;
+
+void settle() {
+  retimeSong(currentSong);
+  rebuildIndex(currentSong);
+}
+
+
+// One complete edit through the bracket.
+void edit(const std::function<void()>& change) {
+  ASSERT_TRUE(acquireSong());
+  ASSERT_TRUE(beforeEdit());
+  change();
+  afterEdit();
+}
+
+
+class Clipboard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int track = 0; track < 4; ++track)
+      for (uint32_t tick : {0u, 480u, 959u, 960u}) addEvent(currentSong, tick, track, 0x90, {60, 1});
+    sortEvents(currentSong);
+    settle();
+  }
+  GlobalStateGuard state;
+};
+
+TEST_F(Clipboard, CopyTakesTheMarkedRangeOfTheSelectedTracks) {
+  ASSERT_TRUE(copyToClipboard());
+  EXPECT_EQ(eventBufferRecordCount(clipboard), 16u);
+  EXPECT_FALSE(isSongBusy());
+  EXPECT_TRUE(state.hooks.menuEnabled(305));  // Paste
+
+  currentSong.tracks[1].flags = trackSelected;
+  currentSong.tracks[3].flags = trackSelected;
+  markFrom = 480;
+  markThru = 960;
+  ASSERT_TRUE(copyToClipboard());
+  EXPECT_EQ(describeBuffer(clipboard),
+            (std::vector<std::string>{"1 480 90 00 3C 01", "3 480 90 00 3C 01",
+                                      "1 959 90 00 3C 01", "3 959 90 00 3C 01"}));
+  EXPECT_EQ(clipboard->trackCount, 4);
+  EXPECT_EQ(undoStack[0], nullptr);  // Copy changes nothing
+  EXPECT_FALSE(modified);
+}
+
+TEST_F(Clipboard, CopyOfNothingStillReplacesTheClipboard) {
+  ASSERT_TRUE(copyToClipboard());
+  markFrom = 100;
+  markThru = 200;
+  ASSERT_TRUE(copyToClipboard());
+  ASSERT_NE(clipboard, nullptr);
+  EXPECT_TRUE(eventBufferEmpty(clipboard));
+}
+
+TEST_F(Clipboard, CopyIsRefusedWhileBusyOrOnAnEmptySong) {
+  ASSERT_TRUE(acquireSong());
+  EXPECT_FALSE(copyToClipboard());
+  EXPECT_EQ(clipboard, nullptr);
+  releaseSong();
+  clearSong(currentSong);
+  EXPECT_FALSE(copyToClipboard());
+  EXPECT_EQ(clipboard, nullptr);
+  EXPECT_FALSE(isSongBusy());
+}
+
+TEST_F(Clipboard, CopyThatCannotGetMemoryKeepsTheOldClipboard) {
+  ASSERT_TRUE(copyToClipboard());
+  EventBuffer* old = clipboard;
+  addSysEx(currentSong, 2000, 100000);
+  setEventBufferMemoryLimit(65536);
+  EXPECT_FALSE(copyToClipboard());
+  EXPECT_EQ(clipboard, old);
+  EXPECT_EQ(eventBufferRecordCount(clipboard), 16u);
+  EXPECT_FALSE(isSongBusy());
+}
+
+class Undo : public ::testing::Test {
+ protected:
+  GlobalStateGuard state;
+};
+
+TEST_F(Undo, SixteenLevelsThenNothing) {
+  addEvent(currentSong, 0, 0, 0x90, {0, 1});
+  settle();
+  // Seventeen edits, each appending one event: state k holds k+1 events.
+  for (int k = 1; k <= 17; ++k)
+    edit([k] { addEvent(currentSong, static_cast<uint32_t>(k), 0, 0x90, {k, 1}); });
+  EXPECT_EQ(currentSong.eventCount, 18u);
+  for (int k = 16; k >= 1; --k) {
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(currentSong.eventCount, static_cast<uint32_t>(k + 1));
+    EXPECT_EQ(currentSong.lastEvent->tick, static_cast<uint32_t>(k));
+  }
+  EXPECT_EQ(undoStack[0], nullptr);
+  EXPECT_FALSE(state.hooks.menuEnabled(306));
+  EXPECT_FALSE(undo());  // the seventeenth: the oldest state was dropped
+  EXPECT_EQ(currentSong.eventCount, 2u);
+}
+
+TEST_F(Undo, RestoresDeletedTrackKeepingCurrentTrackEntries) {
+  for (int track = 0; track < 3; ++track) addEvent(currentSong, 10, track, 0x90, {track, 1});
+  settle();
+  currentSong.tracks[0] = {trackSelected, 0, 3};
+  currentSong.tracks[1] = {0, 1, 0};
+  currentSong.tracks[2] = {trackSelected, 1, 5};
+  edit([] { deleteTracksKeepingCursor(currentSong, 1, 1); });
+  ASSERT_EQ(currentSong.trackCount, 2);
+
+  ASSERT_TRUE(undo());
+  EXPECT_EQ(currentSong.trackCount, 3);
+  EXPECT_EQ(describeEvents(currentSong),
+            (std::vector<std::string>{"0 10 90 00 00 01", "1 10 90 00 01 01", "2 10 90 00 02 01"}));
+  ASSERT_EQ(currentSong.tracks.size(), 3u);
+  EXPECT_EQ(currentSong.tracks[0].flags, trackSelected);
+  EXPECT_EQ(currentSong.tracks[0].port, 3);
+  // Entry 1 is the current entry 1, the former entry 2.
+  EXPECT_EQ(currentSong.tracks[1].flags, trackSelected);
+  EXPECT_EQ(currentSong.tracks[1].muted, 1);
+  EXPECT_EQ(currentSong.tracks[1].port, 5);
+  EXPECT_EQ(currentSong.tracks[2].flags, 0u);
+  EXPECT_EQ(currentSong.tracks[2].muted, 0);
+  // The song is complete again: index and timing.
+  ASSERT_EQ(currentSong.eventIndex.size(), 3u);
+  EXPECT_EQ(currentSong.eventIndex[2]->index, 2u);
+  EXPECT_NE(currentSong.firstEvent->timeMs, 0xFFFFFFFFu);
+}
+
+TEST_F(Undo, KeepsExtraChunksClearsWarningsAndRestoresHeader) {
+  addEvent(currentSong, 0, 0, 0x90, {1, 1});
+  currentSong.format = 0;
+  currentSong.division = 480;
+  settle();
+  edit([] {
+    currentSong.format = 1;
+    currentSong.division = 96;
+  });
+  const uint8_t bytes[] = {'X', 'Y', 'Z', 'W', 0, 0, 0, 1, 42};
+  ExtraChunk* chunk = newExtraChunk(bytes, sizeof bytes);
+  appendExtraChunk(currentSong, chunk);
+  currentSong.warnings = BadChunk | DuplicateHeader;
+
+  ASSERT_TRUE(undo());
+  EXPECT_EQ(currentSong.format, 0);
+  EXPECT_EQ(currentSong.division, 480);
+  EXPECT_EQ(currentSong.firstChunk, chunk);
+  EXPECT_EQ(currentSong.lastChunk, chunk);
+  EXPECT_EQ(currentSong.warnings, 0u);
+  EXPECT_TRUE(modified);
+  EXPECT_FALSE(isSongBusy());
+}
+
+TEST_F(Undo, EmptySongIsNotSnapshottedAndBusySongIsNotRestored) {
+  addEvent(currentSong, 0, 0, 0x90, {1, 1});
+  settle();
+  edit([] { clearSong(currentSong); });
+  edit([] {});  // an edit on the empty song takes no snapshot
+  ASSERT_NE(undoStack[0], nullptr);
+  EXPECT_EQ(undoStack[1], nullptr);
+
+  ASSERT_TRUE(acquireSong());
+  EXPECT_FALSE(undo());
+  EXPECT_EQ(currentSong.eventCount, 0u);
+  releaseSong();
+  ASSERT_TRUE(undo());  // back to the last non-empty state
+  EXPECT_EQ(currentSong.eventCount, 1u);
+}
+
+TEST_F(Undo, DuringPlaybackResumesAtTheCurrentTick) {
+  struct Engine : PlaybackEngine {
+    uint32_t lastMs = 0;
+    bool startThread(uint32_t ms) override {
+      lastMs = ms;
+      return true;
+    }
+  } engine;
+  setPlaybackEngine(&engine);
+  for (uint32_t tick : {0u, 96u, 192u}) addEvent(currentSong, tick, 0, 0x90, {1, 1});
+  settle();
+  edit([] {});
+  rtmidiReady = true;
+  currentTick = 192;
+  startPlayback(0);
+  playCursor = currentSong.firstEvent->next;  // the engine had got to tick 96
+
+  ASSERT_TRUE(undo());
+  EXPECT_TRUE(playing);
+  EXPECT_EQ(engine.lastMs, tickToMs(currentSong, 192));  // its event is gone: currentTick
+}
+
+TEST_F(Undo, ClearUndoEmptiesEverySlot) {
+  addEvent(currentSong, 0, 0, 0x90, {1, 1});
+  settle();
+  for (int k = 0; k < 3; ++k) edit([] {});
+  clearUndo();
+  for (EventBuffer* slot : undoStack) EXPECT_EQ(slot, nullptr);
+  EXPECT_FALSE(undo());
+}
+
+}  // namespace
+}  // namespace duzidu
