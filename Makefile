@@ -34,7 +34,7 @@ screenshots: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS) --target ui_tests
 	@DUZIDU_SCREENSHOTS=$(CURDIR)/$(BUILD)/screenshots QT_QPA_PLATFORM=offscreen \
-	  $(BUILD)/ui_tests --gtest_filter='Screenshots.*' >/dev/null
+	  $(BUILD)/ui_tests --gtest_filter='*Screenshots*' >/dev/null
 	@ls $(BUILD)/screenshots/*.png
 
 # The programs, their icons and the desktop entry under PREFIX (/usr/local unless given).

@@ -3,7 +3,6 @@
 #include "document/appState.h"
 #include "model/positionText.h"
 #include "model/timing.h"
-#include "playback/transport.h"
 
 namespace duzidu {
 
@@ -64,11 +63,6 @@ void controlLineTimeTyped(std::string_view text) {
 void controlLinePositionTyped(std::string_view text) {
   MusicalTime position = parsePosition(text.substr(0, typedTextLimit));
   typedMove(ControlLineEditing::Position, positionToTick(currentSong, position));
-}
-
-std::string playPositionText() {
-  const Event* cursor = playCursor.load();
-  return positionText(cursor ? cursor->position : 0);
 }
 
 }  // namespace duzidu

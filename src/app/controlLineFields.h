@@ -36,7 +36,4 @@ std::string tempoText(const Song& song, const Event* event);
 void controlLineTimeTyped(std::string_view text);
 void controlLinePositionTyped(std::string_view text);
 
-// The play-position field: bar:beat:tick of the event playback is at (of 0 when none).
-std::string playPositionText();
-
 }  // namespace duzidu

@@ -5,14 +5,11 @@
 #include <QMetaObject>
 
 #include "app/fileCommands.h"
+#include "app/settings.h"
 #include "document/editBracket.h"
-#include "edit/editSettings.h"
 #include "platform/commandIds.h"
 #include "platform/profile.h"
 #include "platform/viewHooks.h"
-#include "playback/externalPlayer.h"
-#include "playback/tempFile.h"
-#include "playback/transport.h"
 #include "ui/controlLinePanel.h"
 #include "ui/mainWindow.h"
 #include "ui/qtViewHooks.h"
@@ -22,13 +19,6 @@ namespace duzidu {
 namespace {
 
 constexpr const char* windowPosKey = "MainWindowPos";
-constexpr const char* followKey = "Follow";
-
-// Until the MIDI output's own engines are in place, Play can go through the external player.
-struct ExternalPlayerEngine : PlaybackEngine {
-  bool startExternal(uint32_t startTick) override { return startExternalPlayer(startTick); }
-  void stopExternal() override { killExternalPlayer(); }
-};
 
 }  // namespace
 
@@ -40,7 +30,7 @@ Application::Application(std::string commandLineFile, const QString& profilePath
 
 Application::~Application() {
   if (hooks_) hooks_->detach();
-  setPlaybackEngine(nullptr);
+  if (midiStarted_) stopMidiOutput();
   setViewHooks(nullptr);
   setProfile(nullptr);
 }
@@ -54,20 +44,16 @@ bool Application::start() {
   std::string placement;
   if (profile().read(profileAppEditor, windowPosKey, placement))
     window_->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(placement)));
-  engine_ = std::make_unique<ExternalPlayerEngine>();
-  setPlaybackEngine(engine_.get());
-  initTempFilePath();
-  loadExternalPlayerSettings();
-  loadEditSettings();
+  loadSettings();
   // The menu items and Play as the rules have them for the empty song the program starts with.
   refreshEnabledStates();
   for (int command : {cmdSave, cmdSaveAs}) hooks_->setMenuItemEnabled(command, false);
   hooks_->setControlEnabled(controlPlay, false);
   window_->show();
   window_->showTrackList();
-  int follow = 0;
-  if (readProfileInt(profileAppEditor, followKey, follow))
-    window_->controlLine()->setFollowChecked(follow != 0);
+
+  startMidiOutput();
+  midiStarted_ = true;
 
   if (!window_->controlLine()->startTimer()) {
     showError(msgInitFailed);
@@ -90,12 +76,11 @@ bool Application::start() {
 }
 
 void Application::shutDown() {
-  stopPlayback();
+  // Playback and the MIDI output go first, then the settings, then the window's place.
+  stopMidiOutput();
+  midiStarted_ = false;
   window_->controlLine()->stopTimer();
-  saveExternalPlayerSettings();
-  removeTempFile();
-  saveEditSettings();
-  writeProfileInt(profileAppEditor, followKey, window_->controlLine()->followChecked() ? 1 : 0);
+  saveSettings();
   profile().write(profileAppEditor, windowPosKey, window_->saveGeometry().toBase64().toStdString());
   profile_.flush();
   // The windows are on their way out: no hook may reach them any more.

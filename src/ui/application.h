@@ -12,7 +12,6 @@ namespace duzidu {
 
 class MainWindow;
 class QtViewHooks;
-struct PlaybackEngine;
 
 class Application : public QObject {
   Q_OBJECT
@@ -40,7 +39,7 @@ class Application : public QObject {
   QtProfile profile_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<QtViewHooks> hooks_;
-  std::unique_ptr<PlaybackEngine> engine_;
+  bool midiStarted_ = false;
 };
 
 }  // namespace duzidu

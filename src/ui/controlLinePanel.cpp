@@ -7,11 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/controlLine.h"
 #include "app/controlLineFields.h"
-#include "document/appState.h"
 #include "platform/viewHooks.h"
-#include "playback/externalPlayer.h"
-#include "playback/transport.h"
 
 namespace duzidu {
 
@@ -74,24 +72,12 @@ ControlLinePanel::ControlLinePanel(QWidget* parent) : QWidget(parent) {
           [](const QString& text) { controlLinePositionTyped(text.toStdString()); });
   for (QLineEdit* field : {tempo_, time_, position_, timeSignature_}) field->installEventFilter(this);
 
-  // Until the transport's own button actions land these call it directly.
-  connect(play_, &QPushButton::clicked, this, [] {
-    if (currentSong.eventCount == 0 || !(useExtPlayer || rtmidiReady)) return;
-    if (playing) stopPlayback();
-    startPlayback(currentTick);
-  });
-  connect(stop_, &QPushButton::clicked, this, [] {
-    if (playing) stopPlayback();
-  });
-  connect(goTo_, &QPushButton::clicked, this, [] {
-    if (!playing) return;
-    followJump = true;
-    if (const Event* cursor = playCursor.load()) goToEvent(cursor->index);
-    followJump = false;
-  });
+  connect(play_, &QPushButton::clicked, this, [] { controlLinePlay(); });
+  connect(stop_, &QPushButton::clicked, this, [] { controlLineStop(); });
+  connect(goTo_, &QPushButton::clicked, this, [] { controlLineGoTo(); });
 
   timer_.setInterval(tickMs);
-  connect(&timer_, &QTimer::timeout, this, &ControlLinePanel::tick);
+  connect(&timer_, &QTimer::timeout, this, [] { controlLineTick(); });
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -132,6 +118,10 @@ bool ControlLinePanel::followChecked() const { return follow_->isChecked(); }
 
 void ControlLinePanel::setFollowChecked(bool checked) { follow_->setChecked(checked); }
 
+void ControlLinePanel::setPlayPosition(const QString& text) {
+  if (playPosition_->text() != text) playPosition_->setText(text);
+}
+
 bool ControlLinePanel::startTimer() {
   timer_.start();
   return timer_.isActive();
@@ -141,30 +131,6 @@ bool ControlLinePanel::eventFilter(QObject* watched, QEvent* event) {
   // Leaving a field puts back the canonical text of what it shows.
   if (event->type() == QEvent::FocusOut) refresh();
   return QWidget::eventFilter(watched, event);
-}
-
-void ControlLinePanel::tick() {
-  // Until the transport's own timer step lands: follow the play cursor and notice the end.
-  if (useExtPlayer && playing) followExternalPlayer();
-  bool showPlayPosition = false;
-  if (!endReached && playing) {
-    if (!followChecked()) {
-      showPlayPosition = true;
-    } else if (const Event* cursor = playCursor.load()) {
-      followJump = true;
-      goToEvent(cursor->index);
-      followJump = false;
-    }
-  }
-  if (endReached) {
-    playing = false;
-    endReached = false;
-    stop_->setEnabled(false);
-    updatePlayerMenuItems();
-  }
-  goTo_->setEnabled(showPlayPosition);
-  playPosition_->setEnabled(showPlayPosition);
-  if (showPlayPosition) playPosition_->setText(QString::fromStdString(playPositionText()));
 }
 
 }  // namespace duzidu

@@ -23,6 +23,7 @@ class ControlLinePanel : public QWidget {
   void setControlEnabled(int controlId, bool enabled);
   bool followChecked() const;
   void setFollowChecked(bool checked);
+  void setPlayPosition(const QString& text);
   // Starts the 200 ms tick; false when the timer could not be started.
   bool startTimer();
   void stopTimer() { timer_.stop(); }
@@ -31,7 +32,6 @@ class ControlLinePanel : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void tick();
   QLineEdit* addField(const char* name, const char* text, int characters, bool rightAligned);
 
   QPushButton* play_;

@@ -12,7 +12,7 @@
 
 #include "app/songWarningTexts.h"
 #include "model/song.h"
-#include "playback/headerPanel.h"
+#include "app/headerPanel.h"
 
 namespace duzidu {
 

@@ -55,6 +55,14 @@ void QtViewHooks::setControlEnabled(int controlId, bool enabled) {
 
 bool QtViewHooks::followChecked() { return window_ && window_->controlLine()->followChecked(); }
 
+void QtViewHooks::setFollowChecked(bool checked) {
+  if (window_) window_->controlLine()->setFollowChecked(checked);
+}
+
+void QtViewHooks::setPlayPosition(const std::string& text) {
+  if (window_) window_->controlLine()->setPlayPosition(QString::fromStdString(text));
+}
+
 void QtViewHooks::setTitle(const std::string& text) {
   if (window_) window_->setTitleText(QString::fromStdString(text));
 }

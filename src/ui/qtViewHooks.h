@@ -27,6 +27,8 @@ class QtViewHooks : public ViewHooks {
   void setMenuItemEnabled(int commandId, bool enabled) override;
   void setControlEnabled(int controlId, bool enabled) override;
   bool followChecked() override;
+  void setFollowChecked(bool checked) override;
+  void setPlayPosition(const std::string& text) override;
   void setTitle(const std::string& text) override;
   void requestClose() override;
   void showError(int messageId, const std::string& text) override;

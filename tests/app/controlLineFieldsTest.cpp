@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "document/appState.h"
-#include "playback/transport.h"
 #include "support/byteBuilder.h"
 #include "support/recordingHooks.h"
 
@@ -80,12 +79,6 @@ TEST_F(ControlLineFieldsTest, TypingATimeOrPositionMovesTheCursorButSparesTheTyp
   // Text that is no time at all reads as 0.
   controlLineTimeTyped("soon");
   EXPECT_EQ(currentTick, 0u);
-}
-
-TEST_F(ControlLineFieldsTest, PlayPositionIsThePlayCursorsBarBeatTick) {
-  EXPECT_EQ(playPositionText(), "   1:01:0000");
-  playCursor = currentSong.eventIndex.back();
-  EXPECT_EQ(playPositionText(), "   5:03:0000");
 }
 
 TEST(TempoText, CopesWithASongWithoutDivision) {
