@@ -13,6 +13,7 @@
 #include "model/timing.h"
 #include "playback/externalPlayer.h"
 #include "playback/externalPlayerFixture.h"
+#include "playback/playbackEngines.h"
 #include "playback/tempFile.h"
 #include "playback/transport.h"
 
@@ -197,6 +198,20 @@ TEST_F(ScriptPlayer, AnEndByItselfIsNoticedAndLeavesNoZombie) {
     return !playing;
   }));
   EXPECT_TRUE(endReached);
+  EXPECT_EQ(extPlayerPid, 0);
+  EXPECT_TRUE(reaped(pid));
+}
+
+TEST_F(ScriptPlayer, PlayAndStopOfTheTransportRunTheRealPlayer) {
+  setPlaybackEngine(&systemPlaybackEngine());
+  useExtPlayer = true;
+  startPlayback(bar5);
+  ASSERT_TRUE(playing);
+  ASSERT_TRUE(recorded());
+  const pid_t pid = extPlayerPid;
+  EXPECT_EQ(arguments(), std::vector<std::string>{tempFilePath});
+  stopPlayback();
+  EXPECT_FALSE(playing);
   EXPECT_EQ(extPlayerPid, 0);
   EXPECT_TRUE(reaped(pid));
 }

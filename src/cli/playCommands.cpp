@@ -1,0 +1,243 @@
+// duzidu-cli ports / play: the MIDI output ports this machine offers, and playing a file through
+// them (or through an external player) with the same transport and playback thread as the
+// windows.
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/controlLine.h"
+#include "cli/cliCommand.h"
+#include "cli/editCommand.h"
+#include "model/smfFile.h"
+#include "model/song.h"
+#include "platform/viewHooks.h"
+#include "playback/externalPlayer.h"
+#include "playback/midiApiProbe.h"
+#include "playback/midiOutput.h"
+#include "playback/playbackEngines.h"
+#include "playback/systemRtmidi.h"
+#include "playback/tempFile.h"
+#include "playback/transport.h"
+
+namespace duzidu::cli {
+
+namespace {
+
+volatile sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int signal) { stopSignal = signal; }
+
+// SIGINT and SIGTERM stop playback the way Stop does instead of ending the process at once.
+void catchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = onStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+// The system's messages go to stderr.
+struct PrintingHooks : ViewHooks {
+  void showError(int, const std::string& text) override {
+    std::fprintf(stderr, "%s\n", text.c_str());
+  }
+};
+
+int usageError(const char* command, const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", command, message.c_str());
+  if (std::string(command) == "ports")
+    std::fprintf(stderr, "usage: duzidu-cli ports [--api alsa|jack]\n");
+  else
+    std::fprintf(stderr,
+                 "usage: duzidu-cli play FILE [--port N] [--from POS] [--mute N,N,...] "
+                 "[--player PROGRAM [--player-args TEXT]] [--api alsa|jack]\n"
+                 "POS: BAR:BEAT:TICK, BEAT:TICK or TICK (bar and beat counted from 1), or "
+                 "t<ticks>\n");
+  return 2;
+}
+
+bool validApi(const std::string& api) { return api.empty() || api == "alsa" || api == "jack"; }
+
+// A whole decimal number within [min, max].
+bool readNumber(const std::string& text, long min, long max, long* value) {
+  if (text.empty() || text.size() > 9) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  *value = std::strtol(text.c_str(), nullptr, 10);
+  return *value >= min && *value <= max;
+}
+
+// The MIDI system, or null with the reason printed.
+MidiApi findMidiApi(const std::string& preference) {
+  MidiApi api = chooseMidiApi(preference);
+  if (api == MidiApi::None)
+    std::fprintf(stderr, "No MIDI system found (no ALSA sequencer and no JACK server).\n");
+  else
+    std::fprintf(stderr, "MIDI system: %s\n", midiApiName(api));
+  return api;
+}
+
+int runPorts(const std::vector<std::string>& args) {
+  std::string api;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--api" && i + 1 < args.size() && validApi(args[i + 1]))
+      api = args[++i];
+    else
+      return usageError("ports", "unexpected " + args[i]);
+  }
+  std::unique_ptr<SystemRtmidi> midi = makeSystemRtmidi(findMidiApi(api), "");
+  for (size_t i = 0; i < midi->outputCount(); ++i)
+    std::printf("%zu %s\n", i + 1, midi->output(i).name().c_str());
+  return 0;
+}
+
+struct PlayOptions {
+  std::string file, from, mute, player, playerArgs, api;
+  long port = 0;
+  bool hasPlayer = false, hasPlayerArgs = false;
+};
+
+bool muteTracks(const std::string& list, std::string* error) {
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t comma = list.find(',', start);
+    if (comma == std::string::npos) comma = list.size();
+    long track;
+    if (!readNumber(list.substr(start, comma - start), 0, currentSong.trackCount - 1, &track)) {
+      *error = "--mute: no track \"" + list.substr(start, comma - start) + "\" in this song";
+      return false;
+    }
+    currentSong.tracks[static_cast<size_t>(track)].muted = 1;
+    start = comma + 1;
+  }
+  return true;
+}
+
+// Runs the transport until the engine ends or a stop signal comes; the exit code.
+int playUntilEnd() {
+  using namespace std::chrono_literals;
+  auto lastTick = std::chrono::steady_clock::now();
+  while (playing && !stopSignal) {
+    std::this_thread::sleep_for(10ms);
+    if (std::chrono::steady_clock::now() - lastTick >= 200ms) {
+      controlLineTick();
+      lastTick = std::chrono::steady_clock::now();
+    }
+  }
+  int signal = stopSignal;
+  if (signal) stopPlayback();
+  waitForPlaybackThread();
+  return signal ? 128 + signal : 0;
+}
+
+int playThroughPlayer(const PlayOptions& options, uint32_t startTick) {
+  useExtPlayer = true;
+  extPlayerName = options.player;
+  extPlayerParms = options.playerArgs;
+  initTempFilePath();
+  startPlayback(startTick);
+  if (!playing) {
+    removeTempFile();
+    return 1;  // the reason has been printed, or there is nothing to play from there
+  }
+  int code = playUntilEnd();
+  removeTempFile();
+  return code;
+}
+
+int playThroughPorts(const PlayOptions& options, uint32_t startTick) {
+  MidiApi api = findMidiApi(options.api);
+  std::unique_ptr<SystemRtmidi> midi = makeSystemRtmidi(api, "", static_cast<int>(options.port));
+  if (options.port > 0 && midi->outputCount() == 0) {
+    std::fprintf(stderr, "play: there is no port %ld\n", options.port);
+    return 1;
+  }
+  setRtmidi(midi.get());
+  rtmidiReady = initMidiOutput() == rtmidiOk && portCount > 0;
+  int code = 1;
+  if (!rtmidiReady) {
+    std::fprintf(stderr, "play: no MIDI output port to play to (and no --player given)\n");
+  } else if (currentSong.eventCount == 0) {
+    code = 0;
+  } else {
+    startPlayback(startTick);
+    if (playing)
+      code = playUntilEnd();
+    else
+      std::fprintf(stderr, "play: playback could not be started\n");
+  }
+  if (rtmidiReady) shutdownMidiOutput();
+  rtmidiReady = false;
+  setRtmidi(nullptr);
+  return code;
+}
+
+int runPlay(const std::vector<std::string>& args) {
+  PlayOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    std::string* value = word == "--from"          ? &options.from
+                         : word == "--mute"        ? &options.mute
+                         : word == "--player"      ? &options.player
+                         : word == "--player-args" ? &options.playerArgs
+                         : word == "--api"         ? &options.api
+                                                   : nullptr;
+    std::string portText;
+    if (word == "--port") value = &portText;
+    if (value) {
+      if (i + 1 >= args.size()) return usageError("play", word + " needs a value");
+      *value = args[++i];
+      if (word == "--player") options.hasPlayer = true;
+      if (word == "--player-args") options.hasPlayerArgs = true;
+      if (word == "--port" && !readNumber(portText, 1, maxOutputPorts, &options.port))
+        return usageError("play", "--port takes a port number as `ports` lists it");
+    } else if (word.size() > 1 && word[0] == '-') {
+      return usageError("play", "unknown option " + word);
+    } else if (options.file.empty()) {
+      options.file = word;
+    } else {
+      return usageError("play", "unexpected " + word);
+    }
+  }
+  if (options.file.empty()) return usageError("play", "FILE is missing");
+  if (options.hasPlayerArgs && !options.hasPlayer)
+    return usageError("play", "--player-args needs --player");
+  if (options.hasPlayer && options.player.empty())
+    return usageError("play", "--player needs a program");
+  if (!validApi(options.api)) return usageError("play", "--api takes alsa or jack");
+
+  std::string reason;
+  if (!loadSongFile(options.file, currentSong, &reason)) return failLoad(reason);
+  uint32_t startTick = 0;
+  if (!options.from.empty() && !parsePositionWord(options.from, &startTick))
+    return usageError("play", "--from: not a position: " + options.from);
+  std::string error;
+  if (!options.mute.empty() && !muteTracks(options.mute, &error)) return usageError("play", error);
+
+  PrintingHooks hooks;
+  setViewHooks(&hooks);
+  setPlaybackEngine(&systemPlaybackEngine());
+  catchStopSignals();
+  int code = options.hasPlayer ? playThroughPlayer(options, startTick)
+                               : playThroughPorts(options, startTick);
+  setPlaybackEngine(nullptr);
+  setViewHooks(nullptr);
+  return code;
+}
+
+const bool portsRegistered = registerCliCommand("ports", "ports [--api alsa|jack]", runPorts);
+const bool playRegistered = registerCliCommand(
+    "play",
+    "play FILE [--port N] [--from POS] [--mute N,N,...] [--player PROGRAM [--player-args TEXT]] "
+    "[--api alsa|jack]",
+    runPlay);
+
+}  // namespace
+
+}  // namespace duzidu::cli

@@ -1,0 +1,240 @@
+// duzidu-cli ports and play against a real MIDI server: a JACK server of the test's own with the
+// dummy driver, and a receiver client that records what arrives.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "model/smfFile.h"
+#include "model/song.h"
+#include "model/timing.h"
+#include "support/byteBuilder.h"
+#include "support/cliRunner.h"
+#include "support/jackReceiver.h"
+#include "support/jackServer.h"
+
+extern char** environ;
+
+namespace duzidu {
+namespace {
+
+using test::addEvent;
+using test::runCli;
+using Bytes = std::vector<uint8_t>;
+
+const std::string cli = DUZIDU_CLI_PATH;
+
+bool isReset(const Bytes& b) {
+  return b.size() == 3 && (b[0] & 0xF0) == 0xB0 && (b[1] == 120 || b[1] == 121) && b[2] == 0;
+}
+
+// Four tracks at 96 ticks per quarter: programs, controllers and a SysEx before bar 2, a tempo
+// change in bar 3, a muted track 3, and notes from bar 2 on.
+void writeSong(const std::string& path) {
+  Song song;
+  addEvent(song, 0, 0, 0xFF, {0x07, 0xA1, 0x20}, 0x51);    // 120 bpm
+  addEvent(song, 768, 0, 0xFF, {0x06, 0x1A, 0x80}, 0x51);  // 150 bpm from bar 3
+  addEvent(song, 0, 1, 0xC0, {10});
+  addEvent(song, 0, 2, 0xC1, {20});
+  addEvent(song, 0, 3, 0xC2, {30});
+  addEvent(song, 10, 1, 0xB0, {7, 100});
+  addEvent(song, 20, 1, 0xB0, {7, 90});
+  addEvent(song, 30, 1, 0xB0, {10, 30});
+  addEvent(song, 40, 1, 0xF0, {0x7E, 0x7F, 0x09, 0x01, 0xF7});
+  addEvent(song, 100, 1, 0x90, {50, 100});  // before the start: never sent
+  addEvent(song, 200, 1, 0x80, {50, 0});
+  for (uint32_t tick = 384; tick < 1152; tick += 48) {
+    addEvent(song, tick, 1, 0x90, {60 + int(tick / 48 % 12), 100});
+    addEvent(song, tick + 40, 1, 0x80, {60 + int(tick / 48 % 12), 0});
+    addEvent(song, tick, 3, 0x92, {70, 100});
+    if (tick % 96 == 0) addEvent(song, tick, 2, 0x91, {40, 90});
+    if (tick % 96 == 0) addEvent(song, tick + 90, 2, 0x81, {40, 0});
+    addEvent(song, tick + 24, 4, 0x99, {42, 80});
+  }
+  test::readySong(song);
+  ASSERT_TRUE(saveSongFile(path, song));
+}
+
+// The messages a player should send from `startTick` on, with their due times in ms.
+struct Due {
+  Bytes bytes;
+  uint32_t ms;
+};
+std::vector<Due> timedMessages(const std::string& path, uint32_t startTick, int mutedTrack) {
+  Song song;
+  EXPECT_TRUE(loadSongFile(path, song));
+  std::vector<Due> out;
+  for (Event* e = song.firstEvent; e; e = e->next) {
+    if (e->tick < startTick || e->track == mutedTrack || e->status >= 0xF0) continue;
+    Bytes bytes{e->status};
+    bytes.insert(bytes.end(), e->data, e->data + e->length);
+    out.push_back({bytes, e->timeMs});
+  }
+  return out;
+}
+
+pid_t spawnCli(const std::vector<std::string>& args) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv{const_cast<char*>(cli.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = 0;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+class PlayJack : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.running()) << "jackd (dummy driver) did not start";
+    ASSERT_TRUE(receiver.open("receiver"));
+    rate = receiver.sampleRate();
+    periodMs = 1000.0 * receiver.periodFrames() / rate;
+  }
+  double ms(uint64_t frames) const { return 1000.0 * static_cast<double>(frames) / rate; }
+
+  test::JackServer server;
+  test::JackReceiver receiver;
+  test::TempDir dir;
+  uint32_t rate = 0;
+  double periodMs = 0;
+};
+
+TEST_F(PlayJack, PortsListsTheReceiver) {
+  test::CliResult r = runCli(cli, {"ports", "--api", "jack"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "1 receiver:midi_in\n");
+  EXPECT_NE(r.err.find("JACK"), std::string::npos);
+}
+
+TEST_F(PlayJack, PlayFromABarSendsTheChaseFirstThenEveryNoteOnTime) {
+  std::string song = dir.path("song.mid");
+  writeSong(song);
+  test::CliResult r = runCli(cli, {"play", song, "--from", "2:1:0", "--mute", "3", "--api", "jack"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::vector<test::ReceivedMessage> got = receiver.messages();
+
+  // Resets at both ends, 32 each.
+  ASSERT_GE(got.size(), 64u);
+  for (size_t i = 0; i < 32; ++i) {
+    EXPECT_TRUE(isReset(got[i].bytes)) << i;
+    EXPECT_TRUE(isReset(got[got.size() - 32 + i].bytes)) << i;
+  }
+  std::vector<Bytes> chased;
+  for (size_t i = 32; i < 37; ++i) chased.push_back(got[i].bytes);
+  EXPECT_EQ(chased, (std::vector<Bytes>{{0xC0, 10}, {0xC1, 20}, {0xB0, 7, 90}, {0xB0, 10, 30},
+                                        {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}}));
+
+  std::vector<Due> due = timedMessages(song, 384, 3);
+  ASSERT_EQ(got.size(), 32 + 5 + due.size() + 32);
+  const test::ReceivedMessage* first = &got[37];
+  for (size_t i = 0; i < due.size(); ++i) {
+    const test::ReceivedMessage& m = got[37 + i];
+    ASSERT_EQ(m.bytes, due[i].bytes) << "message " << i;
+    double late = ms(m.frame - first->frame) - (due[i].ms - due[0].ms);
+    EXPECT_LE(std::abs(late), 10.0 + periodMs) << "message " << i;
+  }
+}
+
+TEST_F(PlayJack, SigintDuringAPauseStopsWithTheResets) {
+  std::string song = dir.path("pause.mid");
+  {
+    Song s;
+    addEvent(s, 0, 1, 0x90, {60, 100});
+    addEvent(s, 96 * 40, 1, 0x80, {60, 0});  // 20 s later
+    test::readySong(s);
+    ASSERT_TRUE(saveSongFile(song, s));
+  }
+  pid_t pid = spawnCli({"play", song, "--api", "jack"});
+  ASSERT_GT(pid, 0);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (receiver.count() < 33 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  uint64_t signalled = receiver.frameNow();
+  kill(pid, receiver.count() < 33 ? SIGKILL : SIGINT);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_GE(receiver.count(), 33u) << "the first note never arrived";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+  std::vector<test::ReceivedMessage> got = receiver.messages();
+  ASSERT_EQ(got.size(), 32u + 1 + 32);
+  EXPECT_EQ(got[32].bytes, (Bytes{0x90, 60, 100}));
+  for (size_t i = 33; i < got.size(); ++i) EXPECT_TRUE(isReset(got[i].bytes));
+  EXPECT_LE(ms(got[33].frame - signalled), 100.0 + periodMs);
+}
+
+TEST(PlayCli, ThroughAPlayerWaitsForItsEndAndSigtermEndsIt) {
+  test::TempDir dir;
+  std::string song = dir.path("s.mid");
+  {
+    Song s;
+    addEvent(s, 0, 0, 0x90, {60, 100});
+    test::readySong(s);
+    ASSERT_TRUE(saveSongFile(song, s));
+  }
+  // The temporary file comes last: sh takes it as $0.
+  test::CliResult r = runCli(cli, {"play", song, "--player", "/bin/sh", "--player-args",
+                                   "-c 'test -s \"$0\"'"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+
+  pid_t pid = spawnCli({"play", song, "--player", "/bin/sh", "--player-args", "-c 'sleep 30'"});
+  ASSERT_GT(pid, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 143);
+}
+
+TEST(PlayAlsa, SameAgainstTheSequencer) {
+  if (!std::filesystem::exists("/dev/snd/seq"))
+    GTEST_SKIP() << "no ALSA sequencer (/dev/snd/seq) on this machine";
+  GTEST_SKIP() << "the ALSA receiver is not written yet";
+}
+
+TEST(PlayCli, WithoutPortOrPlayerItSaysSoAndFails) {
+  if (std::filesystem::exists("/dev/snd/seq")) GTEST_SKIP() << "this machine has a sequencer";
+  test::TempDir dir;
+  std::string song = dir.path("s.mid");
+  {
+    Song s;
+    addEvent(s, 0, 0, 0x90, {60, 100});
+    test::readySong(s);
+    ASSERT_TRUE(saveSongFile(song, s));
+  }
+  setenv("JACK_DEFAULT_SERVER", "duzidu-test-no-such-server", 1);
+  test::CliResult r = runCli(cli, {"play", song});
+  unsetenv("JACK_DEFAULT_SERVER");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("no MIDI output port"), std::string::npos) << r.err;
+  r = runCli(cli, {"ports"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("No MIDI system found"), std::string::npos);
+
+  EXPECT_EQ(runCli(cli, {"play", song, "--port", "0"}).exitCode, 2);
+  EXPECT_EQ(runCli(cli, {"play", song, "--player-args", "x"}).exitCode, 2);
+  EXPECT_EQ(runCli(cli, {"play", song, "--mute", "7"}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace duzidu

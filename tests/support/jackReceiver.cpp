@@ -1,0 +1,66 @@
+#include "support/jackReceiver.h"
+
+#include <jack/jack.h>
+#include <jack/midiport.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace duzidu::test {
+
+JackReceiver::~JackReceiver() { close(); }
+
+bool JackReceiver::open(const std::string& clientName) {
+  client_ = jack_client_open(clientName.c_str(), JackNoStartServer, nullptr);
+  if (!client_) return false;
+  port_ = jack_port_register(client_, "midi_in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+  if (!port_ || jack_set_process_callback(client_, process, this) != 0 ||
+      jack_activate(client_) != 0) {
+    close();
+    return false;
+  }
+  return true;
+}
+
+void JackReceiver::close() {
+  if (!client_) return;
+  jack_deactivate(client_);
+  jack_client_close(client_);
+  client_ = nullptr;
+  port_ = nullptr;
+}
+
+int JackReceiver::process(uint32_t frames, void* arg) {
+  auto* self = static_cast<JackReceiver*>(arg);
+  void* buffer = jack_port_get_buffer(self->port_, frames);
+  uint64_t start = jack_last_frame_time(self->client_);
+  uint32_t events = jack_midi_get_event_count(buffer);
+  size_t n = self->count_.load(std::memory_order_relaxed);
+  for (uint32_t i = 0; i < events && n < capacity; ++i) {
+    jack_midi_event_t event;
+    if (jack_midi_event_get(&event, buffer, i) != 0) continue;
+    Slot& slot = self->slots_[n++];
+    slot.frame = start + event.time;
+    slot.size = static_cast<uint32_t>(std::min(event.size, maxBytes));
+    std::memcpy(slot.bytes, event.buffer, slot.size);
+  }
+  self->count_.store(n, std::memory_order_release);
+  return 0;
+}
+
+std::vector<ReceivedMessage> JackReceiver::messages() const {
+  size_t n = count_.load(std::memory_order_acquire);
+  std::vector<ReceivedMessage> out;
+  out.reserve(n);
+  for (size_t i = 0; i < n; ++i)
+    out.push_back({slots_[i].frame, {slots_[i].bytes, slots_[i].bytes + slots_[i].size}});
+  return out;
+}
+
+uint64_t JackReceiver::frameNow() const { return client_ ? jack_frame_time(client_) : 0; }
+
+uint32_t JackReceiver::sampleRate() const { return client_ ? jack_get_sample_rate(client_) : 0; }
+
+uint32_t JackReceiver::periodFrames() const { return client_ ? jack_get_buffer_size(client_) : 0; }
+
+}  // namespace duzidu::test

@@ -1,0 +1,54 @@
+// A JACK client with one MIDI input port that records every message it receives with the frame
+// time at which it arrived.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct _jack_client jack_client_t;
+typedef struct _jack_port jack_port_t;
+
+namespace duzidu::test {
+
+struct ReceivedMessage {
+  uint64_t frame;  // JACK frame time of arrival
+  std::vector<uint8_t> bytes;
+};
+
+class JackReceiver {
+ public:
+  JackReceiver() = default;
+  ~JackReceiver();
+  JackReceiver(const JackReceiver&) = delete;
+  JackReceiver& operator=(const JackReceiver&) = delete;
+
+  // Opens client `clientName` with input port "midi_in" on the default server; false on failure.
+  bool open(const std::string& clientName);
+  void close();
+
+  std::vector<ReceivedMessage> messages() const;
+  size_t count() const { return count_.load(std::memory_order_acquire); }
+  uint64_t frameNow() const;
+  uint32_t sampleRate() const;
+  uint32_t periodFrames() const;
+
+ private:
+  static int process(uint32_t frames, void* self);
+
+  static constexpr size_t capacity = 1 << 16;
+  static constexpr size_t maxBytes = 64;  // longer messages are cut (the test's SysEx are short)
+  struct Slot {
+    uint64_t frame;
+    uint32_t size;
+    uint8_t bytes[maxBytes];
+  };
+  std::unique_ptr<Slot[]> slots_{new Slot[capacity]};
+  std::atomic<size_t> count_{0};
+  jack_client_t* client_ = nullptr;
+  jack_port_t* port_ = nullptr;
+};
+
+}  // namespace duzidu::test

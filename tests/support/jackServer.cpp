@@ -1,0 +1,80 @@
+#include "support/jackServer.h"
+
+#include <fcntl.h>
+#include <jack/jack.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace duzidu::test {
+
+namespace {
+
+void quiet(const char*) {}
+
+bool answers(const std::string& name) {
+  jack_set_error_function(quiet);
+  jack_set_info_function(quiet);
+  jack_status_t status;
+  jack_client_t* client = jack_client_open(
+      "duzidu-test-probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status,
+      name.c_str());
+  if (!client) return false;
+  jack_client_close(client);
+  return true;
+}
+
+}  // namespace
+
+JackServer::JackServer(int periodFrames, int sampleRate)
+    : name_("duzidu-test-" + std::to_string(getpid())),
+      periodFrames_(periodFrames),
+      sampleRate_(sampleRate) {
+  std::string period = std::to_string(periodFrames), rate = std::to_string(sampleRate);
+  pid_ = fork();
+  if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    execlp("jackd", "jackd", "-n", name_.c_str(), "-d", "dummy", "-r", rate.c_str(), "-p",
+           period.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (pid_ < 0) {
+    pid_ = 0;
+    return;
+  }
+  setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+  setenv("JACK_NO_START_SERVER", "1", 1);
+  for (int i = 0; i < 500 && !running_; ++i) {
+    int status;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {  // jackd gave up
+      pid_ = 0;
+      break;
+    }
+    running_ = answers(name_);
+    if (!running_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+JackServer::~JackServer() {
+  unsetenv("JACK_DEFAULT_SERVER");
+  unsetenv("JACK_NO_START_SERVER");
+  if (pid_ == 0) return;
+  kill(pid_, SIGTERM);
+  for (int i = 0; i < 200; ++i) {
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+}
+
+}  // namespace duzidu::test

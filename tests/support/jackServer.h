@@ -1,0 +1,35 @@
+// A JACK server of the test's own: jackd with the dummy driver under a unique name, so a test
+// never touches a user's server. This process's JACK_DEFAULT_SERVER names it (and
+// JACK_NO_START_SERVER is set) while it lives, so child processes find it too. It is always
+// stopped: by the destructor (SIGTERM, then SIGKILL after 2 s) and, should the test process die
+// first, by the kernel on the parent's death.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace duzidu::test {
+
+class JackServer {
+ public:
+  explicit JackServer(int periodFrames = 256, int sampleRate = 48000);
+  ~JackServer();
+  JackServer(const JackServer&) = delete;
+  JackServer& operator=(const JackServer&) = delete;
+
+  // true once the server answers.
+  bool running() const { return running_; }
+  const std::string& name() const { return name_; }
+  int periodFrames() const { return periodFrames_; }
+  int sampleRate() const { return sampleRate_; }
+
+ private:
+  std::string name_;
+  pid_t pid_ = 0;
+  bool running_ = false;
+  int periodFrames_;
+  int sampleRate_;
+};
+
+}  // namespace duzidu::test
