@@ -1,6 +1,7 @@
 // The real program under Xvfb on the xcb platform, as a user's desktop would run it.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -8,6 +9,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstdio>
 
 #include "model/smfFile.h"
 #include "resources/demoSong.h"
@@ -44,19 +46,25 @@ TEST(Xvfb, TheProgramShowsItsWindowAndEndsWhenTheWindowManagerClosesIt) {
   env.remove("QT_QPA_PLATFORM");
   env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
   session.setProcessEnvironment(env);
-  session.start("xvfb-run", {"-a", "-s", "-screen 0 1280x1024x24", DUZIDU_XVFB_SESSION,
-                             DUZIDU_PATH, DUZIDU_WMCLOSE_PATH, song, dir.path()});
+  // A display number of its own (-a moves on from it when taken): parallel runs of xvfb-run -a
+  // from the same number race for it. `timeout` ends the session, server included, if it hangs.
+  QString display = QString::number(100 + QCoreApplication::applicationPid() % 800);
+  session.start("timeout", {"-k", "5", "80", "xvfb-run", "-a", "-n", display, "-s",
+                            "-screen 0 1280x1024x24", DUZIDU_XVFB_SESSION, DUZIDU_PATH,
+                            DUZIDU_WMCLOSE_PATH, song, dir.path()});
   ASSERT_TRUE(session.waitForFinished(90000)) << "the session did not end";
   auto file = [&](const char* name) {
     QFile f(dir.filePath(name));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
   };
   EXPECT_EQ(session.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(session.exitCode(), 0) << session.readAllStandardError().toStdString()
+  EXPECT_EQ(session.exitCode(), 0) << session.readAllStandardOutput().toStdString()
+                                   << session.readAllStandardError().toStdString()
                                    << file("stderr").toStdString();
   EXPECT_TRUE(file("window").contains("\"VU DUVE Duzidu - " + song + "\""))
       << file("window").toStdString();
   EXPECT_TRUE(drawn(QImage(dir.filePath("screen.png"))));
+  if (!file("closes").isEmpty()) std::printf("note: %s", file("closes").toUtf8().constData());
   QSettings written(dir.filePath("config/duzidu/profile.ini"), QSettings::IniFormat);
   EXPECT_FALSE(written.value("VEVODUDe/MainWindowPos").toString().isEmpty());
   EXPECT_EQ(written.value("VEVODUDe/Follow").toString(), "0");
