@@ -4,6 +4,7 @@
 #include <sched.h>
 
 #include <cstring>
+#include <ctime>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 namespace duzidu {
 
 std::atomic<uint32_t> clockBase{0};
+std::atomic<uint64_t> playbackCpuMicros{0};
 
 namespace {
 
@@ -251,6 +253,9 @@ void playbackThread(uint32_t startMs) {
   playing = false;
   sendResets();
   rtmidi().timerControl(timerStop);
+  timespec used{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+  playbackCpuMicros = static_cast<uint64_t>(used.tv_sec) * 1000000 + used.tv_nsec / 1000;
   playerThread = 0;
 }
 

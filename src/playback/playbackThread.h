@@ -10,6 +10,8 @@ namespace duzidu {
 
 // Clock value at the start of the timed phase plus 1.
 extern std::atomic<uint32_t> clockBase;
+// CPU time the last playback thread used, in microseconds (for the benchmarks).
+extern std::atomic<uint64_t> playbackCpuMicros;
 
 // The chase controllers: bank select LSB/MSB are not among them; repeated values of these within
 // one batch are folded into one message.

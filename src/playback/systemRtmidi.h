@@ -49,6 +49,9 @@ class SystemRtmidi : public Rtmidi {
   // true when a port of another program already has the name.
   std::function<bool(const std::string&)> nameTakenElsewhere;
 
+  // The steady clock's time at which clock() read 0.
+  std::chrono::steady_clock::time_point clockOrigin() const { return origin_; }
+
   uint32_t probe() override;
   uint32_t countClasses(uint32_t& count) override;
   uint32_t countInstances(uint32_t& count) override;

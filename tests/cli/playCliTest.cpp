@@ -105,7 +105,6 @@ class PlayJack : public ::testing::Test {
     rate = receiver.sampleRate();
     periodMs = 1000.0 * receiver.periodFrames() / rate;
   }
-  double ms(uint64_t frames) const { return 1000.0 * static_cast<double>(frames) / rate; }
 
   test::JackServer server;
   test::JackReceiver receiver;
@@ -146,7 +145,8 @@ TEST_F(PlayJack, PlayFromABarSendsTheChaseFirstThenEveryNoteOnTime) {
   for (size_t i = 0; i < due.size(); ++i) {
     const test::ReceivedMessage& m = got[37 + i];
     ASSERT_EQ(m.bytes, due[i].bytes) << "message " << i;
-    double late = ms(m.frame - first->frame) - (due[i].ms - due[0].ms);
+    // Wall time: the dummy driver's frame count falls behind it on a loaded machine.
+    double late = (m.micros - first->micros) / 1000.0 - (due[i].ms - due[0].ms);
     EXPECT_LE(std::abs(late), 10.0 + periodMs) << "message " << i;
   }
 }
@@ -165,7 +165,7 @@ TEST_F(PlayJack, SigintDuringAPauseStopsWithTheResets) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (receiver.count() < 33 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  uint64_t signalled = receiver.frameNow();
+  auto signalled = std::chrono::steady_clock::now();
   kill(pid, receiver.count() < 33 ? SIGKILL : SIGINT);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -178,7 +178,11 @@ TEST_F(PlayJack, SigintDuringAPauseStopsWithTheResets) {
   ASSERT_EQ(got.size(), 32u + 1 + 32);
   EXPECT_EQ(got[32].bytes, (Bytes{0x90, 60, 100}));
   for (size_t i = 33; i < got.size(); ++i) EXPECT_TRUE(isReset(got[i].bytes));
-  EXPECT_LE(ms(got[33].frame - signalled), 100.0 + periodMs);
+  double stopMs = (static_cast<double>(got[33].micros) -
+                   std::chrono::duration_cast<std::chrono::microseconds>(signalled.time_since_epoch())
+                       .count()) /
+                  1000.0;
+  EXPECT_LE(stopMs, 100.0 + periodMs);
 }
 
 TEST(PlayCli, ThroughAPlayerWaitsForItsEndAndSigtermEndsIt) {

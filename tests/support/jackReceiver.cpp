@@ -4,6 +4,7 @@
 #include <jack/midiport.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace duzidu::test {
@@ -34,6 +35,10 @@ int JackReceiver::process(uint32_t frames, void* arg) {
   auto* self = static_cast<JackReceiver*>(arg);
   void* buffer = jack_port_get_buffer(self->port_, frames);
   uint64_t start = jack_last_frame_time(self->client_);
+  // The dummy driver's frames fall behind real time on a loaded machine; the wall clock does not.
+  uint64_t now = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                           std::chrono::steady_clock::now().time_since_epoch())
+                                           .count());
   uint32_t events = jack_midi_get_event_count(buffer);
   size_t n = self->count_.load(std::memory_order_relaxed);
   for (uint32_t i = 0; i < events && n < capacity; ++i) {
@@ -41,6 +46,7 @@ int JackReceiver::process(uint32_t frames, void* arg) {
     if (jack_midi_event_get(&event, buffer, i) != 0) continue;
     Slot& slot = self->slots_[n++];
     slot.frame = start + event.time;
+    slot.micros = now;
     slot.size = static_cast<uint32_t>(std::min(event.size, maxBytes));
     std::memcpy(slot.bytes, event.buffer, slot.size);
   }
@@ -53,11 +59,10 @@ std::vector<ReceivedMessage> JackReceiver::messages() const {
   std::vector<ReceivedMessage> out;
   out.reserve(n);
   for (size_t i = 0; i < n; ++i)
-    out.push_back({slots_[i].frame, {slots_[i].bytes, slots_[i].bytes + slots_[i].size}});
+    out.push_back({slots_[i].frame, slots_[i].micros,
+                   {slots_[i].bytes, slots_[i].bytes + slots_[i].size}});
   return out;
 }
-
-uint64_t JackReceiver::frameNow() const { return client_ ? jack_frame_time(client_) : 0; }
 
 uint32_t JackReceiver::sampleRate() const { return client_ ? jack_get_sample_rate(client_) : 0; }
 

@@ -14,7 +14,8 @@ typedef struct _jack_port jack_port_t;
 namespace duzidu::test {
 
 struct ReceivedMessage {
-  uint64_t frame;  // JACK frame time of arrival
+  uint64_t frame;   // JACK frame time of arrival
+  uint64_t micros;  // steady clock when the receiver's cycle ran, us
   std::vector<uint8_t> bytes;
 };
 
@@ -31,7 +32,6 @@ class JackReceiver {
 
   std::vector<ReceivedMessage> messages() const;
   size_t count() const { return count_.load(std::memory_order_acquire); }
-  uint64_t frameNow() const;
   uint32_t sampleRate() const;
   uint32_t periodFrames() const;
 
@@ -42,6 +42,7 @@ class JackReceiver {
   static constexpr size_t maxBytes = 64;  // longer messages are cut (the test's SysEx are short)
   struct Slot {
     uint64_t frame;
+    uint64_t micros;
     uint32_t size;
     uint8_t bytes[maxBytes];
   };
