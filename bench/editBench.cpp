@@ -57,7 +57,56 @@ void transposeThenUndo(benchmark::State& state) {
   setViewHooks(nullptr);
 }
 
+// A huge song: one Transpose of the middle tenth plus its Undo, then the memory that 17 edits in
+// a row leave held, within the default undo budget.
+constexpr uint32_t hugeEvents = 10000000;
+
+void hugeTransposeThenUndo(benchmark::State& state) {
+  OkHooks hooks;
+  setViewHooks(&hooks);
+  clearUndo();
+  generateSong(currentSong, hugeEvents, 64);
+  uint32_t last = currentSong.lastEvent->tick;
+  markFrom = last / 10 * 4;
+  markThru = last / 10 * 5;
+  for (auto _ : state) {
+    transpose();
+    undo();
+  }
+  state.counters["events"] = currentSong.eventCount;
+  clearUndo();
+  clearSong(currentSong);
+  setViewHooks(nullptr);
+}
+
+void hugeSeventeenEdits(benchmark::State& state) {
+  OkHooks hooks;
+  setViewHooks(&hooks);
+  undoMemoryMB = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    clearUndo();
+    generateSong(currentSong, hugeEvents, 64);
+    uint32_t last = currentSong.lastEvent->tick;
+    markFrom = last / 10 * 4;
+    markThru = last / 10 * 5;
+    size_t before = residentNow();
+    for (int edit = 0; edit < 17; ++edit) transpose();
+    int kept = 0;
+    while (kept < undoDepth && undoStack[kept]) ++kept;
+    state.counters["snapshots"] = kept;
+    state.counters["undoMB"] = static_cast<double>(residentNow() - before) / (1 << 20);
+    state.counters["peakMB"] = static_cast<double>(peakResident()) / (1 << 20);
+    clearUndo();
+    clearSong(currentSong);
+  }
+  undoMemoryMB = defaultUndoMemoryMB;
+  setViewHooks(nullptr);
+}
+
 }  // namespace
+
+BENCHMARK(hugeTransposeThenUndo)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(hugeSeventeenEdits)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(1024);
 
 BENCHMARK(deleteThenUndo)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(deleteOnly)->Unit(benchmark::kMillisecond)->Iterations(5);

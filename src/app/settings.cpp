@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "document/undoClipboard.h"
 #include "edit/editSettings.h"
 #include "platform/profile.h"
 #include "platform/viewHooks.h"
@@ -27,6 +28,7 @@ bool loadSettings() {
   initTempFilePath();
   loadExternalPlayerSettings();
   loadEditSettings();
+  loadUndoSettings();
   Profile& store = profile();
   store.read(profileAppEditor, "MidiApi", midiApiSetting);
   store.read(profileAppEditor, "FirstPort", firstPortSetting);
@@ -39,6 +41,7 @@ void saveSettings() {
   saveExternalPlayerSettings();
   removeTempFile();
   saveEditSettings();
+  saveUndoSettings();
   writeProfileInt(profileAppEditor, "Follow", viewHooks().followChecked() ? 1 : 0);
 }
 

@@ -12,11 +12,12 @@ extern std::string midiApiSetting;
 extern std::string firstPortSetting;
 
 // Start-up, once the Control Line exists: the external player's settings ("ZQMIDI"), the
-// temporary file's path, the edit settings, MidiApi, FirstPort and the Follow check box. An
+// temporary file's path, the edit settings, the undo memory budget, MidiApi, FirstPort and the Follow check box. An
 // absent key keeps its default. Always true.
 bool loadSettings();
 // Shut-down, while the Control Line still exists: writes the external player's settings, deletes
-// the temporary file when one was written, writes the edit settings and Follow.
+// the temporary file when one was written, writes the edit settings, the undo memory budget and
+// Follow.
 void saveSettings();
 
 // Start-up: sets up the MIDI output over the system's MIDI subsystem (as MidiApi and FirstPort

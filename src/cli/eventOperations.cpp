@@ -8,6 +8,7 @@
 #include "cli/editCommand.h"
 #include "document/editBracket.h"
 #include "edit/eventEdit.h"
+#include "events/eventFieldCheck.h"
 #include "model/song.h"
 
 namespace duzidu::cli {
@@ -101,16 +102,12 @@ bool runEvent(EditArgs& args, std::string* error) {
   if (typed.track) fields.track = *typed.track;
   if (typed.channel) fields.channel = *typed.channel;
 
+  if (FieldRefusal refused = checkEventFields(fields, song, *edited))
+    return fail(error, refused.message);
   if (!acquireSong()) return fail(error, "refused");
   int result = eventDialogOk(fields, edited);
   releaseSong();
-  if (result == 1) return true;
-  if (fields.trackShown) {
-    int64_t track = fieldInteger(fields.track);
-    if (track < 0 || track > highestEventTrack)
-      return fail(error, "TRACK must lie in 0.." + std::to_string(highestEventTrack));
-  }
-  return fail(error, "refused");
+  return result == 1 || fail(error, "refused");
 }
 
 const bool registered = registerEditOperation(

@@ -5,6 +5,7 @@
 #include "document/appState.h"
 #include "document/editBracket.h"
 #include "model/timing.h"
+#include "platform/profile.h"
 #include "playback/transport.h"
 
 namespace duzidu {
@@ -39,9 +40,41 @@ bool copyToClipboard() {
   return complete;
 }
 
+int32_t undoMemoryMB = defaultUndoMemoryMB;
+
+void loadUndoSettings() {
+  int value = defaultUndoMemoryMB;
+  readProfileInt(profileAppEditor, undoMemoryKey, value);
+  undoMemoryMB = value < 0 ? defaultUndoMemoryMB : value;
+}
+
+void saveUndoSettings() { writeProfileInt(profileAppEditor, undoMemoryKey, undoMemoryMB); }
+
+namespace {
+
+// Frees the oldest snapshots until the ones that stay and a new one of `incoming` bytes fit the
+// budget, and the slot the push shifts out of the stack. Done before the new snapshot is built,
+// so the memory held passes the budget by no more than a newest snapshot that alone exceeds it.
+void makeRoomForSnapshot(uint64_t incoming) {
+  uint64_t budget = static_cast<uint64_t>(undoMemoryMB < 0 ? defaultUndoMemoryMB : undoMemoryMB)
+                    << 20;
+  uint64_t total = incoming;
+  int keep = 0;
+  while (keep < undoDepth - 1 && undoStack[keep] && total + undoStack[keep]->used <= budget)
+    total += undoStack[keep++]->used;
+  for (int slot = keep; slot < undoDepth; ++slot) {
+    freeEventBuffer(undoStack[slot]);
+    undoStack[slot] = nullptr;
+  }
+}
+
+}  // namespace
+
 bool pushUndoSnapshot() {
   if (undoRestoring || currentSong.eventCount == 0) return true;
-  EventBuffer* snapshot = snapshotSong(currentSong);
+  uint64_t size = snapshotSize(currentSong);
+  makeRoomForSnapshot(size);
+  EventBuffer* snapshot = snapshotSong(currentSong, size);
   if (!snapshot) return false;
   freeEventBuffer(undoStack[undoDepth - 1]);
   for (int slot = undoDepth - 1; slot > 0; --slot) undoStack[slot] = undoStack[slot - 1];

@@ -11,11 +11,23 @@ extern EventBuffer* clipboard;               // the last Copy; null until the fi
 extern EventBuffer* undoStack[undoDepth];    // newest in slot 0
 extern bool undoRestoring;                   // Undo's own beforeEdit takes no snapshot
 
+// The memory the snapshots may take together, in MiB (profile "VEVODUDe"/"UndoMemoryMB"). Each
+// snapshot copies the whole song, so on a huge song 16 of them would not fit: the oldest go
+// first. The newest is always kept, however large, so that the last edit can be undone.
+inline constexpr int32_t defaultUndoMemoryMB = 1024;
+extern int32_t undoMemoryMB;
+inline constexpr const char* undoMemoryKey = "UndoMemoryMB";
+// Start-up and shut-down: undoMemoryMB from and to the profile. A value below 0 reads as the
+// default; 0 keeps only the newest snapshot.
+void loadUndoSettings();
+void saveUndoSettings();
+
 // Copy: the events of the marked range and the selected tracks. false when the song is busy or
 // the memory cannot be had (the old clipboard then stays).
 bool copyToClipboard();
-// A snapshot of the whole song into slot 0. false only when the memory cannot be had (the
-// stack is then unchanged); nothing to do (restoring, empty song) is success.
+// A snapshot of the whole song into slot 0, the oldest snapshots dropped first to stay within
+// undoMemoryMB. false only when the memory cannot be had (the stack then holds at least what it
+// would have held after the push); nothing to do (restoring, empty song) is success.
 bool pushUndoSnapshot();
 // Replaces the song by the newest snapshot. false when nothing was done.
 bool undo();

@@ -2,11 +2,13 @@
 
 #include "document/editBracket.h"
 #include "document/restructure.h"
+#include "events/eventFieldCheck.h"
 #include "platform/viewHooks.h"
 
 namespace duzidu {
 
 int eventDialogOk(const EventDialogFields& fields, Event* edited) {
+  if (checkEventFields(fields, currentSong, *edited)) return 0;
   Event* e = eventFromFields(fields, currentSong, *edited);
   if (!e) return 0;
   if (!beforeEdit()) {
@@ -23,8 +25,14 @@ int runEventDialog(Event* edited) {
   if (!edited) return 0;
   EventDialogFields fields;
   openEventFields(fields, currentSong, *edited);
-  if (!viewHooks().runEventDialog(fields, *edited)) return 0;
-  return eventDialogOk(fields, edited);
+  while (viewHooks().runEventDialog(fields, *edited)) {
+    FieldRefusal refused = checkEventFields(fields, currentSong, *edited);
+    if (!refused) return eventDialogOk(fields, edited);
+    // The message, then the dialog again with what was typed and the refused field focused.
+    viewHooks().showError(0, refused.message);
+    fields.focus = refused.field;
+  }
+  return 0;
 }
 
 }  // namespace duzidu

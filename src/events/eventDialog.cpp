@@ -370,9 +370,19 @@ namespace {
 
 // A field left as set-up filled it from the edited event: the edited bytes are kept whole,
 // including what the field was too short to show.
+// A tempo too: its text rounds to whole beats per minute, which would change the tempo (and at
+// the slowest tempi not fit the event at all) on an Ok that changed something else.
 bool keepsEditedBytes(ParmKind kind, const std::string& field, const Event& edited) {
-  if (kind != K::HexBytes && kind != K::Text) return false;
+  if (kind != K::HexBytes && kind != K::Text && !(kind == K::Tempo && edited.isMeta(metaTempo)))
+    return false;
   return parameterShown(kind, edited) && field == parameterText(kind, edited);
+}
+
+// Blanks around a typed time do not count (a blank after a fraction would shift its digits).
+std::string_view trimBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
 }
 
 Event* readParameter(ParmKind kind, const std::string& field, const Event& edited, Event* e) {
@@ -401,10 +411,10 @@ Event* eventFromFields(const EventDialogFields& fields, const Song& song, const 
   e->metaType = 0;
 
   // The real time wins when both time fields were changed.
-  uint32_t ms = parseTime(fields.realTime);
+  uint32_t ms = parseTime(trimBlanks(fields.realTime));
   uint32_t tick;
   if (ms == edited.timeMs) {
-    MusicalTime position = parsePosition(fields.midiTime);
+    MusicalTime position = parsePosition(trimBlanks(fields.midiTime));
     tick = position == edited.position ? edited.tick : positionToTick(song, position);
   } else {
     tick = msToTick(song, ms);

@@ -66,6 +66,9 @@ Event* parseParameter(ParmKind kind, std::string_view text, Event* event);
 // overflowing.
 int64_t fieldInteger(std::string_view text);
 
+// The dialog's fields, for the focus and for a refusal that names one (eventFieldCheck.h).
+enum class EventField { None, MidiTime, RealTime, Track, Channel, Parm1, Parm2 };
+
 // The dialog's fields as the window shows them. The window puts back what the user typed and,
 // whenever the type list notifies it, calls selectEventType. A field the user did not touch must
 // come back holding exactly the bytes set-up put into it.
@@ -84,6 +87,8 @@ struct EventDialogFields {
   bool parm2Shown = false;
   bool channelShown = false;
   bool trackShown = false;
+  // The field the dialog focuses when it opens: the refused one when Ok was refused.
+  EventField focus = EventField::None;
 };
 
 // Opening: the event's type selected, its times shown, the fields set up.
@@ -99,7 +104,8 @@ inline constexpr int64_t highestEventTrack = 32766;
 // format-0 song), which may not exist yet. Null when Ok is refused like Cancel (a track number
 // outside 0 ... highestEventTrack, or no memory).
 // A parameter field left as set-up filled it keeps the edited event's bytes whole, also those
-// the field could not show (long SysEx dumps and texts).
+// the field could not show (long SysEx dumps and texts) and a tempo's exact value. The fields are
+// expected to have passed checkEventFields (eventFieldCheck.h); unchecked values are masked.
 Event* eventFromFields(const EventDialogFields& fields, const Song& song, const Event& edited);
 
 }  // namespace duzidu

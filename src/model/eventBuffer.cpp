@@ -113,10 +113,15 @@ uint32_t eventBufferRecordCount(const EventBuffer* buffer) {
   return count;
 }
 
-EventBuffer* snapshotSong(const Song& song) {
-  uint64_t need = 0;
+uint64_t snapshotSize(const Song& song) {
+  uint64_t size = headerSize;
   for (const Event* event = song.firstEvent; event; event = event->next)
-    need += eventRecordFixedSize + event->length;
+    size += eventRecordFixedSize + event->length;
+  return size;
+}
+
+EventBuffer* snapshotSong(const Song& song, uint64_t size) {
+  uint64_t need = size - headerSize;
   if (need > maxBlock) return nullptr;
   EventBuffer* buffer = createEventBuffer(song.format, song.trackCount, song.division, need);
   if (!buffer) return nullptr;

@@ -45,7 +45,10 @@ uint32_t eventBufferRecordCount(const EventBuffer* buffer);
 // Tests: blocks larger than this many bytes cannot be allocated; 0 lifts the limit.
 void setEventBufferMemoryLimit(size_t bytes);
 
-// A finished buffer of the song's whole event list; null when the memory cannot be had.
-EventBuffer* snapshotSong(const Song& song);
+// The bytes a snapshot of the song takes, its header included.
+uint64_t snapshotSize(const Song& song);
+// A finished buffer of the song's whole event list, `size` bytes as snapshotSize gave them; null
+// when the memory cannot be had.
+EventBuffer* snapshotSong(const Song& song, uint64_t size);
 
 }  // namespace duzidu

@@ -52,6 +52,9 @@ TEST_F(EventCli, FieldsTypedOnTheCommandLine) {
       {{"event", "2", "Note Off", "--position", "1:3:0"}, "1 192 1000 1:03:0000 80 00 3C00\n"},
       {{"event", "2", "Note Off", "--time", "1"}, "1 192 1000 1:03:0000 80 00 3C00\n"},
       {{"event", "1", "Note On", "--track", "5"}, "5 0 0 1:01:0000 90 00 3C64\n"},
+      // The lenient forms stay: a sharp note name, blanks around numbers, bar and beat 0.
+      {{"event", "1", "Note On", "C#4", " 90 "}, "1 0 0 1:01:0000 90 00 255A\n"},
+      {{"event", "2", "Note Off", "--position", "0:0:48"}, "1 48 250 1:01:0048 80 00 3C00\n"},
       // An operation name ends the parameter words.
       {{"event", "1", "Patch", "event", "2", "Note Off", "E 6"}, "1 96 500 1:02:0000 80 00 4000\n"},
   };
@@ -71,15 +74,24 @@ TEST_F(EventCli, RefusedFieldsWriteNothing) {
       {{"event", "3", "Note On"}, "INDEX must lie in 0..2"},
       {{"event", "1", "Bogus"}, "TYPE must be an event type"},
       {{"event", "1", "23"}, "TYPE must be an event type"},
-      {{"event", "1", "Note On", "--track", "-1"}, "TRACK must lie in 0..32766"},
-      {{"event", "1", "Note On", "--track", "32767"}, "TRACK must lie in 0..32766"},
+      {{"event", "1", "Note On", "--track", "-1"}, "Track must be a whole number from 0 to 32766."},
+      {{"event", "1", "Note On", "--track", "32767"}, "Track must be a whole number from 0 to 32766."},
+      // Once masked or replaced without a word: note 0, velocity 0 and 72, channel 3, bar 1700,
+      // 6 and 18 bpm.
+      {{"event", "1", "Note On", "60", "100"}, "Note must be a note name"},
+      {{"event", "1", "Note On", "C 6", "x"}, "Velocity must be a whole number from 0 to 127."},
+      {{"event", "1", "Note On", "C 6", "200"}, "Velocity must be a whole number from 0 to 127."},
+      {{"event", "1", "Note On", "--channel", "99"}, "Channel must be a whole number from 1 to 16."},
+      {{"event", "1", "Note On", "--position", "99999:99:9999"}, "MIDI Time must be BAR:BEAT:TICK"},
+      {{"event", "0", "Tempo", "1"}, "Tempo must be a whole number from 4 to 60000000"},
+      {{"event", "0", "Tempo", "3"}, "Tempo must be a whole number from 4 to 60000000"},
       {{"event", "1", "Tempo", "--channel", "3"}, "has no channel"},
       {{"event", "1", "Note On", "--track"}, "--track needs a value"},
       {{"event", "1", "Note On", "--colour", "red"}, "unknown option --colour"},
   };
   for (const Case& c : cases) {
     test::CliResult r = edit(c.operation);
-    EXPECT_NE(r.exitCode, 0) << c.message;
+    EXPECT_EQ(r.exitCode, 1) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir.path("out.mid"))) << c.message;
   }

@@ -26,8 +26,8 @@ std::vector<uint8_t> songFile() {
   return ByteBuilder()
       .header(1, 2, 96)
       .track(ev({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}))
-      .track(ev({0x00, 0x90, 60, 100, 0x60, 0x90, 62, 100, 0x60, 0x90, 64, 100, 0x60, 0x90, 65,
-                 100}));
+      .track(
+          ev({0x00, 0x90, 60, 100, 0x60, 0x90, 62, 100, 0x60, 0x90, 64, 100, 0x60, 0x90, 65, 100}));
 }
 
 class CliFaults : public ::testing::Test {
@@ -63,14 +63,18 @@ TEST_F(CliFaults, FifoIsRefused) {
   // Holding the FIFO open keeps a tool that still waited for a writer from hanging the test.
   int holder = ::open(fifo.c_str(), O_RDWR);
   const std::vector<std::vector<std::string>> commands = {
-      {"info", fifo}, {"list", fifo}, {"dump", fifo}, {"copy", fifo, out},
+      {"info", fifo},
+      {"list", fifo},
+      {"dump", fifo},
+      {"copy", fifo, out},
       {"edit", in, "-o", out, "paste-from", fifo}};
   for (const auto& args : commands) {
     SCOPED_TRACE(args[0]);
     test::CliResult r = runCli(cli, args);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("Failed to load file. " + fifo + ": not a regular file"),
-              std::string::npos) << r.err;
+              std::string::npos)
+        << r.err;
     EXPECT_FALSE(std::filesystem::exists(out));
   }
   ::close(holder);
@@ -131,7 +135,7 @@ TEST_F(CliFaults, RangeEndsMustMakeARange) {
       {{"--from", "t96", "--thru", "t96", "delete"}, 2, {}},
       {{"--thru", "t0", "delete"}, 2, {}},
       {{"--from", "t96", "--thru", "t192", "clear"}, 0, {"0", "0", "192", "288"}},
-      {{"--from", "1:3:0", "clear"}, 0, {"0", "0", "96"}},     // to the end
+      {{"--from", "1:3:0", "clear"}, 0, {"0", "0", "96"}},      // to the end
       {{"--thru", "1:2:0", "clear"}, 0, {"96", "192", "288"}},  // from the start
       {{"--from", "t5000", "clear"}, 0, {"0", "0", "96", "192", "288"}},
   };
@@ -153,9 +157,11 @@ TEST_F(CliFaults, RangeEndsMustMakeARange) {
 TEST_F(CliFaults, CopyAndEditTellWhatTheReaderFound) {
   // The second track's chunk claims more bytes than the file holds: it is not read.
   std::vector<uint8_t> cut = ByteBuilder()
-      .header(1, 2, 96)
-      .track(ev({0x00, 0x90, 60, 100}))
-      .text("MTrk").u32(100).bytes({0x00, 0x90, 62, 100});
+                                 .header(1, 2, 96)
+                                 .track(ev({0x00, 0x90, 60, 100}))
+                                 .text("MTrk")
+                                 .u32(100)
+                                 .bytes({0x00, 0x90, 62, 100});
   test::writeFile(in, cut);
   test::CliResult r = runCli(cli, {"copy", in, out});
   EXPECT_EQ(r.exitCode, 0);

@@ -9,6 +9,7 @@
 #include "document/editBracket.h"
 #include "document/restructure.h"
 #include "model/timing.h"
+#include "platform/profile.h"
 #include "playback/transport.h"
 #include "support/byteBuilder.h"
 #include "support/recordingHooks.h"
@@ -217,6 +218,54 @@ TEST_F(Undo, ClearUndoEmptiesEverySlot) {
   clearUndo();
   for (EventBuffer* slot : undoStack) EXPECT_EQ(slot, nullptr);
   EXPECT_FALSE(undo());
+}
+
+// Fault: every snapshot copies the whole song, so sixteen of a huge song took gigabytes.
+TEST_F(Undo, SnapshotsStayWithinTheMemoryBudgetOldestFirst) {
+  // Each state is one SysEx of 400000 bytes and one note more: about 0.4 MB a snapshot, two to a
+  // budget of 1 MiB.
+  addSysEx(currentSong, 0, 400000);
+  settle();
+  undoMemoryMB = 1;
+  for (int k = 1; k <= 5; ++k)
+    edit([k] { addEvent(currentSong, static_cast<uint32_t>(k), 0, 0x90, {k, 1}); });
+  EXPECT_NE(undoStack[1], nullptr);
+  EXPECT_EQ(undoStack[2], nullptr);
+  for (uint32_t events : {5u, 4u}) {
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(currentSong.eventCount, events);
+  }
+  EXPECT_FALSE(undo());
+
+  // A budget smaller than one snapshot still keeps the newest: the last edit can be undone.
+  undoMemoryMB = 0;
+  for (int k = 1; k <= 3; ++k) edit([k] { addEvent(currentSong, 100u + k, 0, 0x90, {k, 1}); });
+  EXPECT_NE(undoStack[0], nullptr);
+  EXPECT_EQ(undoStack[1], nullptr);
+  ASSERT_TRUE(undo());
+  EXPECT_EQ(currentSong.eventCount, 6u);
+  EXPECT_FALSE(undo());
+}
+
+TEST_F(Undo, MemoryBudgetComesFromTheProfile) {
+  struct Case {
+    const char* stored;  // null: the key is absent
+    int32_t budget;
+  };
+  for (const Case& c : {Case{nullptr, 1024}, Case{"64", 64}, Case{"0", 0}, Case{"-5", 1024},
+                        Case{"x", 0}}) {
+    SCOPED_TRACE(c.stored ? c.stored : "absent");
+    state.memoryProfile.clear();
+    if (c.stored) profile().write("VEVODUDe", "UndoMemoryMB", c.stored);
+    undoMemoryMB = 7;
+    loadUndoSettings();
+    EXPECT_EQ(undoMemoryMB, c.budget);
+  }
+  undoMemoryMB = 300;
+  saveUndoSettings();
+  std::string stored;
+  ASSERT_TRUE(profile().read("VEVODUDe", "UndoMemoryMB", stored));
+  EXPECT_EQ(stored, "300");
 }
 
 }  // namespace

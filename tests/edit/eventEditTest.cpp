@@ -121,17 +121,25 @@ TEST_F(EventDialogOk, TimeFromTheRealTimeOrThePositionField) {
   EXPECT_EQ(again->position, packPosition(0, 1, 0));
 }
 
-TEST_F(EventDialogOk, ChannelFieldKeepsItsLowFourBitsAfterSubtractingOne) {
+// Fault: the channel kept its low four bits, so 0 gave channel 16, 17 channel 1 and 99 channel 3.
+TEST_F(EventDialogOk, ChannelFieldTakesOneToSixteenAndRefusesTheRest) {
   struct Case {
     const char* typed;
-    uint8_t status;
-  } cases[] = {{"1", 0x90}, {"16", 0x9F}, {"0", 0x9F}, {"17", 0x90}, {"x", 0x9F}};
+    int status;  // -1: refused
+  } cases[] = {{"1", 0x90}, {"16", 0x9F}, {" 3 ", 0x92}, {"0", -1}, {"17", -1}, {"99", -1},
+               {"x", -1}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::vector<std::string> before = events();
     EventDialogFields fields = open(note);
     fields.channel = c.typed;
-    ASSERT_EQ(eventDialogOk(fields, note), 1);
+    ASSERT_EQ(eventDialogOk(fields, note), c.status < 0 ? 0 : 1);
+    if (c.status < 0) {
+      EXPECT_EQ(events(), before);
+      continue;
+    }
     note = currentSong.eventIndex[1];
-    EXPECT_EQ(note->status, c.status) << c.typed;
+    EXPECT_EQ(note->status, c.status);
   }
 }
 
@@ -223,6 +231,26 @@ TEST_F(EventDialogOk, DialogRunsThroughTheHooks) {
   };
   EXPECT_EQ(runEventDialog(note), 1);
   EXPECT_EQ(events()[1], "1 0 92 00 3C 01");
+}
+
+// A refused field: its message, then the dialog again with what was typed and that field focused.
+TEST_F(EventDialogOk, RefusedFieldBringsTheDialogBackOnIt) {
+  RecordingHooks& hooks = state.hooks;
+  int runs = 0;
+  hooks.onEventDialog = [&runs](EventDialogFields& fields, const Event&) {
+    if (++runs == 1) {
+      fields.parm2 = "200";
+      return true;
+    }
+    EXPECT_EQ(fields.focus, EventField::Parm2);
+    EXPECT_EQ(fields.parm2, "200");
+    fields.parm2 = "2";
+    return true;
+  };
+  EXPECT_EQ(runEventDialog(note), 1);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(hooks.errors.size(), 1u);
+  EXPECT_EQ(events()[1], "1 0 92 00 3C 02");
 }
 
 TEST_F(EventDialogOk, TempoEditRetimesLaterEvents) {

@@ -128,6 +128,7 @@ void GlobalStateGuard::resetAll() {
   clearSong(currentSong);
   resetAppState();
   clearUndo();
+  undoMemoryMB = defaultUndoMemoryMB;
   freeClipboard();
   undoRestoring = false;
   setEventBufferMemoryLimit(0);

@@ -163,10 +163,11 @@ TEST_F(TrackParametersTest, ChangedValuesReplaceTheirEventsInPlace) {
   add(5, 1, 0xB0, {7, 90});
   note(10, 1, 60);
   ready();
+  // Whole strings moved in: assigning short literals here trips a false -Wrestrict of GCC 12 at -O3.
   okWith(1, [](TrackParameterFields& f) {
-    f.name = "New";
-    f.port = "16";
-    f.volume = "0";
+    f.name = std::string("New");
+    f.port = std::string("16");
+    f.volume = std::string("0");
   });
   EXPECT_EQ(events(), (Lines{"1 5 FF 03 4E 65 77", "1 5 FF 21 0F", "1 5 B0 00 07 00",
                              "1 10 90 00 3C 64"}));
