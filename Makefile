@@ -4,7 +4,7 @@ TEST_BUILD := build-test
 SANITIZE_BUILD := build-sanitize
 JOBS ?= 2
 
-.PHONY: deps build run screenshots install test test-core test-sanitize bench clean
+.PHONY: deps build run screenshots install test test-core test-sanitize bench fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -59,6 +59,25 @@ test-sanitize: deps
 	  -DDUZIDU_SANITIZE=ON -DDUZIDU_FUZZ=ON -DDUZIDU_BENCH=OFF -DDUZIDU_UI=OFF -DDUZIDU_WERROR=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j$(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j$(JOBS)
+
+# The reader's and the edit commands' fuzzers under the sanitizers, FUZZ_TIME seconds each (default
+# 10 minutes), from generated songs, in the sanitizer build of test-sanitize. The corpora grow in
+# $(SANITIZE_BUILD)/fuzz-corpus; a crash stops the run and leaves its input in
+# $(SANITIZE_BUILD)/fuzz-findings.
+FUZZ_TIME ?= 600
+fuzz: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+	  -DDUZIDU_SANITIZE=ON -DDUZIDU_FUZZ=ON -DDUZIDU_BENCH=OFF -DDUZIDU_UI=OFF -DDUZIDU_WERROR=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j$(JOBS) --target seedCorpus readSmfFuzz editFuzz
+	@$(SANITIZE_BUILD)/seedCorpus $(SANITIZE_BUILD)/fuzz-seeds
+	@mkdir -p $(SANITIZE_BUILD)/fuzz-findings
+	@for corpus in readSmf edit; do \
+	  mkdir -p $(SANITIZE_BUILD)/fuzz-corpus/$$corpus; \
+	  $(SANITIZE_BUILD)/$${corpus}Fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -timeout=10 \
+	    -max_len=8192 -print_final_stats=1 -dict=fuzz/smf.dict \
+	    -artifact_prefix=$(SANITIZE_BUILD)/fuzz-findings/$${corpus}- \
+	    $(SANITIZE_BUILD)/fuzz-corpus/$$corpus $(SANITIZE_BUILD)/fuzz-seeds/$$corpus || exit 1; \
+	done
 
 bench: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -1,0 +1,288 @@
+// Runs a sequence of edit commands, chosen by the input, on a song read from the rest of it (or
+// on the demo song when that does not load), checking the song's shape after every command and
+// that the result writes and reads back to the same events.
+//
+// Input: two bytes giving the length of the command part, the commands, then the file image.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "document/appState.h"
+#include "document/editBracket.h"
+#include "document/undoClipboard.h"
+#include "edit/controllerChord.h"
+#include "edit/editSettings.h"
+#include "edit/eventEdit.h"
+#include "edit/paste.h"
+#include "edit/rangeEdits.h"
+#include "edit/transpose.h"
+#include "edit/velocityScale.h"
+#include "events/eventDialog.h"
+#include "model/smfReader.h"
+#include "model/smfWriter.h"
+#include "model/timing.h"
+#include "platform/viewHooks.h"
+#include "resources/demoSong.h"
+#include "tracks/trackListCommands.h"
+#include "tracks/trackOperations.h"
+#include "tracks/trackParameters.h"
+#include "tracks/trackSummary.h"
+
+using namespace duzidu;
+
+namespace {
+
+// Every dialog answers Ok with the values the fuzzer stored in its globals.
+struct OkHooks : ViewHooks {
+  bool runDialog(DialogId) override { return true; }
+};
+
+class Input {
+ public:
+  Input(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
+  bool atEnd() const { return p_ == end_; }
+  uint8_t byte() { return p_ == end_ ? 0 : *p_++; }
+  uint32_t word() {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value = value << 8 | byte();
+    return value;
+  }
+  std::string text() {
+    std::string s;
+    for (uint8_t n = byte() % 12; n > 0 && !atEnd(); --n) s += static_cast<char>(byte());
+    return s;
+  }
+
+ private:
+  const uint8_t* p_;
+  const uint8_t* end_;
+};
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+int64_t sortKey(const Event* e) {
+  return (static_cast<int64_t>(static_cast<int32_t>(e->tick)) << 16) + e->track;
+}
+
+// The list is whole, sorted, within its tracks, indexed and released.
+void checkSong(const Song& song) {
+  uint32_t count = 0;
+  const Event* previous = nullptr;
+  for (const Event* e = song.firstEvent; e; e = e->next) {
+    check(e->prev == previous);
+    check(e->track >= 0 && e->track < song.trackCount);
+    if (previous) check(sortKey(previous) <= sortKey(e));
+    check(song.eventIndex.empty() || (e->index == count && song.eventIndex[count] == e));
+    previous = e;
+    ++count;
+  }
+  check(song.lastEvent == previous);
+  check(count == song.eventCount);
+  check(song.eventIndex.empty() || song.eventIndex.size() == count);
+  check(song.tracks.size() == static_cast<size_t>(song.trackCount));
+  // currentEvent may point past a shortened list: the event list clamps it to its last row.
+  check((song.flags & songBusy) == 0);
+}
+
+bool sameEvents(const Song& a, const Song& b) {
+  if (a.eventCount != b.eventCount) return false;
+  for (const Event *x = a.firstEvent, *y = b.firstEvent; x && y; x = x->next, y = y->next) {
+    if (x->tick != y->tick || x->track != y->track || x->status != y->status ||
+        x->metaType != y->metaType || x->length != y->length)
+      return false;
+    for (uint32_t i = 0; i < x->length; ++i)
+      if (x->data[i] != y->data[i]) return false;
+  }
+  return true;
+}
+
+int32_t someTrack(Input& in) {
+  return currentSong.trackCount > 0 ? in.byte() % currentSong.trackCount : 0;
+}
+
+uint32_t someTick(Input& in) {
+  uint32_t last = currentSong.lastEvent ? currentSong.lastEvent->tick : 0;
+  uint32_t word = in.word();
+  return word % 4 == 0 ? word : word % (last + 1000u);
+}
+
+void freshSummary() {
+  markTrackSummaryStale();
+  rebuildTrackSummary();
+}
+
+void runCommand(Input& in) {
+  switch (in.byte() % 20) {
+    case 0:
+      deleteRange();
+      break;
+    case 1:
+      clearRange();
+      break;
+    case 2:
+      slideRange();
+      break;
+    case 3:
+      transposeAmount = static_cast<int8_t>(in.byte());
+      noClipping = in.byte() & 1;
+      transpose();
+      break;
+    case 4:
+      rampStart = static_cast<int32_t>(in.word() % 300);
+      rampEnd = static_cast<int32_t>(in.word() % 300);
+      rampPercents = in.byte() & 1;
+      velocityScale();
+      break;
+    case 5:
+      chordSource = in.byte() % 130;
+      chordRemoveOld = in.byte() & 1;
+      for (int row = 0; row < chordRowCount; ++row) {
+        uint8_t controller = in.byte();
+        chordController[row] = controller < 128 ? controller : -1;
+        chordType[row] = in.byte() % 4;
+        chordDepth[row] = static_cast<int8_t>(in.byte()) * 4;
+      }
+      controllerChord();
+      break;
+    case 6:
+      copyToClipboard();
+      break;
+    case 7:
+      pasteMerge = in.byte() % 3;
+      pasteMulti = in.byte() & 1;
+      paste();
+      break;
+    case 8:
+      undo();
+      break;
+    case 9:
+      if (currentSong.trackCount < 32767) {
+        currentTrack = someTrack(in);
+        freshSummary();
+        insertTrack();
+      }
+      break;
+    case 10:
+      currentTrack = someTrack(in);
+      freshSummary();
+      deleteTrack();
+      break;
+    case 11:
+      currentTrack = someTrack(in);
+      cloneDestinationText = std::to_string(in.byte());
+      freshSummary();
+      cloneTrack();
+      break;
+    case 12:
+      sortCriterion = in.byte() % sortCriterionCount;
+      sortDescending = in.byte() & 1;
+      freshSummary();
+      sortTracks();
+      break;
+    case 13:
+      currentTrack = someTrack(in);
+      freshSummary();
+      splitByChannel();
+      break;
+    case 14:
+      freshSummary();
+      mergeTracks();
+      break;
+    case 15:
+      markFrom = someTick(in);
+      markThru = someTick(in);
+      break;
+    case 16:
+      if (currentSong.trackCount > 0)
+        currentSong.tracks[static_cast<size_t>(someTrack(in))].flags ^= trackSelected;
+      break;
+    case 17:
+      goToTick(someTick(in));
+      break;
+    case 18: {
+      if (currentSong.eventCount == 0) break;
+      Event* edited = currentSong.eventIndex[in.word() % currentSong.eventCount];
+      EventDialogFields fields;
+      openEventFields(fields, currentSong, *edited);
+      selectEventType(fields, currentSong, *edited, in.byte() % eventTypeCount);
+      uint8_t typed = in.byte();
+      if (typed & 1) fields.parm1 = in.text();
+      if (typed & 2) fields.parm2 = in.text();
+      if (typed & 4) fields.midiTime = in.text();
+      if (typed & 8) fields.realTime = in.text();
+      if (typed & 16) fields.track = in.text();
+      if (typed & 32) fields.channel = in.text();
+      if (acquireSong()) {
+        eventDialogOk(fields, edited);
+        releaseSong();
+      }
+      break;
+    }
+    case 19: {
+      currentTrack = someTrack(in);
+      freshSummary();
+      const TrackSummary* summary = trackSummary(currentTrack);
+      if (!summary) break;
+      trackParameterFields = trackParameterFieldsFor(*summary);
+      uint8_t typed = in.byte();
+      if (typed & 1) trackParameterFields.name = in.text();
+      if (typed & 2) trackParameterFields.port = in.text();
+      if (typed & 4) trackParameterFields.channel = in.text();
+      if (typed & 8) trackParameterFields.volume = in.text();
+      if (typed & 16) trackParameterFields.pan = in.text();
+      if (typed & 32) trackParameterFields.bankItem = in.byte() % trackParameterListItems;
+      if (typed & 64) trackParameterFields.patchItem = in.byte() % trackParameterListItems;
+      editTrackParameters();
+      break;
+    }
+  }
+}
+
+void resetAll() {
+  clearSong(currentSong);
+  resetAppState();
+  clearUndo();
+  freeClipboard();
+  resetEditSettings();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static OkHooks hooks;
+  setViewHooks(&hooks);
+  resetAll();
+  size_t commandBytes = size < 2 ? 0 : (size_t{data[0]} << 8 | data[1]);
+  if (commandBytes > size - (size < 2 ? 0 : 2)) commandBytes = size < 2 ? 0 : size - 2;
+  const uint8_t* commands = data + (size < 2 ? size : 2);
+  const uint8_t* image = commands + commandBytes;
+  size_t imageSize = size - static_cast<size_t>(image - data);
+
+  bool loaded = readSmf(image, imageSize, currentSong) == 0;
+  if (loaded) {
+    sortEvents(currentSong);
+    loaded = retimeSong(currentSong) == 0;
+  }
+  if (!loaded) buildDemoSong(currentSong);
+  rebuildIndex(currentSong);
+  checkSong(currentSong);
+
+  Input in(commands, commandBytes);
+  for (int n = 0; n < 64 && !in.atEnd(); ++n) {
+    runCommand(in);
+    checkSong(currentSong);
+  }
+
+  std::vector<uint8_t> written;
+  if (currentSong.eventCount > 0 && writeSmf(currentSong, written)) {
+    Song back;
+    check(readSmf(written.data(), written.size(), back) == 0);
+    sortEvents(back);
+    check(sameEvents(currentSong, back));
+  }
+  resetAll();
+  return 0;
+}

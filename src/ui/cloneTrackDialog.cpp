@@ -1,0 +1,48 @@
+#include "ui/cloneTrackDialog.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "tracks/trackOperations.h"
+#include "ui/dialogParts.h"
+
+namespace duzidu {
+
+bool runCloneTrackDialog(QWidget* parent) {
+  QDialog dialog(parent);
+  dialog.setObjectName("cloneTrackDialog");
+  dialog.setWindowTitle(QObject::tr("Clone Track"));
+  auto* destination = new QComboBox(&dialog);
+  destination->setObjectName("destination");
+  destination->setEditable(true);
+  destination->lineEdit()->setMaxLength(15);
+  for (int32_t track : cloneDestinationChoices()) destination->addItem(QString::number(track));
+  destination->setCurrentIndex(0);
+  QLabel* refusal = refusalLabel(&dialog);
+
+  auto* form = new QFormLayout(&dialog);
+  form->addRow(QObject::tr("Destination:"), destination);
+  form->addRow(refusal);
+  form->addRow(okCancelRow(&dialog, QObject::tr("Ok"), [&] {
+    std::string text = destination->currentText().toStdString();
+    int32_t track = parseCloneDestination(text);
+    if (track < 0) {
+      refuseField(refusal, destination,
+                  QObject::tr("The destination is a track number from 0 to %1.")
+                      .arg(maxCloneDestination));
+      return;
+    }
+    if (track == sourceTrack) {
+      refuseField(refusal, destination, QObject::tr("A track cannot be cloned into itself."));
+      return;
+    }
+    cloneDestinationText = text;
+    dialog.accept();
+  }));
+  return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace duzidu

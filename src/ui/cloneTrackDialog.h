@@ -1,0 +1,13 @@
+// The track list's Clone dialog: the destination of the current track's copy.
+#pragma once
+
+class QWidget;
+
+namespace duzidu {
+
+// Offers the tracks without events and the number after the last track; Ok stores the typed
+// destination and returns true. A destination that is not a track number 0 ... 32766, or the
+// track being cloned, keeps the dialog open and says why.
+bool runCloneTrackDialog(QWidget* parent);
+
+}  // namespace duzidu

@@ -1,0 +1,161 @@
+#include "ui/eventDialog.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+#include "events/eventDialog.h"
+#include "ui/dialogParts.h"
+
+namespace duzidu {
+
+namespace {
+
+class EventDialog : public QDialog {
+ public:
+  EventDialog(QWidget* parent, EventDialogFields& fields, const Event& edited)
+      : QDialog(parent),
+        fields_(fields),
+        edited_(edited),
+        midiTime_(field("midiTime")),
+        realTime_(field("realTime")),
+        track_(field("track")),
+        channel_(field("channel")),
+        parm1_(field("parm1")),
+        parm2_(field("parm2")) {
+    setObjectName("eventDialog");
+    setWindowTitle(tr("Event"));
+    types_ = new QListWidget(this);
+    types_->setObjectName("types");
+    for (const EventType& type : eventTypes) types_->addItem(QString::fromLatin1(type.text));
+    types_->installEventFilter(this);
+    midiTime_.edit()->setAlignment(Qt::AlignRight);
+
+    trackLabel_ = new QLabel(tr("Track:"), this);
+    channelLabel_ = new QLabel(tr("Channel:"), this);
+    auto* times = new QFormLayout;
+    times->addRow(tr("MIDI Time:"), midiTime_.edit());
+    times->addRow(tr("Real Time:"), realTime_.edit());
+    times->addRow(trackLabel_, track_.edit());
+    times->addRow(channelLabel_, channel_.edit());
+    auto* typeColumn = new QVBoxLayout;
+    typeColumn->addWidget(new QLabel(tr("Event type:"), this));
+    typeColumn->addWidget(types_);
+    auto* top = new QHBoxLayout;
+    top->addLayout(times);
+    top->addLayout(typeColumn);
+
+    auto* group = new QGroupBox(tr("Event Parameters"), this);
+    parm1Label_ = new QLabel(group);
+    parm2Label_ = new QLabel(group);
+    auto* parms = new QFormLayout(group);
+    parms->setLabelAlignment(Qt::AlignRight);
+    parms->addRow(parm1Label_, parm1_.edit());
+    parms->addRow(parm2Label_, parm2_.edit());
+    parm1_.edit()->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
+
+    refusal_ = refusalLabel(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(group);
+    layout->addWidget(refusal_);
+    layout->addLayout(okCancelRow(this, tr("OK"), [this] { ok(); }));
+
+    midiTime_.set(fields_.midiTime);
+    realTime_.set(fields_.realTime);
+    show(fields_.type);
+    connect(types_, &QListWidget::currentRowChanged, this, [this](int type) { setUp(type); });
+    midiTime_.edit()->setFocus();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == types_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+      setUp(types_->currentRow());
+    return QDialog::eventFilter(watched, event);
+  }
+
+ private:
+  QLineEdit* field(const char* name) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(name);
+    edit->setMaxLength(255);
+    return edit;
+  }
+
+  // What the controls hold now, back into the fields.
+  void store() {
+    fields_.midiTime = midiTime_.get();
+    fields_.realTime = realTime_.get();
+    fields_.track = track_.get();
+    fields_.channel = channel_.get();
+    fields_.parm1 = parm1_.get();
+    fields_.parm2 = parm2_.get();
+  }
+
+  void setUp(int type) {
+    if (settingUp_) return;
+    store();
+    selectEventType(fields_, currentSong, edited_, type);
+    show(fields_.type);
+  }
+
+  // The fields and the controls' visibility as set-up decided them.
+  void show(int type) {
+    settingUp_ = true;
+    types_->setCurrentRow(type);
+    track_.set(fields_.track);
+    channel_.set(fields_.channel);
+    parm1_.set(fields_.parm1);
+    parm2_.set(fields_.parm2);
+    parm1Label_->setText(QString::fromLatin1(fields_.parm1Label));
+    parm2Label_->setText(QString::fromLatin1(fields_.parm2Shown ? fields_.parm2Label : ""));
+    for (QWidget* w : {static_cast<QWidget*>(parm2Label_), static_cast<QWidget*>(parm2_.edit())})
+      w->setVisible(fields_.parm2Shown), w->setEnabled(fields_.parm2Shown);
+    for (QWidget* w : {static_cast<QWidget*>(channelLabel_), static_cast<QWidget*>(channel_.edit())})
+      w->setVisible(fields_.channelShown), w->setEnabled(fields_.channelShown);
+    for (QWidget* w : {static_cast<QWidget*>(trackLabel_), static_cast<QWidget*>(track_.edit())})
+      w->setVisible(fields_.trackShown), w->setEnabled(fields_.trackShown);
+    settingUp_ = false;
+  }
+
+  void ok() {
+    if (fields_.trackShown) {
+      int64_t track = fieldInteger(track_.edit()->text().toStdString());
+      if (track < 0 || track > highestEventTrack) {
+        refuseField(refusal_, track_.edit(),
+                    tr("The track is a number from 0 to %1.").arg(highestEventTrack));
+        return;
+      }
+    }
+    store();
+    fields_.type = types_->currentRow();
+    accept();
+  }
+
+  EventDialogFields& fields_;
+  const Event& edited_;
+  QListWidget* types_ = nullptr;
+  ByteField midiTime_, realTime_, track_, channel_, parm1_, parm2_;
+  QLabel* trackLabel_ = nullptr;
+  QLabel* channelLabel_ = nullptr;
+  QLabel* parm1Label_ = nullptr;
+  QLabel* parm2Label_ = nullptr;
+  QLabel* refusal_ = nullptr;
+  bool settingUp_ = false;
+};
+
+}  // namespace
+
+bool runEventDialogWindow(QWidget* parent, EventDialogFields& fields, const Event& edited) {
+  EventDialog dialog(parent, fields, edited);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace duzidu

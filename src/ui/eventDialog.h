@@ -1,0 +1,17 @@
+// The Event dialog: time, track, type, channel and two parameters of one event. It shows an
+// EventDialogFields and hands back what was typed; the rules of every field live in the core.
+#pragma once
+
+class QWidget;
+
+namespace duzidu {
+
+struct Event;
+struct EventDialogFields;
+
+// Modal on `parent`. Choosing a type (or the type list gaining or losing the focus) sets the
+// fields up again from the edited event. Ok stores the typed texts in `fields` and returns true;
+// a track number outside 0 ... 32766 keeps the dialog open and says why.
+bool runEventDialogWindow(QWidget* parent, EventDialogFields& fields, const Event& edited);
+
+}  // namespace duzidu

@@ -1,0 +1,251 @@
+#include "ui/eventListWindow.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "app/eventListCommands.h"
+#include "document/document.h"
+#include "events/displayText.h"
+#include "events/eventText.h"
+#include "model/positionText.h"
+#include "ui/listCell.h"
+
+namespace duzidu {
+
+namespace {
+
+// Column widths in average character widths: the lengths of the header texts.
+constexpr int columnChars[4] = {27, 5, 4, 19};
+const char* const headers[5] = {"           Time            ", " Trk ", " Ch ",
+                                "       Event       ", "     Parameters                    "};
+
+}  // namespace
+
+EventListView::EventListView(QWidget* parent) : QAbstractScrollArea(parent) {
+  setFont(listFont());
+  viewport()->setFont(listFont());
+  setFocusPolicy(Qt::StrongFocus);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+          [this](int action) { scrollAction(action); });
+  measure();
+}
+
+QStringList EventListView::headerTexts() {
+  QStringList texts;
+  for (const char* header : headers) texts << QString::fromLatin1(header);
+  return texts;
+}
+
+QStringList EventListView::cellTexts(const Event& event) {
+  char position[positionTextSize], time[timeTextSize], cell[48];
+  std::snprintf(cell, sizeof cell, " %s %s", formatPosition(event.position, position),
+                formatTime(event.timeMs, time));
+  QStringList texts;
+  texts << QString::fromLatin1(cell);
+  std::snprintf(cell, sizeof cell, " %d", event.track);
+  texts << QString::fromLatin1(cell);
+  if (event.status < 0xF0)
+    std::snprintf(cell, sizeof cell, " %u", unsigned(event.status & 0x0F) + 1);
+  else
+    std::snprintf(cell, sizeof cell, " ");
+  texts << QString::fromLatin1(cell);
+  char name[eventNameSize], params[eventParamsSize];
+  eventText(event, name, params);
+  texts << QString::fromLatin1(name);
+  texts << QString::fromStdString(displayText(params, true));
+  return texts;
+}
+
+void EventListView::measure() {
+  QFontMetrics metrics(viewport()->font());
+  rowHeight_ = metrics.height() > 0 ? metrics.height() : 1;
+  int rows = viewport()->height() / rowHeight_;
+  pageRows = rows >= 3 ? rows - 2 : 1;
+}
+
+int64_t EventListView::rowAt(int y) const {
+  if (y < rowHeight_) return -1;
+  uint64_t row = uint64_t(topRow) + uint64_t(y - rowHeight_) / uint64_t(rowHeight_);
+  return row < eventRowCount() ? int64_t(row) : -1;
+}
+
+void EventListView::updateScrollBar() {
+  ScrollBarState state = eventScrollBar();
+  QScrollBar* bar = verticalScrollBar();
+  bar->setRange(0, state.maximum);
+  bar->setPageStep(state.pageStep);
+  bar->setSingleStep(1);
+  bar->setValue(state.value);
+}
+
+void EventListView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  measure();
+  updateScrollBar();
+}
+
+void EventListView::scrollContentsBy(int, int) {
+  // The scroll bar moves the current row; the paint follows it.
+}
+
+void EventListView::scrollAction(int action) {
+  QScrollBar* bar = verticalScrollBar();
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: eventRowUp(); break;
+    case QAbstractSlider::SliderSingleStepAdd: eventRowDown(); break;
+    case QAbstractSlider::SliderPageStepSub: eventPageUp(); break;
+    case QAbstractSlider::SliderPageStepAdd: eventPageDown(); break;
+    case QAbstractSlider::SliderMove:
+    case QAbstractSlider::SliderToMinimum:
+    case QAbstractSlider::SliderToMaximum: eventSliderTo(bar->sliderPosition()); break;
+    default: break;
+  }
+  // The slider shows the row the move reached, not where the action would have put it.
+  bar->setSliderPosition(eventScrollBar().value);
+  viewport()->update();
+}
+
+void EventListView::paintEvent(QPaintEvent*) {
+  uint32_t count = eventRowCount();
+  measure();
+  scrollToCurrentRow();
+
+  QPainter painter(viewport());
+  const QPalette& p = palette();
+  const CellColors normal{p.color(QPalette::Text), p.color(QPalette::Base)};
+  const CellColors highlight{p.color(QPalette::HighlightedText), p.color(QPalette::Highlight)};
+  const QColor line = p.color(QPalette::Text);
+  const int w = QFontMetrics(viewport()->font()).averageCharWidth();
+  const int h = rowHeight_;
+  const int width = viewport()->width();
+  int edges[6] = {0, 0, 0, 0, 0, width};
+  for (int c = 0; c < 4; c++) edges[c + 1] = edges[c] + columnChars[c] * w;
+
+  QFont underlined = viewport()->font();
+  underlined.setUnderline(true);
+  painter.setFont(underlined);
+  for (int c = 0; c < 5; c++)
+    drawCell(painter, QRect(edges[c], 0, edges[c + 1] - edges[c], h),
+             QString::fromLatin1(headers[c]), normal, line);
+  painter.setFont(viewport()->font());
+
+  uint64_t row = topRow;
+  for (int y = h; y < viewport()->height(); y += h, row++) {
+    const CellColors& colors = row == currentRow ? highlight : normal;
+    Event* event = row < count ? eventAtRow(uint32_t(row)) : nullptr;
+    if (!event) {
+      painter.fillRect(QRect(0, y, width, h), colors.background);
+      continue;
+    }
+    QStringList texts = cellTexts(*event);
+    for (int c = 0; c < 5; c++)
+      drawCell(painter, QRect(edges[c], y, edges[c + 1] - edges[c], h), texts[c], colors, line);
+  }
+}
+
+void EventListView::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: openEventDialog(); break;
+    case Qt::Key_PageUp: eventPageUp(); break;
+    case Qt::Key_PageDown: eventPageDown(); break;
+    case Qt::Key_End: eventLast(); break;
+    case Qt::Key_Home: eventFirst(); break;
+    case Qt::Key_Up: eventRowUp(); break;
+    case Qt::Key_Down: eventRowDown(); break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+  }
+  updateScrollBar();
+  viewport()->update();
+}
+
+void EventListView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  int64_t row = rowAt(event->position().toPoint().y());
+  if (row >= 0 && eventSelectRow(uint32_t(row))) {
+    updateScrollBar();
+    viewport()->update();
+  }
+}
+
+void EventListView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  int64_t row = rowAt(event->position().toPoint().y());
+  if (row >= 0 && eventSelectRow(uint32_t(row))) openEventDialog();
+  updateScrollBar();
+  viewport()->update();
+}
+
+EventListWindow::EventListWindow(QWidget* parent) : QWidget(parent) {
+  setWindowTitle(QString::fromLatin1(eventListTitle));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  menuBar_ = new QMenuBar(this);
+  layout->setMenuBar(menuBar_);
+  view_ = new EventListView(this);
+  layout->addWidget(view_);
+  setFocusProxy(view_);
+
+  QMenu* menu = menuBar_->addMenu(tr("&Event"));
+  auto addCommand = [&](const QString& text, QList<QKeySequence> keys, int command) {
+    QAction* action = menu->addAction(text);
+    action->setShortcuts(keys);
+    // Both lists bind Ins, Del and Enter: each only while it has the focus.
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(action);
+    connect(action, &QAction::triggered, this, [this, command] {
+      eventListCommand(command);
+      view_->updateScrollBar();
+      view_->viewport()->update();
+    });
+    return action;
+  };
+  insertAction_ = addCommand(tr("&Insert"), {QKeySequence(Qt::Key_Insert)}, cmdEventInsert);
+  editAction_ = addCommand(
+      tr("&Edit"), {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)}, cmdEventEdit);
+  deleteAction_ = addCommand(tr("&Delete"), {QKeySequence(Qt::Key_Delete)}, cmdEventDelete);
+  updateMenu();
+}
+
+QList<QStringList> EventListWindow::visibleRowTexts() const {
+  QList<QStringList> rows;
+  uint32_t count = eventRowCount();
+  int h = QFontMetrics(view_->viewport()->font()).height();
+  if (h <= 0) return rows;
+  int shown = (view_->viewport()->height() - h + h - 1) / h;
+  scrollToCurrentRow();
+  for (uint64_t row = topRow; row < count && shown-- > 0; row++)
+    if (Event* event = eventAtRow(uint32_t(row))) rows << EventListView::cellTexts(*event);
+  return rows;
+}
+
+void EventListWindow::songChanged() {
+  markEventRowsStale();
+  view_->updateScrollBar();
+  view_->viewport()->update();
+  updateMenu();
+}
+
+void EventListWindow::follow() {
+  syncCurrentRow();
+  view_->updateScrollBar();
+  view_->viewport()->update();
+}
+
+void EventListWindow::updateMenu() {
+  insertAction_->setEnabled(eventInsertEnabled());
+  editAction_->setEnabled(eventEditEnabled());
+  deleteAction_->setEnabled(eventEditEnabled());
+}
+
+}  // namespace duzidu

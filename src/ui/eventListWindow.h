@@ -1,0 +1,77 @@
+// The Event List: one painted row per listed event, the current event highlighted, its own menu
+// (Insert, Edit, Delete) and keys. Only the visible rows are formatted, straight from the song's
+// event index, so a list of millions of events costs no more to paint than a short one.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+
+class QAction;
+class QMenuBar;
+
+namespace duzidu {
+
+struct Event;
+
+// The painted area: header row and event rows, with the vertical scroll bar.
+class EventListView : public QAbstractScrollArea {
+ public:
+  explicit EventListView(QWidget* parent = nullptr);
+
+  // The texts of a row's five cells (Time, Trk, Ch, Event, Parameters) as the paint draws them.
+  static QStringList cellTexts(const Event& event);
+  static QStringList headerTexts();
+  // The row under a point of the painted area; -1 on the header or below the last row.
+  int64_t rowAt(int y) const;
+  void updateScrollBar();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void scrollAction(int action);
+  // Rows per page and the row height for the painted area's present size.
+  void measure();
+
+  int rowHeight_ = 1;
+};
+
+class EventListWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit EventListWindow(QWidget* parent = nullptr);
+
+  EventListView* listArea() const { return view_; }
+  QMenuBar* menuBar() const { return menuBar_; }
+  QAction* insertAction() const { return insertAction_; }
+  QAction* editAction() const { return editAction_; }
+  QAction* deleteAction() const { return deleteAction_; }
+
+  // The cell texts of the rows the paint shows now, from the top row down (for tests).
+  QList<QStringList> visibleRowTexts() const;
+
+ public slots:
+  // The song or the track selection changed (eventListChanged).
+  void songChanged();
+  // The current position moved (eventListFollow).
+  void follow();
+  // The song's busy flag or the row count changed (updateEventMenu).
+  void updateMenu();
+
+ private:
+  EventListView* view_;
+  QMenuBar* menuBar_;
+  QAction* insertAction_;
+  QAction* editAction_;
+  QAction* deleteAction_;
+};
+
+}  // namespace duzidu

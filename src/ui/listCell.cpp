@@ -1,0 +1,25 @@
+#include "ui/listCell.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QRect>
+
+namespace duzidu {
+
+QFont listFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
+
+void drawCell(QPainter& painter, const QRect& cell, const QString& text, const CellColors& colors,
+              const QColor& lineColor, bool lines) {
+  painter.fillRect(cell, colors.background);
+  if (!text.isEmpty()) {
+    painter.setPen(colors.text);
+    painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+  }
+  if (lines) {
+    painter.setPen(lineColor);
+    painter.drawLine(cell.left(), cell.top(), cell.left(), cell.bottom());
+    painter.drawLine(cell.right() + 1, cell.top(), cell.right() + 1, cell.bottom());
+  }
+}
+
+}  // namespace duzidu

@@ -1,0 +1,26 @@
+// What the two lists share in drawing: the fixed-pitch font and a text cell erased to its
+// background, its text left-aligned and vertically centred, with one-pixel lines at its edges.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QPainter;
+class QRect;
+
+namespace duzidu {
+
+// The application's fixed-pitch font; column widths are counted in its average character width.
+QFont listFont();
+
+struct CellColors {
+  QColor text;
+  QColor background;
+};
+
+// `lines`: the neutral-coloured vertical lines at the cell's left and right edges.
+void drawCell(QPainter& painter, const QRect& cell, const QString& text, const CellColors& colors,
+              const QColor& lineColor, bool lines = true);
+
+}  // namespace duzidu

@@ -1,0 +1,11 @@
+// The track list's Sort dialog on the sort choices.
+#pragma once
+
+class QWidget;
+
+namespace duzidu {
+
+// Shows the criterion list and the Descending box; Ok stores them and returns true.
+bool runSortTracksDialog(QWidget* parent);
+
+}  // namespace duzidu

@@ -1,0 +1,365 @@
+#include "ui/trackListWindow.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "document/appState.h"
+#include "document/document.h"
+#include "events/displayText.h"
+#include "model/timing.h"
+#include "tracks/trackListCommands.h"
+#include "tracks/trackListText.h"
+#include "tracks/trackSummary.h"
+#include "ui/listCell.h"
+
+namespace duzidu {
+
+namespace {
+
+int32_t currentBar() {
+  return int32_t(positionBar(tickToPosition(currentSong, currentTick)));
+}
+
+int32_t lastEventBar() {
+  return currentSong.lastEvent ? int32_t(positionBar(currentSong.lastEvent->position)) : 0;
+}
+
+const QKeySequence altM(Qt::ALT | Qt::Key_M);
+
+}  // namespace
+
+TrackListView::TrackListView(QWidget* parent) : QAbstractScrollArea(parent) {
+  setFont(listFont());
+  viewport()->setFont(listFont());
+  setFocusPolicy(Qt::StrongFocus);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+          [this](int action) { verticalAction(action); });
+  connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
+          [this](int action) { horizontalAction(action); });
+}
+
+QStringList TrackListView::headerTexts() {
+  QStringList texts;
+  for (const TrackColumnInfo& column : trackColumns) texts << QString::fromUtf8(column.header);
+  return texts;
+}
+
+QStringList TrackListView::cellTexts(int track) {
+  QStringList texts;
+  rebuildTrackSummary();
+  const TrackSummary* summary = trackSummary(track);
+  if (!summary || track < 0 || size_t(track) >= currentSong.tracks.size()) return texts;
+  char buffer[trackCellTextSize];
+  for (int column = 0; column < trackColumnCount; column++)
+    texts << QString::fromStdString(displayText(
+                 trackCellText(track, *summary, currentSong.tracks[size_t(track)], column, buffer),
+                 true));
+  return texts;
+}
+
+QString TrackListView::barLetters(int track) const {
+  QString letters;
+  const TrackSummary* summary = trackSummary(track);
+  if (!summary) return letters;
+  int cells = (viewport()->width() - edges_[9] + cellWidth_ - 1) / cellWidth_;
+  for (int32_t bar = firstVisibleBar_; cells-- > 0; bar++)
+    letters += bar <= summary->lastBar ? QChar(barLetter(barsGridCell(bar, track))) : QChar(' ');
+  return letters;
+}
+
+void TrackListView::layOut() {
+  rebuildTrackSummary();
+  int32_t track = limitCurrentTrack();
+  QFontMetrics metrics(viewport()->font());
+  charWidth_ = std::max(1, metrics.averageCharWidth());
+  rowHeight_ = std::max(1, metrics.height());
+  for (int c = 0; c < trackColumnCount; c++)
+    edges_[c + 1] = edges_[c] + trackColumns[c].width * charWidth_;
+  cellWidth_ = barCellWidth * charWidth_;
+
+  int barsWidth = viewport()->width() - edges_[9];
+  int cells = barsWidth > 0 ? barsWidth / cellWidth_ : 0;
+  visibleBarCells = cells <= 1 ? 1 : cells - 1;
+  int32_t bar = currentBar();
+  if (bar < firstVisibleBar_) firstVisibleBar_ = bar;
+  if (bar - firstVisibleBar_ > visibleBarCells) firstVisibleBar_ = bar - visibleBarCells;
+
+  // A window lower than three rows has no page: the moves still step by one.
+  visibleTrackRows = std::max(0, viewport()->height() / rowHeight_ - 2);
+  if (track - firstVisibleTrack_ > visibleTrackRows)
+    firstVisibleTrack_ = track < visibleTrackRows ? 0 : track - visibleTrackRows;
+  if (track < firstVisibleTrack_) firstVisibleTrack_ = track;
+}
+
+void TrackListView::paintEvent(QPaintEvent*) {
+  layOut();
+  QPainter painter(viewport());
+  const QPalette& p = palette();
+  const CellColors normal{p.color(QPalette::Text), p.color(QPalette::Base)};
+  const CellColors highlight{p.color(QPalette::HighlightedText), p.color(QPalette::Highlight)};
+  const QColor line = p.color(QPalette::Text);
+  const int h = rowHeight_;
+  const int width = viewport()->width();
+  const int height = viewport()->height();
+  const int32_t bar = currentBar();
+  const int32_t current = currentTrack;
+  const int32_t count = currentSong.trackCount;
+  auto cell = [&](int column, int y) {
+    return QRect(edges_[column], y, edges_[column + 1] - edges_[column], h);
+  };
+
+  // Header: "  No  " spans the number and play-mark columns; the play mark goes over it.
+  QFont underlined = viewport()->font();
+  underlined.setUnderline(true);
+  painter.setFont(underlined);
+  QStringList headers = headerTexts();
+  drawCell(painter, QRect(0, 0, edges_[2], h), headers[0], normal, line, false);
+  for (int c = 1; c < trackColumnCount; c++) drawCell(painter, cell(c, 0), headers[c], normal, line);
+  painter.setFont(viewport()->font());
+
+  // The ruler: the current bar's column highlighted, every fifth bar numbered.
+  for (int32_t b = firstVisibleBar_, x = edges_[9]; x < width; b++, x += cellWidth_)
+    painter.fillRect(QRect(x, 0, cellWidth_, h),
+                     b == bar ? highlight.background : normal.background);
+  for (int32_t b = firstVisibleBar_, x = edges_[9]; x < width; b++, x += cellWidth_) {
+    if ((b + 1) % 5) continue;
+    painter.setPen(b == bar ? highlight.text : normal.text);
+    painter.drawText(QRect(x, 0, 5 * cellWidth_, h), Qt::AlignLeft | Qt::AlignVCenter,
+                     QString::number(b + 1));
+  }
+
+  const TrackSummary* currentSummary = count > 0 ? trackSummary(current) : nullptr;
+  int32_t track = firstVisibleTrack_;
+  for (int y = h; y < height; y += h, track++) {
+    const TrackSummary* summary = track < count ? trackSummary(track) : nullptr;
+    const CellColors& row = summary && track == current ? highlight : normal;
+    if (summary) {
+      QStringList texts = cellTexts(track);
+      bool selected = currentSong.tracks[size_t(track)].flags & trackSelected;
+      bool sharesChannel = currentSummary && summary->channel != -1 &&
+                           summary->channel == currentSummary->channel &&
+                           summary->port == currentSummary->port;
+      for (int c = 0; c < trackColumnCount; c++) {
+        const CellColors* colors = &row;
+        if (c == ColumnNumber) colors = selected ? &highlight : &normal;
+        if (c == ColumnChannel && sharesChannel) colors = &highlight;
+        drawCell(painter, cell(c, y), texts[c], *colors, line);
+      }
+    } else {
+      painter.fillRect(QRect(0, y, edges_[9], h), row.background);
+    }
+    for (int32_t b = firstVisibleBar_, x = edges_[9]; x < width; b++, x += cellWidth_) {
+      const CellColors& colors = b == bar ? highlight : normal;
+      QRect rect(x, y, cellWidth_, h);
+      if (summary && b <= summary->lastBar)
+        drawCell(painter, rect, QString(QChar(barLetter(barsGridCell(b, track)))), colors, line);
+      else
+        painter.fillRect(rect, colors.background);
+    }
+  }
+}
+
+void TrackListView::updateScrollBars() {
+  layOut();
+  QScrollBar* vertical = verticalScrollBar();
+  vertical->setRange(0, std::max(0, currentSong.trackCount - 1));
+  vertical->setPageStep(std::max(1, visibleTrackRows));
+  vertical->setValue(currentTrack);
+  QScrollBar* horizontal = horizontalScrollBar();
+  int32_t bar = currentBar();
+  horizontal->setRange(0, std::max(lastEventBar(), bar));
+  horizontal->setPageStep(std::max(1, visibleBarCells));
+  horizontal->setValue(bar);
+}
+
+void TrackListView::refresh() {
+  updateScrollBars();
+  viewport()->update();
+}
+
+void TrackListView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  updateScrollBars();
+}
+
+void TrackListView::scrollContentsBy(int, int) {
+  // The scroll bars move the current track and bar; the paint follows them.
+}
+
+void TrackListView::verticalAction(int action) {
+  QScrollBar* bar = verticalScrollBar();
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: previousTrack(); break;
+    case QAbstractSlider::SliderSingleStepAdd: nextTrack(); break;
+    case QAbstractSlider::SliderPageStepSub: trackPageUp(); break;
+    case QAbstractSlider::SliderPageStepAdd: trackPageDown(); break;
+    case QAbstractSlider::SliderMove:
+    case QAbstractSlider::SliderToMinimum:
+    case QAbstractSlider::SliderToMaximum: trackSliderTo(bar->sliderPosition() + 1); break;
+    default: break;
+  }
+  refresh();
+  bar->setSliderPosition(bar->value());
+}
+
+void TrackListView::horizontalAction(int action) {
+  QScrollBar* bar = horizontalScrollBar();
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: trackListPreviousBar(); break;
+    case QAbstractSlider::SliderSingleStepAdd: trackListNextBar(); break;
+    case QAbstractSlider::SliderPageStepSub: barPageLeft(); break;
+    case QAbstractSlider::SliderPageStepAdd: barPageRight(); break;
+    case QAbstractSlider::SliderMove:
+    case QAbstractSlider::SliderToMinimum:
+    case QAbstractSlider::SliderToMaximum: barSliderTo(bar->sliderPosition() + 1); break;
+    default: break;
+  }
+  refresh();
+  bar->setSliderPosition(bar->value());
+}
+
+bool TrackListView::event(QEvent* event) {
+  // Alt+M mutes, as the accelerator did, rather than opening the Mute menu by its mnemonic.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->keyCombination() == altM[0]) {
+      event->accept();
+      return true;
+    }
+  }
+  return QAbstractScrollArea::event(event);
+}
+
+void TrackListView::keyPressEvent(QKeyEvent* event) {
+  if (event->keyCombination() == altM[0]) {
+    trackListCommand(cmdTrackToggleMute);
+    refresh();
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: trackListCommand(cmdTrackEdit); break;
+    case Qt::Key_Up: previousTrack(); break;
+    case Qt::Key_Down: nextTrack(); break;
+    case Qt::Key_PageUp: trackPageUp(); break;
+    case Qt::Key_PageDown: trackPageDown(); break;
+    case Qt::Key_Home: firstTrack(); break;
+    case Qt::Key_End: lastTrack(); break;
+    case Qt::Key_Left: trackListPreviousBar(); break;
+    case Qt::Key_Right: trackListNextBar(); break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+  }
+  refresh();
+}
+
+TrackListView::Hit TrackListView::hitTest(const QPoint& point) {
+  layOut();
+  if (point.x() > edges_[9]) {
+    goToBarStart(firstVisibleBar_ + (point.x() - edges_[9]) / cellWidth_);
+    refresh();
+    return Hit::Bars;
+  }
+  if (point.y() < rowHeight_) return Hit::Nothing;
+  int64_t track = int64_t(firstVisibleTrack_) + (point.y() - rowHeight_) / rowHeight_;
+  if (track >= currentSong.trackCount) return Hit::Nothing;
+  currentTrack = int32_t(track);
+  refresh();
+  if (point.x() < edges_[ColumnPlayMark]) return Hit::Number;
+  if (point.x() >= edges_[ColumnName]) return Hit::Values;
+  return Hit::PlayMark;
+}
+
+void TrackListView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) hitTest(event->position().toPoint());
+}
+
+void TrackListView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  switch (hitTest(event->position().toPoint())) {
+    case Hit::Number: trackListCommand(cmdTrackToggleSelect); break;
+    case Hit::PlayMark: trackListCommand(cmdTrackToggleMute); break;
+    case Hit::Values: trackListCommand(cmdTrackEdit); break;
+    default: return;
+  }
+  refresh();
+}
+
+TrackListWindow::TrackListWindow(QWidget* parent) : QWidget(parent) {
+  setWindowTitle(QString::fromLatin1(trackListTitle));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  menuBar_ = new QMenuBar(this);
+  layout->setMenuBar(menuBar_);
+  view_ = new TrackListView(this);
+  layout->addWidget(view_);
+  setFocusProxy(view_);
+
+  QMenu* menu = nullptr;
+  auto add = [&](const QString& text, int command, QList<QKeySequence> keys = {}) {
+    QAction* action = menu->addAction(text);
+    action->setShortcuts(keys);
+    // The event list binds Ins, Del and Enter too: each list's keys work while it has the focus.
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(action);
+    actions_.insert(command, action);
+    connect(action, &QAction::triggered, this, [this, command] {
+      trackListCommand(command);
+      refresh();
+    });
+  };
+  menu = menuBar_->addMenu(tr("&Track"));
+  add(tr("&Insert"), cmdTrackInsert, {QKeySequence(Qt::Key_Insert)});
+  add(tr("&Edit"), cmdTrackEdit, {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
+  add(tr("&Delete"), cmdTrackDelete, {QKeySequence(Qt::Key_Delete)});
+  menu->addSeparator();
+  add(tr("&Clone"), cmdTrackClone);
+  add(tr("&Split by channel"), cmdTrackSplit);
+  add(tr("&Merge"), cmdTrackMerge);
+  menu->addSeparator();
+  add(tr("&Sort"), cmdTrackSort);
+  menu = menuBar_->addMenu(tr("Se&lect"));
+  add(tr("&Toggle"), cmdTrackToggleSelect, {QKeySequence(Qt::Key_Space)});
+  add(tr("&Select all"), cmdTrackSelectAll, {QKeySequence(Qt::CTRL | Qt::Key_Slash)});
+  add(tr("&Deselect all"), cmdTrackDeselectAll, {QKeySequence(Qt::CTRL | Qt::Key_Backslash)});
+  menu->addSeparator();
+  add(tr("&Find clones"), cmdTrackFindClones);
+  menu = menuBar_->addMenu(tr("&Mute"));
+  add(tr("&Toggle"), cmdTrackToggleMute, {altM});
+  add(tr("&Solo"), cmdTrackSolo, {QKeySequence(Qt::Key_Slash)});
+  add(tr("&Unsolo"), cmdTrackUnsolo, {QKeySequence(Qt::Key_Backslash)});
+  updateMenu();
+}
+
+QList<QStringList> TrackListWindow::visibleRowTexts() const {
+  QList<QStringList> rows;
+  int h = QFontMetrics(view_->viewport()->font()).height();
+  if (h <= 0) return rows;
+  int shown = (view_->viewport()->height() - h + h - 1) / h;
+  for (int32_t track = view_->firstVisibleTrack(); track < currentSong.trackCount && shown-- > 0;
+       track++)
+    rows << TrackListView::cellTexts(track);
+  return rows;
+}
+
+void TrackListWindow::refresh() {
+  view_->refresh();
+  updateMenu();
+}
+
+void TrackListWindow::updateMenu() {
+  for (const TrackMenuState& state : trackMenuStates())
+    if (QAction* action = actions_.value(state.commandId, nullptr))
+      action->setEnabled(state.enabled);
+}
+
+}  // namespace duzidu

@@ -1,0 +1,88 @@
+// The Track/Bars List: one painted row per track with its summary values, then the bars area,
+// one narrow cell per bar, whose highlighted column is the bar of the current position. Its own
+// menu carries the track commands; keys and clicks choose the current track and bar.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QMap>
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+
+class QAction;
+class QMenuBar;
+
+namespace duzidu {
+
+class TrackListView : public QAbstractScrollArea {
+ public:
+  explicit TrackListView(QWidget* parent = nullptr);
+
+  // The nine column texts of a track's row as the paint draws them.
+  static QStringList cellTexts(int track);
+  static QStringList headerTexts();
+  // The letters of the track's visible bar cells from the first visible bar; a blank for a
+  // cell after the track's last bar.
+  QString barLetters(int track) const;
+
+  enum class Hit { Nothing, Number, PlayMark, Values, Bars };
+  // A click at the point: the bars area moves the position to that bar, a track row makes that
+  // track current.
+  Hit hitTest(const QPoint& point);
+
+  void updateScrollBars();
+  // Scroll bars and paint after a change.
+  void refresh();
+  int32_t firstVisibleTrack() const { return firstVisibleTrack_; }
+  int32_t firstVisibleBar() const { return firstVisibleBar_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // Layout values for the present size, and the first track and bar kept in view.
+  void layOut();
+  void verticalAction(int action);
+  void horizontalAction(int action);
+
+  int charWidth_ = 1;
+  int rowHeight_ = 1;
+  int edges_[10] = {};  // column boundaries; edges_[9] is where the bars area starts
+  int cellWidth_ = 2;
+  int32_t firstVisibleTrack_ = 0;
+  int32_t firstVisibleBar_ = 0;
+};
+
+class TrackListWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TrackListWindow(QWidget* parent = nullptr);
+
+  TrackListView* listArea() const { return view_; }
+  QMenuBar* menuBar() const { return menuBar_; }
+  // The menu item of a track command id; null for other ids.
+  QAction* commandAction(int commandId) const { return actions_.value(commandId, nullptr); }
+
+  // The cell texts of the tracks the paint shows now, from the first visible track down.
+  QList<QStringList> visibleRowTexts() const;
+
+ public slots:
+  // The track list changed in any way: the song, the current track or position, flags.
+  void refresh();
+  // The song's busy flag or the track count changed (updateTrackMenu).
+  void updateMenu();
+
+ private:
+  TrackListView* view_;
+  QMenuBar* menuBar_;
+  QMap<int, QAction*> actions_;
+};
+
+}  // namespace duzidu

@@ -1,0 +1,14 @@
+// The track list's Track Parameters dialog: name, port, channel, bank, patch, volume and pan of
+// the current track.
+#pragma once
+
+class QWidget;
+
+namespace duzidu {
+
+// Filled from the track's summary as the command took it; Ok stores the controls' values in
+// trackParameterFields and returns true. A field left as filled gives back what it was filled
+// with, so Ok without changes changes nothing.
+bool runTrackParametersDialog(QWidget* parent);
+
+}  // namespace duzidu

@@ -1,0 +1,227 @@
+#include "ui/eventListWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <sstream>
+
+#include "app/eventListCommands.h"
+#include "document/appState.h"
+#include "document/editBracket.h"
+#include "model/smfFile.h"
+#include "resources/demoSong.h"
+#include "support/byteBuilder.h"
+#include "support/cliRunner.h"
+#include "listTestHooks.h"
+
+namespace duzidu::test {
+namespace {
+
+class EventListWindowTest : public ::testing::Test {
+ protected:
+  EventListWindowTest() {
+    resetEventList();
+    setViewHooks(&hooks);
+    hooks.events = &window;
+    window.resize(900, 12 * rowHeight() + 40);
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+  ~EventListWindowTest() override {
+    hooks.events = nullptr;
+    resetEventList();
+  }
+
+  int rowHeight() const { return QFontMetrics(window.listArea()->viewport()->font()).height(); }
+  // The y of the middle of a visible row (0 is the first row under the header).
+  int rowY(int row) const { return rowHeight() * (row + 1) + rowHeight() / 2; }
+
+  void demo() {
+    buildDemoSong(currentSong);
+    window.songChanged();
+  }
+  void notes(int count) {
+    for (int i = 0; i < count; i++) addEvent(currentSong, uint32_t(96 * i), 1, 0x90, {60 + i % 12, 90});
+    readySong(currentSong);
+    window.songChanged();
+  }
+  QWidget* area() { return window.listArea(); }
+
+  ApplicationReady app;
+  GlobalStateGuard guard;
+  ListTestHooks hooks;
+  EventListWindow window;
+};
+
+TEST_F(EventListWindowTest, KeysMoveTheCurrentEventAndTheControlLine) {
+  notes(100);
+  struct Step {
+    Qt::Key key;
+    uint32_t row;
+  } steps[] = {{Qt::Key_Down, 1}, {Qt::Key_PageDown, 1 + uint32_t(pageRows)},
+               {Qt::Key_End, 99}, {Qt::Key_Up, 98}, {Qt::Key_Home, 0}};
+  for (const Step& step : steps) {
+    hooks.clear();
+    QTest::keyClick(area(), step.key);
+    EXPECT_EQ(currentRow, step.row) << step.key;
+    EXPECT_EQ(currentTick, 96 * step.row);
+    EXPECT_GE(hooks.count("refreshControlLine"), 1);
+  }
+  // The highlighted row stays on the page: after End the last row is painted.
+  QTest::keyClick(area(), Qt::Key_End);
+  QList<QStringList> rows = window.visibleRowTexts();
+  ASSERT_FALSE(rows.isEmpty());
+  EXPECT_EQ(rows.back()[0], EventListView::cellTexts(*eventAtRow(99))[0]);
+  EXPECT_EQ(window.listArea()->verticalScrollBar()->value(), 99);
+}
+
+TEST_F(EventListWindowTest, ClickSelectsTheRowUnderThePointer) {
+  notes(20);
+  QWidget* viewport = window.listArea()->viewport();
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(50, rowY(3)));
+  EXPECT_EQ(currentRow, 3u);
+  EXPECT_EQ(currentTick, 3u * 96);
+  // The header's bottom edge is the first row; the header itself does nothing.
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(50, rowHeight()));
+  EXPECT_EQ(currentRow, 0u);
+  QTest::keyClick(area(), Qt::Key_Down);
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(50, rowHeight() - 1));
+  EXPECT_EQ(currentRow, 1u);
+}
+
+TEST_F(EventListWindowTest, InsertAndDeleteThroughTheirKeys) {
+  // Insert on an empty song: a MIDI Port event, shown as the first row.
+  QTest::keyClick(area(), Qt::Key_Insert);
+  ASSERT_EQ(currentSong.eventCount, 1u);
+  QList<QStringList> rows = window.visibleRowTexts();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0][3], " Port");
+  EXPECT_EQ(rows[0][4], "   1");
+
+  notes(3);
+  QTest::keyClick(area(), Qt::Key_End);
+  QTest::keyClick(area(), Qt::Key_Delete);
+  EXPECT_EQ(currentSong.eventCount, 3u);
+  EXPECT_EQ(currentRow, 2u);
+  EXPECT_EQ(window.visibleRowTexts().size(), 3);
+
+  // A busy song disables the items and the keys do nothing.
+  ASSERT_TRUE(acquireSong());
+  EXPECT_FALSE(window.insertAction()->isEnabled());
+  EXPECT_FALSE(window.deleteAction()->isEnabled());
+  QTest::keyClick(area(), Qt::Key_Delete);
+  EXPECT_EQ(currentSong.eventCount, 3u);
+  releaseSong();
+  EXPECT_TRUE(window.deleteAction()->isEnabled());
+}
+
+TEST_F(EventListWindowTest, TrackSelectionFiltersThePaintedRows) {
+  demo();
+  int all = window.visibleRowTexts().size();
+  currentSong.tracks[2].flags |= trackSelected;
+  refreshListViews();
+  QList<QStringList> rows = window.visibleRowTexts();
+  ASSERT_FALSE(rows.isEmpty());
+  EXPECT_LT(rows.size(), all);
+  for (const QStringList& row : rows) EXPECT_EQ(row[1], " 2");
+}
+
+TEST_F(EventListWindowTest, ScrollBarMovesTheCurrentRow) {
+  notes(50);
+  QScrollBar* bar = window.listArea()->verticalScrollBar();
+  EXPECT_EQ(bar->maximum(), 49);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(currentRow, 1u);
+  bar->setSliderPosition(30);
+  bar->triggerAction(QAbstractSlider::SliderMove);
+  EXPECT_EQ(currentRow, 30u);
+  EXPECT_EQ(bar->value(), 30);
+
+  // Empty: a sane range.
+  clearSong(currentSong);
+  window.songChanged();
+  EXPECT_EQ(bar->minimum(), 0);
+  EXPECT_EQ(bar->maximum(), 0);
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(currentRow, 0u);
+}
+
+TEST_F(EventListWindowTest, DoubleClickEditsTheEventInItsDialog) {
+  notes(5);
+  hooks.dialogParent = &window;
+  answerDialog([](QWidget* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), "Event");
+    auto* parm1 = dialog->findChild<QLineEdit*>("parm1");
+    auto* parm2 = dialog->findChild<QLineEdit*>("parm2");
+    auto* track = dialog->findChild<QLineEdit*>("track");
+    ASSERT_TRUE(parm1 && parm2 && track);
+    EXPECT_EQ(dialog->findChild<QListWidget*>("types")->currentItem()->text(), "Note On");
+    EXPECT_EQ(parm1->text(), "D 6 ");
+    EXPECT_EQ(parm2->text(), "90");
+    // Another type reads the same bytes its own way; back to Note On.
+    dialog->findChild<QListWidget*>("types")->setCurrentRow(3);
+    EXPECT_EQ(parm1->text(), "62");
+    dialog->findChild<QListWidget*>("types")->setCurrentRow(1);
+    parm1->selectAll();
+    QTest::keyClicks(parm1, "E 6");
+    parm2->selectAll();
+    QTest::keyClicks(parm2, "101");
+    // A track beyond 16 bits keeps the dialog open with the track field focused.
+    track->selectAll();
+    QTest::keyClicks(track, "40000");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->focusWidget(), track);
+    EXPECT_TRUE(dialog->findChild<QLabel*>("refusal")->isVisible());
+    track->selectAll();
+    QTest::keyClicks(track, "1");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+  });
+  QTest::mouseDClick(window.listArea()->viewport(), Qt::LeftButton, {}, QPoint(50, rowY(2)));
+  EXPECT_FALSE(dialogTimedOut());
+  ASSERT_EQ(currentRow, 2u);
+  Event* edited = eventAtRow(2);
+  EXPECT_EQ(edited->data[0], 64);
+  EXPECT_EQ(edited->data[1], 101);
+  EXPECT_FALSE(isSongBusy());
+  EXPECT_EQ(window.visibleRowTexts()[2][4], EventListView::cellTexts(*edited)[4]);
+}
+
+TEST_F(EventListWindowTest, RowsReadAsTheCommandLineListsThem) {
+  TempDir dir;
+  std::string path = dir.path("demo.mid");
+  ASSERT_EQ(runCli(DUZIDU_CLI_PATH, {"demo", path}).exitCode, 0);
+  CliResult listed = runCli(DUZIDU_CLI_PATH, {"list", path});
+  ASSERT_EQ(listed.exitCode, 0);
+  ASSERT_TRUE(loadSongFile(path, currentSong));
+  rebuildIndex(currentSong);
+  window.songChanged();
+
+  auto line = [](const QStringList& cells) {
+    const int widths[4] = {27, 5, 4, 19};
+    QString text;
+    for (int c = 0; c < 4; c++) text += cells[c].leftJustified(widths[c]);
+    text += cells[4];
+    while (text.endsWith(' ')) text.chop(1);
+    return text.toStdString();
+  };
+  std::istringstream lines(listed.out);
+  std::string expected;
+  std::getline(lines, expected);
+  EXPECT_EQ(line(EventListView::headerTexts()), expected);
+  for (uint32_t row = 0; row < eventRowCount(); row++) {
+    ASSERT_TRUE(std::getline(lines, expected));
+    EXPECT_EQ(line(EventListView::cellTexts(*eventAtRow(row))), expected) << "row " << row;
+  }
+}
+
+}  // namespace
+}  // namespace duzidu::test

@@ -1,0 +1,48 @@
+// What the window tests of the two lists share: a Qt application on the offscreen platform, and
+// hooks that record like RecordingHooks and route the views' refreshes and the dialogs to the
+// real windows, as the desktop program's hooks do.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "support/recordingHooks.h"
+
+namespace duzidu {
+
+class EventListWindow;
+class TrackListWindow;
+
+namespace test {
+
+// Creates the application once (offscreen unless a platform is chosen, a private runtime
+// folder); later calls find it.
+void ensureApplication();
+// As the first member of a fixture, so that the application exists before its widgets.
+struct ApplicationReady {
+  ApplicationReady() { ensureApplication(); }
+};
+
+class ListTestHooks : public RecordingHooks {
+ public:
+  EventListWindow* events = nullptr;
+  TrackListWindow* tracks = nullptr;
+  QWidget* dialogParent = nullptr;
+
+  void eventListChanged() override;
+  void eventListFollow() override;
+  void refreshTrackList() override;
+  void updateEventMenu() override;
+  void updateTrackMenu() override;
+  bool runDialog(DialogId dialog) override;
+  bool runEventDialog(EventDialogFields& fields, const Event& edited) override;
+};
+
+// Answers the next modal dialog: `answer` runs on it as soon as it is open. A dialog still open
+// after `timeoutMs` is closed (rejected) and reported, so a broken lookup fails instead of hanging.
+void answerDialog(std::function<void(QWidget* dialog)> answer, int timeoutMs = 5000);
+// true when a dialog had to be closed by the fallback since the last call.
+bool dialogTimedOut();
+
+}  // namespace test
+}  // namespace duzidu

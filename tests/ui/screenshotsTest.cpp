@@ -1,0 +1,105 @@
+// Not a check: writes PNGs of the two lists and their dialogs on the demo song into the folder
+// named by DUZIDU_SCREENSHOTS (make screenshots); skipped without it.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPixmap>
+#include <QTest>
+#include <cstdlib>
+
+#include "app/eventListCommands.h"
+#include "document/appState.h"
+#include "events/eventDialog.h"
+#include "listTestHooks.h"
+#include "resources/demoSong.h"
+#include "tracks/trackOperations.h"
+#include "tracks/trackParameters.h"
+#include "tracks/trackSummary.h"
+#include "ui/cloneTrackDialog.h"
+#include "ui/controllerChordDialog.h"
+#include "ui/eventDialog.h"
+#include "ui/eventListWindow.h"
+#include "ui/pasteDialog.h"
+#include "ui/sortTracksDialog.h"
+#include "ui/trackListWindow.h"
+#include "ui/trackParametersDialog.h"
+#include "ui/transposeDialog.h"
+#include "ui/velocityScaleDialog.h"
+
+namespace duzidu::test {
+namespace {
+
+class ListScreenshots : public ::testing::Test {
+ protected:
+  ListScreenshots() {
+    const char* dir = std::getenv("DUZIDU_SCREENSHOTS");
+    if (dir) folder = QString::fromLocal8Bit(dir);
+    setViewHooks(&hooks);
+    resetEventList();
+    freeTrackSummary();
+    buildDemoSong(currentSong);
+    markTrackSummaryStale();
+  }
+  ~ListScreenshots() override {
+    resetEventList();
+    freeTrackSummary();
+  }
+
+  void save(QWidget* widget, const char* name) {
+    QDir().mkpath(folder);
+    widget->grab().save(folder + "/" + name + ".png");
+  }
+  // Opens the dialog, saves its picture and closes it.
+  void dialog(const char* name, const std::function<void()>& run) {
+    answerDialog([this, name](QWidget* open) {
+      QTest::qWait(20);
+      save(open, name);
+      open->close();
+    });
+    run();
+  }
+
+  ApplicationReady app;
+  GlobalStateGuard guard;
+  ListTestHooks hooks;
+  QString folder;
+};
+
+TEST_F(ListScreenshots, OfTheListsAndTheirDialogs) {
+  if (folder.isEmpty()) GTEST_SKIP() << "set DUZIDU_SCREENSHOTS to a folder to write them";
+  EventListWindow events;
+  TrackListWindow tracks;
+  hooks.events = &events;
+  hooks.tracks = &tracks;
+  events.resize(900, 420);
+  tracks.resize(1100, 300);
+  events.show();
+  tracks.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tracks));
+  events.songChanged();
+  currentTrack = 1;
+  goToEvent(12);
+  tracks.refresh();
+  save(&events, "eventList");
+  save(&tracks, "trackList");
+
+  Event* note = eventAtRow(currentRow);
+  EventDialogFields fields;
+  openEventFields(fields, currentSong, *note);
+  dialog("eventDialog", [&] { runEventDialogWindow(&events, fields, *note); });
+  sourceTrack = 1;
+  editedSummary = *trackSummary(1);
+  dialog("trackParametersDialog", [&] { runTrackParametersDialog(&tracks); });
+  dialog("cloneTrackDialog", [&] { runCloneTrackDialog(&tracks); });
+  dialog("sortTracksDialog", [&] { runSortTracksDialog(&tracks); });
+  dialog("transposeDialog", [&] { runTransposeDialog(&events); });
+  dialog("velocityScaleDialog", [&] { runVelocityScaleDialog(&events); });
+  dialog("controllerChordDialog", [&] { runControllerChordDialog(&events); });
+  dialog("pasteDialog", [&] { runPasteDialog(&events); });
+  hooks.events = nullptr;
+  hooks.tracks = nullptr;
+  EXPECT_FALSE(dialogTimedOut());
+}
+
+}  // namespace
+}  // namespace duzidu::test
