@@ -21,6 +21,7 @@
 #include "playback/midiApiProbe.h"
 #include "playback/midiOutput.h"
 #include "playback/playbackEngines.h"
+#include "playback/synthOutput.h"
 #include "playback/systemRtmidi.h"
 #include "playback/tempFile.h"
 #include "playback/transport.h"
@@ -92,8 +93,14 @@ int runPorts(const std::vector<std::string>& args) {
       return usageError("ports", "unexpected " + args[i]);
   }
   std::unique_ptr<SystemRtmidi> midi = makeSystemRtmidi(findMidiApi(api), "");
-  for (size_t i = 0; i < midi->outputCount(); ++i)
+  bool synthListed = false;
+  for (size_t i = 0; i < midi->outputCount(); ++i) {
     std::printf("%zu %s\n", i + 1, midi->output(i).name().c_str());
+    synthListed = synthListed || midi->output(i).name() == builtinSynthName;
+  }
+  std::string absence;
+  if (!synthListed && !makeLiveSynthOutput(readSynthSettings(), &absence))
+    std::fprintf(stderr, "%s: %s\n", builtinSynthName, absence.c_str());
   return 0;
 }
 

@@ -152,20 +152,28 @@ bool BuiltinSynth::openOffline(const std::string& soundFont, int sampleRate, std
   return true;
 }
 
-bool BuiltinSynth::prepareLive(const SynthSettings& settings) {
-  stop();
+bool BuiltinSynth::prepareLive(const SynthSettings& settings, std::string* absence) {
+  engine_.reset();
   prepared_ = false;
   failed_ = false;
-  if (!settings.enabled) return false;
+  auto absent = [&](std::string reason) {
+    if (absence) *absence = std::move(reason);
+    return false;
+  };
+  if (!settings.enabled) return absent("turned off (\"BuiltInSynth\" 0)");
   std::string font = settings.soundFont.empty() ? findSoundFont() : settings.soundFont;
-  if (!isSoundFont(font)) return false;
+  if (font.empty()) return absent("no General MIDI sound font found (\"SoundFont\" names one)");
+  if (!isSoundFont(font)) return absent(font + ": not a sound font");
   // Open the audio output once to learn that it exists; a synthesizer without a sound font is
   // enough for that and costs nothing.
   Engine probe;
   probe.applyAudio(settings);
-  if (!probe.createSynth("")) return false;
-  probe.driver = new_fluid_audio_driver(probe.settings, probe.synth);
-  if (!probe.driver) return false;
+  if (probe.createSynth("")) probe.driver = new_fluid_audio_driver(probe.settings, probe.synth);
+  if (!probe.driver) {
+    return absent(settings.audioDriver.empty()
+                      ? "no audio output opens"
+                      : "audio driver \"" + settings.audioDriver + "\" does not open");
+  }
   live_ = settings;
   liveFont_ = font;
   prepared_ = true;
@@ -190,7 +198,9 @@ bool BuiltinSynth::startLive() {
 
 bool BuiltinSynth::liveRunning() const { return engine_ && engine_->driver; }
 
-void BuiltinSynth::stop() { engine_.reset(); }
+void BuiltinSynth::stopLive() {
+  if (liveRunning()) engine_.reset();
+}
 
 bool BuiltinSynth::ensureEngine() { return engine_ || startLive(); }
 

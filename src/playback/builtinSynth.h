@@ -50,13 +50,14 @@ class BuiltinSynth {
 
   // A live port: checks now that the settings allow it, that the sound font is there and that
   // the audio output opens (closing it again). The sound font is loaded and the audio started
-  // by the first send. false when the port cannot be offered.
-  bool prepareLive(const SynthSettings& settings);
+  // by the first send. false, with the reason in `absence`, when the port cannot be offered.
+  bool prepareLive(const SynthSettings& settings, std::string* absence = nullptr);
   // Starts the audio output when it is not running yet; false when it cannot start.
   bool startLive();
   bool liveRunning() const;
-  // Stops the audio output and drops the synthesizer; a later send starts it again.
-  void stop();
+  // Stops a live port's audio and drops its synthesizer until the next send; an offline
+  // synthesizer is left as it is.
+  void stopLive();
 
   // A MIDI byte stream: channel messages (running status allowed), SysEx from F0 to F7, other
   // system messages ignored. Delivered in order, at once; a live port starts here if needed.

@@ -117,6 +117,7 @@ void setTimeCritical(bool on) {
     pthread_setschedparam(pthread_self(), SCHED_OTHER, &param);
     return;
   }
+  if (!rtmidi().realTimeClock()) return;
   for (int policy : {SCHED_FIFO, SCHED_RR}) {
     param.sched_priority = sched_get_priority_min(policy);
     if (pthread_setschedparam(pthread_self(), policy, &param) == 0) return;

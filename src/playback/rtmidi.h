@@ -79,6 +79,9 @@ class Rtmidi {
   // A complete system exclusive message (or escaped bytes) from one application instance.
   virtual uint32_t sendSysEx(uint32_t source, const uint8_t* bytes, uint32_t length) = 0;
   virtual uint32_t sleep(uint32_t ms) = 0;
+  // false for a clock that follows work done rather than the wall clock (rendering to a file):
+  // waiting on it is work, so the playback thread keeps the regular scheduling class.
+  virtual bool realTimeClock() const { return true; }
 };
 
 inline constexpr uint32_t timerStart = 1;

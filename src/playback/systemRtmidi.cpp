@@ -4,7 +4,9 @@
 #include <cstring>
 #include <thread>
 
+#include "playback/builtinSynth.h"
 #include "playback/rtmidiPorts.h"
+#include "playback/synthOutput.h"
 
 namespace duzidu {
 
@@ -155,7 +157,8 @@ std::vector<size_t> orderOutputNames(const std::vector<std::string>& names,
   auto rank = [&](size_t i) {
     const std::string& name = names[i];
     if (!firstPort.empty() && name.find(firstPort) != std::string::npos) return 0;
-    if (name.rfind("Midi Through:", 0) == 0) return 2;
+    if (name == builtinSynthName) return 2;  // after the system's ports that sound
+    if (name.rfind("Midi Through:", 0) == 0) return 3;
     return 1;
   };
   std::vector<size_t> order(names.size());
@@ -170,6 +173,7 @@ std::unique_ptr<SystemRtmidi> makeSystemRtmidi(MidiApi api, const std::string& f
   auto midi = std::make_unique<SystemRtmidi>();
   midi->nameTakenElsewhere = [api](const std::string& name) { return rtMidiPortNameTaken(api, name); };
   std::vector<std::unique_ptr<HardwareOutput>> outputs = listRtMidiOutputs(api);
+  if (auto synth = makeLiveSynthOutput(readSynthSettings())) outputs.push_back(std::move(synth));
   std::vector<std::string> names;
   for (const auto& output : outputs) names.push_back(output->name());
   std::vector<size_t> order = orderOutputNames(names, firstPort);

@@ -86,13 +86,14 @@ class SystemRtmidi : public Rtmidi {
   std::chrono::steady_clock::time_point origin_;
 };
 
-// The order of a machine's output names: as the system gives them, the ALSA sequencer's
-// "Midi Through" port (which sounds nowhere) last, and names that contain `firstPort` (when it
-// is not empty) first. Returns indexes into `names`.
+// The order of a machine's output names: as the system gives them, then the built-in
+// synthesizer, the ALSA sequencer's "Midi Through" port (which sounds nowhere) last, and names
+// that contain `firstPort` (when it is not empty) first. Returns indexes into `names`.
 std::vector<size_t> orderOutputNames(const std::vector<std::string>& names,
                                      const std::string& firstPort);
 
-// The subsystem over `api`'s ports in that order; `onlyPort` (from 1) keeps just that one.
+// The subsystem over `api`'s ports and the built-in synthesizer (as the profile allows) in that
+// order; `onlyPort` (from 1) keeps just that one.
 std::unique_ptr<SystemRtmidi> makeSystemRtmidi(MidiApi api, const std::string& firstPort,
                                                int onlyPort = 0);
 

@@ -1,5 +1,6 @@
 // duzidu-cli ports and play against a real MIDI server: a JACK server of the test's own with the
-// dummy driver, and a receiver client that records what arrives.
+// dummy driver, or the ALSA sequencer where the machine has one, and a receiver client that
+// records what arrives.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -19,6 +20,7 @@
 #include "model/song.h"
 #include "model/timing.h"
 #include "support/byteBuilder.h"
+#include "support/alsaReceiver.h"
 #include "support/cliRunner.h"
 #include "support/jackReceiver.h"
 #include "support/jackServer.h"
@@ -97,38 +99,10 @@ pid_t spawnCli(const std::vector<std::string>& args) {
   return pid;
 }
 
-class PlayJack : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(server.running()) << "jackd (dummy driver) did not start";
-    ASSERT_TRUE(receiver.open("receiver"));
-    rate = receiver.sampleRate();
-    periodMs = 1000.0 * receiver.periodFrames() / rate;
-  }
-
-  test::JackServer server;
-  test::JackReceiver receiver;
-  test::TempDir dir;
-  uint32_t rate = 0;
-  double periodMs = 0;
-};
-
-TEST_F(PlayJack, PortsListsTheReceiver) {
-  test::CliResult r = runCli(cli, {"ports", "--api", "jack"});
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "1 receiver:midi_in\n");
-  EXPECT_NE(r.err.find("JACK"), std::string::npos);
-}
-
-TEST_F(PlayJack, PlayFromABarSendsTheChaseFirstThenEveryNoteOnTime) {
-  std::string song = dir.path("song.mid");
-  writeSong(song);
-  test::CliResult r = runCli(cli, {"play", song, "--from", "2:1:0", "--mute", "3", "--api", "jack"});
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::vector<test::ReceivedMessage> got = receiver.messages();
-
-  // Resets at both ends, 32 each.
+// Played from bar 2 with track 3 muted: resets, the chase, every later message in order and on
+// time (relative to the first timed one, within 10 ms plus one period), resets.
+void checkPlayFromBar(const std::vector<test::ReceivedMessage>& got, const std::string& song,
+                      double periodMs) {
   ASSERT_GE(got.size(), 64u);
   for (size_t i = 0; i < 32; ++i) {
     EXPECT_TRUE(isReset(got[i].bytes)) << i;
@@ -151,16 +125,19 @@ TEST_F(PlayJack, PlayFromABarSendsTheChaseFirstThenEveryNoteOnTime) {
   }
 }
 
-TEST_F(PlayJack, SigintDuringAPauseStopsWithTheResets) {
-  std::string song = dir.path("pause.mid");
-  {
-    Song s;
-    addEvent(s, 0, 1, 0x90, {60, 100});
-    addEvent(s, 96 * 40, 1, 0x80, {60, 0});  // 20 s later
-    test::readySong(s);
-    ASSERT_TRUE(saveSongFile(song, s));
-  }
-  pid_t pid = spawnCli({"play", song, "--api", "jack"});
+void writePauseSong(const std::string& path) {
+  Song s;
+  addEvent(s, 0, 1, 0x90, {60, 100});
+  addEvent(s, 96 * 40, 1, 0x80, {60, 0});  // 20 s later
+  test::readySong(s);
+  ASSERT_TRUE(saveSongFile(path, s));
+}
+
+// SIGINT once the first note has arrived: exit 130, and the resets within 100 ms plus a period.
+template <class Receiver>
+void checkSigintDuringPause(Receiver& receiver, const std::vector<std::string>& args,
+                            double periodMs) {
+  pid_t pid = spawnCli(args);
   ASSERT_GT(pid, 0);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (receiver.count() < 33 && std::chrono::steady_clock::now() < deadline)
@@ -185,6 +162,78 @@ TEST_F(PlayJack, SigintDuringAPauseStopsWithTheResets) {
   EXPECT_LE(stopMs, 100.0 + periodMs);
 }
 
+class PlayJack : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.running()) << "jackd (dummy driver) did not start";
+    ASSERT_TRUE(receiver.open("receiver"));
+    periodMs = 1000.0 * receiver.periodFrames() / receiver.sampleRate();
+  }
+
+  test::JackServer server;
+  test::JackReceiver receiver;
+  test::TempDir dir;
+  double periodMs = 0;
+};
+
+TEST_F(PlayJack, PortsListsTheReceiver) {
+  test::CliResult r = runCli(cli, {"ports", "--api", "jack"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "1 receiver:midi_in\n");
+  EXPECT_NE(r.err.find("JACK"), std::string::npos);
+}
+
+TEST_F(PlayJack, PlayFromABarSendsTheChaseFirstThenEveryNoteOnTime) {
+  std::string song = dir.path("song.mid");
+  writeSong(song);
+  test::CliResult r = runCli(cli, {"play", song, "--from", "2:1:0", "--mute", "3", "--api", "jack"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  checkPlayFromBar(receiver.messages(), song, periodMs);
+}
+
+TEST_F(PlayJack, SigintDuringAPauseStopsWithTheResets) {
+  std::string song = dir.path("pause.mid");
+  writePauseSong(song);
+  checkSigintDuringPause(receiver, {"play", song, "--api", "jack"}, periodMs);
+}
+
+// The same through the ALSA sequencer, to the receiver's port as `ports` numbers it.
+class PlayAlsa : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists("/dev/snd/seq"))
+      GTEST_SKIP() << "no ALSA sequencer (/dev/snd/seq) on this machine";
+    ASSERT_TRUE(receiver.open("duzidu-receiver"));
+    test::CliResult r = runCli(cli, {"ports", "--api", "alsa"});
+    size_t at = r.out.find("duzidu-receiver:midi_in");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    size_t line = r.out.rfind('\n', at);
+    port = r.out.substr(line == std::string::npos ? 0 : line + 1);
+    port = port.substr(0, port.find(' '));
+  }
+
+  test::AlsaReceiver receiver;
+  test::TempDir dir;
+  std::string port;
+};
+
+TEST_F(PlayAlsa, PlayFromABarSendsTheChaseFirstThenEveryNoteOnTime) {
+  std::string song = dir.path("song.mid");
+  writeSong(song);
+  test::CliResult r = runCli(
+      cli, {"play", song, "--from", "2:1:0", "--mute", "3", "--api", "alsa", "--port", port});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  checkPlayFromBar(receiver.messages(), song, 0);
+}
+
+TEST_F(PlayAlsa, SigintDuringAPauseStopsWithTheResets) {
+  std::string song = dir.path("pause.mid");
+  writePauseSong(song);
+  checkSigintDuringPause(receiver, {"play", song, "--api", "alsa", "--port", port}, 0);
+}
+
 TEST(PlayCli, ThroughAPlayerWaitsForItsEndAndSigtermEndsIt) {
   test::TempDir dir;
   std::string song = dir.path("s.mid");
@@ -207,12 +256,6 @@ TEST(PlayCli, ThroughAPlayerWaitsForItsEndAndSigtermEndsIt) {
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 143);
-}
-
-TEST(PlayAlsa, SameAgainstTheSequencer) {
-  if (!std::filesystem::exists("/dev/snd/seq"))
-    GTEST_SKIP() << "no ALSA sequencer (/dev/snd/seq) on this machine";
-  GTEST_SKIP() << "the ALSA receiver is not written yet";
 }
 
 TEST(PlayCli, WithoutPortOrPlayerItSaysSoAndFails) {

@@ -140,15 +140,20 @@ TEST_F(SynthWithFont, ReportsWhatIsNotASoundFont) {
 
 TEST_F(SynthWithFont, LivePortIsAbsentWhenSomethingIsMissing) {
   TempDir dir;
-  SynthSettings off;
-  off.enabled = false;
-  SynthSettings noFont;
-  noFont.soundFont = dir.path("none.sf2");
-  SynthSettings noDriver;
-  noDriver.audioDriver = "no-such-driver";
-  for (const SynthSettings& settings : {off, noFont, noDriver}) {
+  test::writeFile(dir.path("fake.sf2"), {'n', 'o'});
+  struct Case {
+    SynthSettings settings;
+    std::string absence;
+  } cases[] = {
+      {{false, "", "", {}}, "turned off (\"BuiltInSynth\" 0)"},
+      {{true, dir.path("fake.sf2"), "", {}}, dir.path("fake.sf2") + ": not a sound font"},
+      {{true, "", "no-such-driver", {}}, "audio driver \"no-such-driver\" does not open"},
+  };
+  for (const Case& c : cases) {
     BuiltinSynth synth;
-    EXPECT_FALSE(synth.prepareLive(settings)) << settings.soundFont << settings.audioDriver;
+    std::string absence;
+    EXPECT_FALSE(synth.prepareLive(c.settings, &absence));
+    EXPECT_EQ(absence, c.absence);
     synth.send({0x90, 60, 100});  // quietly dropped
     EXPECT_FALSE(synth.liveRunning());
   }
@@ -169,7 +174,7 @@ TEST_F(SynthWithFont, LivePortStartsOnFirstUseAndStopsAudio) {
   EXPECT_TRUE(synth.liveRunning());
   EXPECT_EQ(synth.program(0), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  synth.stop();
+  synth.stopLive();
   EXPECT_FALSE(synth.liveRunning());
 
   test::Wav wav;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/profile.h"
+#include "playback/builtinSynth.h"
 #include "playback/midiOutput.h"
 #include "support/recordingHooks.h"
 
@@ -54,6 +56,11 @@ TEST(OutputOrder, ThroughPortGoesLastAndTheChosenNameFirst) {
        "TiMidity",
        {2, 3, 1, 0}},
       {{"a:in", "b:in"}, "nothing like it", {0, 1}},
+      // The built-in synthesizer after the ports that sound, before the one that does not.
+      {{"Midi Through:Midi Through Port-0 14:0", builtinSynthName, "TiMidity:port 0 129:0"},
+       "",
+       {2, 1, 0}},
+      {{"TiMidity:port 0 129:0", builtinSynthName}, "Built-in", {1, 0}},
       {{"receiver:midi_in"}, "", {0}},
   };
   for (const Case& c : cases) EXPECT_EQ(orderOutputNames(c.names, c.firstPort), c.order);
@@ -94,6 +101,7 @@ TEST_F(SystemMidi, AnOutputThatCannotBeOpenedFailsTheSetUp) {
 }
 
 TEST_F(SystemMidi, NoSystemMeansNoSubsystem) {
+  state.memoryProfile.write(profileAppEditor, "BuiltInSynth", "0");
   auto none = makeSystemRtmidi(MidiApi::None, "");
   EXPECT_NE(none->probe(), rtmidiOk);
   EXPECT_EQ(none->outputCount(), 0u);

@@ -1,0 +1,89 @@
+#include "playback/synthOutput.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "model/song.h"
+#include "platform/profile.h"
+#include "playback/midiOutput.h"
+#include "playback/playbackEngines.h"
+#include "playback/playbackThread.h"
+#include "playback/transport.h"
+#include "support/byteBuilder.h"
+#include "support/cliRunner.h"
+#include "support/recordingHooks.h"
+#include "support/wavFile.h"
+
+namespace duzidu {
+namespace {
+
+using test::addEvent;
+
+// FluidSynth's "file" audio driver stands in for a sound card: it renders in real time into
+// "fluidsynth.wav" in the working folder, here a fresh one.
+class LiveSynth : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (findSoundFont().empty()) GTEST_SKIP() << "no General MIDI sound font installed";
+    previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.dir());
+    state.memoryProfile.write(profileAppEditor, "AudioDriver", "file");
+  }
+  void TearDown() override {
+    if (!previous.empty()) std::filesystem::current_path(previous);
+  }
+  std::filesystem::path previous;
+  test::TempDir dir;
+  GlobalStateGuard state;
+};
+
+TEST_F(LiveSynth, IsPortOneWhenTheSystemOffersNoneAndPlaysTheSong) {
+  std::unique_ptr<SystemRtmidi> midi = makeSystemRtmidi(MidiApi::None, "");
+  ASSERT_EQ(midi->outputCount(), 1u);
+  EXPECT_EQ(midi->output(0).name(), builtinSynthName);
+  setRtmidi(midi.get());
+  setPlaybackEngine(&systemPlaybackEngine());
+  ASSERT_EQ(initMidiOutput(), rtmidiOk);
+  ASSERT_EQ(portCount, 1);
+  EXPECT_STREQ(outputPorts[0].hwName, builtinSynthName);
+  rtmidiReady = true;
+
+  // Two notes over 0.4 s at 120 beats a minute, 96 ticks a beat.
+  currentSong.division = 96;
+  addEvent(currentSong, 0, 0, 0xC0, {0});
+  addEvent(currentSong, 0, 0, 0x90, {60, 110});
+  addEvent(currentSong, 40, 0, 0x90, {67, 110});
+  addEvent(currentSong, 77, 0, 0x80, {60, 64});
+  addEvent(currentSong, 77, 0, 0x80, {67, 64});
+  test::readySong(currentSong);
+  startPlayback(0);
+  waitForPlaybackThread();
+  EXPECT_TRUE(endReached);
+  ASSERT_EQ(shutdownMidiOutput(), rtmidiOk);  // takes the link down: the audio stops
+
+  test::Wav wav;
+  ASSERT_TRUE(test::readWav(dir.path("fluidsynth.wav"), wav));
+  EXPECT_GT(wav.frames(), wav.rate / 4u);
+  int peak = 0;
+  for (int16_t s : wav.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+  EXPECT_GT(peak, 300);
+  auto size = std::filesystem::file_size(dir.path("fluidsynth.wav"));
+  usleep(100000);
+  EXPECT_EQ(std::filesystem::file_size(dir.path("fluidsynth.wav")), size);
+}
+
+TEST_F(LiveSynth, TheProfileCanTurnItOffOrNameAFontThatIsNotThere) {
+  for (const auto& [key, value] : {std::pair<const char*, std::string>{"BuiltInSynth", "0"},
+                                   {"SoundFont", dir.path("none.sf2")}}) {
+    state.memoryProfile.clear();
+    state.memoryProfile.write(profileAppEditor, "AudioDriver", "file");
+    state.memoryProfile.write(profileAppEditor, key, value);
+    EXPECT_EQ(makeSystemRtmidi(MidiApi::None, "")->outputCount(), 0u) << key;
+  }
+}
+
+}  // namespace
+}  // namespace duzidu
