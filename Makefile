@@ -4,7 +4,7 @@ TEST_BUILD := build-test
 SANITIZE_BUILD := build-sanitize
 JOBS ?= 2
 
-.PHONY: deps build run test test-core test-sanitize bench fuzz clean
+.PHONY: deps build run screenshots install test test-core test-sanitize bench fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -14,12 +14,35 @@ build: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS) --target duzidu-cli
 
-run: build
+# The editor on the demo song. Without a display it says how to run it and lists the song instead.
+run: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS) --target duzidu duzidu-cli
 	@$(BUILD)/duzidu-cli demo $(BUILD)/demo.mid
-	@$(BUILD)/duzidu-cli list $(BUILD)/demo.mid
-	@echo
-	@echo "This is the event list of the demo song ($(BUILD)/demo.mid). The desktop windows come later;"
-	@echo "until then, $(BUILD)/duzidu-cli works on files (run it without arguments for its commands)."
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  $(BUILD)/duzidu $(BUILD)/demo.mid; \
+	else \
+	  echo "There is no display here, so the editor cannot open its window. Run 'make run' on a"; \
+	  echo "Linux desktop, or without one: xvfb-run $(BUILD)/duzidu $(BUILD)/demo.mid"; \
+	  echo "This is the demo song ($(BUILD)/demo.mid) as $(BUILD)/duzidu-cli lists it:"; \
+	  echo; \
+	  $(BUILD)/duzidu-cli list $(BUILD)/demo.mid; \
+	fi
+
+# Pictures of the windows on the demo song, drawn on Qt's offscreen platform.
+screenshots: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS) --target ui_tests
+	@DUZIDU_SCREENSHOTS=$(CURDIR)/$(BUILD)/screenshots QT_QPA_PLATFORM=offscreen \
+	  $(BUILD)/ui_tests --gtest_filter='*Screenshots*' >/dev/null
+	@ls $(BUILD)/screenshots/*.png
+
+# The programs, their icons and the desktop entry under PREFIX (/usr/local unless given).
+PREFIX ?= /usr/local
+install: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS) --target duzidu duzidu-cli
+	cmake --install $(BUILD)
 
 test: test-core test-sanitize
 

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build make g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  qt6-base-dev xvfb xauth x11-utils imagemagick fonts-dejavu-core
+  qt6-base-dev xvfb xauth x11-utils libxcb1-dev imagemagick fonts-dejavu-core
   librtmidi-dev libjack-jackd2-dev jackd2 libasound2-dev
   timidity fluid-soundfont-gm libfluidsynth-dev timgm6mb-soundfont
 )

@@ -165,4 +165,12 @@ void openFile() {
   if (closeSong()) loadSong();
 }
 
+void openNamedFile(const std::string& path) {
+  if (isSongBusy() || path.empty()) return;
+  if (askToSave() == SaveQuestion::Cancelled) return;
+  modified = false;
+  fileName = path;
+  if (closeSong()) loadSong();
+}
+
 }  // namespace duzidu

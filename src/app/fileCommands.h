@@ -14,6 +14,9 @@ void newFile();
 void newSong();
 // File > Open: the save question, the file dialog, then closeSong and loadSong.
 void openFile();
+// Opens the file as File > Open does once the file is chosen (a file dropped on the window): the
+// save question first; Cancel leaves everything as it was.
+void openNamedFile(const std::string& path);
 // The three save commands return true when the song was written (then it is no longer modified).
 bool saveFile();
 bool saveFileAs();

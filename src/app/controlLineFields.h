@@ -1,0 +1,39 @@
+// What the Control Line's fields show, and what typing into them does. The panel window only
+// writes these texts and hands over what the user typed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/song.h"
+
+namespace duzidu {
+
+// Which field the user is typing into while the cursor follows it: that field keeps the typed
+// text when the others are refreshed.
+enum class ControlLineEditing { Idle, Time, Position };
+extern ControlLineEditing controlLineEditing;
+
+struct ControlLineTexts {
+  std::string tempo;          // beats per minute at the current position
+  std::string time;           // real time of the current position
+  std::string position;       // bar:beat:tick of the current position
+  std::string markFrom;
+  std::string markThru;
+  std::string timeSignature;  // "4/4"
+  bool showTime = true;       // false while the user types into the time field
+  bool showPosition = true;   // the same for the position field
+};
+
+// The fields for currentTick, the marks and currentSong.
+ControlLineTexts controlLineTexts();
+// Beats per minute at the event (null: the song's start) as a whole number.
+std::string tempoText(const Song& song, const Event* event);
+
+// Typed text in the time and position fields moves the cursor there (goToTick); the typing field
+// keeps its text. Parsing never fails: what is not understood counts as 0.
+void controlLineTimeTyped(std::string_view text);
+void controlLinePositionTyped(std::string_view text);
+
+}  // namespace duzidu

@@ -1,0 +1,91 @@
+#include "ui/application.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include "app/fileCommands.h"
+#include "app/settings.h"
+#include "document/editBracket.h"
+#include "platform/commandIds.h"
+#include "platform/profile.h"
+#include "platform/viewHooks.h"
+#include "ui/controlLinePanel.h"
+#include "ui/mainWindow.h"
+#include "ui/qtViewHooks.h"
+
+namespace duzidu {
+
+namespace {
+
+constexpr const char* windowPosKey = "MainWindowPos";
+
+}  // namespace
+
+Application::Application(std::string commandLineFile, const QString& profilePath)
+    : commandLineFile_(std::move(commandLineFile)),
+      profile_(profilePath.isEmpty() ? QtProfile::defaultPath() : profilePath) {
+  setProfile(&profile_);
+}
+
+Application::~Application() {
+  if (hooks_) hooks_->detach();
+  if (midiStarted_) stopMidiOutput();
+  setViewHooks(nullptr);
+  setProfile(nullptr);
+}
+
+bool Application::start() {
+  window_ = std::make_unique<MainWindow>();
+  hooks_ = std::make_unique<QtViewHooks>(window_.get());
+  setViewHooks(hooks_.get());
+  connect(window_.get(), &MainWindow::closeAccepted, this, &Application::shutDown);
+
+  std::string placement;
+  if (profile().read(profileAppEditor, windowPosKey, placement))
+    window_->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(placement)));
+  loadSettings();
+  // The menu items and Play as the rules have them for the empty song the program starts with.
+  refreshEnabledStates();
+  for (int command : {cmdSave, cmdSaveAs}) hooks_->setMenuItemEnabled(command, false);
+  hooks_->setControlEnabled(controlPlay, false);
+  window_->show();
+  window_->showTrackList();
+
+  startMidiOutput();
+  midiStarted_ = true;
+
+  if (!window_->controlLine()->startTimer()) {
+    showError(msgInitFailed);
+    return false;
+  }
+  // As a posted message: the song is opened with every window, the output and the timer in place.
+  QMetaObject::invokeMethod(
+      this, [this] { initialLoad(commandLineFile_); }, Qt::QueuedConnection);
+  // For the start-up benchmark: end as soon as the window has been painted with the song.
+  if (qEnvironmentVariableIsSet("DUZIDU_QUIT_AFTER_FIRST_PAINT")) {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          window_->repaint();
+          QCoreApplication::exit(0);
+        },
+        Qt::QueuedConnection);
+  }
+  return true;
+}
+
+void Application::shutDown() {
+  // Playback and the MIDI output go first, then the settings, then the window's place.
+  stopMidiOutput();
+  midiStarted_ = false;
+  window_->controlLine()->stopTimer();
+  saveSettings();
+  profile().write(profileAppEditor, windowPosKey, window_->saveGeometry().toBase64().toStdString());
+  profile_.flush();
+  // The windows are on their way out: no hook may reach them any more.
+  hooks_->detach();
+  emit finished();
+}
+
+}  // namespace duzidu

@@ -1,0 +1,136 @@
+#include "ui/controlLinePanel.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/controlLine.h"
+#include "app/controlLineFields.h"
+#include "platform/viewHooks.h"
+
+namespace duzidu {
+
+namespace {
+
+constexpr int tickMs = 200;
+
+void setTextIfChanged(QLineEdit* field, const std::string& text) {
+  QString shown = QString::fromStdString(text);
+  if (field->text() != shown) field->setText(shown);
+}
+
+}  // namespace
+
+ControlLinePanel::ControlLinePanel(QWidget* parent) : QWidget(parent) {
+  setObjectName("controlLine");
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(6, 4, 6, 4);
+  layout->setSpacing(4);
+  auto addButton = [&](const char* name, const char* text) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::TabFocus);
+    layout->addWidget(button);
+    return button;
+  };
+  auto addLabel = [&](const char* text) { layout->addWidget(new QLabel(text, this)); };
+
+  play_ = addButton("play", "Play");
+  stop_ = addButton("stop", "Stop");
+  stop_->setEnabled(false);
+  goTo_ = addButton("goTo", "Go to");
+  goTo_->setEnabled(false);
+  follow_ = new QCheckBox("Follow", this);
+  follow_->setObjectName("follow");
+  layout->addWidget(follow_);
+  layout->addSpacing(8);
+  tempo_ = addField("tempo", "120", 4, true);
+  addLabel("bpm");
+  layout->addSpacing(8);
+  time_ = addField("time", "00:00:00.000", 12, false);
+  position_ = addField("position", "0000:00:0000", 13, true);
+  layout->addSpacing(8);
+  markFrom_ = addField("markFrom", "0000:00:0000", 13, true);
+  addLabel("-");
+  markThru_ = addField("markThru", "0000:00:0000", 13, true);
+  layout->addSpacing(8);
+  timeSignature_ = addField("timeSignature", "4/4", 5, true);
+  layout->addSpacing(8);
+  playPosition_ = addField("playPosition", "0000:00:0000", 13, true);
+  playPosition_->setEnabled(false);
+  playPosition_->setReadOnly(true);
+  layout->addStretch(1);
+
+  // textEdited fires only for the user's typing, never for the texts refresh() writes.
+  connect(time_, &QLineEdit::textEdited, this,
+          [](const QString& text) { controlLineTimeTyped(text.toStdString()); });
+  connect(position_, &QLineEdit::textEdited, this,
+          [](const QString& text) { controlLinePositionTyped(text.toStdString()); });
+  for (QLineEdit* field : {tempo_, time_, position_, timeSignature_}) field->installEventFilter(this);
+
+  connect(play_, &QPushButton::clicked, this, [] { controlLinePlay(); });
+  connect(stop_, &QPushButton::clicked, this, [] { controlLineStop(); });
+  connect(goTo_, &QPushButton::clicked, this, [] { controlLineGoTo(); });
+
+  timer_.setInterval(tickMs);
+  connect(&timer_, &QTimer::timeout, this, [] { controlLineTick(); });
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QLineEdit* ControlLinePanel::addField(const char* name, const char* text, int characters,
+                                      bool rightAligned) {
+  auto* field = new QLineEdit(text, this);
+  field->setObjectName(name);
+  field->setMaxLength(159);
+  if (rightAligned) field->setAlignment(Qt::AlignRight);
+  // Wide enough for the canonical text plus the frame, in the field's own font.
+  int width = field->fontMetrics().horizontalAdvance(QString(characters, QChar('0'))) + 14;
+  field->setFixedWidth(width);
+  layout()->addWidget(field);
+  return field;
+}
+
+void ControlLinePanel::refresh() {
+  ControlLineTexts texts = controlLineTexts();
+  if (texts.showTime) setTextIfChanged(time_, texts.time);
+  if (texts.showPosition) setTextIfChanged(position_, texts.position);
+  setTextIfChanged(tempo_, texts.tempo);
+  setTextIfChanged(timeSignature_, texts.timeSignature);
+  setTextIfChanged(markFrom_, texts.markFrom);
+  setTextIfChanged(markThru_, texts.markThru);
+}
+
+void ControlLinePanel::setControlEnabled(int controlId, bool enabled) {
+  switch (controlId) {
+    case controlPlay: play_->setEnabled(enabled); break;
+    case controlStop: stop_->setEnabled(enabled); break;
+    case controlGoTo: goTo_->setEnabled(enabled); break;
+    case controlPlayPosition: playPosition_->setEnabled(enabled); break;
+    default: break;
+  }
+}
+
+bool ControlLinePanel::followChecked() const { return follow_->isChecked(); }
+
+void ControlLinePanel::setFollowChecked(bool checked) { follow_->setChecked(checked); }
+
+void ControlLinePanel::setPlayPosition(const QString& text) {
+  if (playPosition_->text() != text) playPosition_->setText(text);
+}
+
+bool ControlLinePanel::startTimer() {
+  timer_.start();
+  return timer_.isActive();
+}
+
+bool ControlLinePanel::eventFilter(QObject* watched, QEvent* event) {
+  // Leaving a field puts back the canonical text of what it shows.
+  if (event->type() == QEvent::FocusOut) refresh();
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace duzidu

@@ -1,0 +1,51 @@
+// The Control Line: the transport strip across the top of the main window. Play, Stop, Go to and
+// Follow; the current position as time and bar:beat:tick, the tempo and time signature there, the
+// marked range, and the play position. Its 200 ms timer is the only way playback reports back.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace duzidu {
+
+class ControlLinePanel : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ControlLinePanel(QWidget* parent = nullptr);
+
+  // Rewrites the fields from the current position, the marks and the song.
+  void refresh();
+  // Play (3100), Stop (3101), Go to (3103) and the play-position field (3112).
+  void setControlEnabled(int controlId, bool enabled);
+  bool followChecked() const;
+  void setFollowChecked(bool checked);
+  void setPlayPosition(const QString& text);
+  // Starts the 200 ms tick; false when the timer could not be started.
+  bool startTimer();
+  void stopTimer() { timer_.stop(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QLineEdit* addField(const char* name, const char* text, int characters, bool rightAligned);
+
+  QPushButton* play_;
+  QPushButton* stop_;
+  QPushButton* goTo_;
+  QCheckBox* follow_;
+  QLineEdit* tempo_;
+  QLineEdit* time_;
+  QLineEdit* position_;
+  QLineEdit* markFrom_;
+  QLineEdit* markThru_;
+  QLineEdit* timeSignature_;
+  QLineEdit* playPosition_;
+  QTimer timer_;
+};
+
+}  // namespace duzidu

@@ -1,0 +1,91 @@
+#include "ui/headerPanelWindow.h"
+
+#include <QButtonGroup>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "app/songWarningTexts.h"
+#include "model/song.h"
+#include "app/headerPanel.h"
+
+namespace duzidu {
+
+HeaderPanelWindow::HeaderPanelWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
+  setObjectName("headerPanel");
+  setWindowTitle("Header");
+  auto* layout = new QVBoxLayout(this);
+
+  auto* form = new QFormLayout;
+  divider_ = new QLineEdit(this);
+  divider_->setObjectName("divider");
+  divider_->setMaxLength(15);
+  form->addRow("Divider:", divider_);
+  layout->addLayout(form);
+
+  auto* formatBox = new QGroupBox("Format", this);
+  auto* formatLayout = new QHBoxLayout(formatBox);
+  type0_ = new QRadioButton("Type 0", formatBox);
+  type0_->setObjectName("type0");
+  type1_ = new QRadioButton("Type 1", formatBox);
+  type1_->setObjectName("type1");
+  formatLayout->addWidget(type0_);
+  formatLayout->addWidget(type1_);
+  layout->addWidget(formatBox);
+
+  auto* tracksRow = new QFormLayout;
+  tracks_ = new QLabel("0", this);
+  tracks_->setObjectName("tracks");
+  tracksRow->addRow("Tracks:", tracks_);
+  layout->addLayout(tracksRow);
+
+  auto* buttons = new QHBoxLayout;
+  apply_ = new QPushButton("Apply", this);
+  apply_->setObjectName("apply");
+  reset_ = new QPushButton("Reset", this);
+  reset_->setObjectName("reset");
+  // Enter and Esc do nothing here: no button is the default.
+  for (QPushButton* button : {apply_, reset_}) {
+    button->setAutoDefault(false);
+    buttons->addWidget(button);
+  }
+  layout->addLayout(buttons);
+
+  auto* problemsTitle = new QLabel("File problems:", this);
+  layout->addWidget(problemsTitle);
+  problems_ = new QLabel(this);
+  problems_->setObjectName("problems");
+  problems_->setWordWrap(true);
+  problems_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  problems_->setMinimumWidth(fontMetrics().averageCharWidth() * 36);
+  layout->addWidget(problems_);
+  layout->addStretch(1);
+
+  connect(apply_, &QPushButton::clicked, this, &HeaderPanelWindow::apply);
+  connect(reset_, &QPushButton::clicked, this, &HeaderPanelWindow::refresh);
+  refresh();
+}
+
+void HeaderPanelWindow::refresh() {
+  HeaderPanelValues values = headerPanelValues(currentSong);
+  divider_->setText(QString::fromStdString(values.divider));
+  (values.type0 ? type0_ : type1_)->setChecked(true);
+  tracks_->setText(QString::fromStdString(values.tracks));
+  std::vector<std::string> lines = songWarningTexts(currentSong.warnings);
+  QStringList shown;
+  for (const std::string& line : lines) shown << QString::fromStdString(line);
+  problems_->setText(shown.isEmpty() ? QString(noSongWarningsText) : shown.join('\n'));
+}
+
+void HeaderPanelWindow::setApplyEnabled(bool enabled) { apply_->setEnabled(enabled); }
+
+void HeaderPanelWindow::apply() {
+  headerPanelApply(divider_->text().toStdString(), type0_->isChecked());
+}
+
+}  // namespace duzidu

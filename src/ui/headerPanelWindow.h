@@ -1,0 +1,35 @@
+// The Header panel: the song's division, format and track count, Apply and Reset, and the
+// problems the reader found in the loaded file. A modeless tool window of the main window.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace duzidu {
+
+class HeaderPanelWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit HeaderPanelWindow(QWidget* parent = nullptr);
+
+  // Shows the song's values again (also Reset).
+  void refresh();
+  void setApplyEnabled(bool enabled);
+
+ private:
+  void apply();
+
+  QLineEdit* divider_;
+  QRadioButton* type0_;
+  QRadioButton* type1_;
+  QLabel* tracks_;
+  QPushButton* apply_;
+  QPushButton* reset_;
+  QLabel* problems_;
+};
+
+}  // namespace duzidu

@@ -1,0 +1,258 @@
+#include "ui/mainWindow.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
+
+#include "app/commands.h"
+#include "app/fileCommands.h"
+#include "document/document.h"
+#include "ui/controlLinePanel.h"
+#include "ui/headerPanelWindow.h"
+
+// The icons live in the UI library's resources, which a static library must register itself.
+static void initResources() { Q_INIT_RESOURCE(duzidu); }
+
+namespace duzidu {
+
+namespace {
+
+struct MenuItem {
+  int commandId;    // 0: a separator
+  const char* text;  // "&" marks the mnemonic, a tab starts the key text
+  const char* key;   // the accelerator, null when the item has none
+};
+
+struct Pulldown {
+  const char* title;
+  std::initializer_list<MenuItem> items;
+};
+
+// The key texts after the tab are shown as they stand: Copy and Paste name keys that have no
+// accelerator behind them.
+const Pulldown mainMenu[] = {
+    {"&File",
+     {{cmdNew, "&New\tCtrl+N", "Ctrl+N"},
+      {cmdOpen, "&Open\tAlt+O", "Alt+O"},
+      {cmdSave, "&Save\tCtrl+S", "Ctrl+S"},
+      {cmdSaveAs, "Save &As\tAlt+S", "Alt+S"},
+      {0, nullptr, nullptr},
+      {cmdExit, "E&xit\tAlt+X", "Alt+X"}}},
+    {"&Edit",
+     {{cmdUndo, "Undo\tAlt+Backspace", "Alt+Backspace"},
+      {0, nullptr, nullptr},
+      {cmdCopy, "&Copy\tCtrl+Insert", nullptr},
+      {cmdPaste, "&Paste\tShift+Insert", nullptr},
+      {0, nullptr, nullptr},
+      {cmdDelete, "&Delete", nullptr},
+      {cmdClear, "&Clear", nullptr},
+      {cmdSlide, "&Slide", nullptr},
+      {cmdTranspose, "&Transpose", nullptr},
+      {cmdVelocityScale, "&Velocity scale", nullptr},
+      {cmdControllerChord, "&Controller chord", nullptr}}},
+    {"&View",
+     {{cmdShowTracks, "&Tracks/Bars", nullptr},
+      {cmdShowEvents, "&Events", nullptr},
+      {cmdShowHeader, "&Header", nullptr}}},
+    {"&Navigate",
+     {{cmdPreviousBar, "&Previous bar\tCtrl+PgUp", "Ctrl+PgUp"},
+      {cmdNextBar, "&Next bar\tCtrl+PgDn", "Ctrl+PgDown"},
+      {0, nullptr, nullptr},
+      {cmdBookmark, "&Bookmark\tAlt+B", "Alt+B"},
+      {cmdGoToBookmark, "&Go to bookmark\tAlt+G", "Alt+G"}}},
+    {"&Mark",
+     {{cmdMarkFromNow, "&From now", nullptr},
+      {cmdMarkThruNow, "&Thru now", nullptr},
+      {0, nullptr, nullptr},
+      {cmdMarkFromStart, "From &start", nullptr},
+      {cmdMarkThruEnd, "Thru &end", nullptr},
+      {0, nullptr, nullptr},
+      {cmdMarkAll, "&All", nullptr},
+      {cmdMarkNone, "&None", nullptr}}},
+    // No mnemonic: Alt+S is Save As, and a menu bar mnemonic on the same key would make both
+    // ambiguous.
+    {"Settings", {{cmdExternalPlayer, "&External player", nullptr}}},
+    {"&Help", {{cmdAbout, "&About", nullptr}}},
+};
+
+// A local MIDI file among the dropped URLs; empty when there is none.
+QString droppedSongFile(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) return url.toLocalFile();
+  return {};
+}
+
+// The placeholder content of a list frame until its window is built.
+QWidget* createListContent(const char* name, QWidget* parent) {
+  auto* content = new QWidget(parent);
+  content->setObjectName(name);
+  content->setFocusPolicy(Qt::StrongFocus);
+  return content;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+  initResources();
+  setObjectName("mainWindow");
+  setWindowIcon(QIcon(":/icons/duzidu.png"));
+  setAcceptDrops(true);
+  buildMenus();
+
+  client_ = new QWidget(this);
+  client_->setObjectName("client");
+  setCentralWidget(client_);
+  controlLine_ = new ControlLinePanel(client_);
+  listArea_ = new QMdiArea(client_);
+  listArea_->setObjectName("listArea");
+  listArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  listArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  client_->installEventFilter(this);
+  listArea_->installEventFilter(this);
+  createListWindows();
+
+  headerPanel_ = new HeaderPanelWindow(this);
+  headerPanel_->setWindowIcon(windowIcon());
+
+  resize(1000, 640);
+  setTitleText(QString::fromStdString(titleText()));
+}
+
+void MainWindow::buildMenus() {
+  for (const Pulldown& pulldown : mainMenu) {
+    QMenu* menu = menuBar()->addMenu(pulldown.title);
+    for (const MenuItem& item : pulldown.items) {
+      if (item.commandId == 0) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* action = menu->addAction(item.text);
+      action->setData(item.commandId);
+      if (item.key) action->setShortcut(QKeySequence(item.key));
+      int id = item.commandId;
+      connect(action, &QAction::triggered, this, [id] { dispatchCommand(id); });
+      actions_[id] = action;
+    }
+  }
+}
+
+QAction* MainWindow::action(int commandId) const {
+  auto found = actions_.find(commandId);
+  return found == actions_.end() ? nullptr : found->second;
+}
+
+void MainWindow::createListWindows() {
+  struct Frame {
+    QMdiSubWindow*& frame;
+    const char* title;
+    const char* icon;
+    QWidget* content;
+  };
+  Frame frames[] = {
+      {eventListFrame_, eventListTitle, ":/icons/eventList.png",
+       createListContent("eventList", nullptr)},
+      {trackListFrame_, trackListTitle, ":/icons/trackList.png",
+       createListContent("trackList", nullptr)},
+  };
+  for (Frame& f : frames) {
+    // A title bar, a sizing border and a minimise button: the lists are never closed.
+    f.frame = listArea_->addSubWindow(f.content, Qt::SubWindow | Qt::CustomizeWindowHint |
+                                                     Qt::WindowTitleHint |
+                                                     Qt::WindowMinimizeButtonHint);
+    f.frame->setWindowTitle(f.title);
+    f.frame->setWindowIcon(QIcon(f.icon));
+    f.frame->installEventFilter(this);
+    placeListWindow(f.frame);
+  }
+}
+
+QWidget* MainWindow::eventListContent() const { return eventListFrame_->widget(); }
+QWidget* MainWindow::trackListContent() const { return trackListFrame_->widget(); }
+
+void MainWindow::placeControlLine() {
+  int panelHeight = controlLine_->sizeHint().height();
+  controlLine_->setGeometry(0, 0, client_->width(), panelHeight);
+  listArea_->setGeometry(0, panelHeight, client_->width(),
+                         listAreaHeight(client_->height(), panelHeight));
+}
+
+void MainWindow::placeListWindow(QMdiSubWindow* frame) {
+  if (frame->isMinimized()) frame->showNormal();
+  frame->setGeometry(0, 0, listArea_->width(), listArea_->height());
+  frame->show();
+  listArea_->setActiveSubWindow(frame);
+  if (frame->widget()) frame->widget()->setFocus();
+}
+
+// The lists keep covering the area below the Control Line when the main window is resized.
+void MainWindow::fitListWindows() {
+  for (QMdiSubWindow* frame : {eventListFrame_, trackListFrame_})
+    if (frame && !frame->isMinimized() && !frame->isMaximized())
+      frame->setGeometry(0, 0, listArea_->width(), listArea_->height());
+}
+
+void MainWindow::showEventList() { placeListWindow(eventListFrame_); }
+void MainWindow::showTrackList() { placeListWindow(trackListFrame_); }
+
+void MainWindow::showHeaderPanel() {
+  headerPanel_->show();
+  if (headerPanel_->isMinimized()) headerPanel_->showNormal();
+  headerPanel_->raise();
+  headerPanel_->activateWindow();
+  headerPanel_->setFocus();
+}
+
+void MainWindow::setTitleText(const QString& text) {
+  // Qt reads "[*]" as the place of its own modified mark; doubled it shows as written.
+  QString escaped = text;
+  escaped.replace("[*]", "[*][*]");
+  setWindowTitle(escaped);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    if (watched == client_) placeControlLine();
+    if (watched == listArea_) fitListWindows();
+  }
+  // A list frame is never closed (the MDI area's Ctrl+F4 would).
+  if (event->type() == QEvent::Close &&
+      (watched == eventListFrame_ || watched == trackListFrame_) && !closed_) {
+    event->ignore();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (closed_) {
+    event->accept();
+    return;
+  }
+  if (!closeSong()) {
+    event->ignore();
+    return;
+  }
+  closed_ = true;
+  event->accept();
+  emit closeAccepted();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!droppedSongFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  QString path = droppedSongFile(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  // Opened once the drop has finished: the save question must not run inside the drag.
+  std::string file = QFile::encodeName(path).toStdString();
+  QMetaObject::invokeMethod(this, [file] { openNamedFile(file); }, Qt::QueuedConnection);
+}
+
+}  // namespace duzidu

@@ -1,0 +1,73 @@
+// The main window: the main menu, the Control Line along the top of the client area, the event
+// list and the track list below it as two frames of their own (each with its title, menu and
+// icon, one on top of the other), and the Header panel as a tool window it owns.
+#pragma once
+
+#include <QMainWindow>
+#include <map>
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace duzidu {
+
+class ControlLinePanel;
+class HeaderPanelWindow;
+
+// The list windows' height below the Control Line: never negative.
+constexpr int listAreaHeight(int clientHeight, int panelHeight) {
+  return clientHeight > panelHeight ? clientHeight - panelHeight : 0;
+}
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit MainWindow(QWidget* parent = nullptr);
+
+  // The main-menu item of a command id; null for an id the menu does not hold.
+  QAction* action(int commandId) const;
+  ControlLinePanel* controlLine() const { return controlLine_; }
+  HeaderPanelWindow* headerPanel() const { return headerPanel_; }
+  QMdiArea* listArea() const { return listArea_; }
+  QMdiSubWindow* eventListFrame() const { return eventListFrame_; }
+  QMdiSubWindow* trackListFrame() const { return trackListFrame_; }
+  // The widgets inside the two list frames.
+  QWidget* eventListContent() const;
+  QWidget* trackListContent() const;
+
+  // View > Tracks/Bars and View > Events: the frame covers the area below the Control Line, is
+  // brought to the front and gets the keyboard focus.
+  void showEventList();
+  void showTrackList();
+  void showHeaderPanel();
+  // The title with the modified marker shown as it is written.
+  void setTitleText(const QString& text);
+
+ signals:
+  // The close request was granted (the song is closed): the program shuts down now.
+  void closeAccepted();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildMenus();
+  void createListWindows();
+  void placeControlLine();
+  void placeListWindow(QMdiSubWindow* frame);
+  void fitListWindows();
+
+  QWidget* client_;
+  ControlLinePanel* controlLine_;
+  QMdiArea* listArea_;
+  QMdiSubWindow* eventListFrame_ = nullptr;
+  QMdiSubWindow* trackListFrame_ = nullptr;
+  HeaderPanelWindow* headerPanel_;
+  std::map<int, QAction*> actions_;
+  bool closed_ = false;
+};
+
+}  // namespace duzidu

@@ -1,0 +1,99 @@
+#include "ui/qtViewHooks.h"
+
+#include <QAction>
+#include <QMetaObject>
+
+#include "ui/aboutDialog.h"
+#include "ui/controlLinePanel.h"
+#include "ui/externalPlayerDialog.h"
+#include "ui/fileChooser.h"
+#include "ui/headerPanelWindow.h"
+#include "ui/mainWindow.h"
+#include "ui/messageBoxes.h"
+
+namespace duzidu {
+
+// The list windows' hooks reach their widgets once those are in the frames.
+void QtViewHooks::eventListChanged() {}
+void QtViewHooks::eventListFollow() {}
+void QtViewHooks::refreshTrackList() {}
+void QtViewHooks::updateEventMenu() {}
+void QtViewHooks::updateTrackMenu() {}
+
+void QtViewHooks::refreshHeaderPanel() {
+  if (window_) window_->headerPanel()->refresh();
+}
+
+void QtViewHooks::refreshControlLine() {
+  if (window_) window_->controlLine()->refresh();
+}
+
+void QtViewHooks::showEventListWindow() {
+  if (window_) window_->showEventList();
+}
+
+void QtViewHooks::showTrackListWindow() {
+  if (window_) window_->showTrackList();
+}
+
+void QtViewHooks::showHeaderPanel() {
+  if (window_) window_->showHeaderPanel();
+}
+
+void QtViewHooks::setMenuItemEnabled(int commandId, bool enabled) {
+  if (!window_) return;
+  if (QAction* action = window_->action(commandId)) action->setEnabled(enabled);
+}
+
+void QtViewHooks::setControlEnabled(int controlId, bool enabled) {
+  if (!window_) return;
+  if (controlId == controlHeaderApply)
+    window_->headerPanel()->setApplyEnabled(enabled);
+  else
+    window_->controlLine()->setControlEnabled(controlId, enabled);
+}
+
+bool QtViewHooks::followChecked() { return window_ && window_->controlLine()->followChecked(); }
+
+void QtViewHooks::setFollowChecked(bool checked) {
+  if (window_) window_->controlLine()->setFollowChecked(checked);
+}
+
+void QtViewHooks::setPlayPosition(const std::string& text) {
+  if (window_) window_->controlLine()->setPlayPosition(QString::fromStdString(text));
+}
+
+void QtViewHooks::setTitle(const std::string& text) {
+  if (window_) window_->setTitleText(QString::fromStdString(text));
+}
+
+void QtViewHooks::requestClose() {
+  // As a posted close message: the menu command that asked has finished when the close runs.
+  if (window_) QMetaObject::invokeMethod(window_, &QWidget::close, Qt::QueuedConnection);
+}
+
+void QtViewHooks::showError(int /*messageId*/, const std::string& text) {
+  showErrorBox(window_, QString::fromStdString(text));
+}
+
+Answer QtViewHooks::askQuestion(const std::string& text, const std::string& title) {
+  return askYesNoCancel(window_, QString::fromStdString(text), QString::fromStdString(title));
+}
+
+bool QtViewHooks::chooseFile(const FileRequest& request, std::string& path) {
+  return chooseFileDialog(window_, request, path);
+}
+
+bool QtViewHooks::runDialog(DialogId dialog) {
+  switch (dialog) {
+    case dialogAbout: {
+      AboutDialog about(window_);
+      about.exec();
+      return true;
+    }
+    case dialogExternalPlayer: return runExternalPlayerDialog(window_);
+    default: return false;
+  }
+}
+
+}  // namespace duzidu

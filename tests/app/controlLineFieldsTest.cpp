@@ -1,0 +1,91 @@
+#include "app/controlLineFields.h"
+
+#include <gtest/gtest.h>
+
+#include "document/appState.h"
+#include "support/byteBuilder.h"
+#include "support/recordingHooks.h"
+
+namespace duzidu {
+namespace {
+
+using test::addEvent;
+
+// Division 96: 4/4 and 120 bpm from the start; from bar 3 (tick 768) 3/4 at 60 bpm; a note every
+// quarter up to tick 1536.
+void buildSong() {
+  addEvent(currentSong, 0, 0, statusMeta, {0x04, 0x02, 0x18, 0x08}, metaTimeSignature);
+  addEvent(currentSong, 0, 0, statusMeta, {0x07, 0xA1, 0x20}, metaTempo);
+  addEvent(currentSong, 768, 0, statusMeta, {0x03, 0x02, 0x18, 0x08}, metaTimeSignature);
+  addEvent(currentSong, 768, 0, statusMeta, {0x0F, 0x42, 0x40}, metaTempo);
+  for (uint32_t tick = 0; tick <= 1536; tick += 96) addEvent(currentSong, tick, 1, 0x90, {60, 100});
+  test::readySong(currentSong);
+}
+
+// Records what the fields would show at every refresh the core asks for.
+struct FieldHooks : RecordingHooks {
+  std::vector<ControlLineTexts> shown;
+  void refreshControlLine() override { shown.push_back(controlLineTexts()); }
+};
+
+class ControlLineFieldsTest : public ::testing::Test {
+ protected:
+  ControlLineFieldsTest() {
+    setViewHooks(&hooks);
+    buildSong();
+  }
+  ~ControlLineFieldsTest() override { setViewHooks(&guard.hooks); }
+  GlobalStateGuard guard;
+  FieldHooks hooks;
+};
+
+TEST_F(ControlLineFieldsTest, ShowTheTempoMeterAndMarksInEffectAtTheCursor) {
+  ControlLineTexts start = controlLineTexts();
+  EXPECT_EQ(start.tempo, "120");
+  EXPECT_EQ(start.timeSignature, "4/4");
+  EXPECT_EQ(start.time, "00:00:00.000");
+  EXPECT_EQ(start.position, "   1:01:0000");
+
+  goToTick(960);  // two quarters into bar 3
+  markFrom = 768;
+  markThru = 1536;
+  ControlLineTexts later = controlLineTexts();
+  EXPECT_EQ(later.tempo, "60");
+  EXPECT_EQ(later.timeSignature, "3/4");
+  EXPECT_EQ(later.position, "   3:03:0000");
+  EXPECT_EQ(later.time, "00:00:06.000");
+  EXPECT_EQ(later.markFrom, "   3:01:0000");
+  EXPECT_EQ(later.markThru, "   5:03:0000");
+  EXPECT_TRUE(later.showTime && later.showPosition);
+}
+
+// The typed field keeps its text while the cursor moves; every other field follows.
+TEST_F(ControlLineFieldsTest, TypingATimeOrPositionMovesTheCursorButSparesTheTypedField) {
+  controlLineTimeTyped("0:06");
+  EXPECT_EQ(currentTick, 960u);
+  ASSERT_EQ(hooks.shown.size(), 1u);
+  EXPECT_FALSE(hooks.shown[0].showTime);
+  EXPECT_TRUE(hooks.shown[0].showPosition);
+  EXPECT_EQ(hooks.shown[0].position, "   3:03:0000");
+  EXPECT_EQ(controlLineEditing, ControlLineEditing::Idle);
+
+  controlLinePositionTyped("2:3:0");
+  EXPECT_EQ(currentTick, 384u + 192u);
+  ASSERT_EQ(hooks.shown.size(), 2u);
+  EXPECT_TRUE(hooks.shown[1].showTime);
+  EXPECT_FALSE(hooks.shown[1].showPosition);
+  EXPECT_EQ(hooks.shown[1].time, "00:00:03.000");
+
+  // Text that is no time at all reads as 0.
+  controlLineTimeTyped("soon");
+  EXPECT_EQ(currentTick, 0u);
+}
+
+TEST(TempoText, CopesWithASongWithoutDivision) {
+  Song song;
+  song.division = 0;
+  EXPECT_EQ(tempoText(song, nullptr), "120");
+}
+
+}  // namespace
+}  // namespace duzidu

@@ -1,0 +1,228 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QUrl>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTest>
+
+#include "app/commands.h"
+#include "document/document.h"
+#include "model/smfFile.h"
+#include "model/song.h"
+#include "ui/controlLinePanel.h"
+#include "uiFixture.h"
+#include "uiTestSupport.h"
+
+namespace duzidu::test {
+namespace {
+
+using MainWindowTest = UiFixture;
+
+QString title(const std::string& tail) { return QString("VU DUVE Duzidu - ") + tail.c_str(); }
+
+// What the title bar shows: Qt's "[*][*]" escape reads as "[*]".
+QString shownTitle(QWidget& window) { return window.windowTitle().replace("[*][*]", "[*]"); }
+
+TEST_F(MainWindowTest, StartsOnTheNamedFileWithItsMenusAndTheTrackListInFront) {
+  std::string file = writeDemoSong();
+  start(file);
+  EXPECT_EQ(shownTitle(window()), title(file));
+  EXPECT_EQ(currentSong.trackCount, 3);
+
+  QStringList pulldowns;
+  for (QAction* menu : window().menuBar()->actions()) pulldowns << menu->text();
+  EXPECT_EQ(pulldowns, QStringList({"&File", "&Edit", "&View", "&Navigate", "&Mark", "Settings",
+                                    "&Help"}));
+  EXPECT_EQ(window().action(cmdOpen)->shortcut(), QKeySequence("Alt+O"));
+  EXPECT_TRUE(window().action(cmdCopy)->shortcut().isEmpty());
+  EXPECT_EQ(window().action(cmdCopy)->text(), "&Copy\tCtrl+Insert");
+
+  EXPECT_EQ(window().eventListFrame()->windowTitle(), "Event List");
+  EXPECT_EQ(window().trackListFrame()->windowTitle(), "Track/Bars List");
+  EXPECT_EQ(window().listArea()->activeSubWindow(), window().trackListFrame());
+  // Both lists cover the whole area below the Control Line.
+  QRect area(QPoint(0, 0), window().listArea()->size());
+  EXPECT_EQ(window().trackListFrame()->geometry(), area);
+  EXPECT_EQ(window().eventListFrame()->geometry(), area);
+  EXPECT_EQ(window().listArea()->y(), window().controlLine()->height());
+
+  trigger(cmdShowEvents);
+  EXPECT_EQ(window().listArea()->activeSubWindow(), window().eventListFrame());
+}
+
+TEST_F(MainWindowTest, MissingFileShowsTheErrorThenAnEmptyUntitledSong) {
+  ModalAnswers answers;
+  QString text, boxTitle;
+  answers.then([&](QWidget* box) {
+    text = messageText(box);
+    boxTitle = box->windowTitle();
+    clickButton(box, "OK");
+  });
+  start(path("missing.mid"));
+  EXPECT_EQ(answers.answered(), 1);
+  EXPECT_EQ(text, "Failed to load file.");
+  EXPECT_EQ(boxTitle, "Error !");
+  EXPECT_EQ(shownTitle(window()), title("(Untitled)"));
+  EXPECT_EQ(currentSong.division, 96);
+  // Commands on the empty song do nothing harmful.
+  trigger(cmdMarkAll);
+  trigger(cmdNextBar);
+  EXPECT_FALSE(window().action(cmdSave)->isEnabled());
+}
+
+TEST_F(MainWindowTest, AnEditFromTheMenuShowsTheModifiedMarker) {
+  std::string file = writeDemoSong();
+  start(file);
+  ASSERT_TRUE(window().action(cmdDelete)->isEnabled());
+  trigger(cmdDelete);  // no marks: the whole song
+  EXPECT_EQ(shownTitle(window()), title("[*] " + file));
+  EXPECT_TRUE(window().windowTitle().contains("[*][*]"));
+  EXPECT_EQ(currentSong.eventCount, 0u);
+  EXPECT_FALSE(window().action(cmdSave)->isEnabled());
+  EXPECT_TRUE(window().action(cmdUndo)->isEnabled());
+  trigger(cmdUndo);
+  EXPECT_GT(currentSong.eventCount, 0u);
+}
+
+// Closing a modified song asks; Yes saves it, No discards it, Cancel keeps the program running.
+TEST_F(MainWindowTest, ClosingAModifiedSongAsksTheSaveQuestion) {
+  struct Case {
+    const char* button;
+    bool closes;
+    bool saved;
+  };
+  for (Case c : {Case{"Yes", true, true}, Case{"No", true, false}, Case{"Cancel", false, false}}) {
+    SCOPED_TRACE(c.button);
+    std::string file = writeDemoSong(std::string(c.button) + ".mid");
+    start(file);
+    uint32_t events = currentSong.eventCount;
+    trigger(cmdMarkAll);  // the events at the very last tick stay
+    trigger(cmdDelete);
+    ASSERT_LT(currentSong.eventCount, events);
+    uint32_t left = currentSong.eventCount;
+    QString question;
+    {
+      ModalAnswers answers;
+      answers.then([&](QWidget* box) {
+        question = messageText(box);
+        clickButton(box, c.button);
+      });
+      EXPECT_EQ(closeMainWindow(), c.closes);
+    }
+    EXPECT_EQ(question, "File has changed. Save it?");
+    EXPECT_EQ(window().isVisible(), !c.closes);
+    Song onDisk;
+    ASSERT_TRUE(loadSongFile(file, onDisk));
+    EXPECT_EQ(onDisk.eventCount, c.saved ? left : events);
+    stopProgram();
+  }
+}
+
+TEST_F(MainWindowTest, SettingsAreWrittenAtExitAndReadAtTheNextStart) {
+  start();
+  window().resize(900, 560);
+  window().controlLine()->findChild<QCheckBox*>("follow")->setChecked(true);
+  ASSERT_TRUE(closeMainWindow());
+  {
+    QSettings written(profilePath, QSettings::IniFormat);
+    EXPECT_EQ(written.value("VEVODUDe/Follow").toString(), "1");
+    EXPECT_FALSE(written.value("VEVODUDe/MainWindowPos").toString().isEmpty());
+    EXPECT_TRUE(written.contains("VEVODUDe/Amount"));  // the edit settings
+  }
+  stopProgram();
+  start();
+  EXPECT_TRUE(window().controlLine()->followChecked());
+  EXPECT_EQ(window().size(), QSize(900, 560));
+}
+
+TEST_F(MainWindowTest, AboutBoxShowsItsLinesAndClosesWithOkOrEsc) {
+  start();
+  for (bool withEsc : {false, true}) {
+    ModalAnswers answers;
+    QString boxTitle;
+    bool hasVersion = false;
+    answers.then([&](QWidget* dialog) {
+      boxTitle = dialog->windowTitle();
+      for (QLabel* label : dialog->findChildren<QLabel*>())
+        hasVersion |= label->text() == "VU DUVE Duzidu v.0.03";
+      if (withEsc)
+        QTest::keyClick(dialog, Qt::Key_Escape);
+      else
+        clickButton(dialog, "Ok");
+    });
+    trigger(cmdAbout);
+    EXPECT_EQ(boxTitle, "About");
+    EXPECT_TRUE(hasVersion);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+}
+
+TEST_F(MainWindowTest, OpenAndSaveAsGoThroughTheFileChooser) {
+  std::string file = writeDemoSong();
+  std::string copy = path("copy.mid");
+  start();
+  ModalAnswers answers;
+  answers
+      .then([&](QWidget* chooser) {
+        auto* files = qobject_cast<QFileDialog*>(chooser);
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(files->windowTitle(), "Open file");
+        EXPECT_EQ(files->labelText(QFileDialog::Accept), "Open");
+        EXPECT_EQ(files->nameFilters(),
+                  QStringList({"MIDI files (*.mid *.MID *.midi *.kar)", "All files (*)"}));
+        chooseInFileDialog(files, QString::fromStdString(file));
+      })
+      .then([&](QWidget* chooser) {
+        auto* files = qobject_cast<QFileDialog*>(chooser);
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(files->windowTitle(), "Save as");
+        // It starts in the folder of the file chosen last.
+        EXPECT_EQ(files->directory().absolutePath(), dir.path());
+        chooseInFileDialog(files, QString::fromStdString(copy));
+      });
+  trigger(cmdOpen);
+  EXPECT_EQ(shownTitle(window()), title(file));
+  trigger(cmdSaveAs);
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(copy)));
+  EXPECT_EQ(shownTitle(window()), title(file));  // a named song keeps its name
+}
+
+TEST_F(MainWindowTest, ADroppedFileOpensAfterTheSaveQuestion) {
+  std::string first = writeDemoSong("first.mid");
+  std::string dropped = writeDemoSong("dropped.mid");
+  start(first);
+  trigger(cmdMarkAll);
+  trigger(cmdDelete);
+  ModalAnswers answers;
+  QString question;
+  answers.then([&](QWidget* box) {
+    question = messageText(box);
+    clickButton(box, "No");
+  });
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped))});
+  QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window(), &drop);
+  QTRY_COMPARE(shownTitle(window()), title(dropped));
+  EXPECT_EQ(question, "File has changed. Save it?");
+  EXPECT_GT(currentSong.eventCount, 0u);
+}
+
+TEST(ListAreaHeight, IsNeverNegative) {
+  EXPECT_EQ(listAreaHeight(600, 40), 560);
+  EXPECT_EQ(listAreaHeight(40, 40), 0);
+  EXPECT_EQ(listAreaHeight(10, 40), 0);
+}
+
+}  // namespace
+}  // namespace duzidu::test

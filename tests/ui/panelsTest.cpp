@@ -1,0 +1,182 @@
+// The Control Line, the Header panel and the External Player dialog driven as a user would.
+#include <QAction>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTest>
+
+#include "app/commands.h"
+#include "document/appState.h"
+#include "document/editBracket.h"
+#include "model/positionText.h"
+#include "model/timing.h"
+#include "playback/externalPlayer.h"
+#include "playback/transport.h"
+#include "support/byteBuilder.h"
+#include "support/cliRunner.h"
+#include "ui/controlLinePanel.h"
+#include "ui/headerPanelWindow.h"
+#include "uiFixture.h"
+#include "uiTestSupport.h"
+
+namespace duzidu::test {
+namespace {
+
+using PanelsTest = UiFixture;
+
+QString positionAt(uint32_t tick) {
+  char buffer[positionTextSize];
+  return formatPosition(tickToPosition(currentSong, tick), buffer);
+}
+
+QLineEdit* field(MainWindow& window, const char* name) {
+  auto* found = child<QLineEdit>(window.controlLine(), name);
+  EXPECT_NE(found, nullptr) << name;
+  return found;
+}
+
+void leave(QWidget* widget) {
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(widget, &out);
+}
+
+TEST_F(PanelsTest, TypingATimeMovesTheCursorAndLeavingTheFieldShowsItsCanonicalText) {
+  start(writeDemoSong());
+  QLineEdit* time = field(window(), "time");
+  time->clear();
+  QTest::keyClicks(time, "0:01.5");
+  uint32_t target = msToTick(currentSong, 1500);
+  EXPECT_EQ(currentTick, target);
+  EXPECT_EQ(time->text(), "0:01.5");
+  EXPECT_EQ(field(window(), "position")->text(), positionAt(target));
+
+  leave(time);
+  EXPECT_EQ(time->text(), "00:00:01.500");
+
+  // The tempo field reads what is typed and changes nothing; leaving it shows the tempo again.
+  QLineEdit* tempo = field(window(), "tempo");
+  QString shown = tempo->text();
+  QTest::keyClicks(tempo, "9");
+  EXPECT_EQ(currentTick, target);
+  leave(tempo);
+  EXPECT_EQ(tempo->text(), shown);
+}
+
+TEST_F(PanelsTest, MarkCommandsShowTheRangeOnTheControlLine) {
+  start(writeDemoSong());
+  QLineEdit* from = field(window(), "markFrom");
+  QLineEdit* thru = field(window(), "markThru");
+  uint32_t last = currentSong.lastEvent->tick;
+  trigger(cmdMarkAll);
+  EXPECT_EQ(from->text(), positionAt(0));
+  EXPECT_EQ(thru->text(), positionAt(last));
+  trigger(cmdNextBar);
+  trigger(cmdMarkFromNow);
+  EXPECT_EQ(from->text(), "   2:01:0000");
+  trigger(cmdMarkNone);
+  EXPECT_EQ(from->text(), positionAt(0));
+  EXPECT_EQ(thru->text(), positionAt(0));
+}
+
+TEST_F(PanelsTest, HeaderPanelAppliesADividerAndResetDiscardsTyping) {
+  start(writeDemoSong());
+  trigger(cmdShowHeader);
+  HeaderPanelWindow* panel = window().headerPanel();
+  EXPECT_TRUE(panel->isVisible());
+  auto* divider = child<QLineEdit>(panel, "divider");
+  auto* apply = child<QPushButton>(panel, "apply");
+  ASSERT_TRUE(divider && apply);
+  EXPECT_EQ(divider->text(), "96");
+  EXPECT_EQ(child<QLabel>(panel, "tracks")->text(), "3");
+  uint32_t last = currentSong.lastEvent->tick;
+
+  divider->setText("192");
+  QTest::mouseClick(apply, Qt::LeftButton);
+  EXPECT_EQ(currentSong.division, 192);
+  EXPECT_EQ(currentSong.lastEvent->tick, 2 * last);
+  EXPECT_EQ(divider->text(), "192");
+  EXPECT_TRUE(window().windowTitle().contains("[*]"));
+
+  divider->setText("500");
+  QTest::mouseClick(child<QPushButton>(panel, "reset"), Qt::LeftButton);
+  EXPECT_EQ(divider->text(), "192");
+  EXPECT_EQ(currentSong.division, 192);
+
+  // Type 0 makes one track of three.
+  child<QRadioButton>(panel, "type0")->setChecked(true);
+  QTest::mouseClick(apply, Qt::LeftButton);
+  EXPECT_EQ(currentSong.format, 0);
+  EXPECT_EQ(child<QLabel>(panel, "tracks")->text(), "1");
+
+  // Apply follows the edit lock.
+  ASSERT_TRUE(acquireSong());
+  EXPECT_FALSE(apply->isEnabled());
+  releaseSong();
+  EXPECT_TRUE(apply->isEnabled());
+}
+
+TEST_F(PanelsTest, HeaderPanelListsTheFileProblemsInPlainWords) {
+  std::string clean = writeDemoSong();
+  std::string broken = path("broken.mid");
+  // The second track starts with a data byte where its first status byte belongs.
+  test::writeFile(broken, ByteBuilder()
+                              .header(1, 2, 96)
+                              .track(ev({0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x00}))
+                              .track(ev({0x00, 0x3C, 0x64}))
+                              .data());
+  start(broken);
+  auto* problems = child<QLabel>(window().headerPanel(), "problems");
+  EXPECT_TRUE(problems->text().contains("Running status used without a preceding status byte"))
+      << problems->text().toStdString();
+  stopProgram();
+  start(clean);
+  EXPECT_EQ(child<QLabel>(window().headerPanel(), "problems")->text(), "No problems found.");
+}
+
+TEST_F(PanelsTest, ExternalPlayerDialogStoresItsValuesOnOkOnly) {
+  start();
+  std::string program = writeDemoSong("player");
+  ModalAnswers answers;
+  answers
+      .then([&](QWidget* dialog) {
+        child<QCheckBox>(dialog, "use")->setChecked(true);
+        child<QLineEdit>(dialog, "adjust")->setText("250");
+        clickButton(dialog, "Browse");  // the chooser below answers; then Ok
+        EXPECT_EQ(child<QLineEdit>(dialog, "name")->text().toStdString(), program);
+        clickButton(dialog, "Ok");
+      })
+      .then([&](QWidget* chooser) {
+        auto* files = qobject_cast<QFileDialog*>(chooser);
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(files->windowTitle(), "Select external player");
+        EXPECT_EQ(files->nameFilters(), QStringList{"All files (*)"});
+        chooseInFileDialog(files, QString::fromStdString(program));
+      })
+      .then([&](QWidget* dialog) {
+        // Cancel keeps what Ok stored.
+        EXPECT_TRUE(child<QCheckBox>(dialog, "use")->isChecked());
+        child<QCheckBox>(dialog, "use")->setChecked(false);
+        clickButton(dialog, "Cancel");
+      });
+  trigger(cmdExternalPlayer);
+  EXPECT_TRUE(useExtPlayer);
+  EXPECT_EQ(extPlayerName, program);
+  EXPECT_EQ(extPlayerAdjust, 250);
+  trigger(cmdExternalPlayer);
+  EXPECT_TRUE(useExtPlayer);
+
+  // They are settings: written at exit.
+  ASSERT_TRUE(closeMainWindow());
+  QSettings written(profilePath, QSettings::IniFormat);
+  EXPECT_EQ(written.value("ZQMIDI/UseExtPlayer").toString(), "1");
+  EXPECT_EQ(written.value("ZQMIDI/ExtPlayerName").toString().toStdString(), program);
+  EXPECT_EQ(written.value("ZQMIDI/ExtPlayerAdjust").toString(), "250");
+}
+
+}  // namespace
+}  // namespace duzidu::test
