@@ -3,6 +3,9 @@ BUILD := build
 TEST_BUILD := build-test
 SANITIZE_BUILD := build-sanitize
 JOBS ?= 2
+# Tests that measure arrival times against a MIDI server run alone, after the others, so a
+# loaded machine does not push their notes past the tolerance.
+TIMED_TESTS := ^Play(Jack|Alsa)\.
 
 .PHONY: deps build run screenshots install test test-core test-sanitize bench fuzz clean
 
@@ -50,7 +53,8 @@ test: test-core test-sanitize
 test-core: deps
 	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUZIDU_WERROR=ON >/dev/null
 	@cmake --build $(TEST_BUILD) -j$(JOBS)
-	ctest --test-dir $(TEST_BUILD) --output-on-failure -j$(JOBS)
+	ctest --test-dir $(TEST_BUILD) --output-on-failure -j$(JOBS) -E '$(TIMED_TESTS)'
+	ctest --test-dir $(TEST_BUILD) --output-on-failure -R '$(TIMED_TESTS)'
 
 # The core tests again under the address and undefined-behaviour sanitizers, built with clang,
 # plus a short bounded fuzzing run of the file reader.
@@ -58,7 +62,8 @@ test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
 	  -DDUZIDU_SANITIZE=ON -DDUZIDU_FUZZ=ON -DDUZIDU_BENCH=OFF -DDUZIDU_UI=OFF -DDUZIDU_WERROR=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j$(JOBS)
-	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j$(JOBS)
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j$(JOBS) -E '$(TIMED_TESTS)'
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -R '$(TIMED_TESTS)'
 
 # The reader's and the edit commands' fuzzers under the sanitizers, FUZZ_TIME seconds each (default
 # 10 minutes), from generated songs, in the sanitizer build of test-sanitize. The corpora grow in

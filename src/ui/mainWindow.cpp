@@ -12,7 +12,9 @@
 #include "app/fileCommands.h"
 #include "document/document.h"
 #include "ui/controlLinePanel.h"
+#include "ui/eventListWindow.h"
 #include "ui/headerPanelWindow.h"
+#include "ui/trackListWindow.h"
 
 // The icons live in the UI library's resources, which a static library must register itself.
 static void initResources() { Q_INIT_RESOURCE(duzidu); }
@@ -88,10 +90,10 @@ QString droppedSongFile(const QMimeData* data) {
 }
 
 // The placeholder content of a list frame until its window is built.
+template <typename Window>
 QWidget* createListContent(const char* name, QWidget* parent) {
-  auto* content = new QWidget(parent);
+  auto* content = new Window(parent);
   content->setObjectName(name);
-  content->setFocusPolicy(Qt::StrongFocus);
   return content;
 }
 
@@ -155,9 +157,9 @@ void MainWindow::createListWindows() {
   };
   Frame frames[] = {
       {eventListFrame_, eventListTitle, ":/icons/eventList.png",
-       createListContent("eventList", nullptr)},
+       createListContent<EventListWindow>("eventList", nullptr)},
       {trackListFrame_, trackListTitle, ":/icons/trackList.png",
-       createListContent("trackList", nullptr)},
+       createListContent<TrackListWindow>("trackList", nullptr)},
   };
   for (Frame& f : frames) {
     // A title bar, a sizing border and a minimise button: the lists are never closed.
@@ -171,8 +173,12 @@ void MainWindow::createListWindows() {
   }
 }
 
-QWidget* MainWindow::eventListContent() const { return eventListFrame_->widget(); }
-QWidget* MainWindow::trackListContent() const { return trackListFrame_->widget(); }
+EventListWindow* MainWindow::eventList() const {
+  return qobject_cast<EventListWindow*>(eventListFrame_->widget());
+}
+TrackListWindow* MainWindow::trackList() const {
+  return qobject_cast<TrackListWindow*>(trackListFrame_->widget());
+}
 
 void MainWindow::placeControlLine() {
   int panelHeight = controlLine_->sizeHint().height();

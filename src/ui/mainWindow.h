@@ -12,6 +12,8 @@ class QMdiSubWindow;
 namespace duzidu {
 
 class ControlLinePanel;
+class EventListWindow;
+class TrackListWindow;
 class HeaderPanelWindow;
 
 // The list windows' height below the Control Line: never negative.
@@ -31,9 +33,9 @@ class MainWindow : public QMainWindow {
   QMdiArea* listArea() const { return listArea_; }
   QMdiSubWindow* eventListFrame() const { return eventListFrame_; }
   QMdiSubWindow* trackListFrame() const { return trackListFrame_; }
-  // The widgets inside the two list frames.
-  QWidget* eventListContent() const;
-  QWidget* trackListContent() const;
+  // The windows inside the two list frames.
+  EventListWindow* eventList() const;
+  TrackListWindow* trackList() const;
 
   // View > Tracks/Bars and View > Events: the frame covers the area below the Control Line, is
   // brought to the front and gets the keyboard focus.

@@ -4,21 +4,44 @@
 #include <QMetaObject>
 
 #include "ui/aboutDialog.h"
+#include "ui/cloneTrackDialog.h"
 #include "ui/controlLinePanel.h"
+#include "ui/controllerChordDialog.h"
+#include "ui/eventDialog.h"
+#include "ui/eventListWindow.h"
 #include "ui/externalPlayerDialog.h"
 #include "ui/fileChooser.h"
 #include "ui/headerPanelWindow.h"
 #include "ui/mainWindow.h"
 #include "ui/messageBoxes.h"
+#include "ui/pasteDialog.h"
+#include "ui/sortTracksDialog.h"
+#include "ui/trackListWindow.h"
+#include "ui/trackParametersDialog.h"
+#include "ui/transposeDialog.h"
+#include "ui/velocityScaleDialog.h"
 
 namespace duzidu {
 
-// The list windows' hooks reach their widgets once those are in the frames.
-void QtViewHooks::eventListChanged() {}
-void QtViewHooks::eventListFollow() {}
-void QtViewHooks::refreshTrackList() {}
-void QtViewHooks::updateEventMenu() {}
-void QtViewHooks::updateTrackMenu() {}
+void QtViewHooks::eventListChanged() {
+  if (window_) window_->eventList()->songChanged();
+}
+
+void QtViewHooks::eventListFollow() {
+  if (window_) window_->eventList()->follow();
+}
+
+void QtViewHooks::refreshTrackList() {
+  if (window_) window_->trackList()->refresh();
+}
+
+void QtViewHooks::updateEventMenu() {
+  if (window_) window_->eventList()->updateMenu();
+}
+
+void QtViewHooks::updateTrackMenu() {
+  if (window_) window_->trackList()->updateMenu();
+}
 
 void QtViewHooks::refreshHeaderPanel() {
   if (window_) window_->headerPanel()->refresh();
@@ -92,8 +115,19 @@ bool QtViewHooks::runDialog(DialogId dialog) {
       return true;
     }
     case dialogExternalPlayer: return runExternalPlayerDialog(window_);
+    case dialogTrackParameters: return runTrackParametersDialog(window_);
+    case dialogCloneTrack: return runCloneTrackDialog(window_);
+    case dialogSortTracks: return runSortTracksDialog(window_);
+    case dialogTranspose: return runTransposeDialog(window_);
+    case dialogVelocityScale: return runVelocityScaleDialog(window_);
+    case dialogPaste: return runPasteDialog(window_);
+    case dialogControllerChord: return runControllerChordDialog(window_);
     default: return false;
   }
+}
+
+bool QtViewHooks::runEventDialog(EventDialogFields& fields, const Event& edited) {
+  return runEventDialogWindow(window_, fields, edited);
 }
 
 }  // namespace duzidu

@@ -35,6 +35,7 @@ class QtViewHooks : public ViewHooks {
   Answer askQuestion(const std::string& text, const std::string& title) override;
   bool chooseFile(const FileRequest& request, std::string& path) override;
   bool runDialog(DialogId dialog) override;
+  bool runEventDialog(EventDialogFields& fields, const Event& edited) override;
 
  private:
   MainWindow* window_;
