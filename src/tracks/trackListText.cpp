@@ -13,7 +13,7 @@ const TrackColumnInfo trackColumns[trackColumnCount] = {
     {"        Name       ", 19},
     {" Port ", 6},
     {" Ch ", 4},
-    {"       Patch        ", 20},
+    {"             Patch              ", 32},
     {" Vol ", 5},
     {" Pan ", 5},
     {" Pitch ", 7},

@@ -28,7 +28,7 @@ struct TrackColumnInfo {
 };
 extern const TrackColumnInfo trackColumns[trackColumnCount];
 // Where the bars area starts: the sum of the column widths.
-inline constexpr int trackColumnsWidth = 75;
+inline constexpr int trackColumnsWidth = 87;
 // Each bar cell is this many average character widths wide.
 inline constexpr int barCellWidth = 2;
 

@@ -13,7 +13,10 @@ void drawCell(QPainter& painter, const QRect& cell, const QString& text, const C
   painter.fillRect(cell, colors.background);
   if (!text.isEmpty()) {
     painter.setPen(colors.text);
-    painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    // Texts that do not begin with a blank (a controller number, a volume of 100) would touch
+    // the line at the cell's left edge: they start one pixel clear of it.
+    painter.drawText(cell.adjusted(textInset, 0, 0, 0),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
   }
   if (lines) {
     painter.setPen(lineColor);

@@ -14,6 +14,9 @@ namespace duzidu {
 // The application's fixed-pitch font; column widths are counted in its average character width.
 QFont listFont();
 
+// Pixels between a cell's left edge (where its line is) and its text.
+inline constexpr int textInset = 2;
+
 struct CellColors {
   QColor text;
   QColor background;

@@ -59,11 +59,16 @@ TEST_F(TracksCli, ListsTheColumnsAndOneLetterPerBar) {
   test::CliResult r = runCli({"tracks", in});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out,
-            "  No   \u221A         Name        Port  Ch        Patch         Vol  Pan  Pitch\n"
-            "    0  \u221A                     -     -   -   -               -    -    -     O\n"
-            "    1  \u221A Piano                  1   1   1  -  Acoustic Gra100   -    C 6   CNN\n"
-            "    2  \u221A                     -      2  -   -               -    -    G 6   NNC\n"
-            "    3  \u221A Bas                 -      3  -   -               -    -    E 4   "
+            "  No   \u221A         Name        Port  Ch              Patch               "
+            "Vol  Pan  Pitch\n"
+            "    0  \u221A                     -     -   -   -                           "
+            "-    -    -     O\n"
+            "    1  \u221A Piano                  1   1   1  -  Acoustic Grand Piano    "
+            "100   -    C 6   CNN\n"
+            "    2  \u221A                     -      2  -   -                           "
+            "-    -    G 6   NNC\n"
+            "    3  \u221A Bas                 -      3  -   -                           "
+            "-    -    E 4   "
             "O-N\n");
 }
 
@@ -104,11 +109,16 @@ TEST_F(TracksCli, TrackParamsTakeValuesAsTheDialogShowsThem) {
   r = runCli({"tracks", out});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out,
-            "  No   \u221A         Name        Port  Ch        Patch         Vol  Pan  Pitch\n"
-            "    0  \u221A                     -     -   -   -               -    -    -     O\n"
-            "    1  \u221A Bass                   2  10  33   0 Acoustic Bas 90   -    E 4   O-C\n"
-            "    2  \u221A Piano                  1   1   1  -  Acoustic Gra100   -    C 6   CNN\n"
-            "    3  \u221A                     -      2  -   -               -    -    G 6   "
+            "  No   \u221A         Name        Port  Ch              Patch               "
+            "Vol  Pan  Pitch\n"
+            "    0  \u221A                     -     -   -   -                           "
+            "-    -    -     O\n"
+            "    1  \u221A Bass                   2  10  33   0 Acoustic Bass           "
+            " 90   -    E 4   O-C\n"
+            "    2  \u221A Piano                  1   1   1  -  Acoustic Grand Piano    "
+            "100   -    C 6   CNN\n"
+            "    3  \u221A                     -      2  -   -                           "
+            "-    -    G 6   "
             "NNC\n");
 }
 
