@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <vector>
 
 #include "model/smfReader.h"
@@ -15,6 +17,73 @@
 #include "platform/fileReplacement.h"
 
 namespace duzidu {
+
+// A mapped file that another program cuts short (saving over it in place, say) would raise
+// SIGBUS on the pages past its new end and end the program. While an image is mapped, the
+// handler maps a page of zeros there instead and notes it; the load then fails with a message.
+struct GuardedRange {
+  const uint8_t* volatile begin = nullptr;
+  volatile size_t size = 0;
+  volatile sig_atomic_t changed = 0;
+};
+
+namespace {
+
+GuardedRange guarded[4];
+int guardedCount = 0;  // images open; the handler is ours while it is above 0
+struct sigaction previousBusAction;
+uintptr_t pageSize = 4096;
+
+extern "C" void onBusError(int signal, siginfo_t* info, void* context) {
+  auto* address = static_cast<const uint8_t*>(info->si_addr);
+  for (GuardedRange& range : guarded) {
+    const uint8_t* begin = range.begin;
+    if (!begin || address < begin || address >= begin + range.size) continue;
+    void* page = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(address) & ~(pageSize - 1));
+    if (::mmap(page, pageSize, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_ANONYMOUS, -1, 0) !=
+        MAP_FAILED) {
+      range.changed = 1;
+      return;  // the read is retried and finds zeros
+    }
+  }
+  // Not one of ours: what would have happened without us.
+  if (previousBusAction.sa_flags & SA_SIGINFO) {
+    previousBusAction.sa_sigaction(signal, info, context);
+  } else if (previousBusAction.sa_handler != SIG_DFL && previousBusAction.sa_handler != SIG_IGN) {
+    previousBusAction.sa_handler(signal);
+  } else {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    ::sigaction(signal, &standard, nullptr);  // the fault repeats and ends the program
+  }
+}
+
+GuardedRange* guard(const uint8_t* data, size_t size) {
+  for (GuardedRange& range : guarded) {
+    if (range.begin) continue;
+    range.changed = 0;
+    range.size = size;
+    range.begin = data;
+    if (guardedCount++ == 0) {
+      pageSize = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+      struct sigaction handler {};
+      handler.sa_sigaction = onBusError;
+      handler.sa_flags = SA_SIGINFO | SA_NODEFER;
+      sigemptyset(&handler.sa_mask);
+      ::sigaction(SIGBUS, &handler, &previousBusAction);
+    }
+    return &range;
+  }
+  return nullptr;  // more images open at once than we watch: this one is not guarded
+}
+
+void unguard(GuardedRange* range) {
+  if (!range) return;
+  range->begin = nullptr;
+  if (--guardedCount == 0) ::sigaction(SIGBUS, &previousBusAction, nullptr);
+}
+
+}  // namespace
 
 bool FileImage::open(const std::string& path, std::string* error) {
   close();
@@ -46,20 +115,30 @@ bool FileImage::open(const std::string& path, std::string* error) {
     }
     data_ = static_cast<const uint8_t*>(map);
     size_ = size;
+    guard_ = guard(data_, size_);
   }
   ::close(fd);
   return true;
 }
 
 void FileImage::close() {
+  unguard(guard_);
+  guard_ = nullptr;
   if (data_) ::munmap(const_cast<uint8_t*>(data_), size_);
   data_ = nullptr;
   size_ = 0;
 }
 
-bool readSongImage(const uint8_t* image, size_t size, const std::string& path, Song& song,
+bool FileImage::changed() const { return guard_ && guard_->changed; }
+
+bool readSongImage(const FileImage& image, const std::string& path, Song& song,
                    std::string* error) {
-  if (readSmf(image, size, song) != 0) {
+  int result = readSmf(image.data(), image.size(), song);
+  if (image.changed()) {
+    clearSong(song);
+    return fail(error, path + ": the file was cut short while it was being read");
+  }
+  if (result != 0) {
     clearSong(song);
     return fail(error, path + ": no MIDI events found");
   }
@@ -87,7 +166,7 @@ bool loadSongFile(const std::string& path, Song& song, std::string* error) {
     clearSong(song);
     return false;
   }
-  return readSongImage(image.data(), image.size(), path, song, error);
+  return readSongImage(image, path, song, error);
 }
 
 bool saveSongFile(const std::string& path, const Song& song, std::string* error) {
