@@ -57,7 +57,7 @@ test-core: deps
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -R '$(TIMED_TESTS)'
 
 # The core tests again under the address and undefined-behaviour sanitizers, built with clang,
-# plus a short bounded fuzzing run of the file reader.
+# plus short bounded fuzzing runs of the file reader and the edit commands.
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
 	  -DDUZIDU_SANITIZE=ON -DDUZIDU_FUZZ=ON -DDUZIDU_BENCH=OFF -DDUZIDU_UI=OFF -DDUZIDU_WERROR=ON >/dev/null

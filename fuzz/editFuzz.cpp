@@ -63,18 +63,16 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-int64_t sortKey(const Event* e) {
-  return (static_cast<int64_t>(static_cast<int32_t>(e->tick)) << 16) + e->track;
-}
-
-// The list is whole, sorted, within its tracks, indexed and released.
+// The list is whole, in time order, within its tracks, indexed and released. Within one tick the
+// tracks may interleave (new time-0 events of a track go to the head of the list, clones follow
+// their sources): only each track's own order counts, and that is what a file keeps.
 void checkSong(const Song& song) {
   uint32_t count = 0;
   const Event* previous = nullptr;
   for (const Event* e = song.firstEvent; e; e = e->next) {
     check(e->prev == previous);
     check(e->track >= 0 && e->track < song.trackCount);
-    if (previous) check(sortKey(previous) <= sortKey(e));
+    if (previous) check(static_cast<int32_t>(previous->tick) <= static_cast<int32_t>(e->tick));
     check(song.eventIndex.empty() || (e->index == count && song.eventIndex[count] == e));
     previous = e;
     ++count;
@@ -87,14 +85,30 @@ void checkSong(const Song& song) {
   check((song.flags & songBusy) == 0);
 }
 
+// Every track holds the same events in the same order.
 bool sameEvents(const Song& a, const Song& b) {
   if (a.eventCount != b.eventCount) return false;
-  for (const Event *x = a.firstEvent, *y = b.firstEvent; x && y; x = x->next, y = y->next) {
-    if (x->tick != y->tick || x->track != y->track || x->status != y->status ||
-        x->metaType != y->metaType || x->length != y->length)
-      return false;
-    for (uint32_t i = 0; i < x->length; ++i)
-      if (x->data[i] != y->data[i]) return false;
+  auto byTrack = [](const Song& song) {
+    std::vector<std::vector<const Event*>> tracks;
+    for (const Event* e = song.firstEvent; e; e = e->next) {
+      if (tracks.size() <= static_cast<size_t>(e->track)) tracks.resize(size_t(e->track) + 1);
+      tracks[static_cast<size_t>(e->track)].push_back(e);
+    }
+    return tracks;
+  };
+  auto tracksA = byTrack(a), tracksB = byTrack(b);
+  if (tracksA.size() != tracksB.size()) return false;
+  for (size_t t = 0; t < tracksA.size(); ++t) {
+    if (tracksA[t].size() != tracksB[t].size()) return false;
+    for (size_t i = 0; i < tracksA[t].size(); ++i) {
+      const Event* x = tracksA[t][i];
+      const Event* y = tracksB[t][i];
+      if (x->tick != y->tick || x->status != y->status || x->metaType != y->metaType ||
+          x->length != y->length)
+        return false;
+      for (uint32_t k = 0; k < x->length; ++k)
+        if (x->data[k] != y->data[k]) return false;
+    }
   }
   return true;
 }

@@ -56,7 +56,7 @@ bool loadSong(const std::string& path) {
     return false;
   }
   playCursor = nullptr;  // the reader replaces the whole list
-  bool loaded = readSongImage(image.data(), image.size(), fileName, currentSong, nullptr);
+  bool loaded = readSongImage(image, fileName, currentSong, nullptr);
   image.close();
   if (loaded) {
     afterEdit();

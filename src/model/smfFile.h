@@ -12,8 +12,11 @@ namespace duzidu {
 // Offsets and lengths in a MIDI file are 32-bit: a larger file cannot be one of our songs.
 inline constexpr uint64_t maxSongFileSize = 0xFFFFFFFFu;
 
+struct GuardedRange;
+
 // A regular file's bytes, mapped read-only, so that loading pays only for the pages the reader
-// touches. The file must not be cut short while it is mapped.
+// touches. Should another program cut the file short while it is mapped, the missing pages read
+// as zeros and changed() says so.
 class FileImage {
  public:
   FileImage() = default;
@@ -27,19 +30,23 @@ class FileImage {
   void close();
   const uint8_t* data() const { return data_; }
   size_t size() const { return size_; }
+  // Part of the file vanished while it was mapped: what was read there is not the file.
+  bool changed() const;
 
  private:
   const uint8_t* data_ = nullptr;
   size_t size_ = 0;
+  GuardedRange* guard_ = nullptr;
 };
 
 // The last tick a loaded song may hold: the list orders ticks as signed 32-bit numbers, so an
 // event at 2^31 or later would sort first and could not be written back.
 inline constexpr uint32_t lastSongTick = 0x7FFFFFFF;
 
-// Reads a file's bytes into the song, sorts, times and indexes it. On failure (no events, or an
-// event after lastSongTick) the song is cleared and `error` says why, naming `path`.
-bool readSongImage(const uint8_t* image, size_t size, const std::string& path, Song& song,
+// Reads a file's bytes into the song, sorts, times and indexes it. On failure (no events, an
+// event after lastSongTick, or the file cut short while it was read) the song is cleared and
+// `error` says why, naming `path`.
+bool readSongImage(const FileImage& image, const std::string& path, Song& song,
                    std::string* error);
 
 // Reads the file with readSongImage. On failure the song is cleared and `error` says why.

@@ -1,7 +1,5 @@
 #include "playback/wavWriter.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,8 +31,6 @@ bool writeAllAt(int fd, const uint8_t* bytes, size_t size, off_t offset) {
 
 }  // namespace
 
-WavWriter::~WavWriter() { abort(); }
-
 bool WavWriter::open(const std::string& path, int sampleRate, std::string* error) {
   abort();
   path_ = path;
@@ -44,25 +40,7 @@ bool WavWriter::open(const std::string& path, int sampleRate, std::string* error
   failure_.clear();
   buffer_.clear();
   buffer_.reserve(bufferBytes);
-  // Beside the target, so that the rename cannot cross file systems.
-  temp_ = path + ".XXXXXX";
-  fd_ = ::mkstemp(temp_.data());
-  if (fd_ < 0) {
-    temp_.clear();
-    if (error) *error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  struct stat info {};
-  mode_t mode;
-  if (::stat(path.c_str(), &info) == 0) {
-    mode = info.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  if (::fchmod(fd_, mode) != 0) failWith(std::strerror(errno));
-  return true;
+  return file_.begin(path, error);
 }
 
 void WavWriter::failWith(const std::string& reason) {
@@ -71,7 +49,7 @@ void WavWriter::failWith(const std::string& reason) {
 
 void WavWriter::flushBuffer() {
   if (buffer_.empty() || !failure_.empty()) return;
-  if (!writeAllAt(fd_, buffer_.data(), buffer_.size(), static_cast<off_t>(written_))) {
+  if (!writeAllAt(file_.fd(), buffer_.data(), buffer_.size(), static_cast<off_t>(written_))) {
     failWith(std::strerror(errno ? errno : EIO));
   }
   written_ += buffer_.size();
@@ -79,7 +57,7 @@ void WavWriter::flushBuffer() {
 }
 
 void WavWriter::append(const int16_t* stereo, size_t frames) {
-  if (fd_ < 0 || !failure_.empty()) return;
+  if (file_.fd() < 0 || !failure_.empty()) return;
   if (frames > maxFrames - frames_) {
     failWith("too long for a WAV file");
     return;
@@ -99,7 +77,7 @@ void WavWriter::append(const int16_t* stereo, size_t frames) {
 }
 
 bool WavWriter::finish(std::string* error) {
-  if (fd_ < 0) {
+  if (file_.fd() < 0) {
     if (error) *error = path_ + ": not open";
     return false;
   }
@@ -118,27 +96,21 @@ bool WavWriter::finish(std::string* error) {
   putLe(header + 34, 16, 2);                                    // bits per sample
   std::memcpy(header + 36, "data", 4);
   putLe(header + 40, dataBytes, 4);
-  if (failure_.empty() && !writeAllAt(fd_, header, headerBytes, 0)) failWith(std::strerror(errno));
-  if (failure_.empty() && ::fsync(fd_) != 0) failWith(std::strerror(errno));
-  if (::close(fd_) != 0) failWith(std::strerror(errno));
-  fd_ = -1;
-  if (failure_.empty() && ::rename(temp_.c_str(), path_.c_str()) != 0) {
+  if (failure_.empty() && !writeAllAt(file_.fd(), header, headerBytes, 0))
     failWith(std::strerror(errno));
-  }
+  std::string reason;
+  if (failure_.empty() && !file_.commit(&reason)) failure_ = reason;
   if (!failure_.empty()) {
     if (error) *error = failure_;
     abort();
     return false;
   }
-  temp_.clear();
+  buffer_.clear();
   return true;
 }
 
 void WavWriter::abort() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  if (!temp_.empty()) ::unlink(temp_.c_str());
-  temp_.clear();
+  file_.abandon();
   buffer_.clear();
 }
 

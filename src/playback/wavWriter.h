@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fileReplacement.h"
+
 namespace duzidu {
 
 class WavWriter {
@@ -14,8 +16,7 @@ class WavWriter {
   // The most frames a WAV file can hold: its sizes are 32-bit.
   static constexpr uint64_t maxFrames = (0xFFFFFFFFull - 36) / 4;
 
-  WavWriter() = default;
-  ~WavWriter();  // an unfinished file is removed
+  WavWriter() = default;  // an unfinished file is removed when the writer goes
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
 
@@ -36,8 +37,7 @@ class WavWriter {
   void failWith(const std::string& reason);
 
   std::string path_;
-  std::string temp_;
-  int fd_ = -1;
+  FileReplacement file_;
   int sampleRate_ = 0;
   uint64_t frames_ = 0;
   uint64_t written_ = 0;  // bytes in the file so far, header included

@@ -183,6 +183,29 @@ TEST_F(SmfFile, LoadingPaysOnlyForTheBytesItReads) {
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "KiB more at the peak";
 }
 
+// Fault: a file cut short by another program while it was mapped ended the program with SIGBUS.
+TEST_F(SmfFile, AFileCutShortWhileMappedIsRefusedNotACrash) {
+  std::string song = path("song.mid");
+  const long page = ::sysconf(_SC_PAGESIZE);
+  std::vector<uint8_t> bytes = ByteBuilder().header(1, 1, 96).track(ev({0x00, 0x90, 60, 100}));
+  bytes.resize(static_cast<size_t>(3 * page), 0x55);  // junk after the song, as some files have
+  writeBytes(song, bytes);
+  FileImage image;
+  ASSERT_TRUE(image.open(song, nullptr));
+  ASSERT_EQ(::truncate(song.c_str(), 100), 0);
+  EXPECT_EQ(image.data()[3], 'd');  // the first page is still the file's
+  EXPECT_FALSE(image.changed());
+  EXPECT_EQ(image.data()[2 * page + 1], 0);  // past the new end: zeros, no signal
+  EXPECT_TRUE(image.changed());
+  Song loaded;
+  std::string error;
+  EXPECT_FALSE(readSongImage(image, song, loaded, &error));
+  EXPECT_EQ(error, song + ": the file was cut short while it was being read");
+  EXPECT_EQ(loaded.eventCount, 0u);
+  image.close();
+  EXPECT_TRUE(loadSongFile(song, loaded, &error)) << error;  // what is left is read as it is
+}
+
 // Fault: saving through a symbolic link replaced the link with a regular file and left the file it
 // named untouched.
 TEST_F(SmfFile, SaveFollowsSymbolicLinks) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -87,6 +88,35 @@ TEST(WavWriterTest, FailureOrAbortLeavesTheTargetAsItWas) {
   std::string error;
   EXPECT_FALSE(writer.open(dir.path("no/such/folder.wav"), 44100, &error));
   EXPECT_EQ(error, dir.path("no/such/folder.wav") + ": No such file or directory");
+}
+
+// Guards against a render replacing a symbolic link with a file, or a folder or FIFO with one,
+// as the song files' save no longer does.
+TEST(WavWriterTest, SavesLikeSongFilesThroughLinksAndRefusesWhatIsNotAFile) {
+  TempDir dir;
+  std::string linked = dir.path("linked.wav");
+  test::writeFile(linked, {'o', 'l', 'd'});
+  std::string link = dir.path("link.wav");
+  ASSERT_EQ(::symlink("linked.wav", link.c_str()), 0);
+  const int16_t frame[] = {5, 5};
+  WavWriter writer;
+  ASSERT_TRUE(writer.open(link, 8000));
+  writer.append(frame, 1);
+  ASSERT_TRUE(writer.finish());
+  struct stat info {};
+  ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(test::readFile(linked).size(), 48u);
+  EXPECT_EQ(filesIn(dir), 2u);
+
+  std::string fifo = dir.path("fifo.wav");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string error;
+  EXPECT_FALSE(writer.open(fifo, 8000, &error));
+  EXPECT_EQ(error, fifo + ": not a regular file");
+  EXPECT_FALSE(writer.open(dir.dir().string(), 8000, &error));
+  EXPECT_EQ(error, dir.dir().string() + ": is a folder");
+  EXPECT_EQ(filesIn(dir), 3u);
 }
 
 }  // namespace
