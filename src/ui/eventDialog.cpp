@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "events/eventDialog.h"
-#include "platform/integerText.h"
+#include "events/eventFieldCheck.h"
 #include "ui/dialogParts.h"
 
 namespace duzidu {
@@ -72,7 +72,8 @@ class EventDialog : public QDialog {
     realTime_.set(fields_.realTime);
     show(fields_.type);
     connect(types_, &QListWidget::currentRowChanged, this, [this](int type) { setUp(type); });
-    midiTime_.edit()->setFocus();
+    QWidget* focused = fieldWidget(fields_.focus);
+    (focused ? focused : midiTime_.edit())->setFocus();
   }
 
  protected:
@@ -126,17 +127,27 @@ class EventDialog : public QDialog {
     settingUp_ = false;
   }
 
-  void ok() {
-    if (fields_.trackShown) {
-      int64_t track = fieldInteger(track_.edit()->text().toStdString());
-      if (track < 0 || track > highestTrack) {
-        refuseField(refusal_, track_.edit(),
-                    tr("The track is a number from 0 to %1.").arg(highestTrack));
-        return;
-      }
+  QWidget* fieldWidget(EventField field) const {
+    switch (field) {
+      case EventField::MidiTime: return midiTime_.edit();
+      case EventField::RealTime: return realTime_.edit();
+      case EventField::Track: return track_.edit();
+      case EventField::Channel: return channel_.edit();
+      case EventField::Parm1: return parm1_.edit();
+      case EventField::Parm2: return parm2_.edit();
+      default: return nullptr;
     }
+  }
+
+  // The core's checks run here, so that a refused value keeps the dialog open on its field.
+  void ok() {
     store();
     fields_.type = types_->currentRow();
+    FieldRefusal refused = checkEventFields(fields_, currentSong, edited_);
+    if (QWidget* field = refused ? fieldWidget(refused.field) : nullptr) {
+      refuseField(refusal_, field, QString::fromStdString(refused.message));
+      return;
+    }
     accept();
   }
 

@@ -11,7 +11,8 @@ struct EventDialogFields;
 
 // Modal on `parent`. Choosing a type (or the type list gaining or losing the focus) sets the
 // fields up again from the edited event. Ok stores the typed texts in `fields` and returns true;
-// a track number outside 0 ... 32766 keeps the dialog open and says why.
+// a field the core's checks refuse keeps the dialog open with that field focused and says why.
+// It opens with `fields.focus` focused, else the MIDI Time.
 bool runEventDialogWindow(QWidget* parent, EventDialogFields& fields, const Event& edited);
 
 }  // namespace duzidu

@@ -172,6 +172,13 @@ TEST_F(EventListWindowTest, DoubleClickEditsTheEventInItsDialog) {
     dialog->findChild<QListWidget*>("types")->setCurrentRow(1);
     parm1->selectAll();
     QTest::keyClicks(parm1, "E 6");
+    // A velocity the core refuses keeps the dialog open on the velocity field, saying why.
+    parm2->selectAll();
+    QTest::keyClicks(parm2, "200");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->focusWidget(), parm2);
+    EXPECT_TRUE(dialog->findChild<QLabel*>("refusal")->text().contains("Velocity"));
     parm2->selectAll();
     QTest::keyClicks(parm2, "101");
     // A track beyond 16 bits keeps the dialog open with the track field focused.
