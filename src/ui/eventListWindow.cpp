@@ -196,7 +196,7 @@ EventListWindow::EventListWindow(QWidget* parent) : QWidget(parent) {
   layout->addWidget(view_);
   setFocusProxy(view_);
 
-  QMenu* menu = menuBar_->addMenu(tr("&Event"));
+  QMenu* menu = menuBar_->addMenu(tr("E&vent"));
   auto addCommand = [&](const QString& text, QList<QKeySequence> keys, int command) {
     QAction* action = menu->addAction(text);
     action->setShortcuts(keys);

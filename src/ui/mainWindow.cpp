@@ -35,7 +35,10 @@ struct Pulldown {
 };
 
 // The key texts after the tab are shown as they stand: Copy and Paste name keys that have no
-// accelerator behind them.
+// accelerator behind them. The pulldowns' mnemonics differ from each other, from the list
+// windows' pulldowns (Event: V; Track, Select, Mute: T, L, U), which are reachable at the same
+// time, and from every Alt+letter accelerator (O, S, X, B, G here, M in the track list): a key
+// claimed twice would open neither.
 const Pulldown mainMenu[] = {
     {"&File",
      {{cmdNew, "&New\tCtrl+N", "Ctrl+N"},
@@ -51,12 +54,12 @@ const Pulldown mainMenu[] = {
       {cmdPaste, "&Paste\tShift+Insert", nullptr},
       {0, nullptr, nullptr},
       {cmdDelete, "&Delete", nullptr},
-      {cmdClear, "&Clear", nullptr},
+      {cmdClear, "C&lear", nullptr},
       {cmdSlide, "&Slide", nullptr},
       {cmdTranspose, "&Transpose", nullptr},
       {cmdVelocityScale, "&Velocity scale", nullptr},
-      {cmdControllerChord, "&Controller chord", nullptr}}},
-    {"&View",
+      {cmdControllerChord, "C&ontroller chord", nullptr}}},
+    {"Vie&w",
      {{cmdShowTracks, "&Tracks/Bars", nullptr},
       {cmdShowEvents, "&Events", nullptr},
       {cmdShowHeader, "&Header", nullptr}}},
@@ -66,7 +69,7 @@ const Pulldown mainMenu[] = {
       {0, nullptr, nullptr},
       {cmdBookmark, "&Bookmark\tAlt+B", "Alt+B"},
       {cmdGoToBookmark, "&Go to bookmark\tAlt+G", "Alt+G"}}},
-    {"&Mark",
+    {"M&ark",
      {{cmdMarkFromNow, "&From now", nullptr},
       {cmdMarkThruNow, "&Thru now", nullptr},
       {0, nullptr, nullptr},
@@ -75,9 +78,7 @@ const Pulldown mainMenu[] = {
       {0, nullptr, nullptr},
       {cmdMarkAll, "&All", nullptr},
       {cmdMarkNone, "&None", nullptr}}},
-    // No mnemonic: Alt+S is Save As, and a menu bar mnemonic on the same key would make both
-    // ambiguous.
-    {"Settings", {{cmdExternalPlayer, "&External player", nullptr}}},
+    {"Sett&ings", {{cmdExternalPlayer, "&External player", nullptr}}},
     {"&Help", {{cmdAbout, "&About", nullptr}}},
 };
 

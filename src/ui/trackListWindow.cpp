@@ -228,7 +228,7 @@ void TrackListView::horizontalAction(int action) {
 }
 
 bool TrackListView::event(QEvent* event) {
-  // Alt+M mutes, as the accelerator did, rather than opening the Mute menu by its mnemonic.
+  // Alt+M mutes while the list has the focus, whatever else in the window might claim the key.
   if (event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->keyCombination() == altM[0]) {
@@ -326,14 +326,14 @@ TrackListWindow::TrackListWindow(QWidget* parent) : QWidget(parent) {
   add(tr("&Split by channel"), cmdTrackSplit);
   add(tr("&Merge"), cmdTrackMerge);
   menu->addSeparator();
-  add(tr("&Sort"), cmdTrackSort);
+  add(tr("S&ort"), cmdTrackSort);
   menu = menuBar_->addMenu(tr("Se&lect"));
   add(tr("&Toggle"), cmdTrackToggleSelect, {QKeySequence(Qt::Key_Space)});
   add(tr("&Select all"), cmdTrackSelectAll, {QKeySequence(Qt::CTRL | Qt::Key_Slash)});
   add(tr("&Deselect all"), cmdTrackDeselectAll, {QKeySequence(Qt::CTRL | Qt::Key_Backslash)});
   menu->addSeparator();
   add(tr("&Find clones"), cmdTrackFindClones);
-  menu = menuBar_->addMenu(tr("&Mute"));
+  menu = menuBar_->addMenu(tr("M&ute"));
   add(tr("&Toggle"), cmdTrackToggleMute, {altM});
   add(tr("&Solo"), cmdTrackSolo, {QKeySequence(Qt::Key_Slash)});
   add(tr("&Unsolo"), cmdTrackUnsolo, {QKeySequence(Qt::Key_Backslash)});

@@ -7,8 +7,10 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMap>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSet>
 #include <QSettings>
 #include <QTest>
 
@@ -17,6 +19,8 @@
 #include "model/smfFile.h"
 #include "model/song.h"
 #include "ui/controlLinePanel.h"
+#include "ui/eventListWindow.h"
+#include "ui/trackListWindow.h"
 #include "uiFixture.h"
 #include "uiTestSupport.h"
 
@@ -38,8 +42,8 @@ TEST_F(MainWindowTest, StartsOnTheNamedFileWithItsMenusAndTheTrackListInFront) {
 
   QStringList pulldowns;
   for (QAction* menu : window().menuBar()->actions()) pulldowns << menu->text();
-  EXPECT_EQ(pulldowns, QStringList({"&File", "&Edit", "&View", "&Navigate", "&Mark", "Settings",
-                                    "&Help"}));
+  EXPECT_EQ(pulldowns, QStringList({"&File", "&Edit", "Vie&w", "&Navigate", "M&ark",
+                                    "Sett&ings", "&Help"}));
   EXPECT_EQ(window().action(cmdOpen)->shortcut(), QKeySequence("Alt+O"));
   EXPECT_TRUE(window().action(cmdCopy)->shortcut().isEmpty());
   EXPECT_EQ(window().action(cmdCopy)->text(), "&Copy\tCtrl+Insert");
@@ -55,6 +59,51 @@ TEST_F(MainWindowTest, StartsOnTheNamedFileWithItsMenusAndTheTrackListInFront) {
 
   trigger(cmdShowEvents);
   EXPECT_EQ(window().listArea()->activeSubWindow(), window().eventListFrame());
+}
+
+// The mnemonic letter of a menu text ("Se&lect": 'L'); a null QChar without one.
+QChar mnemonic(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); i++) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] != '&') return text[i + 1].toUpper();
+    i++;
+  }
+  return {};
+}
+
+TEST_F(MainWindowTest, NoAltLetterIsClaimedTwice) {
+  start();
+  // The main menu and both lists' menus are reachable at once: their pulldowns' letters and the
+  // Alt+letter accelerators must all differ, or the key opens neither.
+  const QList<QMenuBar*> bars = {window().menuBar(), window().eventList()->menuBar(),
+                                 window().trackList()->menuBar()};
+  QMap<QChar, QString> claimed;
+  auto claim = [&](QChar letter, const QString& by) {
+    EXPECT_FALSE(claimed.contains(letter))
+        << QString(letter).toStdString() << ": " << by.toStdString() << " and "
+        << claimed.value(letter).toStdString();
+    claimed.insert(letter, by);
+  };
+  for (QMenuBar* bar : bars) {
+    for (QAction* pulldown : bar->actions()) {
+      QChar letter = mnemonic(pulldown->text());
+      if (!letter.isNull()) claim(letter, pulldown->text());
+      QSet<QChar> items;
+      for (QAction* item : pulldown->menu()->actions()) {
+        for (const QKeySequence& key : item->shortcuts()) {
+          Qt::Key k = key[0].key();
+          if (key[0].keyboardModifiers() == Qt::AltModifier && k >= Qt::Key_A && k <= Qt::Key_Z)
+            claim(QChar(k), item->text());
+        }
+        // Within one pulldown, each item's letter picks one item.
+        letter = mnemonic(item->text());
+        if (letter.isNull()) continue;
+        EXPECT_FALSE(items.contains(letter)) << item->text().toStdString();
+        items.insert(letter);
+      }
+    }
+  }
+  EXPECT_GE(claimed.size(), 16);
 }
 
 TEST_F(MainWindowTest, MissingFileShowsTheErrorThenAnEmptyUntitledSong) {
