@@ -5,11 +5,14 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMap>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSet>
 #include <QSettings>
 #include <QTest>
@@ -141,6 +144,39 @@ TEST_F(MainWindowTest, AnEditFromTheMenuShowsTheModifiedMarker) {
 }
 
 // Closing a modified song asks; Yes saves it, No discards it, Cancel keeps the program running.
+TEST_F(MainWindowTest, TransposeThroughTheEditMenuWithATypedAmount) {
+  start(writeDemoSong());
+  QAction* item = window().action(cmdTranspose);
+  ASSERT_NE(item, nullptr);
+  ASSERT_FALSE(item->associatedObjects().isEmpty());
+  auto* editMenu = qobject_cast<QMenu*>(item->associatedObjects().first());
+  ASSERT_NE(editMenu, nullptr);
+  EXPECT_EQ(editMenu->title(), "&Edit");
+
+  std::vector<uint8_t> keys;
+  for (Event* e = currentSong.firstEvent; e; e = e->next)
+    if ((e->status & 0xE0) == 0x80) keys.push_back(e->data[0]);
+  ASSERT_FALSE(keys.empty());
+  ModalAnswers answers;
+  answers.then([](QWidget* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), "Transpose");
+    auto* amount = dialog->findChild<QLineEdit*>("amount");
+    ASSERT_NE(amount, nullptr);
+    amount->selectAll();
+    QTest::keyClicks(amount, "-7");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+  });
+  trigger(cmdTranspose);
+  EXPECT_EQ(answers.answered(), 1);
+  size_t k = 0;
+  for (Event* e = currentSong.firstEvent; e; e = e->next)
+    if ((e->status & 0xE0) == 0x80) {
+      EXPECT_EQ(e->data[0], keys[k++] - 7);
+    }
+  EXPECT_EQ(k, keys.size());
+  EXPECT_TRUE(window().windowTitle().contains("[*][*]"));
+}
+
 TEST_F(MainWindowTest, ClosingAModifiedSongAsksTheSaveQuestion) {
   struct Case {
     const char* button;

@@ -28,6 +28,10 @@ TEST_F(Screenshots, OfTheWindowsOnTheDemoSong) {
   window().resize(1100, 640);
   QTest::qWait(50);
   save(&window(), out, "mainWindow");
+  trigger(cmdShowEvents);
+  QTest::qWait(50);
+  save(&window(), out, "mainWindowEventList");
+  trigger(cmdShowTracks);
 
   window().showHeaderPanel();
   QTest::qWait(50);
