@@ -16,6 +16,7 @@
 #include "events/eventText.h"
 #include "model/positionText.h"
 #include "ui/listCell.h"
+#include "ui/textRun.h"
 
 namespace duzidu {
 
@@ -39,29 +40,51 @@ EventListView::EventListView(QWidget* parent) : QAbstractScrollArea(parent) {
   measure();
 }
 
+EventListView::~EventListView() = default;
+
 QStringList EventListView::headerTexts() {
   QStringList texts;
   for (const char* header : headers) texts << QString::fromLatin1(header);
   return texts;
 }
 
-QStringList EventListView::cellTexts(const Event& event) {
-  char position[positionTextSize], time[timeTextSize], cell[48];
-  std::snprintf(cell, sizeof cell, " %s %s", formatPosition(event.position, position),
+namespace {
+
+// A row's five cell texts as bytes; the parameters may hold a text event's own bytes.
+struct RowText {
+  char time[48];
+  char track[16];
+  char channel[8];
+  char name[eventNameSize];
+  char params[eventParamsSize];
+  const char* cells[5] = {time, track, channel, name, params};
+};
+
+void formatRow(const Event& event, RowText& row) {
+  char position[positionTextSize], time[timeTextSize];
+  std::snprintf(row.time, sizeof row.time, " %s %s", formatPosition(event.position, position),
                 formatTime(event.timeMs, time));
-  QStringList texts;
-  texts << QString::fromLatin1(cell);
-  std::snprintf(cell, sizeof cell, " %d", event.track);
-  texts << QString::fromLatin1(cell);
+  std::snprintf(row.track, sizeof row.track, " %d", event.track);
   if (event.status < 0xF0)
-    std::snprintf(cell, sizeof cell, " %u", unsigned(event.status & 0x0F) + 1);
+    std::snprintf(row.channel, sizeof row.channel, " %u", unsigned(event.status & 0x0F) + 1);
   else
-    std::snprintf(cell, sizeof cell, " ");
-  texts << QString::fromLatin1(cell);
-  char name[eventNameSize], params[eventParamsSize];
-  eventText(event, name, params);
-  texts << QString::fromLatin1(name);
-  texts << QString::fromStdString(displayText(params, true));
+    std::snprintf(row.channel, sizeof row.channel, " ");
+  eventText(event, row.name, row.params);
+}
+
+// The text a cell shows for its bytes.
+QString cellString(const RowText& row, int column) {
+  return column == 4 ? QString::fromStdString(displayText(row.params, true))
+                     : QString::fromLatin1(row.cells[column]);
+}
+
+}  // namespace
+
+QStringList EventListView::cellTexts(const Event& event) {
+  RowText row;
+  formatRow(event, row);
+  QStringList texts;
+  for (int c = 0; c < 5; c++) texts << cellString(row, c);
   return texts;
 }
 
@@ -124,32 +147,47 @@ void EventListView::paintEvent(QPaintEvent*) {
   const CellColors normal{p.color(QPalette::Text), p.color(QPalette::Base)};
   const CellColors highlight{p.color(QPalette::HighlightedText), p.color(QPalette::Highlight)};
   const QColor line = p.color(QPalette::Text);
-  const int w = QFontMetrics(viewport()->font()).averageCharWidth();
+  const QFont& font = viewport()->font();
+  if (!run_ || run_->font() != font) run_ = std::make_unique<TextRun>(font);
+  const QFontMetrics metrics(font);
+  const int w = columnWidth(font);
   const int h = rowHeight_;
   const int width = viewport()->width();
   int edges[6] = {0, 0, 0, 0, 0, width};
   for (int c = 0; c < 4; c++) edges[c + 1] = edges[c] + columnChars[c] * w;
 
-  QFont underlined = viewport()->font();
+  QFont underlined = font;
   underlined.setUnderline(true);
   painter.setFont(underlined);
   for (int c = 0; c < 5; c++)
     drawCell(painter, QRect(edges[c], 0, edges[c + 1] - edges[c], h),
              QString::fromLatin1(headers[c]), normal, line);
-  painter.setFont(viewport()->font());
+  painter.setFont(font);
 
+  // Each row's background in one fill; its texts join the glyph runs, drawn after all rows, and
+  // the column lines run down all event rows at once.
+  RowText text;
+  int eventRowsEnd = h;
   uint64_t row = topRow;
   for (int y = h; y < viewport()->height(); y += h, row++) {
-    const CellColors& colors = row == currentRow ? highlight : normal;
+    const bool current = row == currentRow;
+    const CellColors& colors = current ? highlight : normal;
+    painter.fillRect(QRect(0, y, width, h), colors.background);
     Event* event = row < count ? eventAtRow(uint32_t(row)) : nullptr;
-    if (!event) {
-      painter.fillRect(QRect(0, y, width, h), colors.background);
-      continue;
+    if (!event) continue;
+    eventRowsEnd = y + h;
+    formatRow(*event, text);
+    for (int c = 0; c < 5; c++) {
+      if (!run_->add(current, text.cells[c], edges[c] + textInset, y + metrics.ascent(),
+                     edges[c + 1]))
+        drawCellText(painter, QRect(edges[c], y, edges[c + 1] - edges[c], h), cellString(text, c),
+                     colors.text);
     }
-    QStringList texts = cellTexts(*event);
-    for (int c = 0; c < 5; c++)
-      drawCell(painter, QRect(edges[c], y, edges[c + 1] - edges[c], h), texts[c], colors, line);
   }
+  painter.setPen(line);
+  for (int c = 0; c < 5; c++) painter.drawLine(edges[c], h, edges[c], eventRowsEnd - 1);
+  run_->draw(painter, 0, normal.text);
+  run_->draw(painter, 1, highlight.text);
 }
 
 void EventListView::keyPressEvent(QKeyEvent* event) {

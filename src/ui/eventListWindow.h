@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 
 class QAction;
 class QMenuBar;
@@ -14,11 +15,13 @@ class QMenuBar;
 namespace duzidu {
 
 struct Event;
+class TextRun;
 
 // The painted area: header row and event rows, with the vertical scroll bar.
 class EventListView : public QAbstractScrollArea {
  public:
   explicit EventListView(QWidget* parent = nullptr);
+  ~EventListView() override;
 
   // The texts of a row's five cells (Time, Trk, Ch, Event, Parameters) as the paint draws them.
   static QStringList cellTexts(const Event& event);
@@ -41,6 +44,7 @@ class EventListView : public QAbstractScrollArea {
   void measure();
 
   int rowHeight_ = 1;
+  std::unique_ptr<TextRun> run_;  // the glyphs of the paint's texts, kept for the font
 };
 
 class EventListWindow : public QWidget {

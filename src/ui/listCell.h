@@ -14,6 +14,10 @@ namespace duzidu {
 // The application's fixed-pitch font; column widths are counted in its average character width.
 QFont listFont();
 
+// The width of one character column: the font's average character width, but at least the
+// advance of its glyphs, so that a text of n characters fits in n columns.
+int columnWidth(const QFont& font);
+
 // Pixels between a cell's left edge (where its line is) and its text.
 inline constexpr int textInset = 2;
 
@@ -21,6 +25,9 @@ struct CellColors {
   QColor text;
   QColor background;
 };
+
+// The text of a cell, left-aligned, vertically centred and clipped to the cell, over what is there.
+void drawCellText(QPainter& painter, const QRect& cell, const QString& text, const QColor& color);
 
 // `lines`: the neutral-coloured vertical lines at the cell's left and right edges.
 void drawCell(QPainter& painter, const QRect& cell, const QString& text, const CellColors& colors,

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdio>
 
 #include "document/appState.h"
 #include "document/document.h"
@@ -18,14 +19,11 @@
 #include "tracks/trackListText.h"
 #include "tracks/trackSummary.h"
 #include "ui/listCell.h"
+#include "ui/textRun.h"
 
 namespace duzidu {
 
 namespace {
-
-int32_t currentBar() {
-  return int32_t(positionBar(tickToPosition(currentSong, currentTick)));
-}
 
 int32_t lastEventBar() {
   return currentSong.lastEvent ? int32_t(positionBar(currentSong.lastEvent->position)) : 0;
@@ -46,6 +44,8 @@ TrackListView::TrackListView(QWidget* parent) : QAbstractScrollArea(parent) {
   connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
           [this](int action) { horizontalAction(action); });
 }
+
+TrackListView::~TrackListView() = default;
 
 QStringList TrackListView::headerTexts() {
   QStringList texts;
@@ -80,7 +80,7 @@ void TrackListView::layOut() {
   rebuildTrackSummary();
   int32_t track = limitCurrentTrack();
   QFontMetrics metrics(viewport()->font());
-  charWidth_ = std::max(1, metrics.averageCharWidth());
+  charWidth_ = columnWidth(viewport()->font());
   rowHeight_ = std::max(1, metrics.height());
   for (int c = 0; c < trackColumnCount; c++)
     edges_[c + 1] = edges_[c] + trackColumns[c].width * charWidth_;
@@ -107,65 +107,112 @@ void TrackListView::paintEvent(QPaintEvent*) {
   const CellColors normal{p.color(QPalette::Text), p.color(QPalette::Base)};
   const CellColors highlight{p.color(QPalette::HighlightedText), p.color(QPalette::Highlight)};
   const QColor line = p.color(QPalette::Text);
+  const QFont& font = viewport()->font();
+  if (!run_ || run_->font() != font) run_ = std::make_unique<TextRun>(font);
+  const int ascent = QFontMetrics(font).ascent();
   const int h = rowHeight_;
   const int width = viewport()->width();
   const int height = viewport()->height();
+  const int barsLeft = edges_[9];
   const int32_t bar = currentBar();
   const int32_t current = currentTrack;
   const int32_t count = currentSong.trackCount;
   auto cell = [&](int column, int y) {
     return QRect(edges_[column], y, edges_[column + 1] - edges_[column], h);
   };
+  // A text joins the glyph run of its ink; one the run cannot take is drawn on its own.
+  auto text = [&](const char* bytes, const QRect& rect, int inset, bool highlighted) {
+    if (!run_->add(highlighted, bytes, rect.left() + inset, rect.top() + ascent, rect.right() + 1))
+      drawCellText(painter, rect.adjusted(inset - textInset, 0, 0, 0),
+                   QString::fromStdString(displayText(bytes, true)),
+                   highlighted ? highlight.text : normal.text);
+  };
 
   // Header: "  No  " spans the number and play-mark columns; the play mark goes over it.
-  QFont underlined = viewport()->font();
+  QFont underlined = font;
   underlined.setUnderline(true);
   painter.setFont(underlined);
   QStringList headers = headerTexts();
   drawCell(painter, QRect(0, 0, edges_[2], h), headers[0], normal, line, false);
   for (int c = 1; c < trackColumnCount; c++) drawCell(painter, cell(c, 0), headers[c], normal, line);
-  painter.setFont(viewport()->font());
+  painter.setFont(font);
 
-  // The ruler: the current bar's column highlighted, every fifth bar numbered.
-  for (int32_t b = firstVisibleBar_, x = edges_[9]; x < width; b++, x += cellWidth_)
-    painter.fillRect(QRect(x, 0, cellWidth_, h),
-                     b == bar ? highlight.background : normal.background);
-  for (int32_t b = firstVisibleBar_, x = edges_[9]; x < width; b++, x += cellWidth_) {
+  // The bars area, ruler included, in one fill, and the current bar's column in another.
+  const int currentX = barsLeft + (bar - firstVisibleBar_) * cellWidth_;
+  if (barsLeft < width) {
+    painter.fillRect(QRect(barsLeft, 0, width - barsLeft, height), normal.background);
+    if (bar >= firstVisibleBar_ && currentX < width)
+      painter.fillRect(QRect(currentX, 0, cellWidth_, height), highlight.background);
+  }
+  // The ruler: every fifth bar numbered.
+  char number[16];
+  for (int32_t b = firstVisibleBar_, x = barsLeft; x < width; b++, x += cellWidth_) {
     if ((b + 1) % 5) continue;
-    painter.setPen(b == bar ? highlight.text : normal.text);
-    painter.drawText(QRect(x, 0, 5 * cellWidth_, h), Qt::AlignLeft | Qt::AlignVCenter,
-                     QString::number(b + 1));
+    std::snprintf(number, sizeof number, "%d", b + 1);
+    text(number, QRect(x, 0, 5 * cellWidth_, h), 0, b == bar);
   }
 
   const TrackSummary* currentSummary = count > 0 ? trackSummary(current) : nullptr;
+  char buffer[trackCellTextSize];
+  letteredCells_.clear();
   int32_t track = firstVisibleTrack_;
   for (int y = h; y < height; y += h, track++) {
     const TrackSummary* summary = track < count ? trackSummary(track) : nullptr;
     const CellColors& row = summary && track == current ? highlight : normal;
-    if (summary) {
-      QStringList texts = cellTexts(track);
-      bool selected = currentSong.tracks[size_t(track)].flags & trackSelected;
-      bool sharesChannel = currentSummary && summary->channel != -1 &&
-                           summary->channel == currentSummary->channel &&
-                           summary->port == currentSummary->port;
-      for (int c = 0; c < trackColumnCount; c++) {
-        const CellColors* colors = &row;
-        if (c == ColumnNumber) colors = selected ? &highlight : &normal;
-        if (c == ColumnChannel && sharesChannel) colors = &highlight;
-        drawCell(painter, cell(c, y), texts[c], *colors, line);
-      }
-    } else {
-      painter.fillRect(QRect(0, y, edges_[9], h), row.background);
+    painter.fillRect(QRect(0, y, barsLeft, h), row.background);
+    if (!summary) continue;
+    const TrackEntry& entry = currentSong.tracks[size_t(track)];
+    bool selected = entry.flags & trackSelected;
+    bool sharesChannel = currentSummary && summary->channel != -1 &&
+                         summary->channel == currentSummary->channel &&
+                         summary->port == currentSummary->port;
+    for (int c = 0; c < trackColumnCount; c++) {
+      const CellColors* colors = &row;
+      if (c == ColumnNumber) colors = selected ? &highlight : &normal;
+      if (c == ColumnChannel && sharesChannel) colors = &highlight;
+      if (colors != &row) painter.fillRect(cell(c, y), colors->background);
+      text(trackCellText(track, *summary, entry, c, buffer), cell(c, y), textInset,
+           colors == &highlight);
     }
-    for (int32_t b = firstVisibleBar_, x = edges_[9]; x < width; b++, x += cellWidth_) {
-      const CellColors& colors = b == bar ? highlight : normal;
-      QRect rect(x, y, cellWidth_, h);
-      if (summary && b <= summary->lastBar)
-        drawCell(painter, rect, QString(QChar(barLetter(barsGridCell(b, track)))), colors, line);
-      else
-        painter.fillRect(rect, colors.background);
+    // The letters of the bars up to the track's last one.
+    int cells = 0;
+    char letter[2] = {0, 0};
+    for (int32_t b = firstVisibleBar_, x = barsLeft; x < width && b <= summary->lastBar;
+         b++, x += cellWidth_, cells++) {
+      letter[0] = barLetter(barsGridCell(b, track));
+      text(letter, QRect(x, y, cellWidth_, h), textInset, b == bar);
+    }
+    letteredCells_.push_back(cells);
+  }
+  drawLines(painter, line);
+  run_->draw(painter, 0, normal.text);
+  run_->draw(painter, 1, highlight.text);
+}
+
+void TrackListView::drawLines(QPainter& painter, const QColor& color) {
+  // The track rows' cells have a line at each edge: the left columns' lines run down all track
+  // rows at once; a bar cell's lines stand where the cell has a letter, joined across rows.
+  const int h = rowHeight_;
+  const int rows = int(letteredCells_.size());
+  lines_.clear();
+  if (rows > 0)
+    for (int c = 0; c <= trackColumnCount; c++)
+      lines_.push_back(QLine(edges_[c], h, edges_[c], h + rows * h - 1));
+  int most = rows > 0 ? *std::max_element(letteredCells_.begin(), letteredCells_.end()) : 0;
+  for (int k = 1; k <= most; k++) {
+    int x = edges_[9] + k * cellWidth_;
+    int start = -1;
+    for (int r = 0; r <= rows; r++) {
+      bool drawn = r < rows && letteredCells_[size_t(r)] >= k;
+      if (drawn && start < 0) start = r;
+      if (!drawn && start >= 0) {
+        lines_.push_back(QLine(x, h + start * h, x, h + r * h - 1));
+        start = -1;
+      }
     }
   }
+  painter.setPen(color);
+  painter.drawLines(lines_.data(), int(lines_.size()));
 }
 
 void TrackListView::updateScrollBars() {
@@ -181,7 +228,17 @@ void TrackListView::updateScrollBars() {
   horizontal->setValue(bar);
 }
 
+int32_t TrackListView::currentBar() {
+  if (!barKnown_ || barTick_ != currentTick) {
+    bar_ = int32_t(positionBar(tickToPosition(currentSong, currentTick)));
+    barTick_ = currentTick;
+    barKnown_ = true;
+  }
+  return bar_;
+}
+
 void TrackListView::refresh() {
+  barKnown_ = false;
   updateScrollBars();
   viewport()->update();
 }

@@ -7,16 +7,23 @@
 #include <QMap>
 #include <QStringList>
 #include <QWidget>
+#include <QLine>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class QAction;
 class QMenuBar;
+class QPainter;
 
 namespace duzidu {
+
+class TextRun;
 
 class TrackListView : public QAbstractScrollArea {
  public:
   explicit TrackListView(QWidget* parent = nullptr);
+  ~TrackListView() override;
 
   // The nine column texts of a track's row as the paint draws them.
   static QStringList cellTexts(int track);
@@ -50,6 +57,12 @@ class TrackListView : public QAbstractScrollArea {
   void layOut();
   void verticalAction(int action);
   void horizontalAction(int action);
+  // The bar of the current position. Finding it walks the song back to its last time signature,
+  // so it is worked out again only after a refresh (which every change of the song brings) or
+  // when the position has moved.
+  int32_t currentBar();
+  // The cells' vertical lines, after the paint has counted each track row's lettered bar cells.
+  void drawLines(QPainter& painter, const QColor& color);
 
   int charWidth_ = 1;
   int rowHeight_ = 1;
@@ -57,6 +70,12 @@ class TrackListView : public QAbstractScrollArea {
   int cellWidth_ = 2;
   int32_t firstVisibleTrack_ = 0;
   int32_t firstVisibleBar_ = 0;
+  bool barKnown_ = false;
+  uint32_t barTick_ = 0;
+  int32_t bar_ = 0;
+  std::unique_ptr<TextRun> run_;    // the glyphs of the paint's texts, kept for the font
+  std::vector<int> letteredCells_;  // per painted track row: bar cells with a letter
+  std::vector<QLine> lines_;
 };
 
 class TrackListWindow : public QWidget {

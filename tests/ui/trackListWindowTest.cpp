@@ -21,6 +21,7 @@
 #include "tracks/trackOperations.h"
 #include "tracks/trackSummary.h"
 #include "ui/eventListWindow.h"
+#include "ui/listCell.h"
 
 namespace duzidu::test {
 namespace {
@@ -52,7 +53,7 @@ class TrackListWindowTest : public ::testing::Test {
 
   int rowHeight() const { return QFontMetrics(window.listArea()->viewport()->font()).height(); }
   int charWidth() const {
-    return QFontMetrics(window.listArea()->viewport()->font()).averageCharWidth();
+    return columnWidth(window.listArea()->viewport()->font());
   }
   // A point in a column of a visible track row.
   QPoint at(int column, int row) const {
