@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <system_error>
+#include <thread>
 
 #include "platform/profile.h"
 
@@ -144,6 +145,9 @@ bool BuiltinSynth::openOffline(const std::string& soundFont, int sampleRate, std
   // The offline synthesizer is used from one thread at a time; its own locking would only cost.
   fluid_settings_setint(engine->settings, "synth.threadsafe-api", 0);
   fluid_settings_setnum(engine->settings, "synth.sample-rate", sampleRate);
+  // Rendering waits for nothing but the synthesizer: let its voices use every core.
+  int cores = static_cast<int>(std::thread::hardware_concurrency());
+  if (cores > 1) fluid_settings_setint(engine->settings, "synth.cpu-cores", cores);
   if (!engine->createSynth(soundFont)) {
     if (error) *error = soundFont + ": the sound font does not load";
     return false;
