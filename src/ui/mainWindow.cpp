@@ -37,8 +37,8 @@ struct Pulldown {
 // The key texts after the tab are shown as they stand: Copy and Paste name keys that have no
 // accelerator behind them. The pulldowns' mnemonics differ from each other, from the list
 // windows' pulldowns (Event: V; Track, Select, Mute: T, L, U), which are reachable at the same
-// time, and from every Alt+letter accelerator (O, S, X, B, G here, M in the track list): a key
-// claimed twice would open neither.
+// time as these in the list that has the focus, and from every Alt+letter accelerator (O, S, X,
+// B, G here, M in the track list): a key claimed twice would open neither.
 const Pulldown mainMenu[] = {
     {"&File",
      {{cmdNew, "&New\tCtrl+N", "Ctrl+N"},

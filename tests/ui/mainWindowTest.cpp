@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
@@ -76,8 +77,9 @@ QChar mnemonic(const QString& text) {
 
 TEST_F(MainWindowTest, NoAltLetterIsClaimedTwice) {
   start();
-  // The main menu and both lists' menus are reachable at once: their pulldowns' letters and the
-  // Alt+letter accelerators must all differ, or the key opens neither.
+  // The main menu and the menus of the list that has the focus are reachable at once: their
+  // pulldowns' letters and the Alt+letter accelerators must all differ, or the key opens neither.
+  // Both lists' letters differ too, so that the rule holds whichever list is in front.
   const QList<QMenuBar*> bars = {window().menuBar(), window().eventList()->menuBar(),
                                  window().trackList()->menuBar()};
   QMap<QChar, QString> claimed;
@@ -107,6 +109,28 @@ TEST_F(MainWindowTest, NoAltLetterIsClaimedTwice) {
     }
   }
   EXPECT_GE(claimed.size(), 16);
+
+  // The letters work in the list in front: Alt+V opens the event list's pulldown, Alt+U the
+  // track list's Mute pulldown, Alt+E the main Edit and Alt+A the main Mark pulldown.
+  QMenuBar* main = window().menuBar();
+  QMenuBar* events = window().eventList()->menuBar();
+  QMenuBar* tracks = window().trackList()->menuBar();
+  struct Press {
+    int show;
+    Qt::Key key;
+    QAction* pulldown;
+  };
+  for (const Press& press : {Press{cmdShowEvents, Qt::Key_V, events->actions()[0]},
+                             Press{cmdShowEvents, Qt::Key_E, main->actions()[1]},
+                             Press{cmdShowEvents, Qt::Key_A, main->actions()[4]},
+                             Press{cmdShowTracks, Qt::Key_U, tracks->actions()[2]},
+                             Press{cmdShowTracks, Qt::Key_A, main->actions()[4]}}) {
+    trigger(press.show);
+    QTest::keyClick(QApplication::focusWidget(), press.key, Qt::AltModifier);
+    QWidget* popup = QApplication::activePopupWidget();
+    EXPECT_EQ(popup, press.pulldown->menu()) << press.pulldown->text().toStdString();
+    if (popup) popup->close();
+  }
 }
 
 TEST_F(MainWindowTest, MissingFileShowsTheErrorThenAnEmptyUntitledSong) {
