@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTest>
 #include <cstdlib>
 
@@ -87,6 +89,17 @@ TEST_F(ListScreenshots, OfTheListsAndTheirDialogs) {
   EventDialogFields fields;
   openEventFields(fields, currentSong, *note);
   dialog("eventDialog", [&] { runEventDialogWindow(&events, fields, *note); });
+  // With a refused velocity: the reason under the fields.
+  answerDialog([this](QWidget* open) {
+    auto* velocity = open->findChild<QLineEdit*>("parm2");
+    velocity->selectAll();
+    QTest::keyClicks(velocity, "200");
+    QTest::mouseClick(open->findChild<QPushButton*>("ok"), Qt::LeftButton);
+    QTest::qWait(20);
+    save(open, "eventDialogRefused");
+    open->close();
+  });
+  runEventDialogWindow(&events, fields, *note);
   sourceTrack = 1;
   editedSummary = *trackSummary(1);
   dialog("trackParametersDialog", [&] { runTrackParametersDialog(&tracks); });
