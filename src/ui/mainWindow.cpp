@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QUrl>
+#include <algorithm>
 
 #include "app/commands.h"
 #include "app/fileCommands.h"
@@ -122,7 +123,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   headerPanel_ = new HeaderPanelWindow(this);
   headerPanel_->setWindowIcon(windowIcon());
 
-  resize(1000, 640);
+  // Never narrower than the Control Line: its fields have fixed widths and would overlap.
+  int controlLineWidth = controlLine_->minimumSizeHint().width();
+  client_->setMinimumWidth(controlLineWidth);
+  resize(std::max(1000, controlLineWidth), 640);
   setTitleText(QString::fromStdString(titleText()));
 }
 

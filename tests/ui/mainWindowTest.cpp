@@ -236,7 +236,7 @@ TEST_F(MainWindowTest, ClosingAModifiedSongAsksTheSaveQuestion) {
 
 TEST_F(MainWindowTest, SettingsAreWrittenAtExitAndReadAtTheNextStart) {
   start();
-  window().resize(900, 560);
+  window().resize(1234, 560);
   window().controlLine()->findChild<QCheckBox*>("follow")->setChecked(true);
   ASSERT_TRUE(closeMainWindow());
   {
@@ -248,7 +248,22 @@ TEST_F(MainWindowTest, SettingsAreWrittenAtExitAndReadAtTheNextStart) {
   stopProgram();
   start();
   EXPECT_TRUE(window().controlLine()->followChecked());
-  EXPECT_EQ(window().size(), QSize(900, 560));
+  EXPECT_EQ(window().size(), QSize(1234, 560));
+}
+
+// Guards against the Control Line's fixed-width fields overlapping in a window narrower than
+// the strip, which cut off the positions' last digits and the play position.
+TEST_F(MainWindowTest, TheWindowIsNeverNarrowerThanTheControlLine) {
+  start();
+  int strip = window().controlLine()->minimumSizeHint().width();
+  EXPECT_GE(window().width(), strip);
+  window().resize(600, 400);
+  EXPECT_GE(window().width(), strip);
+  for (const char* name : {"markThru", "playPosition"}) {
+    QWidget* field = window().controlLine()->findChild<QWidget*>(name);
+    ASSERT_TRUE(field) << name;
+    EXPECT_LE(field->geometry().right(), window().controlLine()->width()) << name;
+  }
 }
 
 TEST_F(MainWindowTest, AboutBoxShowsItsLinesAndClosesWithOkOrEsc) {
