@@ -39,6 +39,7 @@ void freeChunks(Song& song) {
 
 void clearSong(Song& song) {
   song.eventIndex = {};
+  song.timeMap = {};
   freeChunks(song);
   for (Event* event = song.firstEvent; event;) {
     Event* next = event->next;
@@ -68,6 +69,7 @@ void moveSong(Song& to, Song& from) {
   to.firstEvent = std::exchange(from.firstEvent, nullptr);
   to.lastEvent = std::exchange(from.lastEvent, nullptr);
   to.eventIndex = std::move(from.eventIndex);
+  to.timeMap = std::exchange(from.timeMap, {});
   to.flags = from.flags;
   to.tracks = std::move(from.tracks);
   from.eventCount = 0;
@@ -76,6 +78,10 @@ void moveSong(Song& to, Song& from) {
 
 void rebuildIndex(Song& song) {
   song.eventIndex.clear();
+  TimeMap& map = song.timeMap;
+  map.tempos.clear();
+  map.signatures.clear();
+  map.valid = false;
   if (song.eventCount == 0) {
     song.eventIndex.shrink_to_fit();
     return;
@@ -85,7 +91,10 @@ void rebuildIndex(Song& song) {
   for (Event* event = song.firstEvent; event; event = event->next, ++i) {
     event->index = i;
     song.eventIndex[i] = event;
+    if (isTempoEvent(*event)) map.tempos.push_back(event);
+    if (isTimeSignatureEvent(*event)) map.signatures.push_back(event);
   }
+  map.valid = true;
 }
 
 // The list is cut into its ascending runs (a track of a freshly read file is one run) and the
@@ -94,6 +103,7 @@ void rebuildIndex(Song& song) {
 // pass and a heap of runs instead of an array of all events.
 void sortEvents(Song& song) {
   if (song.eventCount < 2) return;
+  song.timeMap.valid = false;
   struct Run {
     int64_t key;
     uint32_t number;
@@ -208,6 +218,7 @@ Event* copyEvent(const Event* event) {
 }
 
 void linkEventAfter(Song& song, Event* anchor, Event* event) {
+  song.timeMap.valid = false;
   event->prev = anchor;
   if (anchor) {
     event->next = anchor->next;
@@ -221,6 +232,7 @@ void linkEventAfter(Song& song, Event* anchor, Event* event) {
 }
 
 void replaceEvent(Song& song, Event* oldEvent, Event* newEvent) {
+  song.timeMap.valid = false;
   newEvent->prev = oldEvent->prev;
   newEvent->next = oldEvent->next;
   newEvent->index = oldEvent->index;
@@ -230,6 +242,7 @@ void replaceEvent(Song& song, Event* oldEvent, Event* newEvent) {
 }
 
 void unlinkEvent(Song& song, Event* event) {
+  song.timeMap.valid = false;
   if (event->prev) event->prev->next = event->next; else song.firstEvent = event->next;
   if (event->next) event->next->prev = event->prev; else song.lastEvent = event->prev;
   event->prev = event->next = nullptr;

@@ -72,6 +72,12 @@ struct Event {
   }
 };
 
+// The events whose values the timing takes: a tempo of 3 bytes, a time signature of 4.
+inline bool isTempoEvent(const Event& e) { return e.isMeta(metaTempo) && e.length == 3; }
+inline bool isTimeSignatureEvent(const Event& e) {
+  return e.isMeta(metaTimeSignature) && e.length == 4;
+}
+
 struct TrackEntry {
   uint32_t flags;  // bit 0: selected
   int32_t muted;
@@ -92,6 +98,15 @@ inline constexpr uint32_t songBusy = 0x1;
 // One pointer per event in list order.
 using EventIndex = std::vector<Event*, LargeArrayAllocator<Event*>>;
 
+// The tempo and time-signature events in list order, gathered with the index, so that the timing
+// finds the values in force at an event without walking back through a long song. Any change to
+// the list's links leaves it invalid until the index is rebuilt.
+struct TimeMap {
+  bool valid = false;
+  std::vector<const Event*> tempos;
+  std::vector<const Event*> signatures;
+};
+
 struct Song {
   Song() = default;
   Song(const Song&) = delete;
@@ -108,6 +123,7 @@ struct Song {
   Event* firstEvent = nullptr;
   Event* lastEvent = nullptr;
   EventIndex eventIndex;  // empty when not built
+  TimeMap timeMap;        // built with eventIndex
   uint32_t flags = 0;
   std::vector<TrackEntry> tracks;  // trackCount entries
 };

@@ -1,5 +1,8 @@
 #include "model/timing.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace duzidu {
 
 namespace {
@@ -70,6 +73,22 @@ uint32_t msFrom(const Song& song, const Event* anchor, uint32_t tick) {
   uint32_t perTick = tempoAt(song, anchor);
   uint64_t delta = tick - anchorTick;
   return anchorMs + static_cast<uint32_t>(delta * perTick / 1000);
+}
+
+// The last event of a kind at or before `event` in list order, or null: from the time map while
+// it is valid and `event` is in the indexed list, else by walking back.
+const Event* lastTimingEvent(const Song& song, const std::vector<const Event*>& map,
+                             const Event* event, bool (*isKind)(const Event&)) {
+  if (!event) return nullptr;
+  if (song.timeMap.valid && event->index < song.eventIndex.size() &&
+      song.eventIndex[event->index] == event) {
+    auto after = std::upper_bound(map.begin(), map.end(), event->index,
+                                  [](uint32_t index, const Event* e) { return index < e->index; });
+    return after == map.begin() ? nullptr : *(after - 1);
+  }
+  for (; event; event = event->prev)
+    if (isKind(*event)) return event;
+  return nullptr;
 }
 
 MusicalTime positionFrom(const Song& song, const Event* anchor, uint32_t tick) {
@@ -158,17 +177,15 @@ Event* findEventAtPosition(const Song& song, MusicalTime position) {
 }
 
 uint32_t tempoAt(const Song& song, const Event* event) {
-  for (; event; event = event->prev)
-    if (event->isMeta(metaTempo) && event->length == 3)
-      return usPerTickFor(song, tempoValue(event));
-  return usPerTickFor(song, defaultTempo);
+  const Event* tempo = lastTimingEvent(song, song.timeMap.tempos, event, isTempoEvent);
+  return usPerTickFor(song, tempo ? tempoValue(tempo) : defaultTempo);
 }
 
-TimeSignature timeSignatureAt(const Song&, const Event* event) {
-  for (; event; event = event->prev)
-    if (event->isMeta(metaTimeSignature) && event->length == 4)
-      return {event->data[0], 1u << (event->data[1] % 32)};
-  return {4, 4};
+TimeSignature timeSignatureAt(const Song& song, const Event* event) {
+  const Event* signature =
+      lastTimingEvent(song, song.timeMap.signatures, event, isTimeSignatureEvent);
+  if (!signature) return {4, 4};
+  return {signature->data[0], 1u << (signature->data[1] % 32)};
 }
 
 uint32_t tickToMs(const Song& song, uint32_t tick) {

@@ -88,6 +88,56 @@ TEST(Timing, SearchesReturnTheLastOfEqualKeys) {
   EXPECT_EQ(tickToMs(song, 10), 52u);  // from tick 0 at the default tempo
 }
 
+// Guards the time map that spares the timing its walk back through long songs: it must give what
+// the walk gives at every event, ignore timing events of the wrong length, and never answer from
+// a list that has changed since the index was built.
+TEST(Timing, ValuesInForceComeFromTheTimeMapAsFromTheList) {
+  Song song;
+  addEvent(song, 0, 0, 0x90, {1, 1});
+  addEvent(song, 96, 0, 0xFF, {0x07, 0xA1, 0x20}, metaTempo);  // 120 bpm
+  addEvent(song, 96, 0, 0x90, {2, 1});
+  addEvent(song, 192, 0, 0xFF, {3, 2, 24, 8}, metaTimeSignature);
+  addEvent(song, 192, 1, 0xFF, {0x0F, 0x42}, metaTempo);      // wrong length: ignored
+  addEvent(song, 300, 1, 0xFF, {0x0F, 0x42, 0x40}, metaTempo);  // 60 bpm
+  addEvent(song, 300, 1, 0x90, {3, 1});
+  addEvent(song, 400, 0, 0xFF, {6, 3, 24, 8, 0}, metaTimeSignature);  // wrong length: ignored
+  addEvent(song, 500, 1, 0x90, {4, 1});
+  sortEvents(song);
+  retimeSong(song);
+  struct Values {
+    uint32_t tempo, numerator, denominator;
+    bool operator==(const Values&) const = default;
+  };
+  auto valuesAt = [&](const Event* e) {
+    TimeSignature signature = timeSignatureAt(song, e);
+    return Values{tempoAt(song, e), signature.numerator, signature.denominator};
+  };
+  std::vector<Values> walked;
+  for (const Event* e = song.firstEvent; e; e = e->next) walked.push_back(valuesAt(e));
+  ASSERT_FALSE(song.timeMap.valid);
+  rebuildIndex(song);
+  ASSERT_TRUE(song.timeMap.valid);
+  EXPECT_EQ(song.timeMap.tempos.size(), 2u);
+  EXPECT_EQ(song.timeMap.signatures.size(), 1u);
+  size_t i = 0;
+  for (const Event* e = song.firstEvent; e; e = e->next, ++i)
+    EXPECT_EQ(valuesAt(e), walked[i]) << "event " << i;
+  EXPECT_EQ(walked.front().numerator, 4u);
+  EXPECT_EQ(walked.back().numerator, 3u);
+  EXPECT_EQ(walked.back().tempo, 2u * walked.front().tempo);
+
+  // A new time signature linked without rebuilding the index counts at once.
+  Event* signature = makeEvent(450, 0, statusMeta, metaTimeSignature,
+                               std::vector<uint8_t>{2, 2, 24, 8}.data(), 4);
+  linkEventAfter(song, song.lastEvent->prev, signature);
+  EXPECT_FALSE(song.timeMap.valid);
+  EXPECT_EQ(timeSignatureAt(song, song.lastEvent).numerator, 2u);
+  rebuildIndex(song);
+  EXPECT_EQ(timeSignatureAt(song, song.lastEvent).numerator, 2u);
+  removeEvent(song, signature);
+  EXPECT_EQ(timeSignatureAt(song, song.lastEvent).numerator, 3u);
+}
+
 TEST(Timing, PointConversions) {
   Song song;
   addEvent(song, 0, 0, 0xFF, {4, 2, 24, 8}, metaTimeSignature);
