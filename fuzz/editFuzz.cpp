@@ -19,9 +19,9 @@
 #include "edit/transpose.h"
 #include "edit/velocityScale.h"
 #include "events/eventDialog.h"
+#include "model/smfFile.h"
 #include "model/smfReader.h"
 #include "model/smfWriter.h"
-#include "model/timing.h"
 #include "platform/viewHooks.h"
 #include "resources/demoSong.h"
 #include "tracks/trackListCommands.h"
@@ -275,13 +275,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* image = commands + commandBytes;
   size_t imageSize = size - static_cast<size_t>(image - data);
 
-  bool loaded = readSmf(image, imageSize, currentSong) == 0;
-  if (loaded) {
-    sortEvents(currentSong);
-    loaded = retimeSong(currentSong) == 0;
+  // Loaded as the editor loads a file: a song it would refuse is never edited.
+  if (!readSongBytes(image, imageSize, "input", currentSong, nullptr)) {
+    buildDemoSong(currentSong);
+    rebuildIndex(currentSong);
   }
-  if (!loaded) buildDemoSong(currentSong);
-  rebuildIndex(currentSong);
   checkSong(currentSong);
 
   Input in(commands, commandBytes);

@@ -131,14 +131,9 @@ void FileImage::close() {
 
 bool FileImage::changed() const { return guard_ && guard_->changed; }
 
-bool readSongImage(const FileImage& image, const std::string& path, Song& song,
+bool readSongBytes(const uint8_t* bytes, size_t size, const std::string& path, Song& song,
                    std::string* error) {
-  int result = readSmf(image.data(), image.size(), song);
-  if (image.changed()) {
-    clearSong(song);
-    return fail(error, path + ": the file was cut short while it was being read");
-  }
-  if (result != 0) {
+  if (readSmf(bytes, size, song) != 0) {
     clearSong(song);
     return fail(error, path + ": no MIDI events found");
   }
@@ -158,6 +153,16 @@ bool readSongImage(const FileImage& image, const std::string& path, Song& song,
   }
   rebuildIndex(song);
   return true;
+}
+
+bool readSongImage(const FileImage& image, const std::string& path, Song& song,
+                   std::string* error) {
+  bool read = readSongBytes(image.data(), image.size(), path, song, error);
+  if (image.changed()) {
+    clearSong(song);
+    return fail(error, path + ": the file was cut short while it was being read");
+  }
+  return read;
 }
 
 bool loadSongFile(const std::string& path, Song& song, std::string* error) {

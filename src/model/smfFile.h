@@ -43,9 +43,11 @@ class FileImage {
 // event at 2^31 or later would sort first and could not be written back.
 inline constexpr uint32_t lastSongTick = 0x7FFFFFFF;
 
-// Reads a file's bytes into the song, sorts, times and indexes it. On failure (no events, an
-// event after lastSongTick, or the file cut short while it was read) the song is cleared and
-// `error` says why, naming `path`.
+// Reads a file's bytes into the song, sorts, times and indexes it. On failure (no events, or an
+// event after lastSongTick) the song is cleared and `error` says why, naming `path`.
+bool readSongBytes(const uint8_t* bytes, size_t size, const std::string& path, Song& song,
+                   std::string* error);
+// The same from a mapped file, which also fails when the file was cut short while it was read.
 bool readSongImage(const FileImage& image, const std::string& path, Song& song,
                    std::string* error);
 
