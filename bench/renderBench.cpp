@@ -7,14 +7,11 @@
 #include <filesystem>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "model/smfReader.h"
-#include "model/smfWriter.h"
-#include "model/timing.h"
 #include "playback/builtinSynth.h"
 #include "playback/songRender.h"
 #include "playback/wavWriter.h"
+#include "songGenerator.h"
 
 namespace duzidu::bench {
 
@@ -77,13 +74,7 @@ void generateBandSong(Song& song, uint32_t bars) {
       note(song, at, 1900, 4, 2, static_cast<uint8_t>(root + interval), 60);
     }
   }
-  sortEvents(song);
-  std::vector<uint8_t> image;
-  writeSmf(song, image);
-  readSmf(image.data(), image.size(), song);
-  sortEvents(song);
-  retimeSong(song);
-  rebuildIndex(song);
+  reloadAsFromFile(song);
 }
 
 constexpr uint32_t threeMinutes = 90;  // bars at 120 beats a minute

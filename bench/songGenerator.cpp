@@ -6,9 +6,8 @@
 #include <vector>
 #include <sys/resource.h>
 
-#include "model/smfReader.h"
+#include "model/smfFile.h"
 #include "model/smfWriter.h"
-#include "model/timing.h"
 
 namespace duzidu::bench {
 
@@ -50,14 +49,14 @@ void generateSong(Song& song, uint32_t events, int tracks) {
       tick += 120 * (1 + (seed >> 8) % 4);
     }
   }
-  // Through a file image and back, so the events lie in memory as a loaded song's do.
+  reloadAsFromFile(song);
+}
+
+void reloadAsFromFile(Song& song) {
   sortEvents(song);
   std::vector<uint8_t> image;
   writeSmf(song, image);
-  readSmf(image.data(), image.size(), song);
-  sortEvents(song);
-  retimeSong(song);
-  rebuildIndex(song);
+  readSongBytes(image.data(), image.size(), "generated", song, nullptr);
 }
 
 size_t residentNow() {

@@ -12,6 +12,10 @@ namespace duzidu::bench {
 // indexed, laid out in memory as if loaded from a file.
 void generateSong(Song& song, uint32_t events, int tracks);
 
+// Writes the song to a file image and reads it back (sorted, timed, indexed), so its events lie in
+// memory as a loaded song's do.
+void reloadAsFromFile(Song& song);
+
 // The process's resident memory now, in bytes.
 size_t residentNow();
 // The process's peak resident memory so far, in bytes.

@@ -124,6 +124,14 @@ void setTimeCritical(bool on) {
   }
 }
 
+// A SysEx event (F0) or an escape (F7, bytes sent as they stand) to its track's port.
+void sendSysExEvent(const Event* event) {
+  if (event->status == statusSysEx)
+    sendSysEx(portOf(event), event->length, event->data);
+  else
+    sendEscapeBytes(portOf(event), event->length, event->data);
+}
+
 void chase(uint32_t startMs, MessageBatch& batch) {
   Event* event = playCursor;
   while (playing && event && event->timeMs < startMs) {
@@ -135,12 +143,7 @@ void chase(uint32_t startMs, MessageBatch& batch) {
         if (batch.count == 0 || !foldIntoBatch(batch, event)) append(batch, event, port);
       } else if (status == statusSysEx || status == statusSysExCont) {
         flush(batch);
-        if (playing) {
-          if (status == statusSysEx)
-            sendSysEx(portOf(event), event->length, event->data);
-          else
-            sendEscapeBytes(portOf(event), event->length, event->data);
-        }
+        if (playing) sendSysExEvent(event);
       } else if (isPortEvent(event)) {
         applyPortEvent(event);
       }
@@ -179,12 +182,7 @@ void playTimed(uint32_t startMs, MessageBatch& batch) {
     } else if ((status == statusSysEx || status == statusSysExCont) && !isMuted(event)) {
       flushWhenDue(batch);
       waitUntil(due);
-      if (playing) {
-        if (status == statusSysEx)
-          sendSysEx(portOf(event), event->length, event->data);
-        else
-          sendEscapeBytes(portOf(event), event->length, event->data);
-      }
+      if (playing) sendSysExEvent(event);
     } else if (isPortEvent(event)) {
       applyPortEvent(event);  // also on a muted track: its later events keep their port
     }
