@@ -92,35 +92,22 @@ bool undo() {
     return false;
   }
 
-  Song restored;
-  restored.firstChunk = currentSong.firstChunk;
-  restored.lastChunk = currentSong.lastChunk;
-  restored.format = snapshot->format;
-  restored.division = snapshot->division;
-  insertTracks(restored, 0, snapshot->trackCount);
-
-  rewindEventBuffer(snapshot);
-  while (Event* event = readEventRecord(snapshot)) appendEvent(restored, event);
-  if (snapshot->position < snapshot->used) {
-    // Out of memory part way: drop the partial song, keep the chunks, the song and the
-    // snapshot as they were.
-    restored.firstChunk = restored.lastChunk = nullptr;
-    clearSong(restored);
+  // The song's own event blocks take the snapshot back, so an Undo costs about what its edit
+  // cost and leaves the song's memory as it was.
+  if (!restoreEventList(currentSong, snapshot)) {
     undoRestoring = false;
     abandonEdit();
     return false;
   }
-  currentSong.firstChunk = currentSong.lastChunk = nullptr;
-  freeEventBuffer(snapshot);
-
+  currentSong.format = snapshot->format;
+  currentSong.division = snapshot->division;
+  currentSong.warnings = 0;
   // Selection, mute and port stay with the track numbers both songs have.
-  size_t common = std::min(restored.tracks.size(), currentSong.tracks.size());
-  for (size_t t = 0; t < common; ++t) restored.tracks[t] = currentSong.tracks[t];
-
+  currentSong.trackCount = snapshot->trackCount;
+  currentSong.tracks.resize(static_cast<size_t>(snapshot->trackCount));
   playCursor = nullptr;
-  restored.flags = currentSong.flags;  // still held until afterEdit
-  moveSong(currentSong, restored);
 
+  freeEventBuffer(snapshot);
   for (int slot = 0; slot < undoDepth - 1; ++slot) undoStack[slot] = undoStack[slot + 1];
   undoStack[undoDepth - 1] = nullptr;
 

@@ -34,6 +34,34 @@ uint32_t recordSizeAt(const EventBuffer* buffer, uint32_t offset) {
   return eventRecordFixedSize + length;
 }
 
+// Sets every field of `event` (its block holds `length` data bytes) from the record at `record`.
+void fillFromRecord(Event* event, const uint8_t* record, uint32_t length) {
+  std::memcpy(&event->tick, record, 4);
+  std::memcpy(&event->track, record + 4, 2);
+  event->length = length;
+  event->status = record[10];
+  event->metaType = record[11];
+  if (length) std::memcpy(event->data, record + eventRecordFixedSize, length);
+  event->index = 0;
+  event->timeMs = 0xFFFFFFFF;
+  event->position = 0;
+  event->prev = event->next = nullptr;
+}
+
+// Whether the event's block, sized in granules of 8 bytes as newEvent sizes it, takes `length`
+// data bytes as it is.
+bool blockHolds(const Event& event, uint32_t length) {
+  return (sizeof(Event) + event.length + 7) / 8 == (sizeof(Event) + length + 7) / 8;
+}
+
+void freeChain(Event* event) {
+  while (event) {
+    Event* next = event->next;
+    freeEvent(event);
+    event = next;
+  }
+}
+
 }  // namespace
 
 void setEventBufferMemoryLimit(size_t bytes) { memoryLimit = bytes; }
@@ -92,15 +120,7 @@ Event* readEventRecord(EventBuffer* buffer) {
   uint32_t length = size - eventRecordFixedSize;
   Event* event = newEvent(length);
   if (!event) return nullptr;
-  std::memcpy(&event->tick, record, 4);
-  std::memcpy(&event->track, record + 4, 2);
-  event->status = record[10];
-  event->metaType = record[11];
-  if (length) std::memcpy(event->data, record + eventRecordFixedSize, length);
-  event->index = 0;
-  event->timeMs = 0xFFFFFFFF;
-  event->position = 0;
-  event->prev = event->next = nullptr;
+  fillFromRecord(event, record, length);
   buffer->position += size;
   return event;
 }
@@ -111,6 +131,49 @@ uint32_t eventBufferRecordCount(const EventBuffer* buffer) {
        offset += size)
     ++count;
   return count;
+}
+
+bool restoreEventList(Song& song, const EventBuffer* snapshot) {
+  // First the blocks the song's events cannot lend, chained through `next`, so that a failure
+  // leaves the song as it was.
+  Event* spare = nullptr;
+  Event* spareTail = nullptr;
+  const Event* lender = song.firstEvent;
+  for (uint32_t offset = headerSize, size; (size = recordSizeAt(snapshot, offset)) != 0;
+       offset += size) {
+    uint32_t length = size - eventRecordFixedSize;
+    bool fits = lender && blockHolds(*lender, length);
+    if (lender) lender = lender->next;
+    if (fits) continue;
+    Event* event = newEvent(length);
+    if (!event) {
+      freeChain(spare);
+      return false;
+    }
+    event->next = nullptr;
+    (spareTail ? spareTail->next : spare) = event;
+    spareTail = event;
+  }
+
+  Event* old = song.firstEvent;
+  song.firstEvent = song.lastEvent = nullptr;
+  song.eventCount = 0;
+  song.eventIndex.clear();  // keeps its capacity for the rebuild
+  for (uint32_t offset = headerSize, size; (size = recordSizeAt(snapshot, offset)) != 0;
+       offset += size) {
+    uint32_t length = size - eventRecordFixedSize;
+    Event* event = old;
+    if (old) old = old->next;
+    if (!event || !blockHolds(*event, length)) {
+      freeEvent(event);
+      event = spare;
+      spare = spare->next;
+    }
+    fillFromRecord(event, bytesOf(snapshot) + offset, length);
+    appendEvent(song, event);
+  }
+  freeChain(old);
+  return true;
 }
 
 uint64_t snapshotSize(const Song& song) {

@@ -39,6 +39,12 @@ Event* readEventRecord(EventBuffer* buffer);
 inline bool eventBufferEmpty(const EventBuffer* buffer) {
   return buffer->used <= sizeof(EventBuffer);
 }
+// Replaces the song's event list by the buffer's records, in their order, untimed and unindexed;
+// the header values and tracks stay for the caller. Each record goes into the block of the
+// song's event at its place in the list when that block holds it, so undoing an edit that kept
+// the events (Transpose, Slide, a changed value) allocates nothing and the song stays in memory
+// order. false, with the song unchanged, when the memory cannot be had.
+bool restoreEventList(Song& song, const EventBuffer* snapshot);
 // Records that would be read from the start.
 uint32_t eventBufferRecordCount(const EventBuffer* buffer);
 

@@ -211,6 +211,51 @@ TEST_F(Undo, DuringPlaybackResumesAtTheCurrentTick) {
   EXPECT_EQ(engine.lastMs, tickToMs(currentSong, 192));  // its event is gone: currentTick
 }
 
+// Fault guarded: Undo puts each snapshot record into the block of the song's event at its place
+// when the block holds it; a record whose size class differs, or that has no event left at its
+// place, must still come back exactly, and an edit that kept every event's size must get its
+// own blocks back.
+TEST_F(Undo, UndoAfterUndoRestoresExactlyWhateverTheBlocksHold) {
+  addEvent(currentSong, 0, 0, 0x90, {60, 100});
+  addSysEx(currentSong, 10, 4);
+  addEvent(currentSong, 20, 1, 0xFF, {'a', 'b', 'c'}, 0x01);
+  addEvent(currentSong, 30, 1, 0x80, {60, 0});
+  settle();
+  std::vector<std::string> original = describeEvents(currentSong);
+
+  // Fewer events, one grown past its size class, one more at the end.
+  edit([] {
+    removeEvent(currentSong, currentSong.firstEvent);
+    uint8_t bytes[100];
+    for (uint8_t i = 0; i < 100; ++i) bytes[i] = i;
+    replaceEvent(currentSong, currentSong.firstEvent,
+                 makeEvent(10, 0, 0xF0, 0, bytes, sizeof bytes));
+    addEvent(currentSong, 40, 2, 0xC0, {5});
+  });
+  std::vector<std::string> reshaped = describeEvents(currentSong);
+
+  // Same events, new values: Undo hands every block back.
+  edit([] {
+    for (Event* e = currentSong.firstEvent; e; e = e->next) e->data[0] ^= 0x01;
+  });
+  std::vector<const Event*> blocks;
+  for (const Event* e = currentSong.firstEvent; e; e = e->next) blocks.push_back(e);
+
+  ASSERT_TRUE(undo());
+  EXPECT_EQ(describeEvents(currentSong), reshaped);
+  std::vector<const Event*> restored;
+  for (const Event* e = currentSong.firstEvent; e; e = e->next) restored.push_back(e);
+  EXPECT_EQ(restored, blocks);
+  ASSERT_TRUE(undo());
+  EXPECT_EQ(describeEvents(currentSong), original);
+  EXPECT_EQ(currentSong.eventCount, 4u);
+  EXPECT_EQ(currentSong.lastEvent->tick, 30u);
+  EXPECT_EQ(currentSong.firstEvent->prev, nullptr);
+  ASSERT_EQ(currentSong.eventIndex.size(), 4u);
+  EXPECT_EQ(currentSong.eventIndex[3], currentSong.lastEvent);
+  EXPECT_FALSE(undo());
+}
+
 TEST_F(Undo, ClearUndoEmptiesEverySlot) {
   addEvent(currentSong, 0, 0, 0x90, {1, 1});
   settle();
