@@ -174,12 +174,68 @@ bool loadSongFile(const std::string& path, Song& song, std::string* error) {
   return readSongImage(image, path, song, error);
 }
 
+namespace {
+
+// The temporary file's own pages, mapped for the writer: the image goes straight into the page
+// cache, each byte written once, with no buffer to fill first and copy after. Where the file
+// system cannot reserve the blocks beforehand, the image is built in memory and written.
+class FileOutput {
+ public:
+  FileOutput(int fd, const std::string& path) : fd_(fd), path_(path) {}
+  ~FileOutput() {
+    if (mapped_) ::munmap(mapped_, size_);
+  }
+  FileOutput(const FileOutput&) = delete;
+  FileOutput& operator=(const FileOutput&) = delete;
+
+  uint8_t* place(size_t size, std::string* error) {
+    size_ = size;
+    // Reserving the blocks first makes a full disk fail here, not as SIGBUS on a mapped page.
+    if (::fallocate(fd_, 0, 0, static_cast<off_t>(size)) == 0) {
+      void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+      if (map != MAP_FAILED) {
+        mapped_ = static_cast<uint8_t*>(map);
+        return mapped_;
+      }
+      if (::ftruncate(fd_, 0) != 0) {
+        fail(error, systemReason(path_));
+        return nullptr;
+      }
+    } else if (errno != EOPNOTSUPP && errno != ENOSYS) {
+      fail(error, systemReason(path_));
+      return nullptr;
+    }
+    buffer_.resize(size);
+    return buffer_.data();
+  }
+
+  // The mapped pages reach the disk with the file's flush; a buffer is written now.
+  bool finish(std::string* error) {
+    if (mapped_) {
+      ::munmap(mapped_, size_);
+      mapped_ = nullptr;
+      return true;
+    }
+    if (!writeAll(fd_, buffer_.data(), buffer_.size())) return fail(error, systemReason(path_));
+    return true;
+  }
+
+ private:
+  int fd_;
+  const std::string& path_;
+  size_t size_ = 0;
+  uint8_t* mapped_ = nullptr;
+  std::vector<uint8_t> buffer_;
+};
+
+}  // namespace
+
 bool saveSongFile(const std::string& path, const Song& song, std::string* error) {
   FileReplacement file;
   if (!file.begin(path, error)) return false;
-  std::vector<uint8_t> image;
-  if (!writeSmf(song, image, error)) return false;
-  if (!writeAll(file.fd(), image.data(), image.size())) return fail(error, systemReason(path));
+  FileOutput output(file.fd(), path);
+  auto place = [&output](size_t size, std::string* reason) { return output.place(size, reason); };
+  if (!writeSmf(song, place, error) || !output.finish(error)) return false;
   return file.commit(error);
 }
 

@@ -76,7 +76,7 @@ uint8_t* putEvent(uint8_t* p, const Event* e, TrackState& state) {
 // Two walks of the list, whatever the number of tracks: the first sizes every track chunk (and
 // finds what cannot be written before anything is), the second writes each event straight to its
 // place in the image.
-bool writeSmf(const Song& song, std::vector<uint8_t>& out, std::string* error) {
+bool writeSmf(const Song& song, const SmfOutput& output, std::string* error) {
   const int trackCount = song.trackCount > 0 ? song.trackCount : 0;
   std::vector<TrackState> states(static_cast<size_t>(trackCount));
   std::vector<uint64_t> trackSize(static_cast<size_t>(trackCount), sizeof endOfTrack);
@@ -99,11 +99,11 @@ bool writeSmf(const Song& song, std::vector<uint8_t>& out, std::string* error) {
       return fail(error, "track " + std::to_string(t) + " is too large for a MIDI file");
     total += 8 + trackSize[static_cast<size_t>(t)];
   }
-  if (total > out.max_size()) return fail(error, "the song is too large for a MIDI file");
+  if (static_cast<size_t>(total) != total)
+    return fail(error, "the song is too large for a MIDI file");
 
-  out.resize(static_cast<size_t>(total));
-  uint8_t* base = out.data();
-  uint8_t* p = base;
+  uint8_t* p = output(static_cast<size_t>(total), error);
+  if (!p) return false;
   std::memcpy(p, "MThd", 4);
   p = put32(p + 4, 6);
   p = put16(p, song.format);
@@ -130,6 +130,20 @@ bool writeSmf(const Song& song, std::vector<uint8_t>& out, std::string* error) {
   for (int t = 0; t < trackCount; ++t)
     std::memcpy(cursor[static_cast<size_t>(t)], endOfTrack, sizeof endOfTrack);
   return true;
+}
+
+bool writeSmf(const Song& song, std::vector<uint8_t>& out, std::string* error) {
+  return writeSmf(
+      song,
+      [&out](size_t size, std::string* reason) -> uint8_t* {
+        if (size > out.max_size()) {
+          fail(reason, "the song is too large for a MIDI file");
+          return nullptr;
+        }
+        out.resize(size);
+        return out.data();
+      },
+      error);
 }
 
 }  // namespace duzidu

@@ -1,7 +1,9 @@
 // Song -> Standard MIDI File image.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,15 @@ namespace duzidu {
 // The largest delta time or data length a variable-length quantity of four bytes can carry.
 inline constexpr uint32_t maxVarLen = 0x0FFFFFFF;
 
-// Builds the image in `out`. Fails, with the reason in `error`, only when a delta time or a data
-// length does not fit a variable-length quantity; `out` is then unspecified.
+// Where the image goes: `size` bytes for the writer to fill, or null (with the reason in `error`)
+// when they cannot be had. Asked once, after the song has been found writable.
+using SmfOutput = std::function<uint8_t*(size_t size, std::string* error)>;
+
+// Builds the image in the bytes `output` gives, each byte written once. Fails, with the reason in
+// `error`, when a delta time or a data length does not fit a variable-length quantity (before
+// `output` is asked) or when `output` fails.
+bool writeSmf(const Song& song, const SmfOutput& output, std::string* error = nullptr);
+// The same into `out`; `out` is unspecified on failure.
 bool writeSmf(const Song& song, std::vector<uint8_t>& out, std::string* error = nullptr);
 
 }  // namespace duzidu
