@@ -1,7 +1,6 @@
 #include "playback/builtinSynth.h"
 
 #include <alsa/asoundlib.h>
-#include <fluidsynth.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +12,7 @@
 #include <thread>
 
 #include "platform/profile.h"
+#include "playback/fluidLibrary.h"
 
 namespace duzidu {
 
@@ -21,19 +21,13 @@ const std::vector<std::string> defaultSoundFontFolders = {"/usr/share/sounds/sf2
 
 namespace {
 
-void ignoreFluidLog(int, const char*, void*) {}
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
-// A missing sound device or font is an ordinary state here, not something to print about: the
-// port is simply absent. FluidSynth and alsa-lib would otherwise write to stderr.
-void silenceLibraries() {
+// A missing sound device is an ordinary state here, not something to print about: the port is
+// simply absent. alsa-lib would otherwise write to stderr (fluidLibrary quiets FluidSynth).
+void silenceAlsa() {
   static std::once_flag once;
-  std::call_once(once, [] {
-    for (int level = 0; level < LAST_LOG_LEVEL; ++level) {
-      fluid_set_log_function(level, ignoreFluidLog, nullptr);
-    }
-    snd_lib_error_set_handler(ignoreAlsaError);
-  });
+  std::call_once(once, [] { snd_lib_error_set_handler(ignoreAlsaError); });
 }
 
 std::string lower(std::string text) {
@@ -96,58 +90,64 @@ SynthSettings readSynthSettings() {
 }
 
 bool isSoundFont(const std::string& path) {
-  silenceLibraries();
   std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec) &&
-         fluid_is_soundfont(path.c_str());
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
+  const FluidLibrary* fluid = fluidLibrary();
+  return fluid && fluid->fluid_is_soundfont(path.c_str());
 }
 
+// Built only once fluidLibrary() has loaded.
 struct BuiltinSynth::Engine {
+  const FluidLibrary& fluid;
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   fluid_audio_driver_t* driver = nullptr;
 
-  Engine() : settings(new_fluid_settings()) {}
+  explicit Engine(const FluidLibrary& library)
+      : fluid(library), settings(library.new_fluid_settings()) {}
   ~Engine() {
-    if (driver) delete_fluid_audio_driver(driver);
-    if (synth) delete_fluid_synth(synth);
-    if (settings) delete_fluid_settings(settings);
+    if (driver) fluid.delete_fluid_audio_driver(driver);
+    if (synth) fluid.delete_fluid_synth(synth);
+    if (settings) fluid.delete_fluid_settings(settings);
   }
 
   bool createSynth(const std::string& soundFont) {
-    synth = settings ? new_fluid_synth(settings) : nullptr;
+    synth = settings ? fluid.new_fluid_synth(settings) : nullptr;
     if (!synth) return false;
-    return soundFont.empty() || fluid_synth_sfload(synth, soundFont.c_str(), 1) != FLUID_FAILED;
+    return soundFont.empty() ||
+           fluid.fluid_synth_sfload(synth, soundFont.c_str(), 1) != FLUID_FAILED;
   }
 
   void applyAudio(const SynthSettings& choice) {
     if (!choice.audioDriver.empty()) {
-      fluid_settings_setstr(settings, "audio.driver", choice.audioDriver.c_str());
+      fluid.fluid_settings_setstr(settings, "audio.driver", choice.audioDriver.c_str());
     }
     for (const auto& [name, value] : choice.audioOptions) {
-      fluid_settings_setstr(settings, name.c_str(), value.c_str());
+      fluid.fluid_settings_setstr(settings, name.c_str(), value.c_str());
     }
   }
 };
 
-BuiltinSynth::BuiltinSynth() { silenceLibraries(); }
+BuiltinSynth::BuiltinSynth() { silenceAlsa(); }
 
 BuiltinSynth::~BuiltinSynth() = default;
 
 bool BuiltinSynth::openOffline(const std::string& soundFont, int sampleRate, std::string* error) {
   prepared_ = false;
   engine_.reset();
+  const FluidLibrary* fluid = fluidLibrary(error);
+  if (!fluid) return false;
   if (!isSoundFont(soundFont)) {
     if (error) *error = soundFont + ": not a sound font";
     return false;
   }
-  auto engine = std::make_unique<Engine>();
+  auto engine = std::make_unique<Engine>(*fluid);
   // The offline synthesizer is used from one thread at a time; its own locking would only cost.
-  fluid_settings_setint(engine->settings, "synth.threadsafe-api", 0);
-  fluid_settings_setnum(engine->settings, "synth.sample-rate", sampleRate);
+  fluid->fluid_settings_setint(engine->settings, "synth.threadsafe-api", 0);
+  fluid->fluid_settings_setnum(engine->settings, "synth.sample-rate", sampleRate);
   // Rendering waits for nothing but the synthesizer: let its voices use every core.
   int cores = static_cast<int>(std::thread::hardware_concurrency());
-  if (cores > 1) fluid_settings_setint(engine->settings, "synth.cpu-cores", cores);
+  if (cores > 1) fluid->fluid_settings_setint(engine->settings, "synth.cpu-cores", cores);
   if (!engine->createSynth(soundFont)) {
     if (error) *error = soundFont + ": the sound font does not load";
     return false;
@@ -165,14 +165,18 @@ bool BuiltinSynth::prepareLive(const SynthSettings& settings, std::string* absen
     return false;
   };
   if (!settings.enabled) return absent("turned off (\"BuiltInSynth\" 0)");
+  std::string missing;
+  const FluidLibrary* fluid = fluidLibrary(&missing);
+  if (!fluid) return absent(missing);
   std::string font = settings.soundFont.empty() ? findSoundFont() : settings.soundFont;
   if (font.empty()) return absent("no General MIDI sound font found (\"SoundFont\" names one)");
   if (!isSoundFont(font)) return absent(font + ": not a sound font");
   // Open the audio output once to learn that it exists; a synthesizer without a sound font is
   // enough for that and costs nothing.
-  Engine probe;
+  Engine probe(*fluid);
   probe.applyAudio(settings);
-  if (probe.createSynth("")) probe.driver = new_fluid_audio_driver(probe.settings, probe.synth);
+  if (probe.createSynth(""))
+    probe.driver = fluid->new_fluid_audio_driver(probe.settings, probe.synth);
   if (!probe.driver) {
     return absent(settings.audioDriver.empty()
                       ? "no audio output opens"
@@ -187,10 +191,12 @@ bool BuiltinSynth::prepareLive(const SynthSettings& settings, std::string* absen
 bool BuiltinSynth::startLive() {
   if (engine_) return true;
   if (!prepared_ || failed_) return false;
-  auto engine = std::make_unique<Engine>();
+  const FluidLibrary* fluid = fluidLibrary();  // loaded by prepareLive
+  if (!fluid) return false;
+  auto engine = std::make_unique<Engine>(*fluid);
   engine->applyAudio(live_);
   if (engine->createSynth(liveFont_)) {
-    engine->driver = new_fluid_audio_driver(engine->settings, engine->synth);
+    engine->driver = fluid->new_fluid_audio_driver(engine->settings, engine->synth);
   }
   if (!engine->driver) {
     failed_ = true;
@@ -210,21 +216,22 @@ bool BuiltinSynth::ensureEngine() { return engine_ || startLive(); }
 
 void BuiltinSynth::sendSysEx(const uint8_t* body, size_t length) {
   if (length == 0 || length > INT_MAX) return;
-  fluid_synth_sysex(engine_->synth, reinterpret_cast<const char*>(body), static_cast<int>(length),
+  engine_->fluid.fluid_synth_sysex(engine_->synth, reinterpret_cast<const char*>(body), static_cast<int>(length),
                     nullptr, nullptr, nullptr, 0);
 }
 
 void BuiltinSynth::sendChannel(uint8_t status, uint8_t data1, uint8_t data2) {
+  const FluidLibrary& fluid = engine_->fluid;
   fluid_synth_t* synth = engine_->synth;
   int channel = status & 0x0F;
   switch (status & 0xF0) {
-    case 0x80: fluid_synth_noteoff(synth, channel, data1); break;
-    case 0x90: fluid_synth_noteon(synth, channel, data1, data2); break;  // velocity 0 releases
-    case 0xA0: fluid_synth_key_pressure(synth, channel, data1, data2); break;
-    case 0xB0: fluid_synth_cc(synth, channel, data1, data2); break;
-    case 0xC0: fluid_synth_program_change(synth, channel, data1); break;
-    case 0xD0: fluid_synth_channel_pressure(synth, channel, data1); break;
-    case 0xE0: fluid_synth_pitch_bend(synth, channel, data1 | data2 << 7); break;
+    case 0x80: fluid.fluid_synth_noteoff(synth, channel, data1); break;
+    case 0x90: fluid.fluid_synth_noteon(synth, channel, data1, data2); break;  // velocity 0 releases
+    case 0xA0: fluid.fluid_synth_key_pressure(synth, channel, data1, data2); break;
+    case 0xB0: fluid.fluid_synth_cc(synth, channel, data1, data2); break;
+    case 0xC0: fluid.fluid_synth_program_change(synth, channel, data1); break;
+    case 0xD0: fluid.fluid_synth_channel_pressure(synth, channel, data1); break;
+    case 0xE0: fluid.fluid_synth_pitch_bend(synth, channel, data1 | data2 << 7); break;
   }
 }
 
@@ -269,7 +276,7 @@ void BuiltinSynth::render(int16_t* stereo, size_t frames) {
   }
   while (frames) {
     int step = static_cast<int>(std::min<size_t>(frames, 1 << 20));
-    fluid_synth_write_s16(engine_->synth, step, stereo, 0, 2, stereo, 1, 2);
+    engine_->fluid.fluid_synth_write_s16(engine_->synth, step, stereo, 0, 2, stereo, 1, 2);
     stereo += 2 * static_cast<size_t>(step);
     frames -= static_cast<size_t>(step);
   }
@@ -277,19 +284,22 @@ void BuiltinSynth::render(int16_t* stereo, size_t frames) {
 
 int BuiltinSynth::program(int channel) const {
   int font = 0, bank = 0, preset = 0;
-  if (!engine_ || fluid_synth_get_program(engine_->synth, channel, &font, &bank, &preset) != FLUID_OK)
+  if (!engine_ || engine_->fluid.fluid_synth_get_program(engine_->synth, channel, &font, &bank,
+                                                         &preset) != FLUID_OK)
     return -1;
   return preset;
 }
 
 int BuiltinSynth::controller(int channel, int number) const {
   int value = 0;
-  if (!engine_ || fluid_synth_get_cc(engine_->synth, channel, number, &value) != FLUID_OK) return -1;
+  if (!engine_ || engine_->fluid.fluid_synth_get_cc(engine_->synth, channel, number, &value) !=
+                      FLUID_OK)
+    return -1;
   return value;
 }
 
 int BuiltinSynth::activeVoices() const {
-  return engine_ ? fluid_synth_get_active_voice_count(engine_->synth) : 0;
+  return engine_ ? engine_->fluid.fluid_synth_get_active_voice_count(engine_->synth) : 0;
 }
 
 }  // namespace duzidu

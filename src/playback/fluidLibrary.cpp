@@ -1,0 +1,75 @@
+#include "playback/fluidLibrary.h"
+
+#include <dlfcn.h>
+
+#include <mutex>
+
+namespace duzidu {
+
+namespace {
+
+std::mutex loading;
+std::string libraryFile = DUZIDU_FLUIDSYNTH_LIBRARY;
+bool tried = false;
+bool loaded = false;
+std::string failure;
+FluidLibrary functions;
+
+void ignoreLog(int, const char*, void*) {}
+
+bool load() {
+  // RTLD_LOCAL: the synthesizer's own dependencies stay out of the program's symbol lookup.
+  void* handle = ::dlopen(libraryFile.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* reason = ::dlerror();
+    failure = "the built-in synthesizer needs FluidSynth (" + libraryFile +
+              "), which does not load: " + (reason ? reason : "not found");
+    return false;
+  }
+  FluidLibrary found{};
+  bool complete = true;
+#define DUZIDU_FLUID_RESOLVE(name)                                           \
+  if (complete) {                                                            \
+    found.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name)); \
+    if (!found.name) {                                                       \
+      failure = libraryFile + " has no function " #name;                     \
+      complete = false;                                                      \
+    }                                                                        \
+  }
+  DUZIDU_FLUID_FUNCTIONS(DUZIDU_FLUID_RESOLVE)
+#undef DUZIDU_FLUID_RESOLVE
+  if (!complete) {
+    ::dlclose(handle);
+    return false;
+  }
+  // A missing sound device or font is an ordinary state here, not something to print about.
+  for (int level = 0; level < LAST_LOG_LEVEL; ++level)
+    found.fluid_set_log_function(level, ignoreLog, nullptr);
+  functions = found;
+  return true;  // the library stays loaded for the rest of the process
+}
+
+}  // namespace
+
+const FluidLibrary* fluidLibrary(std::string* error) {
+  std::lock_guard<std::mutex> lock(loading);
+  if (!tried) {
+    tried = true;
+    loaded = load();
+  }
+  if (!loaded && error) *error = failure;
+  return loaded ? &functions : nullptr;
+}
+
+bool fluidLibraryLoaded() {
+  std::lock_guard<std::mutex> lock(loading);
+  return loaded;
+}
+
+void setFluidLibraryFile(const std::string& file) {
+  std::lock_guard<std::mutex> lock(loading);
+  libraryFile = file;
+  tried = loaded = false;
+}
+
+}  // namespace duzidu
