@@ -1,11 +1,20 @@
 // One range edit (undo snapshot, the change, sort, re-timing, index rebuild) and its Undo on a
 // generated song of a million events.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "document/appState.h"
 #include "document/undoClipboard.h"
 #include "edit/rangeEdits.h"
 #include "edit/transpose.h"
+#include "model/smfFile.h"
+#include "model/smfWriter.h"
 #include "platform/viewHooks.h"
 #include "songGenerator.h"
 
@@ -103,9 +112,61 @@ void hugeSeventeenEdits(benchmark::State& state) {
   setViewHooks(nullptr);
 }
 
+// The whole of a huge song: a Transpose, its Undo and a Save (to a file in TMPDIR, flushed to
+// disk), each timed on its own, with the resident memory after each, and the same song written
+// into memory, the Save's yardstick. Wall-clock times: the Save's includes the disk's.
+void hugeWholeSongTransposeUndoSave(benchmark::State& state) {
+  OkHooks hooks;
+  setViewHooks(&hooks);
+  std::string file = (std::filesystem::temp_directory_path() /
+                      ("duzidu-save-" + std::to_string(getpid()) + ".mid"))
+                         .string();
+  // Wall-clock and CPU time of one step, as counters "<name>Ms" and "<name>CpuMs".
+  auto measure = [&state](const char* name, auto&& work) {
+    auto cpuNow = [] {
+      timespec now{};
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+      return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    };
+    double cpu = cpuNow();
+    auto begin = std::chrono::steady_clock::now();
+    work();
+    state.counters[std::string(name) + "Ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    state.counters[std::string(name) + "CpuMs"] = cpuNow() - cpu;
+  };
+  auto megabytes = [](size_t bytes) { return static_cast<double>(bytes) / (1 << 20); };
+  for (auto _ : state) {
+    state.PauseTiming();
+    clearUndo();
+    generateSong(currentSong, hugeEvents, 64);
+    markFrom = markThru = 0;
+    state.counters["loadedMB"] = megabytes(residentNow());
+    state.ResumeTiming();
+    measure("transpose", [] { transpose(); });
+    state.counters["transposeMB"] = megabytes(residentNow());
+    measure("undo", [] { undo(); });
+    state.counters["undoMB"] = megabytes(residentNow());
+    measure("save", [&] { saveSongFile(file, currentSong); });
+    state.counters["saveMB"] = megabytes(residentNow());
+    measure("write", [] {
+      std::vector<uint8_t> image;
+      writeSmf(currentSong, image);
+      benchmark::DoNotOptimize(image.data());
+    });
+    state.PauseTiming();
+    std::filesystem::remove(file);
+    clearUndo();
+    clearSong(currentSong);
+    state.ResumeTiming();
+  }
+  setViewHooks(nullptr);
+}
+
 }  // namespace
 
 BENCHMARK(hugeTransposeThenUndo)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(hugeWholeSongTransposeUndoSave)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(hugeSeventeenEdits)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(1024);
 
 BENCHMARK(deleteThenUndo)->Unit(benchmark::kMillisecond)->Iterations(5);

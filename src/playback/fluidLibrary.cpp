@@ -68,7 +68,7 @@ bool fluidLibraryLoaded() {
 
 void setFluidLibraryFile(const std::string& file) {
   std::lock_guard<std::mutex> lock(loading);
-  libraryFile = file;
+  libraryFile = file.empty() ? DUZIDU_FLUIDSYNTH_LIBRARY : file;
   tried = loaded = false;
 }
 

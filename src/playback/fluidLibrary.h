@@ -32,8 +32,8 @@ const FluidLibrary* fluidLibrary(std::string* error = nullptr);
 // Whether this process has loaded the library.
 bool fluidLibraryLoaded();
 
-// Tests: the file name to load instead of the one the program was built against; forgets an
-// earlier failure. Only while no synthesizer exists.
+// Tests: the file name to load instead of the one the program was built against (empty: that one
+// again); the next call loads afresh. Only while no synthesizer exists.
 void setFluidLibraryFile(const std::string& file);
 
 }  // namespace duzidu

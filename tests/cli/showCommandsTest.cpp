@@ -1,6 +1,8 @@
 // The tool's info, list, dump and copy commands on small files.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "support/byteBuilder.h"
 #include "support/cliRunner.h"
 
@@ -27,6 +29,24 @@ TEST(CliShow, Info) {
   EXPECT_EQ(r.out,
             "format: 1\ntracks: 2\ndivision: 96\nevents: 5\nwarnings: TrackCountMismatch\n"
             "length: 00:00:00.500\n");
+}
+
+// Fault guarded: the tool linked FluidSynth, so every command loaded some fifty sound and desktop
+// libraries (PulseAudio, SDL2, glib...) that only playing and rendering use.
+TEST(CliShow, CommandsThatNeitherPlayNorRenderLoadNoSoundLibrary) {
+  test::TempDir dir;
+  test::writeFile(dir.path("a.mid"), twoTrackFile());
+  ::setenv("LD_DEBUG", "libs", 1);  // the loader names every library it loads on stderr
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"info", dir.path("a.mid")}, {"list", dir.path("a.mid")},
+        {"copy", dir.path("a.mid"), dir.path("b.mid")}}) {
+    test::CliResult r = runCli(args);
+    EXPECT_EQ(r.exitCode, 0) << args[0];
+    EXPECT_NE(r.err.find("libc.so"), std::string::npos) << args[0] << ": the loader said nothing";
+    for (const char* library : {"libfluidsynth", "libpulse", "libSDL2", "libglib"})
+      EXPECT_EQ(r.err.find(library), std::string::npos) << args[0] << " loaded " << library;
+  }
+  ::unsetenv("LD_DEBUG");
 }
 
 TEST(CliShow, ListAndDump) {

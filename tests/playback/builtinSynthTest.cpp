@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/profile.h"
+#include "playback/fluidLibrary.h"
 #include "support/cliRunner.h"
 #include "support/wavFile.h"
 
@@ -41,6 +42,26 @@ TEST(SoundFontSearch, GeneralMidiFontsFolderByFolderSmallestFirst) {
                                       dir.path("sf2/same-GM.sf2"), dir.path("sf3/tiny-GM.sf3")}));
   EXPECT_EQ(findSoundFont(folders), dir.path("sf2/small-gm.SF3"));
   EXPECT_EQ(findSoundFont({dir.path("missing")}), "");
+}
+
+// The library is loaded only where the synthesizer is needed; missing, it is a reason there.
+TEST(SynthLibrary, AMissingLibraryIsAReasonWhereTheSynthesizerIsNeeded) {
+  setFluidLibraryFile("libfluidsynth-missing.so.0");
+  TempDir dir;
+  writeBytes(dir.path("font-GM.sf2"), 64);
+  SynthSettings settings;
+  settings.soundFont = dir.path("font-GM.sf2");
+  BuiltinSynth synth;
+  std::string error, absence;
+  EXPECT_FALSE(synth.openOffline(settings.soundFont, 44100, &error));
+  EXPECT_FALSE(synth.prepareLive(settings, &absence));
+  EXPECT_FALSE(isSoundFont(settings.soundFont));
+  EXPECT_FALSE(fluidLibraryLoaded());
+  setFluidLibraryFile("");
+  for (const std::string& reason : {error, absence}) {
+    EXPECT_NE(reason.find("needs FluidSynth (libfluidsynth-missing.so.0)"), std::string::npos)
+        << reason;
+  }
 }
 
 TEST(SynthSettingsTest, ProfileKeysAndTheirDefaults) {
