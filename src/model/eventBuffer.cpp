@@ -48,12 +48,6 @@ void fillFromRecord(Event* event, const uint8_t* record, uint32_t length) {
   event->prev = event->next = nullptr;
 }
 
-// Whether the event's block, sized in granules of 8 bytes as newEvent sizes it, takes `length`
-// data bytes as it is.
-bool blockHolds(const Event& event, uint32_t length) {
-  return (sizeof(Event) + event.length + 7) / 8 == (sizeof(Event) + length + 7) / 8;
-}
-
 void freeChain(Event* event) {
   while (event) {
     Event* next = event->next;
@@ -142,7 +136,7 @@ bool restoreEventList(Song& song, const EventBuffer* snapshot) {
   for (uint32_t offset = headerSize, size; (size = recordSizeAt(snapshot, offset)) != 0;
        offset += size) {
     uint32_t length = size - eventRecordFixedSize;
-    bool fits = lender && blockHolds(*lender, length);
+    bool fits = lender && eventBlockHolds(*lender, length);
     if (lender) lender = lender->next;
     if (fits) continue;
     Event* event = newEvent(length);
@@ -164,7 +158,7 @@ bool restoreEventList(Song& song, const EventBuffer* snapshot) {
     uint32_t length = size - eventRecordFixedSize;
     Event* event = old;
     if (old) old = old->next;
-    if (!event || !blockHolds(*event, length)) {
+    if (!event || !eventBlockHolds(*event, length)) {
       freeEvent(event);
       event = spare;
       spare = spare->next;

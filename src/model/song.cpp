@@ -169,10 +169,12 @@ Event* newEvent(uint32_t length) {
   return event;
 }
 
+bool eventBlockHolds(const Event& event, uint32_t length) {
+  return (eventBlockSize(event.length) + 7) / 8 == (eventBlockSize(length) + 7) / 8;
+}
+
 Event* resizeEventData(Event* event, uint32_t length) {
-  size_t oldSize = (eventBlockSize(event->length) + 7) / 8;
-  size_t newSize = (eventBlockSize(length) + 7) / 8;
-  if (oldSize == newSize) {
+  if (eventBlockHolds(*event, length)) {
     event->length = length;
     return event;
   }

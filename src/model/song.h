@@ -147,6 +147,8 @@ void sortEvents(Song& song);
 // Window thread only.
 Event* newEvent(uint32_t length);
 Event* resizeEventData(Event* event, uint32_t length);
+// Whether the event's block takes `length` data bytes as it is (the same size class).
+bool eventBlockHolds(const Event& event, uint32_t length);
 // A new, unlinked event with every field set: times and position 0, data copied from `bytes`
 // (left for the caller to fill when `bytes` is null).
 Event* makeEvent(uint32_t tick, int track, uint8_t status, uint8_t metaType, const void* bytes,
