@@ -2,18 +2,14 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QMetaObject>
-#include <QTimer>
 
 #include "app/fileCommands.h"
 #include "app/settings.h"
-#include "document/appState.h"
 #include "document/editBracket.h"
 #include "platform/commandIds.h"
 #include "platform/profile.h"
 #include "platform/viewHooks.h"
-#include "playback/transport.h"
 #include "ui/controlLinePanel.h"
 #include "ui/mainWindow.h"
 #include "ui/qtViewHooks.h"
@@ -56,23 +52,16 @@ bool Application::start() {
   window_->show();
   window_->showTrackList();
 
+  startMidiOutput();
+  midiStarted_ = true;
+
   if (!window_->controlLine()->startTimer()) {
     showError(msgInitFailed);
     return false;
   }
-  // As a posted message: the song is opened with every window and the timer in place. The MIDI
-  // output waits for the paint that shows it (probing the ports and opening the synthesizer's
-  // audio took longer than everything else before that paint), or a second at most should the
-  // window not be painted.
-  window_->installEventFilter(this);
+  // As a posted message: the song is opened with every window, the output and the timer in place.
   QMetaObject::invokeMethod(
-      this,
-      [this] {
-        initialLoad(commandLineFile_);
-        songLoaded_ = true;
-      },
-      Qt::QueuedConnection);
-  QTimer::singleShot(1000, this, &Application::startOutput);
+      this, [this] { initialLoad(commandLineFile_); }, Qt::QueuedConnection);
   // For the start-up benchmark: end as soon as the window has been painted with the song.
   if (qEnvironmentVariableIsSet("DUZIDU_QUIT_AFTER_FIRST_PAINT")) {
     QMetaObject::invokeMethod(
@@ -86,27 +75,7 @@ bool Application::start() {
   return true;
 }
 
-bool Application::eventFilter(QObject* watched, QEvent* event) {
-  // The window's update request paints it: the output starts right after.
-  if (watched == window_.get() && event->type() == QEvent::UpdateRequest && songLoaded_) {
-    window_->removeEventFilter(this);
-    QMetaObject::invokeMethod(this, &Application::startOutput, Qt::QueuedConnection);
-  }
-  return QObject::eventFilter(watched, event);
-}
-
-void Application::startOutput() {
-  if (!outputPending_) return;
-  outputPending_ = false;
-  startMidiOutput();
-  midiStarted_ = true;
-  // Play waited for the output.
-  if (rtmidiReady && currentSong.eventCount > 0 && !isSongBusy() && !playing && !resumePending)
-    hooks_->setControlEnabled(controlPlay, true);
-}
-
 void Application::shutDown() {
-  outputPending_ = false;
   // Playback and the MIDI output go first, then the settings, then the window's place.
   stopMidiOutput();
   midiStarted_ = false;

@@ -22,9 +22,8 @@ class Application : public QObject {
   ~Application() override;
 
   // Creates and shows the windows, reads the settings and starts the Control Line's timer; the
-  // song is opened as the first work of the event loop, and the MIDI output (the port probe, the
-  // built-in synthesizer) starts once the window has been painted with it. false (after the error
-  // box) when a step failed.
+  // song is opened as the first work of the event loop. false (after the error box) when a step
+  // failed.
   bool start();
   MainWindow* mainWindow() const { return window_.get(); }
   QtProfile& settings() { return profile_; }
@@ -33,20 +32,14 @@ class Application : public QObject {
   // Shut-down is complete: settings written, the program may end.
   void finished();
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void shutDown();
-  void startOutput();
 
   std::string commandLineFile_;
   QtProfile profile_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<QtViewHooks> hooks_;
   bool midiStarted_ = false;
-  bool songLoaded_ = false;  // the first song is in: the next paint shows it
-  bool outputPending_ = true;
 };
 
 }  // namespace duzidu
