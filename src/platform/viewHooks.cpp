@@ -18,6 +18,8 @@ const char* messageText(int messageId) {
     case msgSaveFailed: return "Failed to save file.";
     case msgExtPlayerFailed: return "Failed to start external player.";
     case msgTempFileFailed: return "Failed to create temporary file.";
+    case msgExtPlayerExited: return "The external player failed.";
+    case msgOutputLost: return "The MIDI server stopped: playback ended.";
     default: return nullptr;
   }
 }

@@ -36,6 +36,8 @@ inline constexpr int msgLoadFailed = 403;
 inline constexpr int msgSaveFailed = 404;
 inline constexpr int msgExtPlayerFailed = 405;
 inline constexpr int msgTempFileFailed = 406;
+inline constexpr int msgExtPlayerExited = 407;
+inline constexpr int msgOutputLost = 408;
 // The text of a message id; null for an id the table does not hold.
 const char* messageText(int messageId);
 inline constexpr const char* errorTitle = "Error !";

@@ -258,6 +258,28 @@ TEST(PlayCli, ThroughAPlayerWaitsForItsEndAndSigtermEndsIt) {
   EXPECT_EQ(WEXITSTATUS(status), 143);
 }
 
+// `play --player /bin/false` exited 0 without a word.
+TEST(PlayCli, APlayerThatFailsOrCannotStartFailsThePlay) {
+  test::TempDir dir;
+  std::string song = dir.path("s.mid");
+  {
+    Song s;
+    addEvent(s, 0, 0, 0x90, {60, 100});
+    test::readySong(s);
+    ASSERT_TRUE(saveSongFile(song, s));
+  }
+  test::CliResult r = runCli(cli, {"play", song, "--player", "/bin/false"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("ended with status 1"), std::string::npos) << r.err;
+  r = runCli(cli, {"play", song, "--player", "/bin/sh", "--player-args",
+                   "-c 'echo \"out.wav: Permission denied\" >&2; exit 1'"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("out.wav: Permission denied"), std::string::npos) << r.err;
+  r = runCli(cli, {"play", song, "--player", dir.path("no-such-player")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
+}
+
 TEST(PlayCli, WithoutPortOrPlayerItSaysSoAndFails) {
   if (std::filesystem::exists("/dev/snd/seq")) GTEST_SKIP() << "this machine has a sequencer";
   test::TempDir dir;

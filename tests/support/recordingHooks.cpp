@@ -87,8 +87,9 @@ void RecordingHooks::requestClose() {
   calls.push_back("requestClose");
 }
 
-void RecordingHooks::showError(int messageId, const std::string&) {
+void RecordingHooks::showError(int messageId, const std::string& text) {
   errors.push_back(messageId);
+  errorTexts.push_back(text);
   calls.push_back("error " + std::to_string(messageId));
 }
 
