@@ -97,6 +97,9 @@ uint32_t JackMidiOut::frameFor(MidiTime due) {
   if (anchored_) {
     double us = std::chrono::duration<double, std::micro>(due - anchorTime_).count();
     uint32_t anchored = anchorFrame_ + static_cast<uint32_t>(std::llround(us * rate_ / 1e6));
+    // A sound card's clock parts from the system's by milliseconds an hour; a dummy driver on a
+    // loaded machine falls behind and catches up by tens of ms a second: then the mapping follows
+    // JACK's, so the music stays with the playback clock.
     int64_t apart = static_cast<int32_t>(anchored - estimate);
     if (std::abs(apart) <= static_cast<int64_t>(period_.load(std::memory_order_relaxed)))
       frame = anchored;

@@ -56,8 +56,8 @@ class JackMidiOut : public MidiOut {
   std::atomic<bool> lost_{false};
   std::atomic<size_t> dropped_{0};
   // The producer's mapping of due times to frames: fixed, so messages keep the file's spacing to
-  // the frame, until JACK's own estimate parts from it by more than a period (a clock that drifts
-  // or a server that stalled).
+  // the frame, until JACK's own estimate parts from it by more than a period (the two clocks
+  // drift apart, or the server stalled).
   bool anchored_ = false;
   MidiTime anchorTime_{};
   uint32_t anchorFrame_ = 0;

@@ -100,7 +100,9 @@ pid_t spawnCli(const std::vector<std::string>& args) {
 }
 
 // Played from bar 2 with track 3 muted: resets, the chase, every later message in order and on
-// time (relative to the first timed one, within 10 ms plus one period), resets.
+// time (relative to the first timed one, within 20 ms plus one period), resets. Time is the wall
+// clock of the receiver's cycle: on a loaded machine the dummy driver's frames fall behind it and
+// catch up in bursts, and its periods run late by 10 ms and more.
 void checkPlayFromBar(const std::vector<test::ReceivedMessage>& got, const std::string& song,
                       double periodMs) {
   ASSERT_GE(got.size(), 64u);
@@ -119,9 +121,8 @@ void checkPlayFromBar(const std::vector<test::ReceivedMessage>& got, const std::
   for (size_t i = 0; i < due.size(); ++i) {
     const test::ReceivedMessage& m = got[37 + i];
     ASSERT_EQ(m.bytes, due[i].bytes) << "message " << i;
-    // Wall time: the dummy driver's frame count falls behind it on a loaded machine.
     double late = (m.micros - first->micros) / 1000.0 - (due[i].ms - due[0].ms);
-    EXPECT_LE(std::abs(late), 10.0 + periodMs) << "message " << i;
+    EXPECT_LE(std::abs(late), 20.0 + periodMs) << "message " << i;
   }
 }
 
@@ -196,6 +197,34 @@ TEST_F(PlayJack, SigintDuringAPauseStopsWithTheResets) {
   std::string song = dir.path("pause.mid");
   writePauseSong(song);
   checkSigintDuringPause(receiver, {"play", song, "--api", "jack"}, periodMs);
+}
+
+// Killing the JACK server during play left the tool spinning in its sender; only SIGKILL ended it.
+TEST_F(PlayJack, TheServerStoppingDuringPlayEndsTheToolWithExit1) {
+  std::string song = dir.path("pause.mid");
+  writePauseSong(song);
+  pid_t pid = spawnCli({"play", song, "--api", "jack"});
+  ASSERT_GT(pid, 0);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (receiver.count() < 33 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_GE(receiver.count(), 33u) << "the first note never arrived";
+  server.kill();
+  auto killed = std::chrono::steady_clock::now();
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() - killed < std::chrono::seconds(5))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  auto took = std::chrono::steady_clock::now() - killed;
+  if (ended == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  ASSERT_EQ(ended, pid) << "the tool went on after the server stopped";
+  EXPECT_LT(took, std::chrono::seconds(1));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 // The same through the ALSA sequencer, to the receiver's port as `ports` numbers it.
