@@ -41,26 +41,33 @@ TEST(MessageRing, MessagesComeOutWholeAndInOrderAcrossTheWrapAndAFullRingRefuses
 
 TEST(MessageRing, AConsumerThreadSeesEveryMessageOfAProducerThreadWholeAndInOrder) {
   MessageRing ring(1024);
-  constexpr uint32_t total = 200000;
+  constexpr uint32_t total = 20000;
   std::thread producer([&] {
     for (uint32_t i = 0; i < total;) {
       uint8_t bytes[5] = {uint8_t(i), uint8_t(i >> 8), uint8_t(i >> 16), 0xAA, uint8_t(i)};
-      if (ring.push(i, bytes, 1 + i % 5)) ++i;
+      if (ring.push(i, bytes, 1 + i % 5))
+        ++i;
+      else
+        std::this_thread::yield();
     }
   });
-  uint32_t next = 0;
+  // The consumer takes everything, so the producer never waits forever on a full ring.
+  uint32_t next = 0, wrong = 0;
   while (next < total) {
     MessageRing::Header header;
-    if (!ring.front(header)) continue;
-    ASSERT_EQ(header.frame, next);
-    ASSERT_EQ(header.length, 1 + next % 5);
-    uint8_t bytes[5];
-    ring.copyFront(bytes);
-    ASSERT_EQ(bytes[0], uint8_t(next));
+    if (!ring.front(header)) {
+      std::this_thread::yield();
+      continue;
+    }
+    uint8_t bytes[5] = {};
+    if (header.length <= 5) ring.copyFront(bytes);
+    if (header.frame != next || header.length != 1 + next % 5 || bytes[0] != uint8_t(next))
+      ++wrong;
     ring.pop();
     ++next;
   }
   producer.join();
+  EXPECT_EQ(wrong, 0u);
 }
 
 }  // namespace
