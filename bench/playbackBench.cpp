@@ -2,7 +2,8 @@
 // period 256 frames) through our JACK output to a receiver client that records the frame and the
 // monotonic time of every message.
 // - playbackAccuracy: an 8-second song of 2,000 notes on four channels (4,000 messages, a tick a
-//   millisecond so every due time is exact) played 10 times: messages lost; the error of each
+//   millisecond so every due time is exact) played 10 times: messages lost or out of place, the
+//   server's xruns; the error of each
 //   message's frame interval from the one before against the file's interval (median and 99th
 //   percentile, ms); |arrival - due| on the monotonic clock; the thread's CPU share.
 // - chaseDelivery: a song with 10,000 chase messages before the start point and a note on it: the
@@ -95,11 +96,15 @@ void playbackAccuracy(benchmark::State& state) {
   if (!rig.midi) return;
   makeSong();
   std::vector<uint32_t> due;
+  std::vector<std::vector<uint8_t>> expected;
   for (Event* e = currentSong.firstEvent; e; e = e->next)
-    if (e->status < 0xF0) due.push_back(e->timeMs);
+    if (e->status < 0xF0) {
+      due.push_back(e->timeMs);
+      expected.push_back({e->status, e->data[0], e->data[1]});
+    }
   const double framesPerMs = rig.receiver.sampleRate() / 1000.0;
   std::vector<double> intervalErrors, wallErrors;
-  size_t lost = 0;
+  size_t lost = 0, misplaced = 0;
   double cpuShare = 0;
   int plays = 0;
   for (auto _ : state) {
@@ -113,6 +118,9 @@ void playbackAccuracy(benchmark::State& state) {
         lost += 32 + due.size() + 32 - arrived;
         continue;
       }
+      // Every message in its place: a message lost and another arriving twice would cancel out.
+      for (size_t i = 0; i < due.size(); ++i)
+        if (got[first + i].bytes != expected[i]) ++misplaced;
       double originUs = static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(
                                                 rig.midi->clockOrigin().time_since_epoch())
                                                 .count());
@@ -130,6 +138,8 @@ void playbackAccuracy(benchmark::State& state) {
   state.counters["plays"] = plays;
   state.counters["messages"] = static_cast<double>(due.size());
   state.counters["lost"] = static_cast<double>(lost);
+  state.counters["misplaced"] = static_cast<double>(misplaced);
+  state.counters["xruns"] = static_cast<double>(rig.receiver.xruns());
   state.counters["interval_median_ms"] = percentile(intervalErrors, 0.5);
   state.counters["interval_p99_ms"] = percentile(intervalErrors, 0.99);
   const double twoFrames = 2 / framesPerMs;
