@@ -277,9 +277,16 @@ TEST(PlayCli, ThroughAPlayerWaitsForItsEndAndSigtermEndsIt) {
                                    "-c 'test -s \"$0\"'"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
 
-  pid_t pid = spawnCli({"play", song, "--player", "/bin/sh", "--player-args", "-c 'sleep 30'"});
+  // The signal goes only once the player runs: on a loaded machine the tool may take longer to
+  // start than any fixed wait, and a SIGTERM before its handler is in place ends it as 143 anyway
+  // but without stopping the player.
+  std::string started = dir.path("started");
+  pid_t pid = spawnCli({"play", song, "--player", "/bin/sh", "--player-args",
+                        "-c 'touch \"" + started + "\"; sleep 30'"});
   ASSERT_GT(pid, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (int i = 0; i < 1000 && access(started.c_str(), F_OK) != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(access(started.c_str(), F_OK), 0) << "the player did not start";
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
