@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/songRecovery.h"
+
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/editBracket.h"
@@ -38,6 +40,7 @@ void installSong(Song& loaded, const std::string& path) {
   fileName = path;
   markFrom = markThru = 0;
   afterEdit();
+  dropRecovery();  // the old song's changes were saved or discarded
   modified = false;
   clearUndo();
   resetPosition();
@@ -52,6 +55,7 @@ void newSong() {
   fileName.clear();
   markFrom = markThru = 0;
   afterEdit();
+  dropRecovery();
   modified = false;
   clearUndo();
   resetPosition();
@@ -74,6 +78,7 @@ bool loadSong(const std::string& path) {
 }
 
 void initialLoad(const std::string& commandLineFile) {
+  if (offerRecovery(commandLineFile)) return;
   if (commandLineFile.empty() || !loadSong(commandLineFile)) newSong();
 }
 
@@ -96,6 +101,7 @@ bool saveSongTo(const std::string& path) {
   fileName = path;
   modified = false;
   updateTitle();
+  recoverySaved(path);
   return true;
 }
 
@@ -144,6 +150,7 @@ bool closeSong() {
   emptySong();
   afterEdit();
   modified = false;
+  dropRecovery();
   return true;
 }
 

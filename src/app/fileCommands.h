@@ -34,8 +34,9 @@ std::string withSongExtension(const std::string& path);
 // at its start, nothing marked. A failure shows "Failed to load file." with the reason and leaves
 // the song as it was.
 bool loadSong(const std::string& path);
-// The first work after start-up: the file named on the command line, or (also when it cannot be
-// loaded) a new untitled song.
+// The first work after start-up: a recovery file of unsaved changes when there is one and the
+// user takes it, else the file named on the command line, or (also when it cannot be loaded) a
+// new untitled song.
 void initialLoad(const std::string& commandLineFile);
 // Asks whether to save a modified song that has events. false when the user cancelled, and also
 // when the user asked to save and the song could not be saved (its changes would be lost).

@@ -295,6 +295,19 @@ TEST_F(FileCommands, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.dir()), {}), 1);
 }
 
+// The editor replaced a read-only file as the tool did.
+TEST_F(FileCommands, SaveRefusesAReadOnlyFileWithTheToolsMessage) {
+  std::vector<uint8_t> old = songBytes(100);
+  std::string target = file("keep.mid", old);
+  loadModified(target);
+  ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+  EXPECT_FALSE(saveFile());
+  EXPECT_EQ(hooks.errorTexts, std::vector<std::string>{"Failed to save file.\n" + target +
+                                                       " is read-only"});
+  EXPECT_TRUE(modified);
+  EXPECT_EQ(test::readFile(target), old);
+}
+
 TEST_F(FileCommands, SaveWithoutEventsDoesNothing) {
   markModified();
   choose(dir.path("out.mid"));
