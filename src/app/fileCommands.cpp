@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/songRecovery.h"
-
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/editBracket.h"
@@ -119,24 +118,22 @@ bool saveFileAs() {
 
 namespace {
 
-enum class SaveQuestion { NotAsked, Cancelled, Saved, Discarded };
-
-SaveQuestion askToSave() {
-  if (!modified || currentSong.eventCount == 0) return SaveQuestion::NotAsked;
+// The save question; false when the command that asked must not go on: the user cancelled, or
+// wanted the changes kept and they could not be saved (the Save As dialog cancelled included).
+bool askToSave() {
+  if (!modified || currentSong.eventCount == 0) return true;
   switch (viewHooks().askQuestion(savePrompt, warningTitle)) {
-    case Answer::Yes:
-      // The user wants the changes kept: a cancelled or failed save must not discard them.
-      return saveFile() ? SaveQuestion::Saved : SaveQuestion::Cancelled;
-    case Answer::No: return SaveQuestion::Discarded;
+    case Answer::Yes: return saveFile();
+    case Answer::No: return true;
     case Answer::Cancel: break;
   }
-  return SaveQuestion::Cancelled;
+  return false;
 }
 
 }  // namespace
 
 bool querySave() {
-  if (askToSave() == SaveQuestion::Cancelled) return false;
+  if (!askToSave()) return false;
   modified = false;
   return true;
 }
@@ -158,7 +155,7 @@ bool closeSong() {
 // it as it was, unsaved changes and their marker included.
 void openFile() {
   if (isSongBusy()) return;
-  if (askToSave() == SaveQuestion::Cancelled) return;
+  if (!askToSave()) return;
   std::string path;
   if (!fileDialog("Open file", songFileFilter, "Open", path, songStartFolder())) return;
   loadSong(path);
@@ -166,7 +163,7 @@ void openFile() {
 
 void openNamedFile(const std::string& path) {
   if (isSongBusy() || path.empty()) return;
-  if (askToSave() == SaveQuestion::Cancelled) return;
+  if (!askToSave()) return;
   loadSong(path);
 }
 
