@@ -33,4 +33,11 @@ void showError(int messageId) {
   viewHooks().showError(messageId, text ? text : "");
 }
 
+void showError(int messageId, const std::string& reason) {
+  const char* text = messageText(messageId);
+  std::string message = text ? text : "";
+  if (!reason.empty()) message += (message.empty() ? "" : "\n") + reason;
+  viewHooks().showError(messageId, message);
+}
+
 }  // namespace duzidu

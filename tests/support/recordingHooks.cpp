@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/songRecovery.h"
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/undoClipboard.h"
@@ -27,6 +28,7 @@ void RecordingHooks::clear() {
   controls.clear();
   titles.clear();
   errors.clear();
+  errorTexts.clear();
   questions.clear();
   fileRequests.clear();
   closeRequests = 0;
@@ -128,6 +130,7 @@ void GlobalStateGuard::resetAll() {
   joinPlaybackThread();
   clearSong(currentSong);
   resetAppState();
+  resetRecovery();
   clearUndo();
   undoMemoryMB = defaultUndoMemoryMB;
   freeClipboard();
