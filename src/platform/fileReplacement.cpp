@@ -180,8 +180,9 @@ bool FileReplacement::begin(const std::string& path, std::string* error) {
   // where the file system allows it (and /proc lets us name it later): then nothing is left
   // behind whatever ends the process, SIGKILL included.
   std::string folder = folderOf(target_);
+  // Read and write, as mkstemp's: the song's writer maps the file shared, which needs both.
   if (unnamedAllowed && ::access("/proc/self/fd", X_OK) == 0)
-    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   unnamed_ = fd_ >= 0;
   if (!unnamed_) {
     // A short name of our own, so that a target name near the length limit still leaves room.
