@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "cli/cliCommand.h"
+#include "cli/cliOutput.h"
 #include "cli/editCommand.h"
+#include "cli/nothingToPlay.h"
 #include "model/smfFile.h"
 #include "playback/builtinSynth.h"
 #include "playback/songRender.h"
@@ -88,12 +90,15 @@ int runRender(const std::vector<std::string>& args) {
 
   std::string reason;
   if (!loadSongFile(in, currentSong, &reason)) return failLoad(reason);
+  reportWarnings(in, currentSong);
   uint32_t startTick = 0;
   if (!from.empty() && !parsePositionWord(from, &startTick))
     return usageError("--from: not a position: \"" + from + "\"");
   std::string bad;
   if (!mute.empty() && !muteTracks(mute, &bad))
     return usageError("--mute: not a track of the song: \"" + bad + "\"");
+  std::string nothing = nothingToPlay(currentSong, startTick);
+  if (!nothing.empty()) return fail("nothing to render: " + nothing);
 
   if (soundFont.empty()) soundFont = readSynthSettings().soundFont;
   if (soundFont.empty()) soundFont = findSoundFont();

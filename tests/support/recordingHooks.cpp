@@ -27,6 +27,7 @@ void RecordingHooks::clear() {
   controls.clear();
   titles.clear();
   errors.clear();
+  errorTexts.clear();
   questions.clear();
   fileRequests.clear();
   closeRequests = 0;
@@ -87,8 +88,9 @@ void RecordingHooks::requestClose() {
   calls.push_back("requestClose");
 }
 
-void RecordingHooks::showError(int messageId, const std::string&) {
+void RecordingHooks::showError(int messageId, const std::string& text) {
   errors.push_back(messageId);
+  errorTexts.push_back(text);
   calls.push_back("error " + std::to_string(messageId));
 }
 
