@@ -13,6 +13,7 @@
 #include "cli/nothingToPlay.h"
 #include "document/appState.h"
 #include "document/editBracket.h"
+#include "document/memoryGuard.h"
 #include "document/undoClipboard.h"
 #include "edit/controllerChord.h"
 #include "edit/paste.h"
@@ -283,7 +284,7 @@ bool runChord(EditArgs& args, std::string* error) {
 
 bool runCopy(EditArgs&, std::string* error) {
   if (!needEvents(error)) return false;
-  return copyToClipboard() || fail(error, "the clipboard could not be filled");
+  return copyToClipboard() || fail(error, "refused");
 }
 
 bool takePasteOptions(EditArgs& args, std::string* error) {
@@ -330,7 +331,7 @@ bool copyFileToClipboard(const std::string& path, std::string* error) {
     complete = appendEventRecord(copy, *event, event->tick, event->track);
   if (!complete) {
     freeEventBuffer(copy);
-    return fail(error, "the clipboard could not be filled");
+    return fail(error, notEnoughMemory("the clipboard"));
   }
   finishEventBuffer(copy);
   freeClipboard();
@@ -506,7 +507,8 @@ int runEdit(const std::vector<std::string>& args) {
       }
       lastName = name;
       error.clear();
-      bool done = run(operations, &error);
+      bool done = false;
+      runGuarded(name, [&] { done = run(operations, &error); });
       // The command's own message says more than the operation's "refused".
       if (!hooks.errors.empty()) error = hooks.errors.front();
       if (!done && operations.commandLineWrong) return usageError(name + ": " + error);

@@ -1,6 +1,7 @@
 // duzidu-cli: the editor's file operations without a window.
 #include <cstdio>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -73,5 +74,11 @@ int main(int argc, char** argv) {
     if (found->first == "edit") writeOut("operations:\n" + editOperationUsage());
     return finishOutput(0);
   }
-  return finishOutput(found->second.run(args));
+  try {
+    return finishOutput(found->second.run(args));
+  } catch (const std::bad_alloc&) {
+    // Reading and the operations say what ran short themselves; this is what is left (a listing).
+    std::fprintf(stderr, "duzidu-cli: Not enough memory for %s.\n", argv[1]);
+    return finishOutput(1);
+  }
 }

@@ -4,8 +4,10 @@
 
 #include "document/appState.h"
 #include "document/editBracket.h"
+#include "document/memoryGuard.h"
 #include "model/timing.h"
 #include "platform/profile.h"
+#include "platform/viewHooks.h"
 #include "playback/transport.h"
 
 namespace duzidu {
@@ -37,6 +39,7 @@ bool copyToClipboard() {
     freeEventBuffer(copy);
   }
   releaseSong();
+  if (!complete) viewHooks().showError(0, notEnoughMemory("the clipboard"));
   return complete;
 }
 
@@ -93,8 +96,6 @@ bool undo() {
   }
 
   Song restored;
-  restored.firstChunk = currentSong.firstChunk;
-  restored.lastChunk = currentSong.lastChunk;
   restored.format = snapshot->format;
   restored.division = snapshot->division;
   insertTracks(restored, 0, snapshot->trackCount);
@@ -102,14 +103,19 @@ bool undo() {
   rewindEventBuffer(snapshot);
   while (Event* event = readEventRecord(snapshot)) appendEvent(restored, event);
   if (snapshot->position < snapshot->used) {
-    // Out of memory part way: drop the partial song, keep the chunks, the song and the
-    // snapshot as they were.
-    restored.firstChunk = restored.lastChunk = nullptr;
+    // Out of memory part way: drop the partial song, keep the song and the snapshot as they
+    // were.
     clearSong(restored);
     undoRestoring = false;
     abandonEdit();
+    viewHooks().showError(0, notEnoughMemory("Undo"));
     return false;
   }
+  // The index's memory before the song is replaced: past that point nothing may run short.
+  restored.eventIndex.reserve(restored.eventCount);
+  // The chunks go over last: a shortage before leaves them with the song.
+  restored.firstChunk = currentSong.firstChunk;
+  restored.lastChunk = currentSong.lastChunk;
   currentSong.firstChunk = currentSong.lastChunk = nullptr;
   freeEventBuffer(snapshot);
 

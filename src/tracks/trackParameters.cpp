@@ -277,10 +277,6 @@ bool applyTrackParameters() {
   Change bankChange = planValue(bank, s.bank, s.bankEvent,
                                 control(controllerBankSelect, bank, s.bank), Action::Place);
 
-  if (made.failed()) {
-    releaseSong();
-    return false;
-  }
   if (!beforeEdit()) return false;
 
   applyAtHead(name);

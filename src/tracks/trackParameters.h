@@ -55,8 +55,9 @@ bool editTrackParameters();
 
 // Ok: applies trackParameterFields, which checkTrackParameterFields accepted, to sourceTrack
 // against editedSummary, inside its own edit bracket (the caller holds the song; the bracket
-// releases it). Returns false when the edit was refused (no memory): the song is unchanged and
-// released.
+// releases it). Returns false when the bracket refused the edit (no memory for its snapshot):
+// the song is unchanged and released; an event that cannot be made throws std::bad_alloc for
+// the command's memory guard.
 bool applyTrackParameters();
 
 }  // namespace duzidu
