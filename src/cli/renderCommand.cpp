@@ -13,7 +13,6 @@
 #include "playback/builtinSynth.h"
 #include "playback/songRender.h"
 #include "playback/wavWriter.h"
-#include "platform/profile.h"
 
 namespace duzidu::cli {
 
@@ -100,11 +99,12 @@ int runRender(const std::vector<std::string>& args) {
   std::string nothing = nothingToPlay(currentSong, startTick);
   if (!nothing.empty()) return fail("nothing to render: " + nothing);
 
-  if (soundFont.empty()) soundFont = readSynthSettings().soundFont;
+  // The tool reads no profile: the editor's "SoundFont" setting does not apply here.
   if (soundFont.empty()) soundFont = findSoundFont();
   if (soundFont.empty()) {
-    return fail(std::string("no sound font found: set \"SoundFont\" under \"") + profileAppEditor +
-                "\" in the profile, or give --soundfont PATH");
+    return fail("no General MIDI sound font found in /usr/share/sounds/sf2 or "
+                "/usr/share/sounds/sf3: give --soundfont PATH (the editor's \"SoundFont\" "
+                "setting does not apply to the tool)");
   }
   BuiltinSynth synth;
   if (!synth.openOffline(soundFont, static_cast<int>(rate), &reason)) return fail(reason);
