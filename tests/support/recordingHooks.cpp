@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/songRecovery.h"
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/undoClipboard.h"
@@ -129,6 +130,7 @@ void GlobalStateGuard::resetAll() {
   joinPlaybackThread();
   clearSong(currentSong);
   resetAppState();
+  resetRecovery();
   clearUndo();
   undoMemoryMB = defaultUndoMemoryMB;
   freeClipboard();
