@@ -2,6 +2,7 @@
 
 #include "app/fileCommands.h"
 #include "document/appState.h"
+#include "document/memoryGuard.h"
 #include "document/undoClipboard.h"
 #include "edit/controllerChord.h"
 #include "edit/paste.h"
@@ -47,7 +48,29 @@ void externalPlayerSettings() {
   if (rtmidiReady || useExtPlayer) viewHooks().setControlEnabled(controlPlay, true);
 }
 
-void dispatchCommand(int commandId) {
+namespace {
+
+// For the message when memory runs out in the command.
+const char* dispatchCommandName(int commandId) {
+  switch (commandId) {
+    case cmdUndo: return "Undo";
+    case cmdCopy: return "Copy";
+    case cmdPaste: return "Paste";
+    case cmdDelete: return "Delete";
+    case cmdClear: return "Clear";
+    case cmdSlide: return "Slide";
+    case cmdTranspose: return "Transpose";
+    case cmdVelocityScale: return "Velocity Scale";
+    case cmdControllerChord: return "Controller Chord";
+    case cmdNew: return "New";
+    case cmdOpen: return "Open";
+    case cmdSave: return "Save";
+    case cmdSaveAs: return "Save As";
+    default: return "this command";
+  }
+}
+
+void runDispatchCommand(int commandId) {
   switch (commandId) {
     case cmdExit: viewHooks().requestClose(); break;
     case cmdUndo: undo(); break;
@@ -85,6 +108,12 @@ void dispatchCommand(int commandId) {
 
     default: break;
   }
+}
+
+}  // namespace
+
+void dispatchCommand(int commandId) {
+  runGuarded(dispatchCommandName(commandId), [commandId] { runDispatchCommand(commandId); });
 }
 
 }  // namespace duzidu

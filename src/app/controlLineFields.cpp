@@ -1,6 +1,7 @@
 #include "app/controlLineFields.h"
 
 #include "document/appState.h"
+#include "events/eventFieldCheck.h"
 #include "model/positionText.h"
 #include "model/timing.h"
 
@@ -56,13 +57,34 @@ ControlLineTexts controlLineTexts() {
 }
 
 void controlLineTimeTyped(std::string_view text) {
-  uint32_t ms = parseTime(text.substr(0, typedTextLimit));
+  text = text.substr(0, typedTextLimit);
+  if (!timeTextValid(currentSong, text)) return;
+  uint32_t ms = parseTime(text);
   typedMove(ControlLineEditing::Time, msToTick(currentSong, ms));
 }
 
 void controlLinePositionTyped(std::string_view text) {
-  MusicalTime position = parsePosition(text.substr(0, typedTextLimit));
+  text = text.substr(0, typedTextLimit);
+  if (!positionTextValid(currentSong, text)) return;
+  MusicalTime position = parsePosition(text);
   typedMove(ControlLineEditing::Position, positionToTick(currentSong, position));
+}
+
+std::string controlLineFieldRefusal(ControlLineField field, std::string_view text) {
+  ControlLineTexts shown = controlLineTexts();
+  std::string what;
+  switch (field) {
+    case ControlLineField::Tempo:
+      if (text == shown.tempo || parameterTextValid(ParmKind::Tempo, text, &what)) return "";
+      return "Tempo " + what + ".";
+    case ControlLineField::Time:
+      if (text == shown.time || timeTextValid(currentSong, text, &what)) return "";
+      return "Time " + what + ".";
+    case ControlLineField::Position:
+      if (text == shown.position || positionTextValid(currentSong, text, &what)) return "";
+      return "Position " + what + ".";
+  }
+  return "";
 }
 
 }  // namespace duzidu

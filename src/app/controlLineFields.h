@@ -32,8 +32,15 @@ ControlLineTexts controlLineTexts();
 std::string tempoText(const Song& song, const Event* event);
 
 // Typed text in the time and position fields moves the cursor there (goToTick); the typing field
-// keeps its text. Parsing never fails: what is not understood counts as 0.
+// keeps its text. A text that is no time or position of the song (yet) moves nothing.
 void controlLineTimeTyped(std::string_view text);
 void controlLinePositionTyped(std::string_view text);
+
+// The fields the user can type into, for the check when the user leaves one.
+enum class ControlLineField { Tempo, Time, Position };
+// Why the text left in a field is refused, by the Event dialog's rules: "Position must be
+// BAR:BEAT:TICK ..."; empty when it is a valid entry or the field's own text. A valid tempo is
+// shown but changes nothing (a Tempo event does that).
+std::string controlLineFieldRefusal(ControlLineField field, std::string_view text);
 
 }  // namespace duzidu

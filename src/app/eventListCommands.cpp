@@ -5,6 +5,7 @@
 
 #include "document/appState.h"
 #include "document/editBracket.h"
+#include "document/memoryGuard.h"
 #include "edit/eventEdit.h"
 #include "document/restructure.h"
 #include "model/timing.h"
@@ -275,13 +276,31 @@ int openEventDialog() {
   return result;
 }
 
-void eventListCommand(int commandId) {
+namespace {
+
+// For the message when memory runs out in the command.
+const char* eventListCommandName(int commandId) {
+  switch (commandId) {
+    case cmdEventInsert: return "Insert Event";
+    case cmdEventDelete: return "Delete Event";
+    case cmdEventEdit: return "the Event dialog";
+    default: return "the event list";
+  }
+}
+
+void runEventListCommand(int commandId) {
   switch (commandId) {
     case cmdEventInsert: insertEvent(); break;
     case cmdEventDelete: deleteCurrentEvent(); break;
     case cmdEventEdit: openEventDialog(); break;
     default: break;
   }
+}
+
+}  // namespace
+
+void eventListCommand(int commandId) {
+  runGuarded(eventListCommandName(commandId), [commandId] { runEventListCommand(commandId); });
 }
 
 }  // namespace duzidu

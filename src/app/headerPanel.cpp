@@ -2,13 +2,14 @@
 
 #include "document/editBracket.h"
 #include "document/restructure.h"
+#include "events/eventFieldCheck.h"
 #include "platform/integerText.h"
+#include "platform/viewHooks.h"
 
 namespace duzidu {
 
 namespace {
 
-constexpr size_t dividerTextLimit = 15;
 constexpr int64_t highestDivision = 8192;
 
 }  // namespace
@@ -17,17 +18,32 @@ HeaderPanelValues headerPanelValues(const Song& song) {
   return {std::to_string(song.division), song.format == 0, std::to_string(song.trackCount)};
 }
 
+std::string headerPanelRefusal(const std::string& dividerText) {
+  std::string what;
+  if (dividerText == headerPanelValues(currentSong).divider ||
+      wholeNumberText(dividerText, 1, highestDivision, &what))
+    return "";
+  return "Division " + what + ".";
+}
+
 void applyHeaderPanel(const std::string& dividerText, bool type0Checked) {
-  int64_t division = fieldInteger(std::string_view(dividerText).substr(0, dividerTextLimit));
+  // The field as filled stands for the song's division, also one outside the range typed.
+  int64_t division = dividerText == headerPanelValues(currentSong).divider
+                         ? currentSong.division
+                         : fieldInteger(dividerText);
   int format = type0Checked ? 0 : 1;
   if (!beforeEdit()) return;
-  if (division >= 1 && division <= highestDivision && division != currentSong.division)
-    changeDivision(static_cast<int>(division));
+  if (division != currentSong.division) changeDivision(static_cast<int>(division));
   if (currentSong.format != format) setFormat(format);
   afterEdit();
 }
 
 bool headerPanelApply(const std::string& dividerText, bool type0Checked) {
+  std::string refused = headerPanelRefusal(dividerText);
+  if (!refused.empty()) {
+    viewHooks().showError(0, refused);
+    return false;
+  }
   if (!acquireSong()) return false;
   applyHeaderPanel(dividerText, type0Checked);
   return true;

@@ -16,10 +16,15 @@ struct HeaderPanelValues {
 };
 HeaderPanelValues headerPanelValues(const Song& song);
 
-// Division 1 ... 8192 that differs from the song's: changeDivision; then the format when it
-// differs. Runs the edit bracket even when nothing changes. The caller holds the song.
+// Why the division field cannot be applied ("Division must be a whole number from 1 to 8192."),
+// by the Event dialog's rule for numbers; empty when it can. The field as filled is accepted.
+std::string headerPanelRefusal(const std::string& dividerText);
+// A division that differs from the song's (headerPanelRefusal accepted it): changeDivision; then
+// the format when it differs. Runs the edit bracket even when nothing changes. The caller holds
+// the song.
 void applyHeaderPanel(const std::string& dividerText, bool type0Checked);
-// The Apply button: applyHeaderPanel under the edit lock; false (nothing done) while busy.
+// The Apply button: applyHeaderPanel under the edit lock; false (nothing done) while busy or
+// when the division is refused, which the error box says.
 bool headerPanelApply(const std::string& dividerText, bool type0Checked);
 
 }  // namespace duzidu

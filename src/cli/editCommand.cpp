@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <utility>
 
 #include "app/headerPanel.h"
 #include "cli/cliCommand.h"
 #include "cli/cliOutput.h"
+#include "cli/nothingToPlay.h"
 #include "document/appState.h"
 #include "document/editBracket.h"
+#include "document/memoryGuard.h"
 #include "document/undoClipboard.h"
 #include "edit/controllerChord.h"
 #include "edit/paste.h"
@@ -53,13 +56,13 @@ EditOperation findEditOperation(const std::string& name) {
   return found == operations().end() ? nullptr : found->second.run;
 }
 
+}  // namespace
+
 std::string editOperationUsage() {
   std::string text;
   for (const auto& [name, entry] : operations()) text += "  " + entry.usage + "\n";
   return text;
 }
-
-}  // namespace
 
 bool registerEditOperation(const char* name, const char* usage, EditOperation run) {
   return operations().emplace(name, OperationEntry{usage, run}).second;
@@ -135,6 +138,11 @@ bool EditArgs::takeFlag(const char* flag) {
   if (atEnd() || words[next] != flag) return false;
   ++next;
   return true;
+}
+
+bool EditArgs::wrongOption(std::string reason, std::string* error) {
+  commandLineWrong = true;
+  return fail(error, std::move(reason));
 }
 
 namespace {
@@ -252,6 +260,7 @@ bool runChord(EditArgs& args, std::string* error) {
       continue;
     }
     const std::string& word = args.peek();
+    if (word.rfind("--", 0) == 0) return args.wrongOption("unknown option " + word, error);
     if (rows == chordRowCount) return fail(error, "at most 8 rows, not \"" + word + "\"");
     if (!parseChordRow(word, &controllers[rows], &types[rows], &depths[rows]))
       return fail(error, "a row is CONTROLLER:TYPE:DEPTH with controller 0..127 and type 0..3, "
@@ -275,7 +284,7 @@ bool runChord(EditArgs& args, std::string* error) {
 
 bool runCopy(EditArgs&, std::string* error) {
   if (!needEvents(error)) return false;
-  return copyToClipboard() || fail(error, "the clipboard could not be filled");
+  return copyToClipboard() || fail(error, "refused");
 }
 
 bool takePasteOptions(EditArgs& args, std::string* error) {
@@ -322,7 +331,7 @@ bool copyFileToClipboard(const std::string& path, std::string* error) {
     complete = appendEventRecord(copy, *event, event->tick, event->track);
   if (!complete) {
     freeEventBuffer(copy);
-    return fail(error, "the clipboard could not be filled");
+    return fail(error, notEnoughMemory("the clipboard"));
   }
   finishEventBuffer(copy);
   freeClipboard();
@@ -351,8 +360,9 @@ bool runDivision(EditArgs& args, std::string* error) {
 bool runFormat(EditArgs& args, std::string* error) {
   long long format = 0;
   if (!args.takeInt("FORMAT", 0, 1, &format, error)) return false;
-  // Division 0 is no division the panel applies: only the format changes.
-  if (!headerPanelApply("0", format == 0) || currentSong.format != format)
+  // The division as the panel shows it: only the format changes.
+  if (!headerPanelApply(headerPanelValues(currentSong).divider, format == 0) ||
+      currentSong.format != format)
     return fail(error, "refused");
   return true;
 }
@@ -473,6 +483,13 @@ int runEdit(const std::vector<std::string>& args) {
   reportWarnings(options.in, currentSong);
   std::string error;
   if (!applyOptions(options, &error)) return usageError(error);
+  // A range past the last event holds nothing: every range operation would do nothing, and the
+  // edit would be written unchanged as though it had worked.
+  if (!options.from.empty() && markFrom > currentSong.lastEvent->tick) {
+    std::fprintf(stderr, "edit: --from lies after the song's last event, at %s: the range holds "
+                 "no events\n", lastEventText(currentSong).c_str());
+    return 1;
+  }
 
   CliHooks hooks;
   {
@@ -490,8 +507,11 @@ int runEdit(const std::vector<std::string>& args) {
       }
       lastName = name;
       error.clear();
-      bool done = run(operations, &error);
-      if (done && !hooks.errors.empty()) error = hooks.errors.front();
+      bool done = false;
+      runGuarded(name, [&] { done = run(operations, &error); });
+      // The command's own message says more than the operation's "refused".
+      if (!hooks.errors.empty()) error = hooks.errors.front();
+      if (!done && operations.commandLineWrong) return usageError(name + ": " + error);
       if (!done || !hooks.errors.empty()) {
         std::fprintf(stderr, "edit: %s: %s\n", name.c_str(),
                      error.empty() ? "failed" : error.c_str());

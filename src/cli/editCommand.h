@@ -21,7 +21,8 @@
 //
 // Return true when the operation did its work. Return false with `error` set (without the
 // operation's name in front; the tool adds it) when the words are wrong or the command refused to
-// run; the tool then prints the message to stderr, writes nothing and exits with 1.
+// run; the tool then prints the message to stderr, writes nothing and exits with 1, or with 2
+// after wrongOption (an unknown option or one without its value), as for the global options.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +35,8 @@ namespace duzidu::cli {
 struct EditArgs {
   std::vector<std::string> words;  // the operations and their arguments
   size_t next = 0;                 // the next word to take
+  // Set by wrongOption: the command line itself is wrong, so the tool exits 2, not 1.
+  bool commandLineWrong = false;
 
   bool atEnd() const { return next >= words.size(); }
   // The next word without taking it; empty at the end.
@@ -50,6 +53,9 @@ struct EditArgs {
                std::string* error);
   // Takes the next word when it equals `flag` ("--clip") and returns true; otherwise false.
   bool takeFlag(const char* flag);
+  // An unknown option, or an option without its value: sets `error` and commandLineWrong and
+  // returns false.
+  bool wrongOption(std::string reason, std::string* error);
 };
 
 using EditOperation = bool (*)(EditArgs& args, std::string* error);
@@ -58,6 +64,8 @@ using EditOperation = bool (*)(EditArgs& args, std::string* error);
 // Returns false when the name is taken already.
 bool registerEditOperation(const char* name, const char* usage, EditOperation run);
 bool isEditOperation(const std::string& name);
+// Every operation's usage, one indented line each.
+std::string editOperationUsage();
 
 // The reading of a position word shared with the global options; false when it is not one.
 bool parsePositionWord(const std::string& word, uint32_t* tick);

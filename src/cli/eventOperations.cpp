@@ -46,10 +46,10 @@ bool takeTypedFields(EditArgs& args, int parmSlots, TypedFields& typed, std::str
                                                         : nullptr;
     if (option) {
       ++args.next;
-      if (args.atEnd()) return fail(error, word + " needs a value");
+      if (args.atEnd()) return args.wrongOption(word + " needs a value", error);
       *option = &args.words[args.next++];
     } else if (word.rfind("--", 0) == 0) {
-      return fail(error, "unknown option " + word);
+      return args.wrongOption("unknown option " + word, error);
     } else if (typed.parmCount < parmSlots && !args.atOperation()) {
       typed.parms[typed.parmCount++] = word;
       ++args.next;

@@ -1,11 +1,13 @@
 // duzidu-cli: the editor's file operations without a window.
 #include <cstdio>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "cli/cliCommand.h"
 #include "cli/cliOutput.h"
+#include "cli/editCommand.h"
 
 namespace duzidu::cli {
 
@@ -21,11 +23,19 @@ std::map<std::string, Registered>& commands() {
   return table;
 }
 
+std::string usageText() {
+  std::string text = "usage:\n";
+  for (const auto& [name, command] : commands())
+    text += std::string("  duzidu-cli ") + command.usage + "\n";
+  return text + "Run `duzidu-cli edit --help` for the edit operations.\n";
+}
+
 int usage() {
-  std::fprintf(stderr, "usage:\n");
-  for (const auto& [name, command] : commands()) std::fprintf(stderr, "  duzidu-cli %s\n", command.usage);
+  std::fputs(usageText().c_str(), stderr);
   return 2;
 }
+
+bool asksForHelp(const std::string& word) { return word == "--help" || word == "-h"; }
 
 }  // namespace
 
@@ -48,11 +58,27 @@ int failSave(const std::string& reason) {
 int main(int argc, char** argv) {
   using namespace duzidu::cli;
   if (argc < 2) return usage();
+  if (asksForHelp(argv[1])) {
+    writeOut(usageText());
+    return finishOutput(0);
+  }
   auto found = commands().find(argv[1]);
   if (found == commands().end()) {
     std::fprintf(stderr, "duzidu-cli: unknown command '%s'\n", argv[1]);
     return usage();
   }
   std::vector<std::string> args(argv + 2, argv + argc);
-  return finishOutput(found->second.run(args));
+  // A command's help is its usage line; edit's also lists the operations.
+  if (argc == 3 && asksForHelp(args[0])) {
+    writeOut(std::string("usage: duzidu-cli ") + found->second.usage + "\n");
+    if (found->first == "edit") writeOut("operations:\n" + editOperationUsage());
+    return finishOutput(0);
+  }
+  try {
+    return finishOutput(found->second.run(args));
+  } catch (const std::bad_alloc&) {
+    // Reading and the operations say what ran short themselves; this is what is left (a listing).
+    std::fprintf(stderr, "duzidu-cli: Not enough memory for %s.\n", argv[1]);
+    return finishOutput(1);
+  }
 }

@@ -14,6 +14,7 @@
 #include "app/controlLine.h"
 #include "cli/cliCommand.h"
 #include "cli/editCommand.h"
+#include "cli/nothingToPlay.h"
 #include "model/smfFile.h"
 #include "model/song.h"
 #include "platform/viewHooks.h"
@@ -151,7 +152,7 @@ int playThroughPlayer(const PlayOptions& options, uint32_t startTick) {
   startPlayback(startTick);
   if (!playing) {
     removeTempFile();
-    return 1;  // the reason has been printed, or there is nothing to play from there
+    return 1;  // the reason has been printed
   }
   int code = playUntilEnd();
   removeTempFile();
@@ -170,8 +171,6 @@ int playThroughPorts(const PlayOptions& options, uint32_t startTick) {
   int code = 1;
   if (!rtmidiReady) {
     std::fprintf(stderr, "play: no MIDI output port to play to (and no --player given)\n");
-  } else if (currentSong.eventCount == 0) {
-    code = 0;
   } else {
     startPlayback(startTick);
     if (playing) {
@@ -228,6 +227,11 @@ int runPlay(const std::vector<std::string>& args) {
     return usageError("play", "--from: not a position: " + options.from);
   std::string error;
   if (!options.mute.empty() && !muteTracks(options.mute, &error)) return usageError("play", error);
+  std::string nothing = nothingToPlay(currentSong, startTick);
+  if (!nothing.empty()) {
+    std::fprintf(stderr, "play: nothing to play: %s\n", nothing.c_str());
+    return 1;
+  }
 
   PrintingHooks hooks;
   setViewHooks(&hooks);

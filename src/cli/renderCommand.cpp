@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "cli/cliCommand.h"
+#include "cli/cliOutput.h"
 #include "cli/editCommand.h"
+#include "cli/nothingToPlay.h"
 #include "model/smfFile.h"
 #include "playback/builtinSynth.h"
 #include "playback/songRender.h"
 #include "playback/wavWriter.h"
-#include "platform/profile.h"
 
 namespace duzidu::cli {
 
@@ -88,18 +89,22 @@ int runRender(const std::vector<std::string>& args) {
 
   std::string reason;
   if (!loadSongFile(in, currentSong, &reason)) return failLoad(reason);
+  reportWarnings(in, currentSong);
   uint32_t startTick = 0;
   if (!from.empty() && !parsePositionWord(from, &startTick))
     return usageError("--from: not a position: \"" + from + "\"");
   std::string bad;
   if (!mute.empty() && !muteTracks(mute, &bad))
     return usageError("--mute: not a track of the song: \"" + bad + "\"");
+  std::string nothing = nothingToPlay(currentSong, startTick);
+  if (!nothing.empty()) return fail("nothing to render: " + nothing);
 
-  if (soundFont.empty()) soundFont = readSynthSettings().soundFont;
+  // The tool reads no profile: the editor's "SoundFont" setting does not apply here.
   if (soundFont.empty()) soundFont = findSoundFont();
   if (soundFont.empty()) {
-    return fail(std::string("no sound font found: set \"SoundFont\" under \"") + profileAppEditor +
-                "\" in the profile, or give --soundfont PATH");
+    return fail("no General MIDI sound font found in /usr/share/sounds/sf2 or "
+                "/usr/share/sounds/sf3: give --soundfont PATH (the editor's \"SoundFont\" "
+                "setting does not apply to the tool)");
   }
   BuiltinSynth synth;
   if (!synth.openOffline(soundFont, static_cast<int>(rate), &reason)) return fail(reason);

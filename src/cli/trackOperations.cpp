@@ -145,6 +145,11 @@ bool runTrackParams(EditArgs& args, std::string* error) {
     std::string option = args.peek();
     args.next++;
     bool ok = true;
+    bool known = option == "--name" || option == "--port" || option == "--channel" ||
+                 option == "--volume" || option == "--pan" || option == "--bank" ||
+                 option == "--patch";
+    if (!known) return args.wrongOption("unknown option " + option, error);
+    if (args.atEnd()) return args.wrongOption(option + " needs a value", error);
     if (option == "--name")
       ok = args.takeWord("T", &fields.name, error);
     else if (option == "--port")
@@ -157,10 +162,8 @@ bool runTrackParams(EditArgs& args, std::string* error) {
       ok = args.takeWord("P", &fields.pan, error);
     else if (option == "--bank")
       ok = takeListItem(args, "B", 0, &fields.bankItem, error);
-    else if (option == "--patch")
-      ok = takeListItem(args, "P", 1, &fields.patchItem, error);
     else
-      return fail(error, "unknown option \"" + option + "\"");
+      ok = takeListItem(args, "P", 1, &fields.patchItem, error);
     if (!ok) return false;
   }
   currentTrack = int32_t(track);

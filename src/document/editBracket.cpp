@@ -4,6 +4,7 @@
 
 #include "document/appState.h"
 #include "document/document.h"
+#include "document/memoryGuard.h"
 #include "document/undoClipboard.h"
 #include "platform/commandIds.h"
 #include "platform/viewHooks.h"
@@ -56,6 +57,9 @@ void pausePlaybackForChange() {
 
 namespace {
 
+bool bracketOpen = false;
+EventBuffer* bracketSnapshot = nullptr;
+
 std::vector<SongChangedListener>& songChangedListeners() {
   static std::vector<SongChangedListener> listeners;
   return listeners;
@@ -84,9 +88,21 @@ bool beforeEdit() {
   pausePlaybackForChange();
   if (!pushUndoSnapshot()) {
     abandonEdit();
+    viewHooks().showError(0, notEnoughMemory("the undo snapshot"));
     return false;
   }
+  bracketOpen = true;
+  bracketSnapshot = undoRestoring || currentSong.eventCount == 0 ? nullptr : undoStack[0];
   return true;
+}
+
+bool editBracketOpen() { return bracketOpen; }
+
+EventBuffer* editBracketSnapshot() { return bracketSnapshot; }
+
+void closeEditBracket() {
+  bracketOpen = false;
+  bracketSnapshot = nullptr;
 }
 
 void addSongChangedListener(SongChangedListener listener) {
@@ -95,16 +111,19 @@ void addSongChangedListener(SongChangedListener listener) {
 
 void afterEdit() {
   rebuildIndex(currentSong);
+  closeEditBracket();
   releaseSong();
+  // Before anything that may run out of memory: the edit is done and must never pass as saved.
+  markModified();
   for (SongChangedListener listener : songChangedListeners()) listener();
   refreshListViews();
-  markModified();
   viewHooks().refreshHeaderPanel();
   resumeAndEnable();
   viewHooks().refreshControlLine();
 }
 
 void abandonEdit() {
+  closeEditBracket();
   releaseSong();
   resumeAndEnable();
   viewHooks().refreshControlLine();

@@ -6,6 +6,8 @@
 //   afterEdit();                     // also releases the song
 #pragma once
 
+#include "model/eventBuffer.h"
+
 namespace duzidu {
 
 bool isSongBusy();
@@ -29,6 +31,13 @@ void afterEdit();
 // Ends a bracket without a change (a refused or abandoned edit): releases the song and resumes
 // playback; the song is not marked modified.
 void abandonEdit();
+
+// Between a beforeEdit that went through and the index its afterEdit rebuilt: the song may be
+// half changed. The memory guard then puts it back from the bracket's snapshot (null when the
+// song had no events, or Undo's own bracket took none) and closes the bracket.
+bool editBracketOpen();
+EventBuffer* editBracketSnapshot();
+void closeEditBracket();
 
 // What the layers above derive from the song (the track summary) goes out of date with every
 // completed edit: afterEdit calls each listener before the views refresh.

@@ -4,8 +4,10 @@
 
 #include "document/appState.h"
 #include "document/editBracket.h"
+#include "document/memoryGuard.h"
 #include "model/timing.h"
 #include "platform/profile.h"
+#include "platform/viewHooks.h"
 #include "playback/transport.h"
 
 namespace duzidu {
@@ -37,6 +39,7 @@ bool copyToClipboard() {
     freeEventBuffer(copy);
   }
   releaseSong();
+  if (!complete) viewHooks().showError(0, notEnoughMemory("the clipboard"));
   return complete;
 }
 
@@ -97,6 +100,7 @@ bool undo() {
   if (!restoreEventList(currentSong, snapshot)) {
     undoRestoring = false;
     abandonEdit();
+    viewHooks().showError(0, notEnoughMemory("Undo"));
     return false;
   }
   currentSong.format = snapshot->format;

@@ -105,13 +105,7 @@ bool controllerChord() {
   }
   PendingEvents fresh;
   fresh.reserve(needed);
-  while (fresh.size() < needed) {
-    if (!fresh.add(newEvent(2))) break;
-  }
-  if (fresh.size() < needed) {
-    releaseSong();
-    return false;
-  }
+  while (fresh.size() < needed) fresh.add(newEvent(2));
   if (!beforeEdit()) return false;
 
   size_t used = 0;

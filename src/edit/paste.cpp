@@ -32,13 +32,7 @@ bool paste() {
   const size_t count = eventBufferRecordCount(clipboard);
   pasted.reserve(count);
   rewindEventBuffer(clipboard);
-  while (pasted.size() < count) {
-    if (!pasted.add(readEventRecord(clipboard))) break;
-  }
-  if (pasted.size() < count) {
-    releaseSong();
-    return false;
-  }
+  while (pasted.size() < count) pasted.add(readEventRecord(clipboard));
   if (!beforeEdit()) return false;
 
   Song& song = currentSong;

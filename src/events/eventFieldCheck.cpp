@@ -162,6 +162,41 @@ bool timeText(std::string_view text) {
   return s.atEnd() && seconds * 1000 + 999 <= UINT32_MAX;
 }
 
+}  // namespace
+
+bool timeTextValid(const Song& song, std::string_view text, std::string* what) {
+  const char* need = nullptr;
+  if (!timeText(text))
+    need = "must be a time such as 00:01:30.250 (minutes and seconds below 60)";
+  else if (msToTick(song, parseTime(trim(text))) > lastSongTick)
+    need = "lies beyond the last tick a song can hold";
+  if (need && what) *what = need;
+  return !need;
+}
+
+bool positionTextValid(const Song& song, std::string_view text, std::string* what) {
+  bool valid = positionText(text);
+  if (valid) {
+    // The position must exist in the song's bars: beat and tick within their bar and beat, and
+    // a bar the packed form holds.
+    MusicalTime position = parsePosition(trim(text));
+    uint32_t tick = positionToTick(song, position);
+    valid = tick <= lastSongTick && tickToPosition(song, tick) == position;
+  }
+  if (!valid && what)
+    *what = "must be BAR:BEAT:TICK with the beat and tick within the song's bar and beat (bar up "
+            "to 16384)";
+  return valid;
+}
+
+bool wholeNumberText(std::string_view text, int64_t min, int64_t max, std::string* what) {
+  if (wholeNumber(text, min, max)) return true;
+  if (what) *what = range(min, max);
+  return false;
+}
+
+namespace {
+
 FieldRefusal refuse(EventField field, std::string name, const std::string& what) {
   return FieldRefusal{field, name + " " + what + "."};
 }
@@ -263,29 +298,15 @@ FieldRefusal checkEventFields(const EventDialogFields& fields, const Song& song,
   // Time: as Ok decides it, the real time when it was changed, else the MIDI time.
   char shown[timeTextSize > positionTextSize ? timeTextSize : positionTextSize];
   uint32_t ms = edited.timeMs;
+  std::string what;
   if (fields.realTime != formatTime(edited.timeMs, shown)) {
-    if (!timeText(fields.realTime))
-      return refuse(EventField::RealTime, "Real Time",
-                    "must be a time such as 00:01:30.250 (minutes and seconds below 60)");
+    if (!timeTextValid(song, fields.realTime, &what))
+      return refuse(EventField::RealTime, "Real Time", what);
     ms = parseTime(trim(fields.realTime));
   }
-  if (ms != edited.timeMs) {
-    if (msToTick(song, ms) > lastSongTick)
-      return refuse(EventField::RealTime, "Real Time", "lies beyond the last tick a song can hold");
-  } else if (fields.midiTime != formatPosition(edited.position, shown)) {
-    MusicalTime position = parsePosition(trim(fields.midiTime));
-    bool valid = positionText(fields.midiTime);
-    if (valid && position != edited.position) {
-      // The position must exist in the song's bars: beat and tick within their bar and beat,
-      // and a bar the packed form holds.
-      uint32_t tick = positionToTick(song, position);
-      valid = tick <= lastSongTick && tickToPosition(song, tick) == position;
-    }
-    if (!valid)
-      return refuse(EventField::MidiTime, "MIDI Time",
-                    "must be BAR:BEAT:TICK with the beat and tick within the song's bar and beat "
-                    "(bar up to 16384)");
-  }
+  if (ms == edited.timeMs && fields.midiTime != formatPosition(edited.position, shown) &&
+      !positionTextValid(song, fields.midiTime, &what))
+    return refuse(EventField::MidiTime, "MIDI Time", what);
 
   if (fields.trackShown && !wholeNumber(fields.track, 0, highestTrack))
     return refuse(EventField::Track, "Track", range(0, highestTrack));
@@ -300,7 +321,6 @@ FieldRefusal checkEventFields(const EventDialogFields& fields, const Song& song,
   };
   for (const Parameter& p : {Parameter{t.parm1, t.parm1Label, fields.parm1, EventField::Parm1},
                              Parameter{t.parm2, t.parm2Label, fields.parm2, EventField::Parm2}}) {
-    std::string what;
     if (p.kind == K::None || untouched(p.kind, p.text, edited)) continue;
     if (!parameterTextValid(p.kind, p.text, &what))
       return refuse(p.field, fieldName(p.label, p.kind), what);

@@ -28,6 +28,16 @@ inline constexpr int64_t fastestTempo = 60000000;
 // says what the field takes, without the field's name: "must be a whole number from 0 to 127".
 bool parameterTextValid(ParmKind kind, std::string_view text, std::string* what = nullptr);
 
+// The rule of the numeric fields: a whole number in [min, max], blanks around it and a leading
+// "+" allowed; when it is not, `what` (if given) says "must be a whole number from MIN to MAX".
+bool wholeNumberText(std::string_view text, int64_t min, int64_t max, std::string* what = nullptr);
+
+// A real time such as 00:01:30.250, and one whose tick the song can hold; a position
+// BAR:BEAT:TICK (or BEAT:TICK, TICK) that exists in the song's bars. When not, `what` says what
+// the field takes, without its name.
+bool timeTextValid(const Song& song, std::string_view text, std::string* what = nullptr);
+bool positionTextValid(const Song& song, std::string_view text, std::string* what = nullptr);
+
 // Checks every field Ok reads for the selected type, in the dialog's order (time, track,
 // channel, parameters); the first refused field, or none. A time field is checked where it
 // decides the new tick: Real Time when it was changed, else MIDI Time; both must lead to a tick

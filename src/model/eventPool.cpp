@@ -15,6 +15,20 @@
 
 namespace duzidu {
 
+namespace {
+
+long allocationsLeft = -1;
+
+// The test hook's count: true for the one allocation that is to fail.
+bool injectedFailure() {
+  if (allocationsLeft < 0) return false;
+  return allocationsLeft-- == 0;
+}
+
+}  // namespace
+
+void failAllocationAfter(long count) { allocationsLeft = count; }
+
 #ifndef DUZIDU_PLAIN_HEAP
 namespace {
 
@@ -41,6 +55,7 @@ constexpr size_t largeArray = 4 * hugePage;
 #endif
 
 void* allocateLargeArray(size_t bytes) {
+  if (injectedFailure()) return nullptr;
 #ifndef DUZIDU_PLAIN_HEAP
   if (bytes >= largeArray) return mapHuge(bytes);
 #endif
@@ -61,7 +76,9 @@ void freeLargeArray(void* block, [[maybe_unused]] size_t bytes) {
 // Under the address sanitizer every event is a heap block of its own, so that a use after free
 // or a leak of one event is reported.
 // Blocks are sized in whole granules as in the pool, since callers rely on that slack.
-void* poolAllocate(size_t size) { return std::malloc((size + 7) / 8 * 8); }
+void* poolAllocate(size_t size) {
+  return injectedFailure() ? nullptr : std::malloc((size + 7) / 8 * 8);
+}
 void poolFree(void* block, size_t) { std::free(block); }
 #else
 
@@ -111,6 +128,7 @@ size_t roundUp(size_t size) { return (size + granule - 1) / granule * granule; }
 }  // namespace
 
 void* poolAllocate(size_t size) {
+  if (injectedFailure()) return nullptr;
   size = roundUp(size);
   if (size > largestPooled) return std::malloc(size);
   FreeBlock*& list = pool.freeLists[size / granule];

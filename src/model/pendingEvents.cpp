@@ -1,5 +1,7 @@
 #include "model/pendingEvents.h"
 
+#include <new>
+
 namespace duzidu {
 
 PendingEvents::~PendingEvents() {
@@ -7,10 +9,13 @@ PendingEvents::~PendingEvents() {
 }
 
 Event* PendingEvents::add(Event* event) {
-  if (event)
+  if (!event) throw std::bad_alloc();
+  try {
     events_.push_back(event);
-  else
-    failed_ = true;
+  } catch (const std::bad_alloc&) {
+    freeEvent(event);
+    throw;
+  }
   return event;
 }
 

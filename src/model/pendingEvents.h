@@ -1,6 +1,8 @@
 // Events made ahead of an edit, so that a lack of memory refuses the edit before the song
-// changes. The holder frees every event it still holds when it goes: a refused or abandoned
-// edit needs no clean-up of its own. Once the edit has linked them into the song, release().
+// changes: add throws std::bad_alloc for an event that could not be made, which the command's
+// memory guard turns into a refusal. The holder frees every event it still holds when it goes:
+// a refused or abandoned edit needs no clean-up of its own. Once the edit has linked them into
+// the song, release().
 #pragma once
 
 #include <cstddef>
@@ -17,10 +19,8 @@ class PendingEvents {
   PendingEvents& operator=(const PendingEvents&) = delete;
   ~PendingEvents();
 
-  // Holds the event and returns it. A null event (memory ran out) is remembered: see failed().
+  // Holds the event and returns it. A null event (memory ran out) throws std::bad_alloc.
   Event* add(Event* event);
-  // true when an add was given null.
-  bool failed() const { return failed_; }
 
   void reserve(size_t count) { events_.reserve(count); }
   size_t size() const { return events_.size(); }
@@ -34,7 +34,6 @@ class PendingEvents {
 
  private:
   std::vector<Event*> events_;
-  bool failed_ = false;
 };
 
 }  // namespace duzidu

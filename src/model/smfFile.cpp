@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "model/smfReader.h"
@@ -131,8 +132,10 @@ void FileImage::close() {
 
 bool FileImage::changed() const { return guard_ && guard_->changed; }
 
-bool readSongBytes(const uint8_t* bytes, size_t size, const std::string& path, Song& song,
-                   std::string* error) {
+namespace {
+
+bool readSongBytesOrThrow(const uint8_t* bytes, size_t size, const std::string& path, Song& song,
+                          std::string* error) {
   if (readSmf(bytes, size, song) != 0) {
     // Without a header and without events the file is most likely something else altogether.
     bool noHeader = (song.warnings & MissingHeader) != 0;
@@ -157,6 +160,19 @@ bool readSongBytes(const uint8_t* bytes, size_t size, const std::string& path, S
   }
   rebuildIndex(song);
   return true;
+}
+
+}  // namespace
+
+bool readSongBytes(const uint8_t* bytes, size_t size, const std::string& path, Song& song,
+                   std::string* error) {
+  try {
+    return readSongBytesOrThrow(bytes, size, path, song, error);
+  } catch (const std::bad_alloc&) {
+    // Never half a song: what was read goes, and the memory with it.
+    clearSong(song);
+    return fail(error, "Not enough memory for the events of " + path + ".");
+  }
 }
 
 bool readSongImage(const FileImage& image, const std::string& path, Song& song,
@@ -239,7 +255,11 @@ bool saveSongFile(const std::string& path, const Song& song, std::string* error)
   if (!file.begin(path, error)) return false;
   FileOutput output(file.fd(), path);
   auto place = [&output](size_t size, std::string* reason) { return output.place(size, reason); };
-  if (!writeSmf(song, place, error) || !output.finish(error)) return false;
+  try {
+    if (!writeSmf(song, place, error) || !output.finish(error)) return false;
+  } catch (const std::bad_alloc&) {
+    return fail(error, "Not enough memory for the file image of " + path + ".");
+  }
   return file.commit(error);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <vector>
 
 namespace duzidu {
@@ -91,7 +92,8 @@ class TrackStream {
     if (status != statusMeta) running_ = status;
     if (n > static_cast<uint32_t>(end_ - p_)) return mismatch(song);
     Event* event = newEvent(n);
-    if (!event) return mismatch(song);
+    // A song read in part would pass for the whole file: the load is refused instead.
+    if (!event) throw std::bad_alloc();
     event->index = 0;
     event->tick = tick_;
     event->timeMs = 0xFFFFFFFF;

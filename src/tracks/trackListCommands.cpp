@@ -2,6 +2,7 @@
 
 #include "document/appState.h"
 #include "document/editBracket.h"
+#include "document/memoryGuard.h"
 #include "document/restructure.h"
 #include "model/song.h"
 #include "model/timing.h"
@@ -191,7 +192,24 @@ std::vector<TrackMenuState> trackMenuStates() {
   return states;
 }
 
-void trackListCommand(int commandId) {
+namespace {
+
+// For the message when memory runs out in the command.
+const char* trackListCommandName(int commandId) {
+  switch (commandId) {
+    case cmdTrackDelete: return "Delete Track";
+    case cmdTrackInsert: return "Insert Track";
+    case cmdTrackEdit: return "Track Parameters";
+    case cmdTrackClone: return "Clone Track";
+    case cmdTrackSort: return "Sort Tracks";
+    case cmdTrackSplit: return "Split by Channel";
+    case cmdTrackMerge: return "Merge Tracks";
+    case cmdTrackFindClones: return "Find Clones";
+    default: return "the track list";
+  }
+}
+
+void runTrackListCommand(int commandId) {
   // Commands read the summary; the window would have rebuilt it before handling the message.
   rebuildTrackSummary();
   switch (commandId) {
@@ -211,6 +229,12 @@ void trackListCommand(int commandId) {
     case cmdTrackMerge: mergeTracks(); break;
     default: break;
   }
+}
+
+}  // namespace
+
+void trackListCommand(int commandId) {
+  runGuarded(trackListCommandName(commandId), [commandId] { runTrackListCommand(commandId); });
 }
 
 }  // namespace duzidu

@@ -208,10 +208,6 @@ bool splitByChannel() {
       heads.add(makeEvent(0, 0, statusMeta, metaPort, &port, 1));
     }
   }
-  if (heads.failed()) {
-    releaseSong();
-    return false;
-  }
   if (!beforeEdit()) return false;
 
   int32_t trackOf[16];

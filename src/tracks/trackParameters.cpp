@@ -1,11 +1,13 @@
 #include "tracks/trackParameters.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 #include "document/editBracket.h"
 #include "document/restructure.h"
 #include "events/displayText.h"
+#include "events/eventFieldCheck.h"
 #include "model/pendingEvents.h"
 #include "model/positionText.h"
 #include "model/song.h"
@@ -31,15 +33,24 @@ int32_t clamp(long long v, int32_t low, int32_t high) {
   return v < low ? low : v > high ? high : int32_t(v);
 }
 
-// Only the first 255 characters of a field are read.
-long long leadingNumber(const std::string& field) {
-  return fieldInteger(std::string_view(field).substr(0, fieldLimit));
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
 }
 
-// Channel, Volume and Pan: a 0 that was not typed as "0" means no number.
-long long numberOrNone(const std::string& text) {
-  long long value = leadingNumber(text);
-  return value == 0 && (text.empty() || text[0] != '0') ? -1 : value;
+bool meansNone(const std::string& text) {
+  std::string_view t = trimmed(text);
+  return t.empty() || t == "-";
+}
+
+// A numeric field checked by checkTrackParameterFields: as filled it keeps the track's value
+// `shown`; "-" or nothing is none (-1); else the number less `first`, so counted from 0.
+int32_t fieldValue(const std::string& text, const std::string& filled, int32_t shown,
+                   int32_t first) {
+  if (text == filled) return shown;
+  if (meansNone(text)) return -1;
+  return int32_t(fieldInteger(trimmed(text))) - first;
 }
 
 enum class Action { None, Delete, Replace, Place };
@@ -155,6 +166,30 @@ std::string patchItemText(const TrackSummary& s, int32_t item) {
   return formatPatch(uint8_t(item - 1), valueByte(s.bank), text);
 }
 
+TrackParameterRefusal checkTrackParameterFields(const TrackParameterFields& f,
+                                                const TrackSummary& summary) {
+  const TrackParameterFields filled = trackParameterFieldsFor(summary);
+  struct Rule {
+    TrackParameterField field;
+    const char* name;
+    const std::string& text;
+    const std::string& filled;
+    int64_t min, max;
+  };
+  for (const Rule& r : {Rule{TrackParameterField::Port, "Port", f.port, filled.port, 1, 256},
+                        Rule{TrackParameterField::Channel, "Channel", f.channel, filled.channel, 1,
+                             16},
+                        Rule{TrackParameterField::Volume, "Volume", f.volume, filled.volume, 0,
+                             127},
+                        Rule{TrackParameterField::Pan, "Pan", f.pan, filled.pan, 0, 127}}) {
+    std::string what;
+    if (r.text == r.filled || meansNone(r.text) || wholeNumberText(r.text, r.min, r.max, &what))
+      continue;
+    return {r.field, std::string(r.name) + " " + what + ", or - for none."};
+  }
+  return {};
+}
+
 bool editTrackParameters() {
   rebuildTrackSummary();
   if (currentSong.trackCount <= 0) return false;
@@ -165,6 +200,12 @@ bool editTrackParameters() {
   if (!acquireSong()) return false;
   if (!viewHooks().runDialog(dialogTrackParameters)) {
     releaseSong();
+    return false;
+  }
+  // The window's dialog refuses such a value itself; the tool's answers Ok with what it was given.
+  if (TrackParameterRefusal refused = checkTrackParameterFields(trackParameterFields, editedSummary)) {
+    releaseSong();
+    viewHooks().showError(0, refused.message);
     return false;
   }
   return applyTrackParameters();
@@ -194,7 +235,10 @@ bool applyTrackParameters() {
     }
   }
 
-  int32_t port = clamp(leadingNumber(f.port) - 1, -1, 255);
+  // A field left as the dialog filled it keeps the track's value, also one the field cannot
+  // take (a data byte with its top bit set), so an untouched Ok changes nothing.
+  const TrackParameterFields filled = trackParameterFieldsFor(s);
+  int32_t port = fieldValue(f.port, filled.port, s.port, 1);
   uint8_t portByte = valueByte(port);
   Change portChange = planValue(port, s.port, s.portEvent,
                                 port != s.port && port != -1
@@ -202,8 +246,7 @@ bool applyTrackParameters() {
                                     : nullptr,
                                 Action::Place);
 
-  long long typedChannel = numberOrNone(f.channel);
-  int32_t channel = clamp(typedChannel >= 0 ? typedChannel - 1 : typedChannel, -1, 15);
+  int32_t channel = fieldValue(f.channel, filled.channel, s.channel, 1);
   bool moveChannel = channel != s.channel && channel >= 0;
   // New events go on the new channel, else the track's, else channel 1.
   int32_t sendChannel = moveChannel ? channel : s.channel == -1 ? 0 : s.channel;
@@ -213,13 +256,10 @@ bool applyTrackParameters() {
     uint8_t bytes[2] = {controller, uint8_t(value)};
     return make(uint8_t(0xB0 | sendChannel), 0, bytes, 2);
   };
-  // A field left as the dialog filled it keeps the track's value, also one the field cannot
-  // take (a data byte with its top bit set), so an untouched Ok changes nothing.
-  const TrackParameterFields filled = trackParameterFieldsFor(s);
-  int32_t volume = f.volume == filled.volume ? s.volume : clamp(numberOrNone(f.volume), -1, 127);
+  int32_t volume = fieldValue(f.volume, filled.volume, s.volume, 0);
   Change volumeChange = planValue(volume, s.volume, s.volumeEvent,
                                   control(controllerVolume, volume, s.volume), Action::Place);
-  int32_t pan = f.pan == filled.pan ? s.pan : clamp(numberOrNone(f.pan), -1, 127);
+  int32_t pan = fieldValue(f.pan, filled.pan, s.pan, 0);
   Change panChange =
       planValue(pan, s.pan, s.panEvent, control(controllerPan, pan, s.pan), Action::Place);
   int32_t patch = f.patchItem == filled.patchItem
@@ -237,10 +277,6 @@ bool applyTrackParameters() {
   Change bankChange = planValue(bank, s.bank, s.bankEvent,
                                 control(controllerBankSelect, bank, s.bank), Action::Place);
 
-  if (made.failed()) {
-    releaseSong();
-    return false;
-  }
   if (!beforeEdit()) return false;
 
   applyAtHead(name);

@@ -35,13 +35,29 @@ inline constexpr int32_t trackParameterListItems = 129;
 std::string bankItemText(const TrackSummary& summary, int32_t item);
 std::string patchItemText(const TrackSummary& summary, int32_t item);
 
+// A field Ok refuses, so the dialog can put the focus there.
+enum class TrackParameterField { None, Port, Channel, Volume, Pan };
+struct TrackParameterRefusal {
+  TrackParameterField field = TrackParameterField::None;
+  std::string message;  // e.g. "Volume must be a whole number from 0 to 127, or - for none."
+  explicit operator bool() const { return field != TrackParameterField::None; }
+};
+
+// Port, Channel, Volume and Pan by the Event dialog's rules: "-" or nothing for none, else a whole
+// number within the field's range. A field left as filled from `summary` stands for the track's
+// value, also one the field could not take. The first refused field, or none.
+TrackParameterRefusal checkTrackParameterFields(const TrackParameterFields& fields,
+                                                const TrackSummary& summary);
+
 // The Edit command of the track list: the dialog for the current track, Ok applied as one edit.
 // true when Ok was applied.
 bool editTrackParameters();
 
-// Ok: applies trackParameterFields to sourceTrack against editedSummary, inside its own edit
-// bracket (the caller holds the song; the bracket releases it). Returns false when the edit was
-// refused (no memory): the song is unchanged and released.
+// Ok: applies trackParameterFields, which checkTrackParameterFields accepted, to sourceTrack
+// against editedSummary, inside its own edit bracket (the caller holds the song; the bracket
+// releases it). Returns false when the bracket refused the edit (no memory for its snapshot):
+// the song is unchanged and released; an event that cannot be made throws std::bad_alloc for
+// the command's memory guard.
 bool applyTrackParameters();
 
 }  // namespace duzidu

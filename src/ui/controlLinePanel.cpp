@@ -71,6 +71,8 @@ ControlLinePanel::ControlLinePanel(QWidget* parent) : QWidget(parent) {
   connect(position_, &QLineEdit::textEdited, this,
           [](const QString& text) { controlLinePositionTyped(text.toStdString()); });
   for (QLineEdit* field : {tempo_, time_, position_, timeSignature_}) field->installEventFilter(this);
+  for (QLineEdit* field : {tempo_, time_, position_})
+    connect(field, &QLineEdit::returnPressed, this, [this, field] { checkField(field); });
 
   connect(play_, &QPushButton::clicked, this, [] { controlLinePlay(); });
   connect(stop_, &QPushButton::clicked, this, [] { controlLineStop(); });
@@ -127,9 +129,26 @@ bool ControlLinePanel::startTimer() {
   return timer_.isActive();
 }
 
+void ControlLinePanel::checkField(QLineEdit* field) {
+  ControlLineField which = field == tempo_  ? ControlLineField::Tempo
+                           : field == time_ ? ControlLineField::Time
+                                            : ControlLineField::Position;
+  std::string refused = controlLineFieldRefusal(which, field->text().toStdString());
+  refresh();
+  // After the focus change has settled: a modal box inside it would take the focus mid-way.
+  if (!refused.empty())
+    QTimer::singleShot(0, this, [refused] { viewHooks().showError(0, refused); });
+}
+
 bool ControlLinePanel::eventFilter(QObject* watched, QEvent* event) {
-  // Leaving a field puts back the canonical text of what it shows.
-  if (event->type() == QEvent::FocusOut) refresh();
+  // Leaving a field puts back the canonical text of what it shows, and says why a typed text
+  // that is no value of the field was not taken.
+  if (event->type() == QEvent::FocusOut) {
+    if (watched == tempo_ || watched == time_ || watched == position_)
+      checkField(static_cast<QLineEdit*>(watched));
+    else
+      refresh();
+  }
   return QWidget::eventFilter(watched, event);
 }
 

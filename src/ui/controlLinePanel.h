@@ -33,6 +33,8 @@ class ControlLinePanel : public QWidget {
 
  private:
   QLineEdit* addField(const char* name, const char* text, int characters, bool rightAligned);
+  // The tempo, time or position field left or entered: refused text is named in the error box.
+  void checkField(QLineEdit* field);
 
   QPushButton* play_;
   QPushButton* stop_;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "ui/application.h"
+#include "ui/guardedApplication.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
                  "or under xvfb-run\n");
     return 1;
   }
-  QApplication app(argc, argv);
+  duzidu::GuardedApplication app(argc, argv);
   QApplication::setApplicationName("duzidu");
   QApplication::setDesktopFileName("duzidu");
   // The program ends when its shut-down is done, not when its last window disappears.

@@ -67,10 +67,21 @@ bool runTrackParametersDialog(QWidget* parent) {
   grid->addWidget(label(QObject::tr("&Patch:"), patch), 4, 0);
   grid->addWidget(patch, 4, 1, 1, 3);
   layout->addLayout(grid);
+  QLabel* refusal = refusalLabel(&dialog);
+  layout->addWidget(refusal);
   layout->addLayout(okCancelRow(&dialog, QObject::tr("Ok"), [&] {
-    trackParameterFields = {name.get(),   port.get(),           channel.get(),
-                            volume.get(), pan.get(),            bank->currentIndex(),
-                            patch->currentIndex()};
+    TrackParameterFields typed = {name.get(),   port.get(), channel.get(),       volume.get(),
+                                  pan.get(),    bank->currentIndex(), patch->currentIndex()};
+    // A refused value keeps the dialog open on its field, as the Event dialog does.
+    if (TrackParameterRefusal refused = checkTrackParameterFields(typed, editedSummary)) {
+      QLineEdit* field = refused.field == TrackParameterField::Port      ? port.edit()
+                         : refused.field == TrackParameterField::Channel ? channel.edit()
+                         : refused.field == TrackParameterField::Volume  ? volume.edit()
+                                                                         : pan.edit();
+      refuseField(refusal, field, QString::fromStdString(refused.message));
+      return;
+    }
+    trackParameterFields = typed;
     dialog.accept();
   }));
   name.edit()->setFocus();

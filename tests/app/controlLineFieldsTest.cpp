@@ -75,10 +75,49 @@ TEST_F(ControlLineFieldsTest, TypingATimeOrPositionMovesTheCursorButSparesTheTyp
   EXPECT_TRUE(hooks.shown[1].showTime);
   EXPECT_FALSE(hooks.shown[1].showPosition);
   EXPECT_EQ(hooks.shown[1].time, "00:00:03.000");
+}
 
-  // Text that is no time at all reads as 0.
-  controlLineTimeTyped("soon");
-  EXPECT_EQ(currentTick, 0u);
+// "abc" moved the cursor to 0 and "99:99:99" to a wrapped position, and leaving the field
+// put back its text without a word.
+TEST_F(ControlLineFieldsTest, TextThatIsNoValueOfItsFieldMovesNothingAndIsRefusedWithAMessage) {
+  controlLinePositionTyped("2:3:0");
+  const uint32_t before = currentTick;
+  for (const char* typed : {"soon", "1:", "99:99:99"}) {
+    controlLineTimeTyped(typed);
+    controlLinePositionTyped(typed);
+    EXPECT_EQ(currentTick, before) << typed;
+  }
+  const std::string position =
+      "Position must be BAR:BEAT:TICK with the beat and tick within the song's bar and beat (bar "
+      "up to 16384).";
+  const std::string time =
+      "Time must be a time such as 00:01:30.250 (minutes and seconds below 60).";
+  const std::string tempo =
+      "Tempo must be a whole number from 4 to 60000000 (beats per minute).";
+  struct Case {
+    ControlLineField field;
+    const char* text;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {ControlLineField::Position, "99:99:99", position},
+      {ControlLineField::Position, "3:04:0000", position},  // bar 3 is in 3/4
+      {ControlLineField::Position, "abc", position},
+      {ControlLineField::Position, "3:03:0095", ""},
+      {ControlLineField::Time, "abc", time},
+      {ControlLineField::Time, "1:75", time},
+      {ControlLineField::Time, "0:06.5", ""},
+      {ControlLineField::Tempo, "abc", tempo},
+      {ControlLineField::Tempo, "0", tempo},
+      {ControlLineField::Tempo, "90", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(controlLineFieldRefusal(c.field, c.text), c.refusal) << c.text;
+  // What the fields show is always accepted.
+  ControlLineTexts shown = controlLineTexts();
+  EXPECT_EQ(controlLineFieldRefusal(ControlLineField::Position, shown.position), "");
+  EXPECT_EQ(controlLineFieldRefusal(ControlLineField::Time, shown.time), "");
+  EXPECT_EQ(controlLineFieldRefusal(ControlLineField::Tempo, shown.tempo), "");
 }
 
 TEST(TempoText, CopesWithASongWithoutDivision) {

@@ -44,16 +44,28 @@ TEST_F(HeaderPanel, NewDividerRescalesEveryTick) {
   EXPECT_FALSE(isSongBusy());
 }
 
-TEST_F(HeaderPanel, DividerOutsideTheRangeStaysButTheFormatStillChanges) {
-  // The last one is 192 after its first 15 characters: only those are read.
-  for (const char* typed : {"0", "8193", "-5", "abc", "96", "", "000000000000000192"}) {
+// A division of "abc" or 99999 was dropped silently while the format changed.
+TEST_F(HeaderPanel, DividerOutsideTheRangeIsRefusedWithAMessageAndNothingChanges) {
+  for (const char* typed : {"0", "8193", "-5", "abc", "", "1x", "000000000000000192"}) {
     GlobalStateGuard::resetAll();
     SetUp();
-    EXPECT_TRUE(headerPanelApply(typed, true)) << typed;
+    state.hooks.clear();
+    EXPECT_FALSE(headerPanelApply(typed, true)) << typed;
     EXPECT_EQ(currentSong.division, 96) << typed;
-    EXPECT_EQ(lastTick(), 288u) << typed;
+    EXPECT_EQ(currentSong.format, 1) << typed;
+    EXPECT_EQ(undoStack[0], nullptr) << typed;
+    EXPECT_EQ(state.hooks.errorTexts,
+              std::vector<std::string>{"Division must be a whole number from 1 to 8192."})
+        << typed;
+  }
+  // The division as shown, with blanks around a number, is taken.
+  for (const char* typed : {"96", " 192 "}) {
+    GlobalStateGuard::resetAll();
+    SetUp();
+    state.hooks.clear();
+    EXPECT_TRUE(headerPanelApply(typed, true)) << typed;
     EXPECT_EQ(currentSong.format, 0) << typed;
-    EXPECT_EQ(headerPanelValues(currentSong).tracks, "1") << typed;
+    EXPECT_TRUE(state.hooks.errorTexts.empty()) << typed;
   }
 }
 

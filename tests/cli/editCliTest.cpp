@@ -159,7 +159,7 @@ TEST_F(EditCli, OperationsGiveTheSameSongAsTheCore) {
        {"division", "192", "format", "0"},
        [] {
          headerPanelApply("192", false);
-         headerPanelApply("0", true);
+         headerPanelApply("192", true);
        }},
       {"slide, undo, clear",
        {"--from", "t0", "--thru", "t96", "slide", "undo", "clear"},

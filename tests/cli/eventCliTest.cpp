@@ -69,6 +69,7 @@ TEST_F(EventCli, RefusedFieldsWriteNothing) {
   struct Case {
     std::vector<std::string> operation;
     std::string message;
+    int exitCode = 1;
   } cases[] = {
       {{"event", "3", "Note On"}, "INDEX must lie in 0..2"},
       {{"event", "1", "Bogus"}, "TYPE must be an event type"},
@@ -85,12 +86,13 @@ TEST_F(EventCli, RefusedFieldsWriteNothing) {
       {{"event", "0", "Tempo", "1"}, "Tempo must be a whole number from 4 to 60000000"},
       {{"event", "0", "Tempo", "3"}, "Tempo must be a whole number from 4 to 60000000"},
       {{"event", "1", "Tempo", "--channel", "3"}, "has no channel"},
-      {{"event", "1", "Note On", "--track"}, "--track needs a value"},
-      {{"event", "1", "Note On", "--colour", "red"}, "unknown option --colour"},
+      // A wrong command line, as for the global options.
+      {{"event", "1", "Note On", "--track"}, "--track needs a value", 2},
+      {{"event", "1", "Note On", "--colour", "red"}, "unknown option --colour", 2},
   };
   for (const Case& c : cases) {
     test::CliResult r = edit(c.operation);
-    EXPECT_EQ(r.exitCode, 1) << c.message;
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir.path("out.mid"))) << c.message;
   }

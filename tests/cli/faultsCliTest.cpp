@@ -173,6 +173,7 @@ TEST_F(CliFaults, RangeEndsMustMakeARange) {
     std::vector<std::string> words;
     int exitCode;
     std::vector<std::string> ticksLeft;
+    const char* message = "must lie";
   };
   const Case cases[] = {
       {{"--from", "1:3:0", "--thru", "1:2:0", "delete"}, 2, {}},
@@ -181,7 +182,12 @@ TEST_F(CliFaults, RangeEndsMustMakeARange) {
       {{"--from", "t96", "--thru", "t192", "clear"}, 0, {"0", "0", "192", "288"}},
       {{"--from", "1:3:0", "clear"}, 0, {"0", "0", "96"}},      // to the end
       {{"--thru", "1:2:0", "clear"}, 0, {"96", "192", "288"}},  // from the start
-      {{"--from", "t5000", "clear"}, 0, {"0", "0", "96", "192", "288"}},
+      // Past the last event the range holds nothing: that was written unchanged with exit 0.
+      {{"--from", "t289", "clear"},
+       1,
+       {},
+       "edit: --from lies after the song's last event, at 1:04:0000 (tick 288): the range holds "
+       "no events\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));
@@ -189,7 +195,7 @@ TEST_F(CliFaults, RangeEndsMustMakeARange) {
     test::CliResult r = edit(c.words);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     if (c.exitCode != 0) {
-      EXPECT_NE(r.err.find("must lie"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
       EXPECT_FALSE(std::filesystem::exists(out));
     } else {
       EXPECT_EQ(ticks(out), c.ticksLeft);
@@ -223,6 +229,33 @@ TEST_F(CliFaults, CopyAndEditTellWhatTheReaderFound) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.err.find(in + ": track chunks beyond 32767 were not read"), std::string::npos)
       << r.err;
+}
+
+// --help printed "unknown command"; an unknown option after track-params, event or chord exited
+// 1, where the README promises 2 for a wrong command line.
+TEST_F(CliFaults, HelpPrintsTheUsageAndUnknownOptionsAfterAnOperationExit2) {
+  for (const char* help : {"--help", "-h"}) {
+    test::CliResult r = runCli({help});
+    EXPECT_EQ(r.exitCode, 0) << help;
+    EXPECT_NE(r.out.find("  duzidu-cli edit IN -o OUT"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+    r = runCli({"edit", help});
+    EXPECT_EQ(r.exitCode, 0) << help;
+    EXPECT_NE(r.out.find("\n  track-params TRACK"), std::string::npos) << r.out;
+  }
+  const std::vector<std::vector<std::string>> wrong = {
+      {"track-params", "1", "--tempo", "5"},
+      {"track-params", "1", "--volume"},
+      {"event", "0", "Note On", "--velocity", "5"},
+      {"event", "0", "Note On", "--time"},
+      {"chord", "7", "1:0:100", "--all"},
+  };
+  for (const auto& words : wrong) {
+    test::CliResult r = edit(words);
+    EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(words) << r.err;
+    EXPECT_NE(r.err.find("usage:"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
 }
 
 // Small: info printed "warnings: " with a trailing blank when there were none.

@@ -341,5 +341,26 @@ TEST(PlayCli, WithoutPortOrPlayerItSaysSoAndFails) {
   EXPECT_EQ(runCli(cli, {"play", song, "--mute", "7"}).exitCode, 2);
 }
 
+// play with every track muted, or from past the last event, exited 1 without a word.
+TEST(PlayCli, NothingToPlaySaysWhyAndFails) {
+  test::TempDir dir;
+  std::string song = dir.path("s.mid");
+  {
+    Song s;
+    addEvent(s, 0, 0, 0x90, {60, 100});
+    addEvent(s, 96, 0, 0x80, {60, 0});
+    test::readySong(s);
+    ASSERT_TRUE(saveSongFile(song, s));
+  }
+  test::CliResult r = runCli(cli, {"play", song, "--mute", "0"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "play: nothing to play: every track is muted\n");
+  r = runCli(cli, {"play", song, "--from", "t97"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err,
+            "play: nothing to play: --from lies after the song's last event, at 1:02:0000 (tick "
+            "96)\n");
+}
+
 }  // namespace
 }  // namespace duzidu

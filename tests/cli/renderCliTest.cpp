@@ -57,7 +57,7 @@ TEST_F(CliRender, WritesTheSongAndTwoSecondsOfRelease) {
 
   // From the note's end on, and with its track muted: no note sounds.
   for (const std::vector<std::string>& extra :
-       {std::vector<std::string>{"--from", "t150"}, std::vector<std::string>{"--mute", "0,1"}}) {
+       {std::vector<std::string>{"--from", "t150"}, std::vector<std::string>{"--mute", "1"}}) {
     std::vector<std::string> args = {"render", dir.path("a.mid"), dir.path("b.wav")};
     args.insert(args.end(), extra.begin(), extra.end());
     r = runCli(cli, args);
@@ -83,6 +83,12 @@ TEST_F(CliRender, RefusalsLeaveTheOutputAlone) {
       {{"render", in, out, "--mute", "0,,1"}, 2, "--mute: not a track of the song: \"\""},
       {{"render", in, out, "--from", "1:x"}, 2, "--from: not a position"},
       {{"render", in, out, "--loud"}, 2, "unknown option --loud"},
+      // Past the last event, or with every track muted, rendering wrote 2 s of silence.
+      {{"render", in, out, "--from", "t193"},
+       1,
+       "render: nothing to render: --from lies after the song's last event, at 1:03:0000 (tick "
+       "192)\n"},
+      {{"render", in, out, "--mute", "0,1"}, 1, "render: nothing to render: every track is muted\n"},
       {{"render", in, out, "--soundfont", dir.path("fake.sf2")}, 1, "fake.sf2: not a sound font"},
       {{"render", dir.path("none.mid"), out}, 1, "Failed to load file."},
       {{"render", in, dir.path("no/folder/out.wav")}, 1, "Failed to save file."},
@@ -95,6 +101,22 @@ TEST_F(CliRender, RefusalsLeaveTheOutputAlone) {
     EXPECT_EQ(test::readFile(out), (std::vector<uint8_t>{'o', 'l', 'd'})) << c.message;
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.dir()), {}), 3);
+}
+
+// render wrote a song that had lost events without a word, where copy names what the reader found.
+TEST_F(CliRender, TellsWhatTheReaderFound) {
+  // The second track's chunk claims more bytes than the file holds.
+  test::writeFile(dir.path("a.mid"), ByteBuilder()
+                                         .header(1, 2, 96)
+                                         .track(ev({0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0}))
+                                         .text("MTrk")
+                                         .u32(100)
+                                         .bytes({0x00, 0x90, 62, 100}));
+  test::CliResult copied = runCli(cli, {"copy", dir.path("a.mid"), dir.path("b.mid")});
+  ASSERT_NE(copied.err, "");
+  test::CliResult r = runCli(cli, {"render", dir.path("a.mid"), dir.path("a.wav")});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, copied.err);
 }
 
 // Listed as a port where an audio output opens, else named on stderr with the reason.

@@ -122,6 +122,27 @@ TEST_F(TracksCli, TrackParamsTakeValuesAsTheDialogShowsThem) {
             "NNC\n");
 }
 
+// --volume abc deleted the Volume event; --channel 17 became 16; --port -1 was ignored.
+TEST_F(TracksCli, TrackParamsRefuseValuesOutsideTheirFieldNamingIt) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
+      {{"--volume", "abc"}, "Volume must be a whole number from 0 to 127, or - for none."},
+      {{"--volume", "-1"}, "Volume must be a whole number from 0 to 127, or - for none."},
+      {{"--volume", "99999"}, "Volume must be a whole number from 0 to 127, or - for none."},
+      {{"--channel", "17"}, "Channel must be a whole number from 1 to 16, or - for none."},
+      {{"--channel", "abc"}, "Channel must be a whole number from 1 to 16, or - for none."},
+      {{"--port", "257"}, "Port must be a whole number from 1 to 256, or - for none."},
+      {{"--port", "-1"}, "Port must be a whole number from 1 to 256, or - for none."},
+  };
+  for (const auto& [options, message] : bad) {
+    std::vector<std::string> words = {"track-params", "1"};
+    words.insert(words.end(), options.begin(), options.end());
+    test::CliResult r = edit(words);
+    EXPECT_EQ(r.exitCode, 1) << options[0] << " " << options[1];
+    EXPECT_EQ(r.err, "edit: track-params: " + message + "\n");
+    EXPECT_FALSE(std::filesystem::exists(out)) << options[0];
+  }
+}
+
 TEST_F(TracksCli, WrongWordsAndRefusalsWriteNothing) {
   const std::vector<std::vector<std::string>> bad = {
       {"clone", "1", "1"},
@@ -136,7 +157,6 @@ TEST_F(TracksCli, WrongWordsAndRefusalsWriteNothing) {
       {"insert-track", "-1"},
       {"track-params", "1", "--patch", "0"},
       {"track-params", "1", "--bank", "128"},
-      {"track-params", "1", "--tempo", "5"},
   };
   for (const auto& words : bad) {
     test::CliResult r = edit(words);

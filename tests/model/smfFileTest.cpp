@@ -14,6 +14,7 @@
 #include <fstream>
 #include <set>
 
+#include "model/eventPool.h"
 #include "model/smfFile.h"
 #include "platform/fileReplacement.h"
 #include "support/byteBuilder.h"
@@ -344,6 +345,27 @@ TEST_F(SmfFile, SaveEndedBySignalLeavesNoTemporaryFile) {
     ASSERT_TRUE(caught) << "every save ended before the signal came";
     EXPECT_EQ(readBytes(path("out.mid")), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(entries(dir_), (std::set<std::string>{"out.mid"}));
+  }
+}
+
+// A shortage of memory while reading left half the file loaded, as if it were the whole song
+// (the pool's failure read as a cut-off track), or ended the program.
+TEST_F(SmfFile, AShortageWhileReadingRefusesTheWholeFile) {
+  ByteBuilder file;
+  file.header(1, 2, 96).track(ev({0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0}));
+  file.track(ev({0x00, 0x91, 62, 100, 0x60, 0x81, 62, 0, 0x00, 0xFF, 0x2F, 0x00}));
+  const std::vector<uint8_t> bytes = file;
+  // Its four events, then the index.
+  for (long count = 0; count < 5; ++count) {
+    Song song;
+    std::string error;
+    failAllocationAfter(count);
+    bool read = readSongBytes(bytes.data(), bytes.size(), "song.mid", song, &error);
+    failAllocationAfter(-1);
+    EXPECT_FALSE(read) << count;
+    EXPECT_EQ(error, "Not enough memory for the events of song.mid.") << count;
+    EXPECT_EQ(song.eventCount, 0u) << count;
+    EXPECT_EQ(song.firstEvent, nullptr) << count;
   }
 }
 

@@ -85,9 +85,9 @@ TEST_F(TrackParametersTest, OkWithoutChangesKeepsValuesBeyondWhatTheFieldsTake) 
   Lines before = events();
   okWith(1, [](TrackParameterFields&) {});
   EXPECT_EQ(events(), before);
-  // A value typed anew is still limited.
+  // A value typed anew must lie in the field's range.
   okWith(1, [](TrackParameterFields& f) { f.volume = "300"; });
-  EXPECT_EQ(events()[2], "1 0 B0 00 07 7F");
+  EXPECT_EQ(events(), before);
 }
 
 TEST_F(TrackParametersTest, CancelChangesNothing) {
@@ -200,23 +200,37 @@ TEST_F(TrackParametersTest, NewProgramGoesAfterBankSelectsAndBeforeVolume) {
                              "1 5 B0 00 07 5A", "1 10 90 00 3C 64"}));
 }
 
-TEST_F(TrackParametersTest, TypedNumbersAreLimitedOrMeanNone) {
+// Typed values were clamped (channel 17 became 16) or, when not numbers, deleted the event.
+TEST_F(TrackParametersTest, TypedNumbersOutsideTheirFieldAreRefusedAndChangeNothing) {
   struct Case {
     const char* field;
     const char* text;
+    const char* message;  // empty: accepted
     Lines expected;
   };
+  const Lines before = {"1 0 FF 21 03", "1 0 B0 00 07 5A", "1 0 C0 00 01", "1 10 90 00 3C 64"};
+  const std::string portRule = "Port must be a whole number from 1 to 256, or - for none.";
+  const std::string channelRule = "Channel must be a whole number from 1 to 16, or - for none.";
+  const std::string volumeRule = "Volume must be a whole number from 0 to 127, or - for none.";
   const Case cases[] = {
-      {"port", "0", {"1 0 B0 00 07 5A", "1 0 C0 00 01", "1 10 90 00 3C 64"}},
-      {"port", "abc", {"1 0 B0 00 07 5A", "1 0 C0 00 01", "1 10 90 00 3C 64"}},
-      {"port", "300", {"1 0 FF 21 FF", "1 0 B0 00 07 5A", "1 0 C0 00 01", "1 10 90 00 3C 64"}},
-      {"port", "-7", {"1 0 B0 00 07 5A", "1 0 C0 00 01", "1 10 90 00 3C 64"}},
-      {"channel", "abc", {"1 0 FF 21 03", "1 0 B0 00 07 5A", "1 0 C0 00 01", "1 10 90 00 3C 64"}},
-      {"channel", "0", {"1 0 FF 21 03", "1 0 B0 00 07 5A", "1 0 C0 00 01", "1 10 90 00 3C 64"}},
-      {"channel", "99", {"1 0 FF 21 03", "1 0 BF 00 07 5A", "1 0 CF 00 01", "1 10 9F 00 3C 64"}},
-      {"volume", "200", {"1 0 FF 21 03", "1 0 B0 00 07 7F", "1 0 C0 00 01", "1 10 90 00 3C 64"}},
-      {"volume", "abc", {"1 0 FF 21 03", "1 0 C0 00 01", "1 10 90 00 3C 64"}},
-      {"volume", " 5x", {"1 0 FF 21 03", "1 0 B0 00 07 05", "1 0 C0 00 01", "1 10 90 00 3C 64"}},
+      {"port", "0", portRule.c_str(), before},
+      {"port", "abc", portRule.c_str(), before},
+      {"port", "257", portRule.c_str(), before},
+      {"port", "-1", portRule.c_str(), before},
+      {"channel", "abc", channelRule.c_str(), before},
+      {"channel", "0", channelRule.c_str(), before},
+      {"channel", "17", channelRule.c_str(), before},
+      {"volume", "99999", volumeRule.c_str(), before},
+      {"volume", "abc", volumeRule.c_str(), before},
+      {"volume", "-1", volumeRule.c_str(), before},
+      {"volume", " 5x", volumeRule.c_str(), before},
+      {"pan", "128", "Pan must be a whole number from 0 to 127, or - for none.", before},
+      // What the fields take: blanks around a number, "-" or nothing for none.
+      {"port", " 256 ", "", {"1 0 FF 21 FF", "1 0 B0 00 07 5A", "1 0 C0 00 01", "1 10 90 00 3C 64"}},
+      {"port", "-", "", {"1 0 B0 00 07 5A", "1 0 C0 00 01", "1 10 90 00 3C 64"}},
+      {"channel", "16", "", {"1 0 FF 21 03", "1 0 BF 00 07 5A", "1 0 CF 00 01", "1 10 9F 00 3C 64"}},
+      {"volume", "", "", {"1 0 FF 21 03", "1 0 C0 00 01", "1 10 90 00 3C 64"}},
+      {"volume", "+127", "", {"1 0 FF 21 03", "1 0 B0 00 07 7F", "1 0 C0 00 01", "1 10 90 00 3C 64"}},
   };
   for (const Case& c : cases) {
     GlobalStateGuard::resetAll();
@@ -228,10 +242,19 @@ TEST_F(TrackParametersTest, TypedNumbersAreLimitedOrMeanNone) {
     ready();
     std::string field = c.field;
     std::string text = c.text;
+    hooks.errorTexts.clear();
     okWith(1, [&](TrackParameterFields& f) {
-      (field == "port" ? f.port : field == "channel" ? f.channel : f.volume) = text;
+      (field == "port" ? f.port : field == "channel" ? f.channel : field == "pan" ? f.pan
+                                                                                  : f.volume) =
+          text;
     });
     EXPECT_EQ(events(), c.expected) << c.field << " \"" << c.text << "\"";
+    std::string message = c.message;
+    EXPECT_EQ(hooks.errorTexts, message.empty() ? std::vector<std::string>{}
+                                                : std::vector<std::string>{message})
+        << c.field << " \"" << c.text << "\"";
+    EXPECT_EQ(undoTaken(), message.empty());
+    EXPECT_FALSE(isSongBusy());
   }
 }
 

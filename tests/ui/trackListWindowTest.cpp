@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -215,6 +216,28 @@ TEST_F(TrackListWindowTest, EnterOpensTrackParametersAndTheNewPatchShows) {
   EXPECT_FALSE(dialogTimedOut());
   EXPECT_TRUE(window.visibleRowTexts()[1][ColumnPatch].startsWith("  5 "));
   EXPECT_EQ(window.visibleRowTexts()[1][ColumnName], "Melody");
+}
+
+// The dialog clamped a typed volume of 500 to 127.
+TEST_F(TrackListWindowTest, TrackParametersRefuseAVolumeOutsideItsRangeAndStayOpen) {
+  demo();
+  hooks.dialogParent = &window;
+  QTest::keyClick(area(), Qt::Key_Down);
+  bool stayedOpen = false;
+  answerDialog([&](QWidget* dialog) {
+    auto* volume = dialog->findChild<QLineEdit*>("volume");
+    volume->setText("500");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+    stayedOpen = dialog->isVisible() && volume->hasFocus() &&
+                 dialog->findChild<QLabel*>("refusal")->text() ==
+                     "Volume must be a whole number from 0 to 127, or - for none.";
+    volume->setText("90");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+  });
+  QTest::keyClick(area(), Qt::Key_Return);
+  EXPECT_FALSE(dialogTimedOut());
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(window.visibleRowTexts()[1][ColumnVolume].trimmed(), "90");
 }
 
 TEST_F(TrackListWindowTest, CloneToANewTrack) {

@@ -1,0 +1,89 @@
+// Commands that run out of memory part way: refused whole, the song as it was.
+#include <gtest/gtest.h>
+
+#include "document/document.h"
+#include "document/editBracket.h"
+#include "document/memoryGuard.h"
+#include "edit/controllerChord.h"
+#include "edit/paste.h"
+#include "edit/transpose.h"
+#include "editFixture.h"
+#include "model/eventPool.h"
+
+namespace duzidu::test {
+namespace {
+
+class MemoryShortageTest : public EditTest {
+ protected:
+  ~MemoryShortageTest() override { failAllocationAfter(-1); }
+
+  // A song of two tracks; the clipboard holds its first half.
+  void build() {
+    GlobalStateGuard::resetAll();
+    for (uint32_t tick = 0; tick < 960; tick += 48) {
+      note(tick, 1, 60 + int(tick % 12));
+      control(tick + 1, 2, 7, 100);
+    }
+    ready();
+    markFrom = 0;
+    markThru = 480;
+    ASSERT_TRUE(copyToClipboard());
+    markFrom = markThru = 0;
+    goToTick(240);
+    // An edit to undo.
+    transposeAmount = 5;
+    ASSERT_TRUE(transpose());
+    modified = false;
+  }
+};
+
+// Running out of memory in the middle of paste, clone or any edit ended the program (an uncaught
+// std::bad_alloc) with the unsaved song; a shortage of pool blocks left half a paste.
+TEST_F(MemoryShortageTest, AShortageAtAnyAllocationRefusesTheCommandAndKeepsTheSong) {
+  struct Command {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Command commands[] = {
+      {"Paste", [] { paste(); }},
+      {"Undo", [] { undo(); }},
+      {"Controller Chord",
+       [] {
+         chordSource = chordSourceVelocity;
+         chordController[0] = 7;
+         controllerChord();
+       }},
+  };
+  for (const Command& command : commands) {
+    SCOPED_TRACE(command.name);
+    int refusals = 0;
+    for (long count = 0;; ++count) {
+      build();
+      const std::vector<std::string> before = events();
+      const EventBuffer* newestSnapshot = undoStack[0];
+      guard.hooks.clear();
+      failAllocationAfter(count);
+      runGuarded(command.name, command.run);
+      failAllocationAfter(-1);
+      EXPECT_FALSE(isSongBusy()) << count;
+      EXPECT_FALSE(editBracketOpen()) << count;
+      // Nothing to say: the shortage came after the command's last allocation.
+      if (guard.hooks.errorTexts.empty()) break;
+      ++refusals;
+      EXPECT_EQ(events(), before) << count;
+      EXPECT_TRUE(indexIsCurrent()) << count;
+      EXPECT_EQ(undoStack[0], newestSnapshot) << count;
+      EXPECT_FALSE(modified) << count;
+      EXPECT_EQ(guard.hooks.errorTexts,
+                std::vector<std::string>{std::string("Not enough memory for ") + command.name +
+                                         ": the song is as it was before."})
+          << count;
+      ASSERT_LT(count, 100000);
+    }
+    EXPECT_GT(refusals, 0);
+    EXPECT_NE(events(), std::vector<std::string>{});
+  }
+}
+
+}  // namespace
+}  // namespace duzidu::test
