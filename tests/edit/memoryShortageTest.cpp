@@ -6,7 +6,7 @@
 #include "document/memoryGuard.h"
 #include "edit/controllerChord.h"
 #include "edit/paste.h"
-#include "edit/transpose.h"
+#include "edit/rangeEdits.h"
 #include "editFixture.h"
 #include "model/eventPool.h"
 
@@ -28,11 +28,13 @@ class MemoryShortageTest : public EditTest {
     markFrom = 0;
     markThru = 480;
     ASSERT_TRUE(copyToClipboard());
+    // An edit to undo whose events Undo must make anew (an edit that keeps its events is undone
+    // in their own blocks, without allocating).
+    markFrom = 0;
+    markThru = 240;
+    ASSERT_TRUE(deleteRange());
     markFrom = markThru = 0;
     goToTick(240);
-    // An edit to undo.
-    transposeAmount = 5;
-    ASSERT_TRUE(transpose());
     modified = false;
   }
 };
