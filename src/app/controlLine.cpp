@@ -19,6 +19,11 @@ void followPlayCursor() {
 
 }  // namespace
 
+const char* playUnavailableHint() {
+  if (useExtPlayer || rtmidiReady) return "";
+  return "No MIDI output: start a MIDI server or set up the built-in synthesizer";
+}
+
 void controlLinePlay() {
   if (currentSong.eventCount == 0 || !(useExtPlayer || rtmidiReady)) return;
   if (playing) stopPlayback();

@@ -95,6 +95,7 @@ void addSongChangedListener(SongChangedListener listener) {
 
 void afterEdit() {
   rebuildIndex(currentSong);
+  realignCurrentEvent();
   releaseSong();
   for (SongChangedListener listener : songChangedListeners()) listener();
   refreshListViews();
