@@ -6,10 +6,15 @@
 duzidu=$1 wmclose=$2 song=$3 out=$4
 # Not xvfb-run: it waits for the server's ready signal with `wait`, and a signal that arrives
 # before the wait starts (a loaded machine) leaves it waiting for the server to end. -displayfd
-# picks a free display and writes its number once the server accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
+# writes the display number once the server accepts clients. A display number of the session's
+# own: a server still ending on a number just freed removes the socket of the next one there.
+display=$((100 + $$ % 800))
+while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" \
+  2>"$out/xvfb.log" &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null' EXIT
+# The server is gone before the session ends, so the next session cannot meet it ending.
+trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb"' EXIT
 trap 'exit 143' TERM INT HUP
 for _ in $(seq 1200); do
   [ -s "$out/display" ] && break
