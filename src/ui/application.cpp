@@ -3,9 +3,12 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTimer>
+#include <algorithm>
 
 #include "app/fileCommands.h"
 #include "app/settings.h"
+#include "app/songRecovery.h"
 #include "document/editBracket.h"
 #include "platform/commandIds.h"
 #include "platform/profile.h"
@@ -22,6 +25,7 @@ namespace {
 constexpr const char* windowPosKey = "MainWindowPos";
 // A restored window lower than this shows no list rows (a saved 19 pixels has been seen).
 constexpr int smallestWindowHeight = 300;
+constexpr const char* autosaveTimerName = "autosave";
 
 }  // namespace
 
@@ -69,6 +73,14 @@ bool Application::start() {
     showError(msgInitFailed);
     return false;
   }
+  // The recovery file of a modified song, every AutosaveSeconds.
+  if (int seconds = autosaveSeconds()) {
+    constexpr int longestSeconds = 24 * 24 * 3600;  // a timer's milliseconds fit an int
+    auto* autosave = new QTimer(this);
+    autosave->setObjectName(autosaveTimerName);
+    connect(autosave, &QTimer::timeout, [] { writeRecovery(); });
+    autosave->start(std::min(seconds, longestSeconds) * 1000);
+  }
   // As a posted message: the song is opened with every window, the output and the timer in place.
   QMetaObject::invokeMethod(
       this, [this] { initialLoad(commandLineFile_); }, Qt::QueuedConnection);
@@ -90,6 +102,7 @@ void Application::shutDown() {
   stopMidiOutput();
   midiStarted_ = false;
   window_->controlLine()->stopTimer();
+  if (auto* autosave = findChild<QTimer*>(autosaveTimerName)) autosave->stop();
   saveSettings();
   profile().write(profileAppEditor, windowPosKey, window_->saveGeometry().toBase64().toStdString());
   profile_.flush();
