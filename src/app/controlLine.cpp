@@ -21,6 +21,11 @@ void followPlayCursor() {
 
 }  // namespace
 
+const char* playUnavailableHint() {
+  if (useExtPlayer || rtmidiReady) return "";
+  return "No MIDI output: start a MIDI server or set up the built-in synthesizer";
+}
+
 void controlLinePlay() {
   // A server that went away may be back: its ports are found again.
   if (!useExtPlayer && rtmidiReady && rtmidi().lostSource(nullptr) != 0) restartMidiOutput();

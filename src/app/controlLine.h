@@ -5,6 +5,9 @@
 
 namespace duzidu {
 
+// Why Play is greyed when nothing could play the song (no MIDI output and no external player);
+// empty when something could.
+const char* playUnavailableHint();
 // Restarts playback at the current position (also while playing).
 void controlLinePlay();
 // Stops playback; waits for a playback thread that is still ending.

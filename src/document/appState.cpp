@@ -63,20 +63,32 @@ void goToEvent(uint32_t index) {
   finishMove();
 }
 
+namespace {
+
+// The index of the first event at or after the tick; the last event's beyond the end.
+uint32_t firstEventAt(uint32_t tick) {
+  Event* found = findEventAtTick(currentSong, tick);
+  if (!found) return 0;
+  if (found->tick < tick) return found->next ? found->next->index : found->index;
+  while (found->prev && found->prev->tick == tick) found = found->prev;
+  return found->index;
+}
+
+}  // namespace
+
 void goToTick(uint32_t tick) {
   if (tick == currentTick) return;
   stopForFollow();
   currentTick = tick;
-  Event* found = findEventAtTick(currentSong, tick);
-  if (!found) {
-    currentEvent = 0;
-  } else if (found->tick < tick) {
-    currentEvent = found->next ? found->next->index : found->index;
-  } else {
-    while (found->prev && found->prev->tick == tick) found = found->prev;
-    currentEvent = found->index;
-  }
+  currentEvent = firstEventAt(tick);
   finishMove();
+}
+
+void realignCurrentEvent() {
+  const EventIndex& events = currentSong.eventIndex;
+  if (!events.empty() && currentTick > events.back()->tick) currentTick = events.back()->tick;
+  if (currentEvent < events.size() && events[currentEvent]->tick == currentTick) return;
+  currentEvent = firstEventAt(currentTick);
 }
 
 void resetPosition() {

@@ -27,6 +27,11 @@ bool trackPasses(const Event& event, int selectedCount);
 void goToEvent(uint32_t index);
 // Makes the first event at or after the tick current (the last one beyond the end).
 void goToTick(uint32_t tick);
+// After an edit the current event's index may name another event (the events before it went, or
+// moved): unless the event there still lies at the position, the first event at or after the
+// position becomes current again, so the list and the Control Line show the same event. A
+// position beyond the end of a song that got shorter goes back to its last event.
+void realignCurrentEvent();
 // Event 0 and track 0; after New, a load, and an insertion into an empty list.
 void resetPosition();
 

@@ -112,6 +112,7 @@ void addSongChangedListener(SongChangedListener listener) {
 void afterEdit() {
   rebuildIndex(currentSong);
   closeEditBracket();
+  realignCurrentEvent();
   releaseSong();
   // Before anything that may run out of memory: the edit is done and must never pass as saved.
   markModified();

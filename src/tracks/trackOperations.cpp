@@ -117,6 +117,8 @@ bool sortTracks() {
   currentSong.tracks = std::move(entries);
   for (Event* e = currentSong.firstEvent; e; e = e->next)
     if (e->track >= 0 && e->track < count) e->track = newNumber[size_t(e->track)];
+  // The current track is a track, not a row: it moves with its events.
+  if (currentTrack >= 0 && currentTrack < count) currentTrack = newNumber[size_t(currentTrack)];
   afterEdit();
   return true;
 }

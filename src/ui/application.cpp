@@ -16,12 +16,15 @@
 #include "ui/controlLinePanel.h"
 #include "ui/mainWindow.h"
 #include "ui/qtViewHooks.h"
+#include "ui/windowFit.h"
 
 namespace duzidu {
 
 namespace {
 
 constexpr const char* windowPosKey = "MainWindowPos";
+// A restored window lower than this shows no list rows (a saved 19 pixels has been seen).
+constexpr int smallestWindowHeight = 300;
 constexpr const char* autosaveTimerName = "autosave";
 
 }  // namespace
@@ -48,16 +51,23 @@ bool Application::start() {
   std::string placement;
   if (profile().read(profileAppEditor, windowPosKey, placement))
     window_->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(placement)));
+  // A place saved on a larger screen, at another scale or in a damaged profile must still fit.
+  fitToScreen(window_.get(), {0, smallestWindowHeight});
   loadSettings();
   // The menu items and Play as the rules have them for the empty song the program starts with.
   refreshEnabledStates();
   for (int command : {cmdSave, cmdSaveAs}) hooks_->setMenuItemEnabled(command, false);
-  hooks_->setControlEnabled(controlPlay, false);
   window_->show();
   window_->showTrackList();
+  // Once more when the window has its frame, whose size the window system tells only now.
+  QMetaObject::invokeMethod(
+      window_.get(), [this] { fitToScreen(window_.get(), {0, smallestWindowHeight}); },
+      Qt::QueuedConnection);
 
   startMidiOutput();
   midiStarted_ = true;
+  // Grey until a song is there; set after the output start, so its hint knows whether one is.
+  hooks_->setControlEnabled(controlPlay, false);
 
   if (!window_->controlLine()->startTimer()) {
     showError(msgInitFailed);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "app/controlLine.h"
 #include "app/controlLineFields.h"
@@ -26,9 +27,16 @@ void setTextIfChanged(QLineEdit* field, const std::string& text) {
 
 ControlLinePanel::ControlLinePanel(QWidget* parent) : QWidget(parent) {
   setObjectName("controlLine");
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(6, 4, 6, 4);
-  layout->setSpacing(4);
+  // The transport and the current position in one strip, the marks and the play position in the
+  // other: side by side, or the second below the first in a window too narrow for both.
+  QHBoxLayout* rows[2];
+  for (int i = 0; i < 2; i++) {
+    strips_[i] = new QWidget(this);
+    rows[i] = new QHBoxLayout(strips_[i]);
+    rows[i]->setContentsMargins(6, 4, 6, 4);
+    rows[i]->setSpacing(4);
+  }
+  QHBoxLayout* layout = rows[0];
   auto addButton = [&](const char* name, const char* text) {
     auto* button = new QPushButton(text, this);
     button->setObjectName(name);
@@ -48,19 +56,20 @@ ControlLinePanel::ControlLinePanel(QWidget* parent) : QWidget(parent) {
   follow_->setObjectName("follow");
   layout->addWidget(follow_);
   layout->addSpacing(8);
-  tempo_ = addField("tempo", "120", 4, true);
+  tempo_ = addField(layout, "tempo", "120", 4, true);
   addLabel("bpm");
   layout->addSpacing(8);
-  time_ = addField("time", "00:00:00.000", 12, false);
-  position_ = addField("position", "0000:00:0000", 13, true);
-  layout->addSpacing(8);
-  markFrom_ = addField("markFrom", "0000:00:0000", 13, true);
+  time_ = addField(layout, "time", "00:00:00.000", 12, false);
+  position_ = addField(layout, "position", "0000:00:0000", 13, true);
+  layout->addStretch(1);
+  layout = rows[1];
+  markFrom_ = addField(layout, "markFrom", "0000:00:0000", 13, true);
   addLabel("-");
-  markThru_ = addField("markThru", "0000:00:0000", 13, true);
+  markThru_ = addField(layout, "markThru", "0000:00:0000", 13, true);
   layout->addSpacing(8);
-  timeSignature_ = addField("timeSignature", "4/4", 5, true);
+  timeSignature_ = addField(layout, "timeSignature", "4/4", 5, true);
   layout->addSpacing(8);
-  playPosition_ = addField("playPosition", "0000:00:0000", 13, true);
+  playPosition_ = addField(layout, "playPosition", "0000:00:0000", 13, true);
   playPosition_->setEnabled(false);
   playPosition_->setReadOnly(true);
   layout->addStretch(1);
@@ -80,11 +89,13 @@ ControlLinePanel::ControlLinePanel(QWidget* parent) : QWidget(parent) {
 
   timer_.setInterval(tickMs);
   connect(&timer_, &QTimer::timeout, this, [] { controlLineTick(); });
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
 }
 
-QLineEdit* ControlLinePanel::addField(const char* name, const char* text, int characters,
-                                      bool rightAligned) {
+QLineEdit* ControlLinePanel::addField(QHBoxLayout* row, const char* name, const char* text,
+                                      int characters, bool rightAligned) {
   auto* field = new QLineEdit(text, this);
   field->setObjectName(name);
   field->setMaxLength(159);
@@ -92,8 +103,40 @@ QLineEdit* ControlLinePanel::addField(const char* name, const char* text, int ch
   // Wide enough for the canonical text plus the frame, in the field's own font.
   int width = field->fontMetrics().horizontalAdvance(QString(characters, QChar('0'))) + 14;
   field->setFixedWidth(width);
-  layout()->addWidget(field);
+  row->addWidget(field);
   return field;
+}
+
+bool ControlLinePanel::wraps(int width) const {
+  return width < strips_[0]->sizeHint().width() + strips_[1]->sizeHint().width();
+}
+
+QSize ControlLinePanel::sizeHint() const {
+  QSize first = strips_[0]->sizeHint();
+  QSize second = strips_[1]->sizeHint();
+  return {first.width() + second.width(), std::max(first.height(), second.height())};
+}
+
+QSize ControlLinePanel::minimumSizeHint() const {
+  QSize first = strips_[0]->sizeHint();
+  QSize second = strips_[1]->sizeHint();
+  return {std::max(first.width(), second.width()), first.height() + second.height()};
+}
+
+int ControlLinePanel::heightForWidth(int width) const {
+  return wraps(width) ? minimumSizeHint().height() : sizeHint().height();
+}
+
+void ControlLinePanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  QSize first = strips_[0]->sizeHint();
+  if (wraps(width())) {
+    strips_[0]->setGeometry(0, 0, width(), first.height());
+    strips_[1]->setGeometry(0, first.height(), width(), height() - first.height());
+  } else {
+    strips_[0]->setGeometry(0, 0, first.width(), height());
+    strips_[1]->setGeometry(first.width(), 0, width() - first.width(), height());
+  }
 }
 
 void ControlLinePanel::refresh() {
@@ -108,7 +151,11 @@ void ControlLinePanel::refresh() {
 
 void ControlLinePanel::setControlEnabled(int controlId, bool enabled) {
   switch (controlId) {
-    case controlPlay: play_->setEnabled(enabled); break;
+    case controlPlay:
+      play_->setEnabled(enabled);
+      // Greyed for want of an output, Play says why; an empty or busy song needs no word.
+      play_->setToolTip(enabled ? QString() : QString::fromUtf8(playUnavailableHint()));
+      break;
     case controlStop: stop_->setEnabled(enabled); break;
     case controlGoTo: goTo_->setEnabled(enabled); break;
     case controlPlayPosition: playPosition_->setEnabled(enabled); break;

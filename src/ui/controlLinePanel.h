@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -28,11 +29,22 @@ class ControlLinePanel : public QWidget {
   bool startTimer();
   void stopTimer() { timer_.stop(); }
 
+  // One row when the width holds both strips, else two.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
-  QLineEdit* addField(const char* name, const char* text, int characters, bool rightAligned);
+  QLineEdit* addField(QHBoxLayout* row, const char* name, const char* text, int characters,
+                      bool rightAligned);
+  bool wraps(int width) const;
+
+  QWidget* strips_[2];
   // The tempo, time or position field left or entered: refused text is named in the error box.
   void checkField(QLineEdit* field);
 

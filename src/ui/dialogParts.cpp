@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "events/displayText.h"
+#include "ui/windowFit.h"
 
 namespace duzidu {
 
@@ -38,6 +39,8 @@ QLabel* refusalLabel(QWidget* parent) {
 void refuseField(QLabel* refusal, QWidget* field, const QString& why) {
   refusal->setText(why);
   refusal->show();
+  // The line appears after the dialog was laid out: without growing, it is cut off.
+  showWholeText(refusal);
   field->setFocus(Qt::OtherFocusReason);
   if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
 }

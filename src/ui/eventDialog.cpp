@@ -77,6 +77,12 @@ class EventDialog : public QDialog {
   }
 
  protected:
+  // The list is laid out only now: before, it could not scroll to the event's type.
+  void showEvent(QShowEvent* event) override {
+    QDialog::showEvent(event);
+    types_->scrollToItem(types_->currentItem());
+  }
+
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == types_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
       setUp(types_->currentRow());

@@ -269,6 +269,8 @@ QList<QStringList> EventListWindow::visibleRowTexts() const {
 
 void EventListWindow::songChanged() {
   markEventRowsStale();
+  // The old row number may hold another event now: the highlight goes to the current event.
+  syncCurrentRow();
   view_->updateScrollBar();
   view_->viewport()->update();
   updateMenu();

@@ -13,6 +13,7 @@
 #include "app/songWarningTexts.h"
 #include "model/song.h"
 #include "app/headerPanel.h"
+#include "ui/windowFit.h"
 
 namespace duzidu {
 
@@ -80,6 +81,8 @@ void HeaderPanelWindow::refresh() {
   QStringList shown;
   for (const std::string& line : lines) shown << QString::fromStdString(line);
   problems_->setText(shown.isEmpty() ? QString(noSongWarningsText) : shown.join('\n'));
+  // More problems than the open panel was laid out for: it grows rather than clip the rest.
+  if (isVisible()) showWholeText(problems_);
 }
 
 void HeaderPanelWindow::setApplyEnabled(bool enabled) { apply_->setEnabled(enabled); }

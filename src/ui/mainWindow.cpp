@@ -16,6 +16,7 @@
 #include "ui/eventListWindow.h"
 #include "ui/headerPanelWindow.h"
 #include "ui/trackListWindow.h"
+#include "ui/windowFit.h"
 
 // The icons live in the UI library's resources, which a static library must register itself.
 static void initResources() { Q_INIT_RESOURCE(duzidu); }
@@ -123,10 +124,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   headerPanel_ = new HeaderPanelWindow(this);
   headerPanel_->setWindowIcon(windowIcon());
 
-  // Never narrower than the Control Line: its fields have fixed widths and would overlap.
-  int controlLineWidth = controlLine_->minimumSizeHint().width();
-  client_->setMinimumWidth(controlLineWidth);
-  resize(std::max(1000, controlLineWidth), 640);
+  // Never narrower than the Control Line wrapped onto two rows: its fields have fixed widths and
+  // would overlap. At first the Control Line is one row, where the screen has room for it.
+  client_->setMinimumWidth(controlLine_->minimumSizeHint().width());
+  resize(std::max(1000, controlLine_->sizeHint().width()), 640);
   setTitleText(QString::fromStdString(titleText()));
 }
 
@@ -186,7 +187,7 @@ TrackListWindow* MainWindow::trackList() const {
 }
 
 void MainWindow::placeControlLine() {
-  int panelHeight = controlLine_->sizeHint().height();
+  int panelHeight = controlLine_->heightForWidth(client_->width());
   controlLine_->setGeometry(0, 0, client_->width(), panelHeight);
   listArea_->setGeometry(0, panelHeight, client_->width(),
                          listAreaHeight(client_->height(), panelHeight));
@@ -213,6 +214,7 @@ void MainWindow::showTrackList() { placeListWindow(trackListFrame_); }
 void MainWindow::showHeaderPanel() {
   headerPanel_->show();
   if (headerPanel_->isMinimized()) headerPanel_->showNormal();
+  fitToScreen(headerPanel_);
   headerPanel_->raise();
   headerPanel_->activateWindow();
   headerPanel_->setFocus();

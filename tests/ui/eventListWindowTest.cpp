@@ -202,6 +202,32 @@ TEST_F(EventListWindowTest, DoubleClickEditsTheEventInItsDialog) {
   EXPECT_EQ(window.visibleRowTexts()[2][4], EventListView::cellTexts(*edited)[4]);
 }
 
+// Guards against the Event dialog's type list showing its top while the edited event's type lies
+// further down, out of sight.
+TEST_F(EventListWindowTest, TheEventDialogsTypeListShowsTheEditedEventsType) {
+  addEvent(currentSong, 0, 1, 0xFF, {'L', 'e', 'a', 'd'}, 0x03);
+  addEvent(currentSong, 96, 1, 0x90, {60, 90});
+  readySong(currentSong);
+  window.songChanged();
+  hooks.dialogParent = &window;
+  for (const char* type : {"Track Name", "Note On"}) {
+    SCOPED_TRACE(type);
+    answerDialog([&](QWidget* dialog) {
+      auto* types = dialog->findChild<QListWidget*>("types");
+      ASSERT_TRUE(types && types->currentItem());
+      EXPECT_EQ(types->currentItem()->text(), type);
+      QRect shown = types->viewport()->rect();
+      EXPECT_TRUE(shown.contains(types->visualItemRect(types->currentItem())))
+          << "item at y " << types->visualItemRect(types->currentItem()).y() << ", list "
+          << shown.height() << " high";
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    eventListCommand(cmdEventEdit);
+    EXPECT_FALSE(dialogTimedOut());
+    QTest::keyClick(area(), Qt::Key_Down);
+  }
+}
+
 TEST_F(EventListWindowTest, RowsReadAsTheCommandLineListsThem) {
   TempDir dir;
   std::string path = dir.path("demo.mid");

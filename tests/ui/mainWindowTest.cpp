@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMimeData>
 #include <QUrl>
 #include <QLabel>
@@ -17,14 +19,21 @@
 #include <QSet>
 #include <QSettings>
 #include <QTest>
+#include <functional>
 
 #include "app/commands.h"
+#include "app/eventListCommands.h"
+#include "document/appState.h"
 #include "document/document.h"
 #include "model/smfFile.h"
+#include "model/positionText.h"
 #include "model/song.h"
+#include "model/timing.h"
 #include "ui/controlLinePanel.h"
 #include "ui/eventListWindow.h"
+#include "tracks/trackListCommands.h"
 #include "ui/trackListWindow.h"
+#include "ui/windowFit.h"
 #include "uiFixture.h"
 #include "uiTestSupport.h"
 
@@ -237,7 +246,7 @@ TEST_F(MainWindowTest, ClosingAModifiedSongAsksTheSaveQuestion) {
 
 TEST_F(MainWindowTest, SettingsAreWrittenAtExitAndReadAtTheNextStart) {
   start();
-  window().resize(1234, 560);
+  window().resize(734, 560);
   window().controlLine()->findChild<QCheckBox*>("follow")->setChecked(true);
   ASSERT_TRUE(closeMainWindow());
   {
@@ -249,21 +258,63 @@ TEST_F(MainWindowTest, SettingsAreWrittenAtExitAndReadAtTheNextStart) {
   stopProgram();
   start();
   EXPECT_TRUE(window().controlLine()->followChecked());
-  EXPECT_EQ(window().size(), QSize(1234, 560));
+  EXPECT_EQ(window().size(), QSize(734, 560));
 }
 
 // Guards against the Control Line's fixed-width fields overlapping in a window narrower than
-// the strip, which cut off the positions' last digits and the play position.
-TEST_F(MainWindowTest, TheWindowIsNeverNarrowerThanTheControlLine) {
+// the strip, which cut off the positions' last digits and the play position, and against a window
+// that could not be narrower than the one-row strip (2180 pixels at scale 2, wider than the screen).
+TEST_F(MainWindowTest, TheControlLineWrapsOntoTwoRowsInANarrowWindow) {
   start();
-  int strip = window().controlLine()->minimumSizeHint().width();
-  EXPECT_GE(window().width(), strip);
-  window().resize(600, 400);
-  EXPECT_GE(window().width(), strip);
-  for (const char* name : {"markThru", "playPosition"}) {
-    QWidget* field = window().controlLine()->findChild<QWidget*>(name);
-    ASSERT_TRUE(field) << name;
-    EXPECT_LE(field->geometry().right(), window().controlLine()->width()) << name;
+  ControlLinePanel* line = window().controlLine();
+  // A 1600x1000 screen at scale 2 is 800x500 in the window's own pixels, its frame included.
+  EXPECT_LE(window().minimumSizeHint().width(), 800);
+  EXPECT_LT(line->minimumSizeHint().width(), line->sizeHint().width());
+  struct Case {
+    int width;
+    bool twoRows;
+  };
+  const int oneRow = line->sizeHint().width();
+  for (Case c : {Case{oneRow + 50, false}, Case{oneRow - 1, true}, Case{400, true}}) {
+    SCOPED_TRACE(c.width);
+    window().resize(c.width, 480);
+    QCoreApplication::processEvents();
+    EXPECT_GE(line->width(), line->minimumSizeHint().width());
+    EXPECT_EQ(line->height() > line->sizeHint().height(), c.twoRows);
+    EXPECT_EQ(window().listArea()->y(), line->height());
+    QRect previous;
+    for (const char* name : {"play", "tempo", "position", "markFrom", "markThru", "playPosition"}) {
+      QWidget* field = line->findChild<QWidget*>(name);
+      ASSERT_TRUE(field) << name;
+      QRect shown(field->mapTo(line, QPoint(0, 0)), field->size());
+      EXPECT_TRUE(line->rect().contains(shown)) << name;
+      // Each field after the one before it: to its right, or on the row below.
+      if (!previous.isNull()) {
+        EXPECT_TRUE(shown.left() > previous.right() || shown.top() > previous.bottom()) << name;
+      }
+      previous = shown;
+    }
+  }
+}
+
+// Guards against a saved geometry being restored as saved: 32767x32767 (a 17 GB buffer) or
+// 19 pixels high.
+TEST_F(MainWindowTest, ASavedGeometryIsFittedToTheScreen) {
+  QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  for (QRect saved : {QRect(0, 0, 32767, 32767), QRect(-5000, 9000, 700, 19)}) {
+    SCOPED_TRACE(saved.height());
+    {
+      QWidget placed;
+      placed.setGeometry(saved);
+      QSettings profile(profilePath, QSettings::IniFormat);
+      profile.setValue("VEVODUDe/MainWindowPos", QString::fromLatin1(placed.saveGeometry().toBase64()));
+    }
+    start();
+    QRect shown = window().frameGeometry();
+    EXPECT_TRUE(available.contains(shown))
+        << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    EXPECT_GE(window().height(), std::min(300, available.height()));
+    stopProgram();
   }
 }
 
@@ -342,6 +393,101 @@ TEST_F(MainWindowTest, ADroppedFileOpensAfterTheSaveQuestion) {
   QTRY_COMPARE(shownTitle(window()), title(dropped));
   EXPECT_EQ(question, "File has changed. Save it?");
   EXPECT_GT(currentSong.eventCount, 0u);
+}
+
+// Guards against a range Delete leaving the highlight on the old row number, which then held an
+// event far from the Control Line's position (3:04:0090 against 4:01:0000).
+TEST_F(MainWindowTest, AfterARangeDeleteTheListAndTheControlLineShowTheSameEvent) {
+  start(writeDemoSong());
+  trigger(cmdShowEvents);
+  const uint32_t bar = 4 * 96;
+  goToTick(2 * bar);
+  trigger(cmdMarkFromNow);
+  goToTick(3 * bar);
+  trigger(cmdMarkThruNow);
+  trigger(cmdDelete);
+  Event* highlighted = eventAtRow(currentRow);
+  ASSERT_NE(highlighted, nullptr);
+  EXPECT_EQ(highlighted->index, currentEvent);
+  // The first event at or after the position the Control Line shows.
+  EXPECT_GE(highlighted->tick, currentTick);
+  if (highlighted->prev) {
+    EXPECT_LT(highlighted->prev->tick, currentTick);
+  }
+  char shown[positionTextSize];
+  EXPECT_EQ(window().controlLine()->findChild<QLineEdit*>("position")->text(),
+            formatPosition(tickToPosition(currentSong, currentTick), shown));
+}
+
+// The refusal line of a dialog is shown whole, between its fields and its buttons.
+void expectRefusalShownWhole(QWidget* dialog) {
+  QCoreApplication::processEvents();
+  auto* refusal = dialog->findChild<QLabel*>("refusal");
+  auto* ok = dialog->findChild<QPushButton*>("ok");
+  ASSERT_TRUE(refusal && ok);
+  ASSERT_TRUE(refusal->isVisible());
+  EXPECT_GE(refusal->height(), refusal->heightForWidth(refusal->width()))
+      << refusal->text().toStdString();
+  EXPECT_TRUE(dialog->rect().contains(refusal->geometry()));
+  EXPECT_LE(refusal->geometry().bottom(), ok->geometry().top());
+}
+
+// Guards against the refusals of Transpose (amount 500) and Clone (destination 99999) being
+// clipped at top and bottom: the line appeared after the dialog was laid out.
+TEST_F(MainWindowTest, ADialogsRefusalIsShownWhole) {
+  start(writeDemoSong());
+  struct Case {
+    const char* field;
+    const char* typed;
+    std::function<void()> open;
+  };
+  const Case cases[] = {
+      {"amount", "500", [&] { trigger(cmdTranspose); }},
+      {"destination", "99999",
+       [&] {
+         window().trackList()->setFocus();
+         QTest::keyClick(window().trackList()->listArea(), Qt::Key_Down);
+         window().trackList()->commandAction(cmdTrackClone)->trigger();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ModalAnswers answers;
+    answers.then([&](QWidget* dialog) {
+      QWidget* field = dialog->findChild<QWidget*>(c.field);
+      ASSERT_TRUE(field);
+      auto* edit = qobject_cast<QLineEdit*>(field);
+      if (!edit) edit = field->findChild<QLineEdit*>();
+      ASSERT_TRUE(edit);
+      edit->selectAll();
+      QTest::keyClicks(edit, c.typed);
+      QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+      expectRefusalShownWhole(dialog);
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    c.open();
+    EXPECT_EQ(answers.answered(), 1);
+  }
+}
+
+TEST(FitRect, ShrinksAndMovesIntoTheScreenAndKeepsTheSmallestUsefulSize) {
+  const QRect screen(0, 0, 1280, 800);
+  const QRect second(1280, 0, 800, 500);
+  struct Case {
+    QRect wanted;
+    QSize minimum;
+    QRect available;
+    QRect fitted;
+  } cases[] = {
+      {{100, 50, 900, 600}, {}, screen, {100, 50, 900, 600}},       // fits: unchanged
+      {{0, 0, 32767, 32767}, {}, screen, screen},                    // a damaged profile
+      {{-5000, 9000, 700, 19}, {0, 300}, screen, {0, 500, 700, 300}},  // off screen, too low
+      {{1000, 700, 600, 400}, {}, screen, {680, 400, 600, 400}},     // partly off the edge
+      {{1300, 20, 1090, 640}, {620, 300}, second, {1280, 0, 800, 500}},  // the second screen
+      {{10, 10, 100, 100}, {2000, 1000}, screen, {0, 0, 1280, 800}},  // minimum beyond it
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(fitRect(c.wanted, c.minimum, c.available), c.fitted) << c.wanted.x() << "," << c.wanted.y();
 }
 
 TEST(ListAreaHeight, IsNeverNegative) {

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "app/commands.h"
+#include "app/fileCommands.h"
 #include "document/appState.h"
 #include "document/editBracket.h"
 #include "model/positionText.h"
@@ -136,6 +137,53 @@ TEST_F(PanelsTest, HeaderPanelListsTheFileProblemsInPlainWords) {
   stopProgram();
   start(clean);
   EXPECT_EQ(child<QLabel>(window().headerPanel(), "problems")->text(), "No problems found.");
+}
+
+// Guards against the open Header panel keeping its size when a file with several problems is
+// loaded, so the list of problems squeezed the format buttons.
+TEST_F(PanelsTest, TheOpenHeaderPanelGrowsForTheProblemsOfANewFile) {
+  std::string broken = path("problems.mid");
+  // A format 0 header counting three tracks over two, running status without a status, a tempo
+  // of two bytes and a time signature of three.
+  test::writeFile(broken, ByteBuilder()
+                              .header(0, 3, 96)
+                              .track(ev({0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1, 0x00, 0xFF, 0x58,
+                                         0x03, 0x04, 0x02, 0x18}))
+                              .track(ev({0x00, 0x3C, 0x64}))
+                              .data());
+  start(writeDemoSong());
+  trigger(cmdShowHeader);
+  HeaderPanelWindow* panel = window().headerPanel();
+  ASSERT_TRUE(panel->isVisible());
+  openNamedFile(broken);
+  QCoreApplication::processEvents();
+  auto* problems = child<QLabel>(panel, "problems");
+  ASSERT_GE(problems->text().count('\n'), 3) << problems->text().toStdString();
+  EXPECT_GE(problems->height(), problems->heightForWidth(problems->width()));
+  EXPECT_TRUE(panel->rect().contains(problems->geometry()));
+  auto* format = child<QRadioButton>(panel, "type0")->parentWidget();
+  EXPECT_GE(format->height(), format->minimumSizeHint().height());
+}
+
+// Guards against Play greyed for want of a MIDI output without a word of why.
+TEST_F(PanelsTest, PlayGreyedForWantOfAnOutputSaysWhy) {
+  start(writeDemoSong());
+  auto* play = child<QPushButton>(window().controlLine(), "play");
+  rtmidiReady = false;  // as on a machine without any MIDI output
+  trigger(cmdDelete);
+  EXPECT_FALSE(play->isEnabled());
+  EXPECT_EQ(play->toolTip(),
+            "No MIDI output: start a MIDI server or set up the built-in synthesizer");
+  // With something to play through, Play needs no hint: enabled, or greyed for an empty song.
+  useExtPlayer = true;
+  trigger(cmdUndo);
+  EXPECT_TRUE(play->isEnabled());
+  EXPECT_TRUE(play->toolTip().isEmpty());
+  ModalAnswers answers;
+  answers.then([](QWidget* question) { clickButton(question, "No"); });
+  trigger(cmdNew);
+  EXPECT_FALSE(play->isEnabled());
+  EXPECT_TRUE(play->toolTip().isEmpty());
 }
 
 TEST_F(PanelsTest, ExternalPlayerDialogStoresItsValuesOnOkOnly) {

@@ -28,6 +28,14 @@ TEST_F(Screenshots, OfTheWindowsOnTheDemoSong) {
   window().resize(1100, 640);
   QTest::qWait(50);
   save(&window(), out, "mainWindow");
+  // The smallest screens the window must fit, less a title bar: 1280x800, and 1600x1000 at
+  // QT_SCALE_FACTOR=2, which is 800x500 in the window's own pixels.
+  for (QSize size : {QSize(1280, 770), QSize(800, 470)}) {
+    window().resize(size);
+    QTest::qWait(50);
+    save(&window(), out, qPrintable(QString("mainWindow%1").arg(size.width())));
+  }
+  window().resize(1100, 640);
   trigger(cmdShowEvents);
   QTest::qWait(50);
   save(&window(), out, "mainWindowEventList");

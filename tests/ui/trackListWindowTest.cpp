@@ -269,9 +269,14 @@ TEST_F(TrackListWindowTest, CloneToANewTrack) {
   EXPECT_EQ(window.visibleRowTexts()[3][ColumnName], "Melody");
 }
 
+// Also guards against the highlight staying on the old row number after the sort instead of
+// following its track.
 TEST_F(TrackListWindowTest, SortByName) {
   demo();
   hooks.dialogParent = &window;
+  QTest::keyClick(area(), Qt::Key_Down);
+  ASSERT_EQ(currentTrack, 1);
+  ASSERT_EQ(window.visibleRowTexts()[1][ColumnName], "Melody");
   answerDialog([](QWidget* dialog) {
     dialog->findChild<QComboBox*>("criteria")->setCurrentIndex(SortName);
     QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
@@ -280,6 +285,8 @@ TEST_F(TrackListWindowTest, SortByName) {
   EXPECT_FALSE(dialogTimedOut());
   EXPECT_EQ(window.visibleRowTexts()[1][ColumnName], "Bass");
   EXPECT_EQ(sortCriterion, SortName);
+  EXPECT_EQ(currentTrack, 2);
+  EXPECT_EQ(window.visibleRowTexts()[2][ColumnName], "Melody");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The real program under Xvfb on the xcb platform, as a user's desktop would run it.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -27,11 +26,13 @@ bool drawn(const QImage& image) {
   return false;
 }
 
+// Guards against a close request that never reached the program on a loaded machine (the close
+// tool hung up before the server had read it) and a session that never started (xvfb-run's wait).
 TEST(Xvfb, TheProgramShowsItsWindowAndEndsWhenTheWindowManagerClosesIt) {
 #ifndef DUZIDU_WMCLOSE_PATH
   GTEST_SKIP() << "built without the xcb development files: no way to close the window";
 #else
-  for (const char* tool : {"xvfb-run", "xwininfo", "import"})
+  for (const char* tool : {"Xvfb", "xwininfo", "import"})
     if (QStandardPaths::findExecutable(tool).isEmpty())
       GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh installs it)";
   QTemporaryDir dir;
@@ -46,11 +47,8 @@ TEST(Xvfb, TheProgramShowsItsWindowAndEndsWhenTheWindowManagerClosesIt) {
   env.remove("QT_QPA_PLATFORM");
   env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
   session.setProcessEnvironment(env);
-  // A display number of its own (-a moves on from it when taken): parallel runs of xvfb-run -a
-  // from the same number race for it. `timeout` ends the session, server included, if it hangs.
-  QString display = QString::number(100 + QCoreApplication::applicationPid() % 800);
-  session.start("timeout", {"-k", "5", "80", "xvfb-run", "-a", "-n", display, "-s",
-                            "-screen 0 1280x1024x24", DUZIDU_XVFB_SESSION, DUZIDU_PATH,
+  // The session picks a free display itself. `timeout` ends it, server included, if it hangs.
+  session.start("timeout", {"-k", "5", "80", DUZIDU_XVFB_SESSION, DUZIDU_PATH,
                             DUZIDU_WMCLOSE_PATH, song, dir.path()});
   ASSERT_TRUE(session.waitForFinished(90000)) << "the session did not end";
   auto file = [&](const char* name) {
