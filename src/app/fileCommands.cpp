@@ -1,5 +1,6 @@
 #include "app/fileCommands.h"
 
+#include "app/songWarningTexts.h"
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/editBracket.h"
@@ -64,6 +65,9 @@ bool loadSong(const std::string& path) {
     clearUndo();
     resetPosition();
     updateTitle();
+    // What was lost is said once, at the load, not only in the Header panel.
+    std::string lost = songLoadWarning(currentSong);
+    if (!lost.empty()) viewHooks().showWarning(fileName + ":\n" + lost, warningTitle);
     return true;
   }
   emptySong();

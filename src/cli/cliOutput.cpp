@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/songWarningTexts.h"
+
 namespace duzidu::cli {
 
 namespace {
@@ -48,6 +50,12 @@ void reportWarnings(const std::string& path, const Song& song) {
     std::fprintf(stderr, "duzidu-cli: warning: %s: track chunks beyond 32767 were not read\n",
                  path.c_str());
   }
+  reportTrackDamage(path, song);
+}
+
+void reportTrackDamage(const std::string& path, const Song& song) {
+  for (const std::string& line : trackDamageTexts(song))
+    std::fprintf(stderr, "duzidu-cli: warning: %s: %s\n", path.c_str(), line.c_str());
 }
 
 }  // namespace duzidu::cli

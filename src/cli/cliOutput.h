@@ -23,5 +23,7 @@ std::string warningNames(uint32_t warnings);
 // Tells on stderr what the reader found irregular in the file, for commands that write the song
 // again: what it could not read is not in the written file either.
 void reportWarnings(const std::string& path, const Song& song);
+// Only the tracks that end early, one line each, as reportWarnings ends.
+void reportTrackDamage(const std::string& path, const Song& song);
 
 }  // namespace duzidu::cli

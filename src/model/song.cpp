@@ -16,6 +16,7 @@ const char* const songWarningNames[songWarningCount] = {
     "SystemMessageInTrack", "MissingRunningStatus", "TrackLengthMismatch",
     "BadChunk",             "MissingHeader",       "TrackCountMismatch",
     "DuplicateHeader",      "BadTimeSignatureLength", "TooManyTracks",
+    "TruncatedTrack",
 };
 
 Song currentSong;
@@ -48,6 +49,7 @@ void clearSong(Song& song) {
   }
   song.firstEvent = song.lastEvent = nullptr;
   song.tracks = {};
+  song.damage = {};
   song.format = 1;
   song.trackCount = 0;
   song.division = 96;
@@ -72,6 +74,7 @@ void moveSong(Song& to, Song& from) {
   to.timeMap = std::exchange(from.timeMap, {});
   to.flags = from.flags;
   to.tracks = std::move(from.tracks);
+  to.damage = std::move(from.damage);
   from.eventCount = 0;
   clearSong(from);
 }

@@ -24,8 +24,9 @@ enum SongWarnings : uint32_t {
   DuplicateHeader = 0x200,
   BadTimeSignatureLength = 0x400,
   TooManyTracks = 0x800,  // track chunks beyond the 32767 that track numbers can hold, not read
+  TruncatedTrack = 0x1000,  // a track stopped at a flaw before its end: Song::damage says where
 };
-inline constexpr int songWarningCount = 12;
+inline constexpr int songWarningCount = 13;
 // The names of the bits, in bit order.
 extern const char* const songWarningNames[songWarningCount];
 
@@ -82,6 +83,9 @@ struct TrackEntry {
   uint32_t flags;  // bit 0: selected
   int32_t muted;
   int32_t port;
+  // The track lasts at least until this tick: its End of Track as read, moved along by the edits
+  // that move time. A track whose last event is later ends at that event (trackEnds).
+  uint32_t endTick;
 };
 inline constexpr uint32_t trackSelected = 0x1;
 
@@ -94,6 +98,14 @@ struct ExtraChunk {
 };
 
 inline constexpr uint32_t songBusy = 0x1;
+
+// A track whose reading stopped at a flaw (a cut-off or damaged chunk): the events before it are
+// kept, the rest of the track is lost.
+struct TrackDamage {
+  int16_t track;
+  uint32_t offset;      // the file's byte where reading stopped: the first one of the lost event
+  uint32_t eventsRead;  // the complete events kept from the track
+};
 
 // One pointer per event in list order.
 using EventIndex = std::vector<Event*, LargeArrayAllocator<Event*>>;
@@ -126,6 +138,7 @@ struct Song {
   TimeMap timeMap;        // built with eventIndex
   uint32_t flags = 0;
   std::vector<TrackEntry> tracks;  // trackCount entries
+  std::vector<TrackDamage> damage;  // in track order; TruncatedTrack is set when not empty
 };
 
 // The one song the editor holds.

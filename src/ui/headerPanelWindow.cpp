@@ -76,7 +76,7 @@ void HeaderPanelWindow::refresh() {
   divider_->setText(QString::fromStdString(values.divider));
   (values.type0 ? type0_ : type1_)->setChecked(true);
   tracks_->setText(QString::fromStdString(values.tracks));
-  std::vector<std::string> lines = songWarningTexts(currentSong.warnings);
+  std::vector<std::string> lines = songProblemTexts(currentSong);
   QStringList shown;
   for (const std::string& line : lines) shown << QString::fromStdString(line);
   problems_->setText(shown.isEmpty() ? QString(noSongWarningsText) : shown.join('\n'));

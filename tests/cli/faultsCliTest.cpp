@@ -153,18 +153,20 @@ TEST_F(CliFaults, RangeEndsMustMakeARange) {
 
 // Fault: copy and edit wrote a song that had lost events without a word.
 TEST_F(CliFaults, CopyAndEditTellWhatTheReaderFound) {
-  // The second track's chunk claims more bytes than the file holds: it is not read.
+  // The second track's chunk claims more bytes than the file holds: what is there is read.
   std::vector<uint8_t> cut = ByteBuilder()
                                  .header(1, 2, 96)
-                                 .track(ev({0x00, 0x90, 60, 100}))
+                                 .track(ev({0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0}))
                                  .text("MTrk")
                                  .u32(100)
-                                 .bytes({0x00, 0x90, 62, 100});
+                                 .bytes({0x00, 0x90, 62, 100, 0x60, 0x80});
   test::writeFile(in, cut);
   test::CliResult r = runCli({"copy", in, out});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.err, "duzidu-cli: warning: " + in + ": BadChunk TrackCountMismatch\n");
-  EXPECT_TRUE(std::filesystem::exists(out));
+  EXPECT_EQ(r.err, "duzidu-cli: warning: " + in + ": TrackLengthMismatch BadChunk TruncatedTrack\n"
+                   "duzidu-cli: warning: " + in +
+                   ": Track 1 ends early at byte 46: 1 of its events was read.\n");
+  EXPECT_NE(runCli({"info", out}).out.find("events: 3\n"), std::string::npos);
   r = edit({"transpose", "1"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.err.find("BadChunk"), std::string::npos) << r.err;

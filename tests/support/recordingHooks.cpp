@@ -28,6 +28,7 @@ void RecordingHooks::clear() {
   titles.clear();
   errors.clear();
   questions.clear();
+  warnings.clear();
   fileRequests.clear();
   closeRequests = 0;
 }
@@ -90,6 +91,11 @@ void RecordingHooks::requestClose() {
 void RecordingHooks::showError(int messageId, const std::string&) {
   errors.push_back(messageId);
   calls.push_back("error " + std::to_string(messageId));
+}
+
+void RecordingHooks::showWarning(const std::string& text, const std::string&) {
+  warnings.push_back(text);
+  calls.push_back("warning");
 }
 
 Answer RecordingHooks::askQuestion(const std::string& text, const std::string&) {
