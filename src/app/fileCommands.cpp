@@ -86,8 +86,11 @@ bool saveSongTo() { return saveSongTo(fileName); }
 
 bool saveSongTo(const std::string& path) {
   if (currentSong.eventCount == 0) return false;
-  if (!saveSongFile(path, currentSong)) {
-    showError(msgSaveFailed);
+  // Written as format 1 when format 0 cannot hold the tracks; the Header panel shows the format.
+  if (settleFormatForSaving(currentSong)) viewHooks().refreshHeaderPanel();
+  std::string reason;
+  if (!saveSongFile(path, currentSong, &reason)) {
+    viewHooks().showError(msgSaveFailed, std::string(messageText(msgSaveFailed)) + "\n" + reason);
     return false;
   }
   modified = false;

@@ -2,6 +2,8 @@
 
 #include "document/editBracket.h"
 #include "document/restructure.h"
+#include "model/positionText.h"
+#include "model/timing.h"
 #include "platform/integerText.h"
 
 namespace duzidu {
@@ -14,7 +16,10 @@ constexpr int64_t highestDivision = 8192;
 }  // namespace
 
 HeaderPanelValues headerPanelValues(const Song& song) {
-  return {std::to_string(song.division), song.format == 0, std::to_string(song.trackCount)};
+  char length[32];
+  formatTime(song.eventCount ? tickToMs(song, songEndTick(song)) : 0, length);
+  return {std::to_string(song.division), song.format == 0, std::to_string(song.trackCount),
+          length};
 }
 
 void applyHeaderPanel(const std::string& dividerText, bool type0Checked) {

@@ -53,6 +53,14 @@ void reportWarnings(const std::string& path, const Song& song) {
   reportTrackDamage(path, song);
 }
 
+void settleFormatBeforeSaving(const std::string& path, Song& song) {
+  if (!settleFormatForSaving(song)) return;
+  std::fprintf(stderr,
+               "duzidu-cli: warning: %s: written as format 1, as a format 0 file holds only one "
+               "track and the song has %d\n",
+               path.c_str(), song.trackCount);
+}
+
 void reportTrackDamage(const std::string& path, const Song& song) {
   for (const std::string& line : trackDamageTexts(song))
     std::fprintf(stderr, "duzidu-cli: warning: %s: %s\n", path.c_str(), line.c_str());

@@ -39,7 +39,8 @@ int runInfo(const std::vector<std::string>& args) {
   writeOut(text);
   writeOut("warnings: " + warningNames(song.warnings) + "\n");
   reportTrackDamage(args[0], song);
-  std::snprintf(text, sizeof text, "length: %s\n", formatTime(song.lastEvent->timeMs, time));
+  std::snprintf(text, sizeof text, "length: %s\n",
+                formatTime(tickToMs(song, songEndTick(song)), time));
   writeOut(text);
   return 0;
 }

@@ -100,7 +100,15 @@ bool undo() {
   insertTracks(restored, 0, snapshot->trackCount);
 
   rewindEventBuffer(snapshot);
-  while (Event* event = readEventRecord(snapshot)) appendEvent(restored, event);
+  while (Event* event = readEventRecord(snapshot)) {
+    if (!event->isMeta(metaEndOfTrack)) {
+      appendEvent(restored, event);
+      continue;
+    }
+    if (event->track >= 0 && event->track < restored.trackCount)
+      restored.tracks[static_cast<size_t>(event->track)].endTick = event->tick;
+    freeEvent(event);
+  }
   if (snapshot->position < snapshot->used) {
     // Out of memory part way: drop the partial song, keep the chunks, the song and the
     // snapshot as they were.
@@ -113,12 +121,20 @@ bool undo() {
   currentSong.firstChunk = currentSong.lastChunk = nullptr;
   freeEventBuffer(snapshot);
 
-  // Selection, mute and port stay with the track numbers both songs have.
+  // Selection, mute and port stay with the track numbers both songs have; the ends are the
+  // snapshot's.
   size_t common = std::min(restored.tracks.size(), currentSong.tracks.size());
-  for (size_t t = 0; t < common; ++t) restored.tracks[t] = currentSong.tracks[t];
+  for (size_t t = 0; t < common; ++t) {
+    uint32_t end = restored.tracks[t].endTick;
+    restored.tracks[t] = currentSong.tracks[t];
+    restored.tracks[t].endTick = end;
+  }
 
   playCursor = nullptr;
   restored.flags = currentSong.flags;  // still held until afterEdit
+  // What the reader found describes the file, which no edit changes.
+  restored.warnings = currentSong.warnings;
+  restored.damage = currentSong.damage;
   moveSong(currentSong, restored);
 
   for (int slot = 0; slot < undoDepth - 1; ++slot) undoStack[slot] = undoStack[slot + 1];

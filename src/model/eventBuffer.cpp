@@ -117,6 +117,8 @@ uint64_t snapshotSize(const Song& song) {
   uint64_t size = headerSize;
   for (const Event* event = song.firstEvent; event; event = event->next)
     size += eventRecordFixedSize + event->length;
+  for (const TrackEntry& entry : song.tracks)
+    if (entry.endTick) size += eventRecordFixedSize;
   return size;
 }
 
@@ -125,11 +127,19 @@ EventBuffer* snapshotSong(const Song& song, uint64_t size) {
   if (need > maxBlock) return nullptr;
   EventBuffer* buffer = createEventBuffer(song.format, song.trackCount, song.division, need);
   if (!buffer) return nullptr;
-  for (const Event* event = song.firstEvent; event; event = event->next) {
-    if (!appendEventRecord(buffer, *event, event->tick, event->track)) {
-      freeEventBuffer(buffer);
-      return nullptr;
-    }
+  bool complete = true;
+  for (const Event* event = song.firstEvent; complete && event; event = event->next)
+    complete = appendEventRecord(buffer, *event, event->tick, event->track);
+  Event end{};
+  end.status = statusMeta;
+  end.metaType = metaEndOfTrack;
+  for (size_t t = 0; complete && t < song.tracks.size(); ++t) {
+    if (song.tracks[t].endTick)
+      complete = appendEventRecord(buffer, end, song.tracks[t].endTick, static_cast<int16_t>(t));
+  }
+  if (!complete) {
+    freeEventBuffer(buffer);
+    return nullptr;
   }
   finishEventBuffer(buffer);
   return buffer;

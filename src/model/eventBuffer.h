@@ -48,7 +48,7 @@ void setEventBufferMemoryLimit(size_t bytes);
 // The bytes a snapshot of the song takes, its header included.
 uint64_t snapshotSize(const Song& song);
 // A finished buffer of the song's whole event list, `size` bytes as snapshotSize gave them; null
-// when the memory cannot be had.
+// when the memory cannot be had. The tracks' ends follow the events as End of Track records.
 EventBuffer* snapshotSong(const Song& song, uint64_t size);
 
 }  // namespace duzidu

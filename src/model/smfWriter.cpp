@@ -8,7 +8,8 @@ namespace duzidu {
 
 namespace {
 
-constexpr uint8_t endOfTrack[4] = {0x00, statusMeta, metaEndOfTrack, 0x00};
+// An End of Track after its delta time.
+constexpr uint8_t endOfTrack[3] = {statusMeta, metaEndOfTrack, 0x00};
 
 uint32_t varLenSize(uint32_t value) {
   return value < 0x80 ? 1 : value < 0x4000 ? 2 : value < 0x200000 ? 3 : 4;
@@ -80,6 +81,8 @@ bool writeSmf(const Song& song, std::vector<uint8_t>& out, std::string* error) {
   const int trackCount = song.trackCount > 0 ? song.trackCount : 0;
   std::vector<TrackState> states(static_cast<size_t>(trackCount));
   std::vector<uint64_t> trackSize(static_cast<size_t>(trackCount), sizeof endOfTrack);
+  // The End of Track's delta time: the rest of the track after its last event.
+  std::vector<uint32_t> rest(static_cast<size_t>(trackCount), 0);
   for (const Event* e = song.firstEvent; e; e = e->next) {
     if (e->track < 0 || e->track >= trackCount) continue;
     TrackState& state = states[static_cast<size_t>(e->track)];
@@ -91,6 +94,16 @@ bool writeSmf(const Song& song, std::vector<uint8_t>& out, std::string* error) {
       return fail(error, "track " + std::to_string(e->track) + ": an event at tick " +
                              std::to_string(e->tick) + " holds too many data bytes for a MIDI file");
     trackSize[static_cast<size_t>(e->track)] += eventSize(e, state);
+  }
+  for (int t = 0; t < trackCount; ++t) {
+    auto i = static_cast<size_t>(t);
+    uint32_t end = i < song.tracks.size() ? song.tracks[i].endTick : 0;
+    if (end > states[i].previousTick) rest[i] = end - states[i].previousTick;
+    if (rest[i] > maxVarLen)
+      return fail(error, "track " + std::to_string(t) + ": the time between tick " +
+                             std::to_string(states[i].previousTick) + " and its end at tick " +
+                             std::to_string(end) + " is too long for a MIDI file");
+    trackSize[i] += varLenSize(rest[i]);
   }
   uint64_t total = 14;
   for (const ExtraChunk* c = song.firstChunk; c; c = c->next) total += c->size;
@@ -106,7 +119,8 @@ bool writeSmf(const Song& song, std::vector<uint8_t>& out, std::string* error) {
   uint8_t* p = base;
   std::memcpy(p, "MThd", 4);
   p = put32(p + 4, 6);
-  p = put16(p, song.format);
+  // Never a format-0 header over several track chunks, which other programs refuse or misread.
+  p = put16(p, isFormat0WithManyTracks(song) ? int16_t{1} : song.format);
   p = put16(p, song.trackCount);
   p = put16(p, song.division);
   for (const ExtraChunk* c = song.firstChunk; c; c = c->next) {
@@ -127,8 +141,10 @@ bool writeSmf(const Song& song, std::vector<uint8_t>& out, std::string* error) {
     auto t = static_cast<size_t>(e->track);
     cursor[t] = putEvent(cursor[t], e, states[t]);
   }
-  for (int t = 0; t < trackCount; ++t)
-    std::memcpy(cursor[static_cast<size_t>(t)], endOfTrack, sizeof endOfTrack);
+  for (int t = 0; t < trackCount; ++t) {
+    uint8_t* p = putVarLen(cursor[static_cast<size_t>(t)], rest[static_cast<size_t>(t)]);
+    std::memcpy(p, endOfTrack, sizeof endOfTrack);
+  }
   return true;
 }
 

@@ -257,6 +257,26 @@ void removeEvent(Song& song, Event* event) {
   freeEvent(event);
 }
 
+bool settleFormatForSaving(Song& song) {
+  if (!isFormat0WithManyTracks(song)) return false;
+  song.format = 1;
+  return true;
+}
+
+uint32_t songEndTick(const Song& song) {
+  uint32_t end = song.lastEvent ? song.lastEvent->tick : 0;
+  for (const TrackEntry& entry : song.tracks) end = std::max(end, entry.endTick);
+  return end;
+}
+
+void shiftTrackEnds(Song& song, uint32_t from, int64_t shift, const std::vector<bool>* moves) {
+  for (size_t t = 0; t < song.tracks.size(); ++t) {
+    uint32_t& end = song.tracks[t].endTick;
+    if (end < from || (moves && (t >= moves->size() || !(*moves)[t]))) continue;
+    end = static_cast<uint32_t>(std::clamp<int64_t>(int64_t{end} + shift, from, 0x7FFFFFFF));
+  }
+}
+
 void insertTracks(Song& song, int at, int count) {
   if (count <= 0) return;
   int oldCount = song.trackCount;

@@ -177,6 +177,20 @@ void replaceEvent(Song& song, Event* oldEvent, Event* newEvent);
 void unlinkEvent(Song& song, Event* event);
 void removeEvent(Song& song, Event* event);
 
+// A file of format 0 holds one track: a song of more tracks is saved as format 1, and takes that
+// format. True when the format changed.
+bool settleFormatForSaving(Song& song);
+inline bool isFormat0WithManyTracks(const Song& song) {
+  return song.format == 0 && song.trackCount > 1;
+}
+
+// The tick where the song ends: its latest track end, never before its last event.
+uint32_t songEndTick(const Song& song);
+// Moves the ends of the tracks for which `moves` is true (all when null) that lie at or after
+// `from` by `shift` ticks, as the events there moved; an end that would fall before `from` stops
+// there. Ticks stay within 0 ... 2^31 - 1.
+void shiftTrackEnds(Song& song, uint32_t from, int64_t shift, const std::vector<bool>* moves);
+
 void insertTracks(Song& song, int at, int count);
 void deleteTracks(Song& song, int first, int count);
 // Grows the track array to at least `count` zeroed entries.

@@ -181,6 +181,43 @@ TEST_F(CliFaults, CopyAndEditTellWhatTheReaderFound) {
       << r.err;
 }
 
+// Fault: several track chunks were written under a header saying format 0, which other programs
+// refuse or misread.
+TEST_F(CliFaults, SongsOfSeveralTracksAreNeverWrittenAsFormat0) {
+  const std::string warning = "duzidu-cli: warning: " + out +
+                              ": written as format 1, as a format 0 file holds only one track "
+                              "and the song has 2\n";
+  test::CliResult r = edit({"format", "0", "insert-track", "0"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, warning);
+  EXPECT_NE(runCli({"info", out}).out.find("format: 1\ntracks: 2\n"), std::string::npos);
+
+  // A format-2 file reads as format 0 with its tracks.
+  std::vector<uint8_t> format2 = songFile();
+  format2[9] = 2;
+  test::writeFile(in, format2);
+  r = runCli({"copy", in, out});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.err.find(warning), std::string::npos) << r.err;
+  EXPECT_NE(runCli({"info", out}).out.find("format: 1\n"), std::string::npos);
+}
+
+// Fault: copy dropped the rest after the last event, and info's length ended at that event.
+TEST_F(CliFaults, TheRestAfterTheLastEventIsKept) {
+  // At 120 bpm and 100 ticks a beat: the last note at 300 ticks (1.5 s), the end at 1600 (8 s).
+  test::writeFile(in, ByteBuilder()
+                          .header(1, 1, 100)
+                          .track(ev({0x00, 0x90, 60, 100, 0x82, 0x2C, 0x80, 60, 0,
+                                     0x8A, 0x14, 0xFF, 0x2F, 0x00}),
+                                 false));
+  ASSERT_EQ(runCli({"copy", in, out}).exitCode, 0);
+  EXPECT_NE(runCli({"info", out}).out.find("length: 00:00:08.000\n"), std::string::npos)
+      << runCli({"info", out}).out;
+  test::CliResult r = edit({"--from", "t0", "--thru", "t100", "delete"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(runCli({"info", out}).out.find("length: 00:00:07.500\n"), std::string::npos);
+}
+
 // Small: info printed "warnings: " with a trailing blank when there were none.
 TEST_F(CliFaults, InfoSaysWhenThereAreNoWarnings) {
   test::CliResult r = runCli({"info", in});

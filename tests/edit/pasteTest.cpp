@@ -84,6 +84,18 @@ TEST_F(PasteTest, MergeModesOverASpanOf300Ticks) {
   }
 }
 
+// A paste that slides the events after it slides the rest after the affected tracks too.
+TEST_F(PasteTest, SlidePasteMovesTheAffectedTracksEnds) {
+  copySpan();
+  destination();
+  for (TrackEntry& entry : currentSong.tracks) entry.endTick = 2000;
+  currentTick = 1000;
+  pasteMerge = pasteSlide;
+  ASSERT_TRUE(paste());
+  EXPECT_EQ(currentSong.tracks[2].endTick, 2300u);
+  EXPECT_EQ(currentSong.tracks[0].endTick, 2000u);
+}
+
 TEST_F(PasteTest, TicksScaleToTheSongsDivision) {
   copyFrom(96, [] {
     note(96, 0, 60);
