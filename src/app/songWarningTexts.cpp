@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "model/smfWriter.h"
+
 namespace duzidu {
 
 namespace {
@@ -21,6 +23,8 @@ constexpr const char* texts[] = {
     "A time signature event does not have the 4 data bytes it needs",
     "The file holds more than 32767 tracks; those beyond were not read",
     "A track ends early, cut off or damaged; the events before the flaw were kept",
+    "A gap between events is longer than a MIDI file can hold: the song cannot be saved until "
+    "it is shortened",
 };
 static_assert(std::size(texts) == songWarningCount, "one text per warning bit");
 
@@ -53,18 +57,36 @@ std::vector<std::string> trackDamageTexts(const Song& song) {
   return lines;
 }
 
+namespace {
+
+// Where the gap is, with its track and ticks; empty once an edit shortened it.
+std::string longGapText(const Song& song) {
+  if (!(song.warnings & LongGap)) return {};
+  std::string reason = longGapReason(song);
+  if (!reason.empty()) reason[0] = 'T';
+  return reason;
+}
+
+}  // namespace
+
 std::vector<std::string> songProblemTexts(const Song& song) {
   std::vector<std::string> lines = songWarningTexts(song.warnings);
   for (std::string& line : trackDamageTexts(song)) lines.push_back(std::move(line));
+  if (std::string gap = longGapText(song); !gap.empty()) lines.push_back(gap + ".");
   return lines;
 }
 
 std::string songLoadWarning(const Song& song) {
   std::string text;
   for (const std::string& line : trackDamageTexts(song)) text += line + '\n';
-  if (text.empty()) return text;
-  text += song.damage.size() == 1 ? "The rest of that track" : "The rest of those tracks";
-  text += " could not be read; saving writes only what was read.";
+  if (!text.empty()) {
+    text += song.damage.size() == 1 ? "The rest of that track" : "The rest of those tracks";
+    text += " could not be read; saving writes only what was read.";
+  }
+  if (std::string gap = longGapText(song); !gap.empty()) {
+    if (!text.empty()) text += '\n';
+    text += gap + ": the song cannot be saved until that gap is shortened.";
+  }
   return text;
 }
 

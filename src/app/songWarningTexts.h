@@ -23,7 +23,7 @@ std::vector<std::string> trackDamageTexts(const Song& song);
 std::vector<std::string> songProblemTexts(const Song& song);
 
 // What opening the song must tell at once (the damaged tracks, one line each, and what that
-// means), empty when nothing; the editor shows it in one message after the load.
+// means; a gap too long to be saved, with its track and ticks), empty when nothing; the editor shows it in one message after the load.
 std::string songLoadWarning(const Song& song);
 
 }  // namespace duzidu

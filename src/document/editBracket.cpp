@@ -1,15 +1,24 @@
 #include "document/editBracket.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/undoClipboard.h"
+#include "model/smfWriter.h"
 #include "platform/commandIds.h"
 #include "platform/viewHooks.h"
 #include "playback/transport.h"
 
 namespace duzidu {
+
+namespace {
+
+bool bracketSnapshot = false;  // the open bracket's beforeEdit pushed a snapshot
+
+}  // namespace
 
 bool isSongBusy() { return (currentSong.flags & songBusy) != 0; }
 
@@ -82,10 +91,12 @@ void resumeAndEnable() {
 
 bool beforeEdit() {
   pausePlaybackForChange();
+  size_t pushedBefore = undoPushes;
   if (!pushUndoSnapshot()) {
     abandonEdit();
     return false;
   }
+  bracketSnapshot = undoPushes != pushedBefore;
   return true;
 }
 
@@ -93,15 +104,37 @@ void addSongChangedListener(SongChangedListener listener) {
   songChangedListeners().push_back(listener);
 }
 
+namespace {
+
+// An edit that leaves a gap a file cannot hold (an event moved hours away, a paste far past the
+// end, a division scaled up) would make the song unsaveable: the snapshot taken before it puts
+// the song back. A song that held such a gap before is left to the user to mend. The reason, or
+// empty.
+std::string refuseUnwritableEdit() {
+  bool taken = std::exchange(bracketSnapshot, false);
+  if (undoRestoring || !taken) return {};
+  std::string reason = longGapReason(currentSong);
+  if (reason.empty() || snapshotHasLongGap(undoStack[0])) return {};
+  undoRestoring = true;
+  bool restored = restoreNewestSnapshot();
+  undoRestoring = false;
+  if (!restored) return {};  // no memory to put it back: the save will name the gap
+  return "The edit was refused: " + reason + ".";
+}
+
+}  // namespace
+
 void afterEdit() {
+  std::string refused = refuseUnwritableEdit();
   rebuildIndex(currentSong);
   releaseSong();
   for (SongChangedListener listener : songChangedListeners()) listener();
   refreshListViews();
-  markModified();
+  if (refused.empty()) markModified();
   viewHooks().refreshHeaderPanel();
   resumeAndEnable();
   viewHooks().refreshControlLine();
+  if (!refused.empty()) viewHooks().showError(0, refused);
 }
 
 void abandonEdit() {

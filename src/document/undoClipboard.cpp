@@ -13,6 +13,7 @@ namespace duzidu {
 EventBuffer* clipboard = nullptr;
 EventBuffer* undoStack[undoDepth] = {};
 bool undoRestoring = false;
+size_t undoPushes = 0;
 
 bool copyToClipboard() {
   if (!acquireSong()) return false;
@@ -79,19 +80,31 @@ bool pushUndoSnapshot() {
   freeEventBuffer(undoStack[undoDepth - 1]);
   for (int slot = undoDepth - 1; slot > 0; --slot) undoStack[slot] = undoStack[slot - 1];
   undoStack[0] = snapshot;
+  ++undoPushes;
   return true;
 }
 
 bool undo() {
-  EventBuffer* snapshot = undoStack[0];
-  if (!snapshot) return false;
+  if (!undoStack[0]) return false;
   if (!acquireSong()) return false;
   undoRestoring = true;
   if (!beforeEdit()) {  // takes no snapshot while restoring, so it cannot refuse; kept safe
     undoRestoring = false;
     return false;
   }
+  if (!restoreNewestSnapshot()) {
+    undoRestoring = false;
+    abandonEdit();
+    return false;
+  }
+  afterEdit();
+  undoRestoring = false;
+  return true;
+}
 
+bool restoreNewestSnapshot() {
+  EventBuffer* snapshot = undoStack[0];
+  if (!snapshot) return false;
   Song restored;
   restored.firstChunk = currentSong.firstChunk;
   restored.lastChunk = currentSong.lastChunk;
@@ -114,8 +127,6 @@ bool undo() {
     // snapshot as they were.
     restored.firstChunk = restored.lastChunk = nullptr;
     clearSong(restored);
-    undoRestoring = false;
-    abandonEdit();
     return false;
   }
   currentSong.firstChunk = currentSong.lastChunk = nullptr;
@@ -142,8 +153,6 @@ bool undo() {
 
   sortEvents(currentSong);
   retimeSong(currentSong);
-  afterEdit();
-  undoRestoring = false;
   return true;
 }
 

@@ -10,6 +10,7 @@ inline constexpr int undoDepth = 16;
 extern EventBuffer* clipboard;               // the last Copy; null until the first
 extern EventBuffer* undoStack[undoDepth];    // newest in slot 0
 extern bool undoRestoring;                   // Undo's own beforeEdit takes no snapshot
+extern size_t undoPushes;                    // snapshots pushed so far: tells a bracket it took one
 
 // The memory the snapshots may take together, in MiB (profile "VEVODUDe"/"UndoMemoryMB"). Each
 // snapshot copies the whole song, so on a huge song 16 of them would not fit: the oldest go
@@ -31,6 +32,9 @@ bool copyToClipboard();
 bool pushUndoSnapshot();
 // Replaces the song by the newest snapshot. false when nothing was done.
 bool undo();
+// Undo's change alone, inside an edit bracket the caller holds: the newest snapshot replaces the
+// song and leaves the stack. false (nothing changed) without a snapshot or memory for it.
+bool restoreNewestSnapshot();
 void clearUndo();
 void freeClipboard();
 

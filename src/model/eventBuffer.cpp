@@ -1,7 +1,11 @@
 #include "model/eventBuffer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include "model/smfWriter.h"
 
 namespace duzidu {
 
@@ -111,6 +115,25 @@ uint32_t eventBufferRecordCount(const EventBuffer* buffer) {
        offset += size)
     ++count;
   return count;
+}
+
+bool snapshotHasLongGap(const EventBuffer* buffer) {
+  std::vector<uint32_t> previous(static_cast<size_t>(std::max<int16_t>(buffer->trackCount, 0)));
+  for (uint32_t offset = headerSize, size; (size = recordSizeAt(buffer, offset)) != 0;
+       offset += size) {
+    const uint8_t* record = bytesOf(buffer) + offset;
+    uint32_t tick;
+    int16_t track;
+    std::memcpy(&tick, record, 4);
+    std::memcpy(&track, record + 4, 2);
+    if (track < 0 || static_cast<size_t>(track) >= previous.size()) continue;
+    uint32_t& last = previous[static_cast<size_t>(track)];
+    // The ends follow every event; one before its track's last event is no gap.
+    bool end = record[10] == statusMeta && record[11] == metaEndOfTrack;
+    if (tick > last && tick - last > maxVarLen) return true;
+    if (!end) last = tick;
+  }
+  return false;
 }
 
 uint64_t snapshotSize(const Song& song) {

@@ -42,6 +42,10 @@ inline bool eventBufferEmpty(const EventBuffer* buffer) {
 // Records that would be read from the start.
 uint32_t eventBufferRecordCount(const EventBuffer* buffer);
 
+// Whether a snapshot holds a gap between two events of a track, or between its last event and its
+// end, longer than a file can hold (as longGapReason finds in a song).
+bool snapshotHasLongGap(const EventBuffer* buffer);
+
 // Tests: blocks larger than this many bytes cannot be allocated; 0 lifts the limit.
 void setEventBufferMemoryLimit(size_t bytes);
 

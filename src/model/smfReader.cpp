@@ -120,6 +120,8 @@ class TrackStream {
     eventStart_ = p_;
     uint32_t delta;
     if (!readVarLen(delta)) return mismatch(song);
+    // Four bytes of a variable-length number hold 2^28 - 1; more cannot be written back.
+    if (delta > 0x0FFFFFFF) song.warnings |= LongGap;
     tick_ += delta;
     return true;
   }

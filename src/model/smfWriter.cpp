@@ -72,7 +72,31 @@ uint8_t* putEvent(uint8_t* p, const Event* e, TrackState& state) {
   return p + e->length;
 }
 
+std::string gapText(int track, uint32_t from, uint32_t to, bool end) {
+  return "track " + std::to_string(track) + ": the time between " +
+         (end ? "tick " + std::to_string(from) + " and its end at tick "
+              : "events at tick " + std::to_string(from) + " and tick ") +
+         std::to_string(to) + " is too long for a MIDI file";
+}
+
 }  // namespace
+
+std::string longGapReason(const Song& song) {
+  const size_t trackCount = song.trackCount > 0 ? size_t(song.trackCount) : 0;
+  std::vector<uint32_t> previous(trackCount, 0);
+  for (const Event* e = song.firstEvent; e; e = e->next) {
+    if (e->track < 0 || size_t(e->track) >= trackCount) continue;
+    uint32_t& tick = previous[size_t(e->track)];
+    if (e->tick - tick > maxVarLen) return gapText(e->track, tick, e->tick, false);
+    tick = e->tick;
+  }
+  for (size_t t = 0; t < trackCount && t < song.tracks.size(); ++t) {
+    uint32_t end = song.tracks[t].endTick;
+    if (end > previous[t] && end - previous[t] > maxVarLen)
+      return gapText(int(t), previous[t], end, true);
+  }
+  return {};
+}
 
 // Two walks of the list, whatever the number of tracks: the first sizes every track chunk (and
 // finds what cannot be written before anything is), the second writes each event straight to its
@@ -87,9 +111,7 @@ bool writeSmf(const Song& song, std::vector<uint8_t>& out, std::string* error) {
     if (e->track < 0 || e->track >= trackCount) continue;
     TrackState& state = states[static_cast<size_t>(e->track)];
     if (e->tick - state.previousTick > maxVarLen)
-      return fail(error, "track " + std::to_string(e->track) + ": the time between events at tick " +
-                             std::to_string(state.previousTick) + " and tick " +
-                             std::to_string(e->tick) + " is too long for a MIDI file");
+      return fail(error, gapText(e->track, state.previousTick, e->tick, false));
     if (e->status >= 0xF0 && e->length > maxVarLen)
       return fail(error, "track " + std::to_string(e->track) + ": an event at tick " +
                              std::to_string(e->tick) + " holds too many data bytes for a MIDI file");
@@ -99,10 +121,7 @@ bool writeSmf(const Song& song, std::vector<uint8_t>& out, std::string* error) {
     auto i = static_cast<size_t>(t);
     uint32_t end = i < song.tracks.size() ? song.tracks[i].endTick : 0;
     if (end > states[i].previousTick) rest[i] = end - states[i].previousTick;
-    if (rest[i] > maxVarLen)
-      return fail(error, "track " + std::to_string(t) + ": the time between tick " +
-                             std::to_string(states[i].previousTick) + " and its end at tick " +
-                             std::to_string(end) + " is too long for a MIDI file");
+    if (rest[i] > maxVarLen) return fail(error, gapText(t, states[i].previousTick, end, true));
     trackSize[i] += varLenSize(rest[i]);
   }
   uint64_t total = 14;

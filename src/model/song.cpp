@@ -16,7 +16,7 @@ const char* const songWarningNames[songWarningCount] = {
     "SystemMessageInTrack", "MissingRunningStatus", "TrackLengthMismatch",
     "BadChunk",             "MissingHeader",       "TrackCountMismatch",
     "DuplicateHeader",      "BadTimeSignatureLength", "TooManyTracks",
-    "TruncatedTrack",
+    "TruncatedTrack",       "LongGap",
 };
 
 Song currentSong;

@@ -25,8 +25,9 @@ enum SongWarnings : uint32_t {
   BadTimeSignatureLength = 0x400,
   TooManyTracks = 0x800,  // track chunks beyond the 32767 that track numbers can hold, not read
   TruncatedTrack = 0x1000,  // a track stopped at a flaw before its end: Song::damage says where
+  LongGap = 0x2000,  // a delta time beyond what a file can hold (read from a 5-byte number)
 };
-inline constexpr int songWarningCount = 13;
+inline constexpr int songWarningCount = 14;
 // The names of the bits, in bit order.
 extern const char* const songWarningNames[songWarningCount];
 

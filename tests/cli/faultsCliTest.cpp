@@ -218,6 +218,21 @@ TEST_F(CliFaults, TheRestAfterTheLastEventIsKept) {
   EXPECT_NE(runCli({"info", out}).out.find("length: 00:00:07.500\n"), std::string::npos);
 }
 
+// Fault: an edit could make a gap between two events longer than a file holds; saving failed.
+TEST_F(CliFaults, EditsThatWouldMakeTheSongUnsaveableAreRefused) {
+  const std::vector<std::vector<std::string>> refused = {
+      {"event", "1", "Tempo", "120", "--time", "800:00:00.000"},
+      {"--at", "t999999999", "copy", "paste"},
+  };
+  for (const std::vector<std::string>& words : refused) {
+    test::CliResult r = edit(words);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find(": The edit was refused: track "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" is too long for a MIDI file."), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+}
+
 // Small: info printed "warnings: " with a trailing blank when there were none.
 TEST_F(CliFaults, InfoSaysWhenThereAreNoWarnings) {
   test::CliResult r = runCli({"info", in});

@@ -112,8 +112,21 @@ TEST(SmfWriter, RefusesWhatAVariableLengthQuantityCannotHold) {
   EXPECT_FALSE(writeSmf(song, out, &error));
   EXPECT_NE(error.find("too long"), std::string::npos) << error;
 
+  EXPECT_EQ(longGapReason(song), error);
+
+  // A file can say more with a fifth byte: that reads, and is noted at once.
+  std::vector<uint8_t> five =
+      ByteBuilder().header(1, 1, 96).track(ev({0x00, 0x90, 1, 1, 0x81, 0x80, 0x80, 0x80, 0x00,
+                                               0x90, 1, 1}));
+  Song read;
+  ASSERT_EQ(readSmf(five.data(), five.size(), read), 0);
+  EXPECT_EQ(read.warnings, uint32_t{LongGap});
+  EXPECT_EQ(longGapReason(read), "track 0: the time between events at tick 0 and tick 268435456 "
+                                 "is too long for a MIDI file");
+
   Song fits;
   addEvent(fits, 0x0FFFFFFF, 0, 0x90, {1, 1});
+  EXPECT_EQ(longGapReason(fits), "");
   std::vector<uint8_t> image = write(fits);
   Song back;
   ASSERT_EQ(readSmf(image.data(), image.size(), back), 0);
