@@ -138,6 +138,7 @@ void afterEdit() {
 }
 
 void abandonEdit() {
+  bracketSnapshot = false;
   releaseSong();
   resumeAndEnable();
   viewHooks().refreshControlLine();
