@@ -143,9 +143,6 @@ bool restoreNewestSnapshot() {
 
   playCursor = nullptr;
   restored.flags = currentSong.flags;  // still held until afterEdit
-  // What the reader found describes the file, which no edit changes.
-  restored.warnings = currentSong.warnings;
-  restored.damage = currentSong.damage;
   moveSong(currentSong, restored);
 
   for (int slot = 0; slot < undoDepth - 1; ++slot) undoStack[slot] = undoStack[slot + 1];
