@@ -16,7 +16,8 @@ namespace duzidu {
 
 namespace {
 
-uint32_t lastEventTick() { return currentSong.lastEvent ? currentSong.lastEvent->tick : 0; }
+// The song's end, its rest after the last event included.
+uint32_t songEnd() { return songEndTick(currentSong); }
 
 void marksChanged() { viewHooks().refreshControlLine(); }
 
@@ -85,8 +86,8 @@ void runDispatchCommand(int commandId) {
     case cmdMarkFromNow: markFrom = currentTick; marksChanged(); break;
     case cmdMarkThruNow: markThru = currentTick; marksChanged(); break;
     case cmdMarkFromStart: markFrom = 0; marksChanged(); break;
-    case cmdMarkThruEnd: markThru = lastEventTick(); marksChanged(); break;
-    case cmdMarkAll: markFrom = 0; markThru = lastEventTick(); marksChanged(); break;
+    case cmdMarkThruEnd: markThru = songEnd(); marksChanged(); break;
+    case cmdMarkAll: markFrom = 0; markThru = songEnd(); marksChanged(); break;
     case cmdMarkNone: markFrom = 0; markThru = 0; marksChanged(); break;
     case cmdExternalPlayer: externalPlayerSettings(); break;
     case cmdAbout: viewHooks().runDialog(dialogAbout); break;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/songRecovery.h"
+#include "app/songWarningTexts.h"
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/editBracket.h"
@@ -73,6 +74,9 @@ bool loadSong(const std::string& path) {
     return false;
   }
   installSong(loaded, path);
+  // What was lost is said once, at the load, not only in the Header panel.
+  std::string lost = songLoadWarning(currentSong);
+  if (!lost.empty()) viewHooks().showWarning(path + ":\n" + lost, warningTitle);
   return true;
 }
 
@@ -92,6 +96,8 @@ bool saveSongTo() { return saveSongTo(fileName); }
 
 bool saveSongTo(const std::string& path) {
   if (currentSong.eventCount == 0) return false;
+  // Written as format 1 when format 0 cannot hold the tracks; the Header panel shows the format.
+  if (settleFormatForSaving(currentSong)) viewHooks().refreshHeaderPanel();
   std::string reason;
   if (!saveSongFile(path, currentSong, &reason)) {
     showError(msgSaveFailed, reason);

@@ -3,6 +3,8 @@
 #include "document/editBracket.h"
 #include "document/restructure.h"
 #include "events/eventFieldCheck.h"
+#include "model/positionText.h"
+#include "model/timing.h"
 #include "platform/integerText.h"
 #include "platform/viewHooks.h"
 
@@ -15,7 +17,10 @@ constexpr int64_t highestDivision = 8192;
 }  // namespace
 
 HeaderPanelValues headerPanelValues(const Song& song) {
-  return {std::to_string(song.division), song.format == 0, std::to_string(song.trackCount)};
+  char length[32];
+  formatTime(song.eventCount ? tickToMs(song, songEndTick(song)) : 0, length);
+  return {std::to_string(song.division), song.format == 0, std::to_string(song.trackCount),
+          length};
 }
 
 std::string headerPanelRefusal(const std::string& dividerText) {

@@ -13,6 +13,7 @@ struct HeaderPanelValues {
   std::string divider;  // division in decimal
   bool type0;           // "Type 0" checked, else "Type 1"
   std::string tracks;   // trackCount in decimal
+  std::string length;   // the song's length as real time, its rest after the last event included
 };
 HeaderPanelValues headerPanelValues(const Song& song);
 

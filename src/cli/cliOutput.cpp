@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/songWarningTexts.h"
+
 namespace duzidu::cli {
 
 namespace {
@@ -48,6 +50,20 @@ void reportWarnings(const std::string& path, const Song& song) {
     std::fprintf(stderr, "duzidu-cli: warning: %s: track chunks beyond 32767 were not read\n",
                  path.c_str());
   }
+  reportTrackDamage(path, song);
+}
+
+void settleFormatBeforeSaving(const std::string& path, Song& song) {
+  if (!settleFormatForSaving(song)) return;
+  std::fprintf(stderr,
+               "duzidu-cli: warning: %s: written as format 1, as a format 0 file holds only one "
+               "track and the song has %d\n",
+               path.c_str(), song.trackCount);
+}
+
+void reportTrackDamage(const std::string& path, const Song& song) {
+  for (const std::string& line : trackDamageTexts(song))
+    std::fprintf(stderr, "duzidu-cli: warning: %s: %s\n", path.c_str(), line.c_str());
 }
 
 }  // namespace duzidu::cli

@@ -23,5 +23,10 @@ std::string warningNames(uint32_t warnings);
 // Tells on stderr what the reader found irregular in the file, for commands that write the song
 // again: what it could not read is not in the written file either.
 void reportWarnings(const std::string& path, const Song& song);
+// Before the song is written to `path`: a format-0 song of several tracks takes format 1, which
+// is said on stderr.
+void settleFormatBeforeSaving(const std::string& path, Song& song);
+// Only the tracks that end early, one line each, as reportWarnings ends.
+void reportTrackDamage(const std::string& path, const Song& song);
 
 }  // namespace duzidu::cli

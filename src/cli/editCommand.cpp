@@ -524,6 +524,7 @@ int runEdit(const std::vector<std::string>& args) {
     std::fprintf(stderr, "edit: the edits leave the song without events: nothing written\n");
     return 1;
   }
+  settleFormatBeforeSaving(options.out, currentSong);
   if (!saveSongFile(options.out, currentSong, &reason)) return failSave(reason);
   return 0;
 }

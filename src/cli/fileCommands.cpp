@@ -20,6 +20,7 @@ int runCopy(const std::vector<std::string>& args) {
   std::string reason;
   if (!loadSongFile(args[0], currentSong, &reason)) return failLoad(reason);
   reportWarnings(args[0], currentSong);
+  settleFormatBeforeSaving(args[1], currentSong);
   if (!saveSongFile(args[1], currentSong, &reason)) return failSave(reason);
   return 0;
 }

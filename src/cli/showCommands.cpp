@@ -38,7 +38,9 @@ int runInfo(const std::vector<std::string>& args) {
                 song.format, song.trackCount, song.division, song.eventCount);
   writeOut(text);
   writeOut("warnings: " + warningNames(song.warnings) + "\n");
-  std::snprintf(text, sizeof text, "length: %s\n", formatTime(song.lastEvent->timeMs, time));
+  reportTrackDamage(args[0], song);
+  std::snprintf(text, sizeof text, "length: %s\n",
+                formatTime(tickToMs(song, songEndTick(song)), time));
   writeOut(text);
   return 0;
 }

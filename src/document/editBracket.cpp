@@ -1,11 +1,14 @@
 #include "document/editBracket.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/memoryGuard.h"
 #include "document/undoClipboard.h"
+#include "model/smfWriter.h"
 #include "platform/commandIds.h"
 #include "platform/viewHooks.h"
 #include "playback/transport.h"
@@ -109,18 +112,39 @@ void addSongChangedListener(SongChangedListener listener) {
   songChangedListeners().push_back(listener);
 }
 
+namespace {
+
+// An edit that leaves a gap a file cannot hold (an event moved hours away, a paste far past the
+// end, a division scaled up) would make the song unsaveable: the snapshot taken before it puts
+// the song back. A song that held such a gap before is left to the user to mend. The reason, or
+// empty.
+std::string refuseUnwritableEdit() {
+  if (undoRestoring || !bracketSnapshot) return {};
+  std::string reason = longGapReason(currentSong);
+  if (reason.empty() || snapshotHasLongGap(undoStack[0])) return {};
+  undoRestoring = true;
+  bool restored = restoreNewestSnapshot();
+  undoRestoring = false;
+  if (!restored) return {};  // no memory to put it back: the save will name the gap
+  return "The edit was refused: " + reason + ".";
+}
+
+}  // namespace
+
 void afterEdit() {
+  std::string refused = refuseUnwritableEdit();
   rebuildIndex(currentSong);
   closeEditBracket();
   realignCurrentEvent();
   releaseSong();
   // Before anything that may run out of memory: the edit is done and must never pass as saved.
-  markModified();
+  if (refused.empty()) markModified();
   for (SongChangedListener listener : songChangedListeners()) listener();
   refreshListViews();
   viewHooks().refreshHeaderPanel();
   resumeAndEnable();
   viewHooks().refreshControlLine();
+  if (!refused.empty()) viewHooks().showError(0, refused);
 }
 
 void abandonEdit() {

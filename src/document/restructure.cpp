@@ -90,6 +90,7 @@ void changeDivision(int newDivision) {
   };
   for (Event* event = currentSong.firstEvent; event; event = event->next)
     event->tick = scale(event->tick);
+  for (TrackEntry& entry : currentSong.tracks) entry.endTick = scale(entry.endTick);
   currentTick = scale(currentTick);
   markFrom = scale(markFrom);
   markThru = scale(markThru);
@@ -108,8 +109,10 @@ void convertToFormat0() {
   Song& song = currentSong;
   song.format = 0;
   if (song.trackCount == 0) return;
+  uint32_t end = songEndTick(song);
   song.trackCount = 1;
   song.tracks.resize(1);
+  song.tracks[0].endTick = end;
   bool portSeen = false;
   for (Event* event = song.firstEvent; event;) {
     Event* next = event->next;
@@ -130,6 +133,7 @@ void convertToFormat1() {
   Song& song = currentSong;
   song.format = 1;
   if (song.trackCount == 0) return;
+  const uint32_t end = songEndTick(song);
   int port = -1;
   int highest = 0;
   for (Event* event = song.firstEvent; event;) {
@@ -153,6 +157,8 @@ void convertToFormat1() {
   }
   song.trackCount = static_cast<int16_t>(highest + 1);
   song.tracks.resize(static_cast<size_t>(highest + 1));
+  // Every track the song was split into lasts as long as the song did.
+  for (TrackEntry& entry : song.tracks) entry.endTick = end;
   // 255 rather than 0 without a port: a value with the top bit set shows as no port.
   uint8_t portByte = port < 0 ? 255 : static_cast<uint8_t>(port);
   for (int t = highest; t >= 1; --t) {

@@ -86,29 +86,45 @@ bool pushUndoSnapshot() {
 }
 
 bool undo() {
-  EventBuffer* snapshot = undoStack[0];
-  if (!snapshot) return false;
+  if (!undoStack[0]) return false;
   if (!acquireSong()) return false;
   undoRestoring = true;
   if (!beforeEdit()) {  // takes no snapshot while restoring, so it cannot refuse; kept safe
     undoRestoring = false;
     return false;
   }
-
-  // The song's own event blocks take the snapshot back, so an Undo costs about what its edit
-  // cost and leaves the song's memory as it was.
-  if (!restoreEventList(currentSong, snapshot)) {
+  if (!restoreNewestSnapshot()) {
     undoRestoring = false;
     abandonEdit();
     viewHooks().showError(0, notEnoughMemory("Undo"));
     return false;
   }
+  afterEdit();
+  undoRestoring = false;
+  return true;
+}
+
+bool restoreNewestSnapshot() {
+  EventBuffer* snapshot = undoStack[0];
+  if (!snapshot) return false;
+  // The song's own event blocks take the snapshot back, so an Undo costs about what its edit
+  // cost and leaves the song's memory as it was.
+  if (!restoreEventList(currentSong, snapshot)) return false;
   currentSong.format = snapshot->format;
   currentSong.division = snapshot->division;
   currentSong.warnings = 0;
   // Selection, mute and port stay with the track numbers both songs have.
   currentSong.trackCount = snapshot->trackCount;
   currentSong.tracks.resize(static_cast<size_t>(snapshot->trackCount));
+  // The tracks' ends follow the events in a snapshot as End of Track records, so they come back
+  // at the tail of the list.
+  for (TrackEntry& track : currentSong.tracks) track.endTick = 0;
+  while (currentSong.lastEvent && currentSong.lastEvent->isMeta(metaEndOfTrack)) {
+    Event* end = currentSong.lastEvent;
+    if (end->track >= 0 && end->track < currentSong.trackCount)
+      currentSong.tracks[static_cast<size_t>(end->track)].endTick = end->tick;
+    removeEvent(currentSong, end);
+  }
   playCursor = nullptr;
 
   freeEventBuffer(snapshot);
@@ -117,8 +133,6 @@ bool undo() {
 
   sortEvents(currentSong);
   retimeSong(currentSong);
-  afterEdit();
-  undoRestoring = false;
   return true;
 }
 

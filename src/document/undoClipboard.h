@@ -31,6 +31,9 @@ bool copyToClipboard();
 bool pushUndoSnapshot();
 // Replaces the song by the newest snapshot. false when nothing was done.
 bool undo();
+// Undo's change alone, inside an edit bracket the caller holds: the newest snapshot replaces the
+// song and leaves the stack. false (nothing changed) without a snapshot or memory for it.
+bool restoreNewestSnapshot();
 void clearUndo();
 void freeClipboard();
 

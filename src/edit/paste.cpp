@@ -86,6 +86,7 @@ bool paste() {
       if (isAffected(*event) && event->tick >= currentTick)
         event->tick = clampTick(uint64_t{event->tick} + length);
     }
+    shiftTrackEnds(song, currentTick, length, &affected);
   }
 
   for (Event* event : pasted) {

@@ -1,6 +1,7 @@
 #include "edit/rangeEdits.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "document/appState.h"
 #include "document/editBracket.h"
@@ -35,6 +36,14 @@ bool beginRangeEdit(RangeEdit& edit) {
   return beforeEdit();
 }
 
+// The tracks taking part, by track number, for their ends.
+std::vector<bool> tracksTakingPart(int selected) {
+  std::vector<bool> taking(currentSong.tracks.size());
+  for (size_t t = 0; t < taking.size(); ++t)
+    taking[t] = selected == 0 || (currentSong.tracks[t].flags & trackSelected);
+  return taking;
+}
+
 void endRangeEdit() {
   sortEvents(currentSong);
   retimeSong(currentSong);
@@ -56,6 +65,12 @@ bool removeRange(bool closeGap) {
     else if (closeGap && event->tick >= edit.to)
       event->tick -= length;
   }
+  // A track's rest after its last event closes up with the events; an end inside the range
+  // comes to its start.
+  if (closeGap) {
+    std::vector<bool> taking = tracksTakingPart(edit.selected);
+    shiftTrackEnds(currentSong, edit.from, -int64_t{length}, &taking);
+  }
   endRangeEdit();
   return true;
 }
@@ -74,6 +89,8 @@ bool slideRange() {
     if (!trackPasses(*event, edit.selected) || event->tick < edit.from) continue;
     event->tick = clampTick(uint64_t{event->tick} + length);
   }
+  std::vector<bool> taking = tracksTakingPart(edit.selected);
+  shiftTrackEnds(currentSong, edit.from, length, &taking);
   endRangeEdit();
   return true;
 }

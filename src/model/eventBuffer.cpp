@@ -1,7 +1,11 @@
 #include "model/eventBuffer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include "model/smfWriter.h"
 
 namespace duzidu {
 
@@ -170,10 +174,31 @@ bool restoreEventList(Song& song, const EventBuffer* snapshot) {
   return true;
 }
 
+bool snapshotHasLongGap(const EventBuffer* buffer) {
+  std::vector<uint32_t> previous(static_cast<size_t>(std::max<int16_t>(buffer->trackCount, 0)));
+  for (uint32_t offset = headerSize, size; (size = recordSizeAt(buffer, offset)) != 0;
+       offset += size) {
+    const uint8_t* record = bytesOf(buffer) + offset;
+    uint32_t tick;
+    int16_t track;
+    std::memcpy(&tick, record, 4);
+    std::memcpy(&track, record + 4, 2);
+    if (track < 0 || static_cast<size_t>(track) >= previous.size()) continue;
+    uint32_t& last = previous[static_cast<size_t>(track)];
+    // The ends follow every event; one before its track's last event is no gap.
+    bool end = record[10] == statusMeta && record[11] == metaEndOfTrack;
+    if (tick > last && tick - last > maxVarLen) return true;
+    if (!end) last = tick;
+  }
+  return false;
+}
+
 uint64_t snapshotSize(const Song& song) {
   uint64_t size = headerSize;
   for (const Event* event = song.firstEvent; event; event = event->next)
     size += eventRecordFixedSize + event->length;
+  for (const TrackEntry& entry : song.tracks)
+    if (entry.endTick) size += eventRecordFixedSize;
   return size;
 }
 
@@ -182,11 +207,19 @@ EventBuffer* snapshotSong(const Song& song, uint64_t size) {
   if (need > maxBlock) return nullptr;
   EventBuffer* buffer = createEventBuffer(song.format, song.trackCount, song.division, need);
   if (!buffer) return nullptr;
-  for (const Event* event = song.firstEvent; event; event = event->next) {
-    if (!appendEventRecord(buffer, *event, event->tick, event->track)) {
-      freeEventBuffer(buffer);
-      return nullptr;
-    }
+  bool complete = true;
+  for (const Event* event = song.firstEvent; complete && event; event = event->next)
+    complete = appendEventRecord(buffer, *event, event->tick, event->track);
+  Event end{};
+  end.status = statusMeta;
+  end.metaType = metaEndOfTrack;
+  for (size_t t = 0; complete && t < song.tracks.size(); ++t) {
+    if (song.tracks[t].endTick)
+      complete = appendEventRecord(buffer, end, song.tracks[t].endTick, static_cast<int16_t>(t));
+  }
+  if (!complete) {
+    freeEventBuffer(buffer);
+    return nullptr;
   }
   finishEventBuffer(buffer);
   return buffer;

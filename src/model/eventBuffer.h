@@ -48,13 +48,17 @@ bool restoreEventList(Song& song, const EventBuffer* snapshot);
 // Records that would be read from the start.
 uint32_t eventBufferRecordCount(const EventBuffer* buffer);
 
+// Whether a snapshot holds a gap between two events of a track, or between its last event and its
+// end, longer than a file can hold (as longGapReason finds in a song).
+bool snapshotHasLongGap(const EventBuffer* buffer);
+
 // Tests: blocks larger than this many bytes cannot be allocated; 0 lifts the limit.
 void setEventBufferMemoryLimit(size_t bytes);
 
 // The bytes a snapshot of the song takes, its header included.
 uint64_t snapshotSize(const Song& song);
 // A finished buffer of the song's whole event list, `size` bytes as snapshotSize gave them; null
-// when the memory cannot be had.
+// when the memory cannot be had. The tracks' ends follow the events as End of Track records.
 EventBuffer* snapshotSong(const Song& song, uint64_t size);
 
 }  // namespace duzidu

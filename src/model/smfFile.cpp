@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -153,6 +154,8 @@ bool readSongBytesOrThrow(const uint8_t* bytes, size_t size, const std::string& 
       return fail(error, reason);
     }
   }
+  // An End of Track past the last tick only held silence.
+  for (TrackEntry& entry : song.tracks) entry.endTick = std::min(entry.endTick, lastSongTick);
   sortEvents(song);
   if (retimeSong(song) != 0) {
     clearSong(song);

@@ -37,18 +37,25 @@ void readHeader(Song& song, const uint8_t* body, uint32_t length) {
   song.division = static_cast<int16_t>(division);
 }
 
-// One track chunk read as a stream of events. Never reads past the chunk; an event cut off by the
-// chunk's end (or the image's) is dropped and the track ends with TrackLengthMismatch.
+// One track chunk read as a stream of events. Never reads past the chunk or the image. Reading
+// stops at a flaw (an event cut off by the chunk's end or the image's, a status that does not
+// belong in a file, a data byte without running status): the events before it are kept and the
+// track's damage is noted.
 class TrackStream {
  public:
-  TrackStream(const uint8_t* body, uint32_t length, int16_t track)
-      : p_(body), end_(body + length), track_(track) {}
+  // `cut`: the chunk runs past the image's end, which then ends the body.
+  TrackStream(const uint8_t* image, const uint8_t* body, uint32_t length, int16_t track, bool cut)
+      : image_(image), p_(body), end_(body + length), track_(track), cut_(cut) {}
 
   // Reads the first delta time. False when the track holds nothing more.
-  bool start(Song& song) { return p_ != end_ && advance(song); }
+  bool start(Song& song) { return p_ != end_ ? advance(song) : stop(song); }
 
   // The sort key of the event the stream stands at.
   int64_t key() const { return eventSortKey(tick_, track_); }
+
+  int16_t track() const { return track_; }
+  // Where the track ends: its End of Track, or its last event (or the flaw that stopped it).
+  uint32_t endTick() const { return tick_; }
 
   // Appends the event the stream stands at (unless it ends the track) and reads the next delta
   // time. False when the track holds nothing more.
@@ -72,13 +79,13 @@ class TrackStream {
             if (!readVarLen(n)) return mismatch(song);
           } else {
             song.warnings |= SystemMessageInTrack;
-            return false;
+            return damaged(song);
           }
       }
     } else {
       if ((running_ & 0xF0) == 0xF0) {
         song.warnings |= MissingRunningStatus;
-        return false;
+        return damaged(song);
       }
       status = running_;
       --p_;
@@ -104,14 +111,19 @@ class TrackStream {
     if (n) std::memcpy(event->data, p_, n);
     p_ += n;
     appendEvent(song, event);
+    ++eventsRead_;
+    lastEventTick_ = tick_;
     // A track that ends exactly at its chunk's end needs no End of Track.
-    return p_ != end_ && advance(song);
+    return p_ != end_ ? advance(song) : stop(song);
   }
 
  private:
   bool advance(Song& song) {
+    eventStart_ = p_;
     uint32_t delta;
     if (!readVarLen(delta)) return mismatch(song);
+    // Four bytes of a variable-length number hold 2^28 - 1; more cannot be written back.
+    if (delta > 0x0FFFFFFF) song.warnings |= LongGap;
     tick_ += delta;
     return true;
   }
@@ -126,15 +138,37 @@ class TrackStream {
     return false;
   }
 
-  static bool mismatch(Song& song) {
-    song.warnings |= TrackLengthMismatch;
+  // The body's end, reached between events: the track's end, unless the image cut it there.
+  bool stop(Song& song) {
+    if (cut_) {
+      eventStart_ = p_;
+      damaged(song);
+    }
     return false;
   }
 
+  bool mismatch(Song& song) {
+    song.warnings |= TrackLengthMismatch;
+    return damaged(song);
+  }
+
+  bool damaged(Song& song) {
+    tick_ = lastEventTick_;  // the lost event's delta time says nothing of where the track ends
+    song.warnings |= TruncatedTrack;
+    song.damage.push_back(
+        {track_, static_cast<uint32_t>(eventStart_ - image_), eventsRead_});
+    return false;
+  }
+
+  const uint8_t* image_;
   const uint8_t* p_;
   const uint8_t* end_;
+  const uint8_t* eventStart_ = p_;  // the delta time of the event being read
   int16_t track_;
+  bool cut_;
   uint32_t tick_ = 0;
+  uint32_t eventsRead_ = 0;
+  uint32_t lastEventTick_ = 0;
   uint8_t running_ = statusSysEx;  // none: a data byte first is refused
 };
 
@@ -189,17 +223,25 @@ int readSmf(const uint8_t* image, size_t size, Song& song) {
   do {
     const uint8_t* chunk = image + offset;
     uint32_t length = bigEndian32(chunk + 4);
-    if (length == 0 || length > size - offset - 8) {
+    const bool isTrack = std::memcmp(chunk, "MTrk", 4) == 0;
+    // A track chunk cut off by the file's end (a short copy, a damaged length) is read as far as
+    // the file goes, and is the last chunk read.
+    const bool cut = length > size - offset - 8;
+    if (length == 0 || (cut && !isTrack)) {
       song.warnings |= BadChunk;
       break;
+    }
+    if (cut) {
+      song.warnings |= BadChunk;
+      length = static_cast<uint32_t>(size - offset - 8);
     }
     const uint8_t* body = chunk + 8;
     if (std::memcmp(chunk, "MThd", 4) == 0) {
       readHeader(song, body, length);
-    } else if (std::memcmp(chunk, "MTrk", 4) == 0) {
+    } else if (isTrack) {
       // Track numbers are 16-bit; chunks beyond that are kept out rather than wrapped.
       if (trackCounter < maxTrackCount) {
-        streams.emplace_back(body, length, static_cast<int16_t>(trackCounter));
+        streams.emplace_back(image, body, length, static_cast<int16_t>(trackCounter), cut);
         ++trackCounter;
       } else {
         song.warnings |= TooManyTracks;
@@ -208,9 +250,13 @@ int readSmf(const uint8_t* image, size_t size, Song& song) {
       ExtraChunk* extra = newExtraChunk(chunk, length + 8);
       if (extra) appendExtraChunk(song, extra);
     }
+    if (cut) break;
     offset += size_t{length} + 8;
   } while (offset + 8 < size);
   readTracks(song, streams);
+  // The streams finish in tick order, not track order.
+  std::sort(song.damage.begin(), song.damage.end(),
+            [](const TrackDamage& a, const TrackDamage& b) { return a.track < b.track; });
 
   if (song.format == -1) {
     if (!(song.warnings & BadHeader)) song.warnings |= MissingHeader;
@@ -224,6 +270,10 @@ int readSmf(const uint8_t* image, size_t size, Song& song) {
   if (song.format == 0 && song.trackCount != 1) song.warnings |= Format0TrackCount;
   if (song.eventCount == 0) return 1;
   song.tracks.assign(static_cast<size_t>(song.trackCount), TrackEntry{});
+  for (const TrackStream& stream : streams) {
+    TrackEntry& entry = song.tracks[static_cast<size_t>(stream.track())];
+    entry.endTick = stream.endTick();
+  }
   return 0;
 }
 

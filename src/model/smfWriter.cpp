@@ -8,7 +8,8 @@ namespace duzidu {
 
 namespace {
 
-constexpr uint8_t endOfTrack[4] = {0x00, statusMeta, metaEndOfTrack, 0x00};
+// An End of Track after its delta time.
+constexpr uint8_t endOfTrack[3] = {statusMeta, metaEndOfTrack, 0x00};
 
 uint32_t varLenSize(uint32_t value) {
   return value < 0x80 ? 1 : value < 0x4000 ? 2 : value < 0x200000 ? 3 : 4;
@@ -71,7 +72,31 @@ uint8_t* putEvent(uint8_t* p, const Event* e, TrackState& state) {
   return p + e->length;
 }
 
+std::string gapText(int track, uint32_t from, uint32_t to, bool end) {
+  return "track " + std::to_string(track) + ": the time between " +
+         (end ? "tick " + std::to_string(from) + " and its end at tick "
+              : "events at tick " + std::to_string(from) + " and tick ") +
+         std::to_string(to) + " is too long for a MIDI file";
+}
+
 }  // namespace
+
+std::string longGapReason(const Song& song) {
+  const size_t trackCount = song.trackCount > 0 ? size_t(song.trackCount) : 0;
+  std::vector<uint32_t> previous(trackCount, 0);
+  for (const Event* e = song.firstEvent; e; e = e->next) {
+    if (e->track < 0 || size_t(e->track) >= trackCount) continue;
+    uint32_t& tick = previous[size_t(e->track)];
+    if (e->tick - tick > maxVarLen) return gapText(e->track, tick, e->tick, false);
+    tick = e->tick;
+  }
+  for (size_t t = 0; t < trackCount && t < song.tracks.size(); ++t) {
+    uint32_t end = song.tracks[t].endTick;
+    if (end > previous[t] && end - previous[t] > maxVarLen)
+      return gapText(int(t), previous[t], end, true);
+  }
+  return {};
+}
 
 // Two walks of the list, whatever the number of tracks: the first sizes every track chunk (and
 // finds what cannot be written before anything is), the second writes each event straight to its
@@ -80,17 +105,24 @@ bool writeSmf(const Song& song, const SmfOutput& output, std::string* error) {
   const int trackCount = song.trackCount > 0 ? song.trackCount : 0;
   std::vector<TrackState> states(static_cast<size_t>(trackCount));
   std::vector<uint64_t> trackSize(static_cast<size_t>(trackCount), sizeof endOfTrack);
+  // The End of Track's delta time: the rest of the track after its last event.
+  std::vector<uint32_t> rest(static_cast<size_t>(trackCount), 0);
   for (const Event* e = song.firstEvent; e; e = e->next) {
     if (e->track < 0 || e->track >= trackCount) continue;
     TrackState& state = states[static_cast<size_t>(e->track)];
     if (e->tick - state.previousTick > maxVarLen)
-      return fail(error, "track " + std::to_string(e->track) + ": the time between events at tick " +
-                             std::to_string(state.previousTick) + " and tick " +
-                             std::to_string(e->tick) + " is too long for a MIDI file");
+      return fail(error, gapText(e->track, state.previousTick, e->tick, false));
     if (e->status >= 0xF0 && e->length > maxVarLen)
       return fail(error, "track " + std::to_string(e->track) + ": an event at tick " +
                              std::to_string(e->tick) + " holds too many data bytes for a MIDI file");
     trackSize[static_cast<size_t>(e->track)] += eventSize(e, state);
+  }
+  for (int t = 0; t < trackCount; ++t) {
+    auto i = static_cast<size_t>(t);
+    uint32_t end = i < song.tracks.size() ? song.tracks[i].endTick : 0;
+    if (end > states[i].previousTick) rest[i] = end - states[i].previousTick;
+    if (rest[i] > maxVarLen) return fail(error, gapText(t, states[i].previousTick, end, true));
+    trackSize[i] += varLenSize(rest[i]);
   }
   uint64_t total = 14;
   for (const ExtraChunk* c = song.firstChunk; c; c = c->next) total += c->size;
@@ -106,7 +138,8 @@ bool writeSmf(const Song& song, const SmfOutput& output, std::string* error) {
   if (!p) return false;
   std::memcpy(p, "MThd", 4);
   p = put32(p + 4, 6);
-  p = put16(p, song.format);
+  // Never a format-0 header over several track chunks, which other programs refuse or misread.
+  p = put16(p, isFormat0WithManyTracks(song) ? int16_t{1} : song.format);
   p = put16(p, song.trackCount);
   p = put16(p, song.division);
   for (const ExtraChunk* c = song.firstChunk; c; c = c->next) {
@@ -127,8 +160,10 @@ bool writeSmf(const Song& song, const SmfOutput& output, std::string* error) {
     auto t = static_cast<size_t>(e->track);
     cursor[t] = putEvent(cursor[t], e, states[t]);
   }
-  for (int t = 0; t < trackCount; ++t)
-    std::memcpy(cursor[static_cast<size_t>(t)], endOfTrack, sizeof endOfTrack);
+  for (int t = 0; t < trackCount; ++t) {
+    uint8_t* p = putVarLen(cursor[static_cast<size_t>(t)], rest[static_cast<size_t>(t)]);
+    std::memcpy(p, endOfTrack, sizeof endOfTrack);
+  }
   return true;
 }
 

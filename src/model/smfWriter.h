@@ -14,6 +14,11 @@ namespace duzidu {
 // The largest delta time or data length a variable-length quantity of four bytes can carry.
 inline constexpr uint32_t maxVarLen = 0x0FFFFFFF;
 
+// Why the song cannot be written: the first gap (in list order) between two events of a track, or
+// between its last event and its end, longer than maxVarLen ticks, as writeSmf names it; empty
+// when there is none.
+std::string longGapReason(const Song& song);
+
 // Where the image goes: `size` bytes for the writer to fill, or null (with the reason in `error`)
 // when they cannot be had. Asked once, after the song has been found writable.
 using SmfOutput = std::function<uint8_t*(size_t size, std::string* error)>;

@@ -16,6 +16,7 @@ const char* const songWarningNames[songWarningCount] = {
     "SystemMessageInTrack", "MissingRunningStatus", "TrackLengthMismatch",
     "BadChunk",             "MissingHeader",       "TrackCountMismatch",
     "DuplicateHeader",      "BadTimeSignatureLength", "TooManyTracks",
+    "TruncatedTrack",       "LongGap",
 };
 
 Song currentSong;
@@ -48,6 +49,7 @@ void clearSong(Song& song) {
   }
   song.firstEvent = song.lastEvent = nullptr;
   song.tracks = {};
+  song.damage = {};
   song.format = 1;
   song.trackCount = 0;
   song.division = 96;
@@ -72,6 +74,7 @@ void moveSong(Song& to, Song& from) {
   to.timeMap = std::exchange(from.timeMap, {});
   to.flags = from.flags;
   to.tracks = std::move(from.tracks);
+  to.damage = std::move(from.damage);
   from.eventCount = 0;
   clearSong(from);
 }
@@ -254,6 +257,26 @@ void unlinkEvent(Song& song, Event* event) {
 void removeEvent(Song& song, Event* event) {
   unlinkEvent(song, event);
   freeEvent(event);
+}
+
+bool settleFormatForSaving(Song& song) {
+  if (!isFormat0WithManyTracks(song)) return false;
+  song.format = 1;
+  return true;
+}
+
+uint32_t songEndTick(const Song& song) {
+  uint32_t end = song.lastEvent ? song.lastEvent->tick : 0;
+  for (const TrackEntry& entry : song.tracks) end = std::max(end, entry.endTick);
+  return end;
+}
+
+void shiftTrackEnds(Song& song, uint32_t from, int64_t shift, const std::vector<bool>* moves) {
+  for (size_t t = 0; t < song.tracks.size(); ++t) {
+    uint32_t& end = song.tracks[t].endTick;
+    if (end < from || (moves && (t >= moves->size() || !(*moves)[t]))) continue;
+    end = static_cast<uint32_t>(std::clamp<int64_t>(int64_t{end} + shift, from, 0x7FFFFFFF));
+  }
 }
 
 void insertTracks(Song& song, int at, int count) {

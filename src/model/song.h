@@ -24,8 +24,10 @@ enum SongWarnings : uint32_t {
   DuplicateHeader = 0x200,
   BadTimeSignatureLength = 0x400,
   TooManyTracks = 0x800,  // track chunks beyond the 32767 that track numbers can hold, not read
+  TruncatedTrack = 0x1000,  // a track stopped at a flaw before its end: Song::damage says where
+  LongGap = 0x2000,  // a delta time beyond what a file can hold (read from a 5-byte number)
 };
-inline constexpr int songWarningCount = 12;
+inline constexpr int songWarningCount = 14;
 // The names of the bits, in bit order.
 extern const char* const songWarningNames[songWarningCount];
 
@@ -82,6 +84,9 @@ struct TrackEntry {
   uint32_t flags;  // bit 0: selected
   int32_t muted;
   int32_t port;
+  // The track lasts at least until this tick: its End of Track as read, moved along by the edits
+  // that move time. A track whose last event is later ends at that event (trackEnds).
+  uint32_t endTick;
 };
 inline constexpr uint32_t trackSelected = 0x1;
 
@@ -94,6 +99,14 @@ struct ExtraChunk {
 };
 
 inline constexpr uint32_t songBusy = 0x1;
+
+// A track whose reading stopped at a flaw (a cut-off or damaged chunk): the events before it are
+// kept, the rest of the track is lost.
+struct TrackDamage {
+  int16_t track;
+  uint32_t offset;      // the file's byte where reading stopped: the first one of the lost event
+  uint32_t eventsRead;  // the complete events kept from the track
+};
 
 // One pointer per event in list order.
 using EventIndex = std::vector<Event*, LargeArrayAllocator<Event*>>;
@@ -126,6 +139,7 @@ struct Song {
   TimeMap timeMap;        // built with eventIndex
   uint32_t flags = 0;
   std::vector<TrackEntry> tracks;  // trackCount entries
+  std::vector<TrackDamage> damage;  // in track order; TruncatedTrack is set when not empty
 };
 
 // The one song the editor holds.
@@ -165,6 +179,20 @@ void replaceEvent(Song& song, Event* oldEvent, Event* newEvent);
 // Unlinks the event without freeing it; eventCount - 1.
 void unlinkEvent(Song& song, Event* event);
 void removeEvent(Song& song, Event* event);
+
+// A file of format 0 holds one track: a song of more tracks is saved as format 1, and takes that
+// format. True when the format changed.
+bool settleFormatForSaving(Song& song);
+inline bool isFormat0WithManyTracks(const Song& song) {
+  return song.format == 0 && song.trackCount > 1;
+}
+
+// The tick where the song ends: its latest track end, never before its last event.
+uint32_t songEndTick(const Song& song);
+// Moves the ends of the tracks for which `moves` is true (all when null) that lie at or after
+// `from` by `shift` ticks, as the events there moved; an end that would fall before `from` stops
+// there. Ticks stay within 0 ... 2^31 - 1.
+void shiftTrackEnds(Song& song, uint32_t from, int64_t shift, const std::vector<bool>* moves);
 
 void insertTracks(Song& song, int at, int count);
 void deleteTracks(Song& song, int first, int count);

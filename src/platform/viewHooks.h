@@ -90,6 +90,9 @@ struct ViewHooks {
   // Messages and dialogs.
   // The error box: title "Error !", one OK button, the error icon and the alarm.
   virtual void showError(int /*messageId*/, const std::string& /*text*/) {}
+  // A box with the warning icon and one OK button, for what the user must know but need not
+  // answer (what could not be read of a file that was opened).
+  virtual void showWarning(const std::string& /*text*/, const std::string& /*title*/) {}
   // A Yes/No/Cancel box with the warning icon.
   virtual Answer askQuestion(const std::string& /*text*/, const std::string& /*title*/) {
     return Answer::Cancel;

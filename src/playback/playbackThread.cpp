@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/song.h"
+#include "model/timing.h"
 #include "playback/midiOutput.h"
 #include "playback/transport.h"
 
@@ -341,6 +342,11 @@ void playbackThread(uint32_t startMs) {
 
   if (currentSong.firstEvent && currentSong.firstEvent->timeMs < startMs) chase(startMs, batch);
   playTimed(startMs, batch);
+  // The rest after the last event belongs to the song: it ends at its End of Track.
+  if (playing && !playCursor.load()) {
+    uint32_t endMs = tickToMs(currentSong, songEndTick(currentSong));
+    if (endMs > startMs) waitUntil(clockBase + (endMs - startMs));
+  }
 
   setTimeCritical(false);
   // A stop during the last wait is a stop, not an end.

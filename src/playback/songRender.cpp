@@ -12,7 +12,7 @@ namespace duzidu {
 bool renderSong(BuiltinSynth& synth, WavWriter& wav, uint32_t startTick, int sampleRate,
                 std::string* error) {
   uint32_t startMs = tickToMs(currentSong, startTick);
-  uint32_t lastMs = currentSong.lastEvent ? currentSong.lastEvent->timeMs : 0;
+  uint32_t lastMs = tickToMs(currentSong, songEndTick(currentSong));
   uint64_t lengthMs = (lastMs > startMs ? lastMs - startMs : 0) + uint64_t{renderTailMs};
   if (lengthMs * static_cast<uint64_t>(sampleRate) / 1000 > WavWriter::maxFrames) {
     if (error) *error = "the song is too long for a WAV file";

@@ -76,6 +76,8 @@ bool cloneTrack() {
   }
   if (!beforeEdit()) return false;
   ensureTrackCount(currentSong, destination + 1);
+  uint32_t& end = currentSong.tracks[size_t(destination)].endTick;
+  end = std::max(end, currentSong.tracks[size_t(sourceTrack)].endTick);
   size_t next = 0;
   for (Event* e = currentSong.firstEvent; e && next < copies.size(); e = e->next) {
     if (e->track != sourceTrack) continue;
@@ -224,6 +226,7 @@ bool splitByChannel() {
       if (k > 0) {
         int32_t at = sourceTrack + k;
         insertTracks(currentSong, at, 1);
+        currentSong.tracks[size_t(at)].endTick = currentSong.tracks[size_t(sourceTrack)].endTick;
         // Name first, then the port in front of it: the new track starts with port, name.
         for (int n = 0; n < (nameLength ? 1 : 0) + (source.port != -1 ? 1 : 0); n++) {
           Event* head = heads[nextHead++];
@@ -247,6 +250,10 @@ bool mergeTracks() {
   int32_t count = currentSong.trackCount;
   int32_t target = 0;
   while (!isSelected(target)) target++;
+  for (int32_t t = target + 1; t < count; t++) {
+    uint32_t& end = currentSong.tracks[size_t(target)].endTick;
+    if (isSelected(t)) end = std::max(end, currentSong.tracks[size_t(t)].endTick);
+  }
 
   // Of all the merged tracks only the first port and the first name in time order remain.
   bool portKept = false;

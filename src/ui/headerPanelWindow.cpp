@@ -43,6 +43,9 @@ HeaderPanelWindow::HeaderPanelWindow(QWidget* parent) : QWidget(parent, Qt::Tool
   tracks_ = new QLabel("0", this);
   tracks_->setObjectName("tracks");
   tracksRow->addRow("Tracks:", tracks_);
+  length_ = new QLabel(this);
+  length_->setObjectName("length");
+  tracksRow->addRow("Length:", length_);
   layout->addLayout(tracksRow);
 
   auto* buttons = new QHBoxLayout;
@@ -77,7 +80,8 @@ void HeaderPanelWindow::refresh() {
   divider_->setText(QString::fromStdString(values.divider));
   (values.type0 ? type0_ : type1_)->setChecked(true);
   tracks_->setText(QString::fromStdString(values.tracks));
-  std::vector<std::string> lines = songWarningTexts(currentSong.warnings);
+  length_->setText(QString::fromStdString(values.length));
+  std::vector<std::string> lines = songProblemTexts(currentSong);
   QStringList shown;
   for (const std::string& line : lines) shown << QString::fromStdString(line);
   problems_->setText(shown.isEmpty() ? QString(noSongWarningsText) : shown.join('\n'));

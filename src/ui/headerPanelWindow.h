@@ -27,6 +27,7 @@ class HeaderPanelWindow : public QWidget {
   QRadioButton* type0_;
   QRadioButton* type1_;
   QLabel* tracks_;
+  QLabel* length_;
   QPushButton* apply_;
   QPushButton* reset_;
   QLabel* problems_;

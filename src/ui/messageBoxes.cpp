@@ -12,6 +12,11 @@ void showErrorBox(QWidget* owner, const QString& text) {
   box.exec();
 }
 
+void showWarningBox(QWidget* owner, const QString& text, const QString& title) {
+  QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, owner);
+  box.exec();
+}
+
 Answer askYesNoCancel(QWidget* owner, const QString& text, const QString& title) {
   QMessageBox box(QMessageBox::Warning, title, text,
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner);

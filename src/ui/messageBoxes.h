@@ -1,4 +1,4 @@
-// The program's message boxes: the error box and the save question.
+// The program's message boxes: the error box, the warning box and the save question.
 #pragma once
 
 #include <QString>
@@ -11,6 +11,8 @@ namespace duzidu {
 
 // "Error !", one OK button, the error icon; the alarm sounds first.
 void showErrorBox(QWidget* owner, const QString& text);
+// One OK button, the warning icon.
+void showWarningBox(QWidget* owner, const QString& text, const QString& title);
 // Yes, No and Cancel with the warning icon; Esc and closing the box answer Cancel.
 Answer askYesNoCancel(QWidget* owner, const QString& text, const QString& title);
 

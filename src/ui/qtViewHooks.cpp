@@ -99,6 +99,10 @@ void QtViewHooks::showError(int /*messageId*/, const std::string& text) {
   showErrorBox(window_, QString::fromStdString(text));
 }
 
+void QtViewHooks::showWarning(const std::string& text, const std::string& title) {
+  showWarningBox(window_, QString::fromStdString(text), QString::fromStdString(title));
+}
+
 Answer QtViewHooks::askQuestion(const std::string& text, const std::string& title) {
   return askYesNoCancel(window_, QString::fromStdString(text), QString::fromStdString(title));
 }

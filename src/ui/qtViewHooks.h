@@ -32,6 +32,7 @@ class QtViewHooks : public ViewHooks {
   void setTitle(const std::string& text) override;
   void requestClose() override;
   void showError(int messageId, const std::string& text) override;
+  void showWarning(const std::string& text, const std::string& title) override;
   Answer askQuestion(const std::string& text, const std::string& title) override;
   bool chooseFile(const FileRequest& request, std::string& path) override;
   bool runDialog(DialogId dialog) override;

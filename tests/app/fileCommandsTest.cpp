@@ -76,6 +76,24 @@ TEST_F(FileCommands, LoadNamedFile) {
   EXPECT_TRUE(hooks.errors.empty());
 }
 
+// Fault: a file cut off in a track opened without a word of what was lost.
+TEST_F(FileCommands, OpeningADamagedFileSaysOnceWhatWasRead) {
+  std::vector<uint8_t> bytes = songBytes();
+  bytes.pop_back();  // one byte short of its End of Track, which starts at byte 30
+  std::string path = file("cut.mid", bytes);
+  EXPECT_TRUE(loadSong(path));
+  EXPECT_EQ(currentSong.eventCount, 2u);
+  EXPECT_EQ(hooks.warnings, std::vector<std::string>{
+      path + ":\nTrack 0 ends early at byte 30: 2 of its events were read.\n"
+             "The rest of that track could not be read; saving writes only what was read."});
+  EXPECT_TRUE(hooks.errors.empty());
+  EXPECT_FALSE(modified);
+
+  hooks.clear();
+  EXPECT_TRUE(loadSong(file("whole.mid", songBytes())));
+  EXPECT_TRUE(hooks.warnings.empty());
+}
+
 // A file that could not be loaded closed the open song, unsaved changes and all, and the message
 // did not say which file failed or why.
 TEST_F(FileCommands, LoadFailuresKeepTheSongAndNameTheFileAndTheReason) {

@@ -205,18 +205,20 @@ TEST_F(CliFaults, RangeEndsMustMakeARange) {
 
 // Fault: copy and edit wrote a song that had lost events without a word.
 TEST_F(CliFaults, CopyAndEditTellWhatTheReaderFound) {
-  // The second track's chunk claims more bytes than the file holds: it is not read.
+  // The second track's chunk claims more bytes than the file holds: what is there is read.
   std::vector<uint8_t> cut = ByteBuilder()
                                  .header(1, 2, 96)
-                                 .track(ev({0x00, 0x90, 60, 100}))
+                                 .track(ev({0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0}))
                                  .text("MTrk")
                                  .u32(100)
-                                 .bytes({0x00, 0x90, 62, 100});
+                                 .bytes({0x00, 0x90, 62, 100, 0x60, 0x80});
   test::writeFile(in, cut);
   test::CliResult r = runCli({"copy", in, out});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.err, "duzidu-cli: warning: " + in + ": BadChunk TrackCountMismatch\n");
-  EXPECT_TRUE(std::filesystem::exists(out));
+  EXPECT_EQ(r.err, "duzidu-cli: warning: " + in + ": TrackLengthMismatch BadChunk TruncatedTrack\n"
+                   "duzidu-cli: warning: " + in +
+                   ": Track 1 ends early at byte 46: 1 of its events was read.\n");
+  EXPECT_NE(runCli({"info", out}).out.find("events: 3\n"), std::string::npos);
   r = edit({"transpose", "1"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.err.find("BadChunk"), std::string::npos) << r.err;
@@ -254,6 +256,58 @@ TEST_F(CliFaults, HelpPrintsTheUsageAndUnknownOptionsAfterAnOperationExit2) {
     test::CliResult r = edit(words);
     EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(words) << r.err;
     EXPECT_NE(r.err.find("usage:"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+}
+
+// Fault: several track chunks were written under a header saying format 0, which other programs
+// refuse or misread.
+TEST_F(CliFaults, SongsOfSeveralTracksAreNeverWrittenAsFormat0) {
+  const std::string warning = "duzidu-cli: warning: " + out +
+                              ": written as format 1, as a format 0 file holds only one track "
+                              "and the song has 2\n";
+  test::CliResult r = edit({"format", "0", "insert-track", "0"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, warning);
+  EXPECT_NE(runCli({"info", out}).out.find("format: 1\ntracks: 2\n"), std::string::npos);
+
+  // A format-2 file reads as format 0 with its tracks.
+  std::vector<uint8_t> format2 = songFile();
+  format2[9] = 2;
+  test::writeFile(in, format2);
+  r = runCli({"copy", in, out});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.err.find(warning), std::string::npos) << r.err;
+  EXPECT_NE(runCli({"info", out}).out.find("format: 1\n"), std::string::npos);
+}
+
+// Fault: copy dropped the rest after the last event, and info's length ended at that event.
+TEST_F(CliFaults, TheRestAfterTheLastEventIsKept) {
+  // At 120 bpm and 100 ticks a beat: the last note at 300 ticks (1.5 s), the end at 1600 (8 s).
+  test::writeFile(in, ByteBuilder()
+                          .header(1, 1, 100)
+                          .track(ev({0x00, 0x90, 60, 100, 0x82, 0x2C, 0x80, 60, 0,
+                                     0x8A, 0x14, 0xFF, 0x2F, 0x00}),
+                                 false));
+  ASSERT_EQ(runCli({"copy", in, out}).exitCode, 0);
+  EXPECT_NE(runCli({"info", out}).out.find("length: 00:00:08.000\n"), std::string::npos)
+      << runCli({"info", out}).out;
+  test::CliResult r = edit({"--from", "t0", "--thru", "t100", "delete"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(runCli({"info", out}).out.find("length: 00:00:07.500\n"), std::string::npos);
+}
+
+// Fault: an edit could make a gap between two events longer than a file holds; saving failed.
+TEST_F(CliFaults, EditsThatWouldMakeTheSongUnsaveableAreRefused) {
+  const std::vector<std::vector<std::string>> refused = {
+      {"event", "1", "Tempo", "120", "--time", "800:00:00.000"},
+      {"--at", "t999999999", "copy", "paste"},
+  };
+  for (const std::vector<std::string>& words : refused) {
+    test::CliResult r = edit(words);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find(": The edit was refused: track "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" is too long for a MIDI file."), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(out));
   }
 }

@@ -124,9 +124,9 @@ TEST_F(Undo, SixteenLevelsThenNothing) {
 TEST_F(Undo, RestoresDeletedTrackKeepingCurrentTrackEntries) {
   for (int track = 0; track < 3; ++track) addEvent(currentSong, 10, track, 0x90, {track, 1});
   settle();
-  currentSong.tracks[0] = {trackSelected, 0, 3};
-  currentSong.tracks[1] = {0, 1, 0};
-  currentSong.tracks[2] = {trackSelected, 1, 5};
+  currentSong.tracks[0] = {trackSelected, 0, 3, 0};
+  currentSong.tracks[1] = {0, 1, 0, 0};
+  currentSong.tracks[2] = {trackSelected, 1, 5, 0};
   edit([] { deleteTracksKeepingCursor(currentSong, 1, 1); });
   ASSERT_EQ(currentSong.trackCount, 2);
 

@@ -84,6 +84,39 @@ TEST_F(PasteTest, MergeModesOverASpanOf300Ticks) {
   }
 }
 
+// A paste that slides the events after it slides the rest after the affected tracks too.
+TEST_F(PasteTest, SlidePasteMovesTheAffectedTracksEnds) {
+  copySpan();
+  destination();
+  for (TrackEntry& entry : currentSong.tracks) entry.endTick = 2000;
+  currentTick = 1000;
+  pasteMerge = pasteSlide;
+  ASSERT_TRUE(paste());
+  EXPECT_EQ(currentSong.tracks[2].endTick, 2300u);
+  EXPECT_EQ(currentSong.tracks[0].endTick, 2000u);
+}
+
+// Fault: a paste far past the song's end made a gap no file can hold; saving failed afterwards.
+TEST_F(PasteTest, APasteThatWouldMakeAGapTooLongForAFileIsRefusedWhole) {
+  copySpan();
+  destination();
+  const std::vector<std::string> before = events();
+  currentTick = 0x10000000 + 2000;
+  paste();
+  EXPECT_EQ(events(), before);
+  EXPECT_EQ(currentSong.trackCount, 3);
+  EXPECT_FALSE(modified);
+  EXPECT_EQ(undoStack[0], nullptr);
+  EXPECT_EQ(guard.hooks.errors, std::vector<int>{0});
+  EXPECT_TRUE(indexIsCurrent());
+  EXPECT_FALSE(isSongBusy());
+
+  currentTick = 0x0FFFFFFF;  // the longest gap a file holds is still one
+  EXPECT_TRUE(paste());
+  EXPECT_EQ(guard.hooks.errors.size(), 1u);
+  EXPECT_TRUE(modified);
+}
+
 TEST_F(PasteTest, TicksScaleToTheSongsDivision) {
   copyFrom(96, [] {
     note(96, 0, 60);

@@ -54,6 +54,53 @@ TEST_F(RangeEditsTest, EachCommandOnAMarkedRange) {
   }
 }
 
+std::vector<uint32_t> trackEnds() {
+  std::vector<uint32_t> ends;
+  for (const TrackEntry& entry : currentSong.tracks) ends.push_back(entry.endTick);
+  return ends;
+}
+
+// Fault: the rest after a track's last event stayed where it was when Delete or Slide moved the
+// events around it, and Undo did not bring it back.
+TEST_F(RangeEditsTest, TrackEndsMoveWithTheEventsAndComeBackWithUndo) {
+  struct Case {
+    const char* name;
+    bool (*run)();
+    std::vector<uint32_t> ends;
+  };
+  // Ends after the range, after the range on track 1, and inside it on track 2.
+  const std::vector<uint32_t> before = {3000, 1300, 700};
+  const Case cases[] = {
+      {"delete closes the gap", deleteRange, {2520, 820, 480}},
+      {"clear moves nothing", clearRange, before},
+      {"slide moves the ends after its start", slideRange, {3480, 1780, 1180}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GlobalStateGuard::resetAll();
+    buildSong();
+    note(100, 2, 50);
+    ready();
+    for (size_t t = 0; t < 3; ++t) currentSong.tracks[t].endTick = before[t];
+    markFrom = 480;
+    markThru = 960;
+    ASSERT_TRUE(c.run());
+    EXPECT_EQ(trackEnds(), c.ends);
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(trackEnds(), before);
+  }
+  // Only the tracks taking part move.
+  GlobalStateGuard::resetAll();
+  buildSong();
+  for (size_t t = 0; t < 2; ++t) currentSong.tracks[t].endTick = before[t];
+  selectTracks({1});
+  markFrom = 480;
+  markThru = 960;
+  ASSERT_TRUE(slideRange());
+  EXPECT_EQ(trackEnds(), (std::vector<uint32_t>{3000, 1780}));
+  EXPECT_EQ(songEndTick(currentSong), 3000u);
+}
+
 TEST_F(RangeEditsTest, OnlySelectedTracksTakePart) {
   buildSong();
   selectTracks({1});

@@ -181,7 +181,7 @@ TEST_F(SmfFile, LoadingPaysOnlyForTheBytesItReads) {
   ASSERT_TRUE(loadSongFile(big, song, &error)) << error;
   ::getrusage(RUSAGE_SELF, &after);
   EXPECT_EQ(song.eventCount, 1u);
-  EXPECT_EQ(song.warnings, uint32_t{SystemMessageInTrack});
+  EXPECT_EQ(song.warnings, uint32_t{SystemMessageInTrack | TruncatedTrack});
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "KiB more at the peak";
 }
 

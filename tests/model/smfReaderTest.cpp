@@ -53,32 +53,38 @@ TEST(SmfReader, ReadsTracksMergedByTimeWithRunningStatus) {
   EXPECT_EQ(song.firstEvent->timeMs, 0xFFFFFFFFu);
 }
 
-// Each row: the track body, the events kept, the warnings.
+// Each row: the track body, the events kept, the warnings, the file offset where reading stopped
+// at a flaw (-1: it did not), the track's end.
 struct TrackCase {
   const char* name;
   std::vector<uint8_t> body;
   std::vector<std::string> events;
   uint32_t warnings;
+  int stoppedAt;
+  uint32_t endTick;
 };
 
+// The track's body starts at file offset 22, behind the header chunk and its own chunk header.
 TEST(SmfReader, IrregularTracks) {
   const TrackCase cases[] = {
       {"sysex then data byte",
        ev({0x00, 0xF0, 0x01, 0xF7, 0x00, 0x3C, 0x40, 0x00, 0x90, 0x3C, 0x40}),
-       {"0 0 F0 00 F7"}, MissingRunningStatus},
-      {"system message", ev({0x00, 0x90, 0x3C, 0x40, 0x00, 0xF2, 0x00, 0x00}),
-       {"0 0 90 00 3C 40"}, SystemMessageInTrack},
+       {"0 0 F0 00 F7"}, MissingRunningStatus | TruncatedTrack, 26, 0},
+      {"system message", ev({0x00, 0x90, 0x3C, 0x40, 0x10, 0xF8, 0x00, 0x00}),
+       {"0 0 90 00 3C 40"}, SystemMessageInTrack | TruncatedTrack, 26, 0},
       {"bytes after end of track", ev({0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00, 0x00, 0x00}),
-       {"0 0 90 00 3C 40"}, TrackLengthMismatch},
-      {"no end of track, exact end", ev({0x00, 0x90, 0x3C, 0x40}), {"0 0 90 00 3C 40"}, 0},
-      {"end of track delta is not kept",
-       ev({0x00, 0x90, 0x3C, 0x40, 0x83, 0x60, 0xFF, 0x2F, 0x00}), {"0 0 90 00 3C 40"}, 0},
-      {"cut-off note", ev({0x00, 0x90, 0x3C, 0x40, 0x00, 0x90, 0x3C}), {"0 0 90 00 3C 40"},
-       TrackLengthMismatch},
+       {"0 0 90 00 3C 40"}, TrackLengthMismatch, -1, 0},
+      {"no end of track, exact end", ev({0x00, 0x90, 0x3C, 0x40}), {"0 0 90 00 3C 40"}, 0, -1, 0},
+      {"end of track delta is the track's end",
+       ev({0x00, 0x90, 0x3C, 0x40, 0x83, 0x60, 0xFF, 0x2F, 0x00}), {"0 0 90 00 3C 40"}, 0, -1,
+       480},
+      {"cut-off note", ev({0x00, 0x90, 0x3C, 0x40, 0x20, 0x90, 0x3C}), {"0 0 90 00 3C 40"},
+       TrackLengthMismatch | TruncatedTrack, 26, 0},
       {"sysex longer than its chunk",
        ev({0x00, 0x90, 0x3C, 0x40, 0x00, 0xF0, 0x8F, 0xFF, 0xFF, 0x7F, 0x01}),
-       {"0 0 90 00 3C 40"}, TrackLengthMismatch},
-      {"endless length", ev({0x00, 0xFF, 0x01, 0x80, 0x80, 0x80}), {}, TrackLengthMismatch},
+       {"0 0 90 00 3C 40"}, TrackLengthMismatch | TruncatedTrack, 26, 0},
+      {"endless length", ev({0x00, 0xFF, 0x01, 0x80, 0x80, 0x80}), {},
+       TrackLengthMismatch | TruncatedTrack, 22, 0},
   };
   for (const TrackCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,9 +98,82 @@ TEST(SmfReader, IrregularTracks) {
     expected.push_back("1 0 FF 01 78");
     EXPECT_EQ(describeEvents(song), expected);
     EXPECT_EQ(song.warnings, c.warnings);
+    if (c.stoppedAt < 0) {
+      EXPECT_TRUE(song.damage.empty());
+    } else {
+      ASSERT_EQ(song.damage.size(), 1u);
+      EXPECT_EQ(song.damage[0].track, 0);
+      EXPECT_EQ(song.damage[0].offset, uint32_t(c.stoppedAt));
+      EXPECT_EQ(song.damage[0].eventsRead, c.events.size());
+    }
+    EXPECT_EQ(song.tracks[0].endTick, c.endTick);
     sortEvents(song);
     expectRoundTrip(song);
   }
+}
+
+// Fault: a file cut short, or a track chunk with a damaged length, lost the whole track (and with
+// it often the whole file: "no MIDI events found"); every complete event before the flaw stays.
+TEST(SmfReader, CutOffTracksKeepTheirEventsBeforeTheCut) {
+  // Track 1's body starts at offset 14 + 12 + 8 = 34: events at 34, 38 and 42, End of Track at 47.
+  const std::vector<uint8_t> whole = ByteBuilder()
+      .header(1, 2, 96)
+      .track(ev({}))
+      .track(ev({0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x60, 0xFF, 0x01, 0x01, 'x'}));
+  const std::vector<std::string> all = {"1 0 90 00 3C 64", "1 96 80 00 3C 00",
+                                        "1 192 FF 01 78"};
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> image;
+    size_t eventsKept;
+    uint32_t warnings;
+    int stoppedAt;  // -1: the track was read to its end
+  };
+  std::vector<uint8_t> lengthFF = whole;
+  std::fill(lengthFF.begin() + 30, lengthFF.begin() + 34, 0xFF);
+  std::vector<uint8_t> lengthFFCut(lengthFF.begin(), lengthFF.end() - 4);
+  const Case cases[] = {
+      {"one byte short of its End of Track", {whole.begin(), whole.end() - 1}, 3,
+       BadChunk | TrackLengthMismatch | TruncatedTrack, 47},
+      {"cut in the middle of an event", {whole.begin(), whole.end() - 6}, 2,
+       BadChunk | TrackLengthMismatch | TruncatedTrack, 42},
+      {"cut between two events", {whole.begin(), whole.end() - 9}, 2,
+       BadChunk | TruncatedTrack, 42},
+      {"chunk length FFFFFFFF, End of Track there", lengthFF, 3, BadChunk, -1},
+      {"chunk length FFFFFFFF, End of Track lost", lengthFFCut, 3, BadChunk | TruncatedTrack, 47},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Song song;
+    ASSERT_EQ(read(c.image, song), 0);
+    EXPECT_EQ(song.trackCount, 2);
+    EXPECT_EQ(describeEvents(song),
+              std::vector<std::string>(all.begin(), all.begin() + long(c.eventsKept)));
+    EXPECT_EQ(song.warnings, c.warnings);
+    if (c.stoppedAt < 0) {
+      EXPECT_TRUE(song.damage.empty());
+    } else {
+      ASSERT_EQ(song.damage.size(), 1u);
+      EXPECT_EQ(song.damage[0].track, 1);
+      EXPECT_EQ(song.damage[0].offset, uint32_t(c.stoppedAt));
+      EXPECT_EQ(song.damage[0].eventsRead, c.eventsKept);
+    }
+  }
+}
+
+// A flaw in a track of a song is noted per track, in track order, whatever order reading took.
+TEST(SmfReader, DamageIsListedByTrack) {
+  std::vector<uint8_t> image = ByteBuilder()
+      .header(1, 3, 96)
+      .track(ev({0x00, 0x90, 60, 100, 0x81, 0x00, 0xF8}))
+      .track(ev({0x00, 0xFF, 0x01, 0x01, 'x'}))
+      .track(ev({0x10, 0x90, 60, 100, 0x00, 0xF8}));
+  Song song;
+  ASSERT_EQ(read(image, song), 0);
+  ASSERT_EQ(song.damage.size(), 2u);
+  EXPECT_EQ(song.damage[0].track, 0);
+  EXPECT_EQ(song.damage[1].track, 2);
+  EXPECT_EQ(song.warnings, uint32_t{SystemMessageInTrack | TruncatedTrack});
 }
 
 TEST(SmfReader, HeaderProblems) {

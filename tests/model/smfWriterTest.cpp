@@ -27,6 +27,32 @@ TEST(SmfWriter, EmptyTracksGetJustAnEndOfTrack) {
   EXPECT_EQ(expected.size(), 38u);
 }
 
+// Fault: the End of Track's delta was dropped, so copying a song cut off the rest after its last
+// event. An end before the last event (an edit moved events past it) ends at that event.
+TEST(SmfWriter, EachTrackEndsWhereItsEndSays) {
+  std::vector<uint8_t> file = ByteBuilder()
+      .header(1, 3, 96)
+      .track(ev({0x00, 0x90, 60, 100, 0x83, 0x60, 0xFF, 0x2F, 0x00}), false)
+      .track(ev({0x60, 0x90, 60, 100}))
+      .track(ev({0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0x2F, 0x00}), false);
+  Song song;
+  ASSERT_EQ(readSmf(file.data(), file.size(), song), 0);
+  EXPECT_EQ(song.tracks[0].endTick, 480u);
+  EXPECT_EQ(song.tracks[1].endTick, 96u);
+  EXPECT_EQ(song.tracks[2].endTick, 0x0FFFFFFFu);
+  EXPECT_EQ(songEndTick(song), 0x0FFFFFFFu);
+  EXPECT_EQ(write(song), file);
+
+  song.tracks[1].endTick = 10;
+  EXPECT_EQ(write(song), file);
+  song.tracks[2].endTick = 0x10000000;
+  std::vector<uint8_t> out;
+  std::string error;
+  EXPECT_FALSE(writeSmf(song, out, &error));
+  EXPECT_EQ(error, "track 2: the time between tick 0 and its end at tick 268435456 is too long "
+                   "for a MIDI file");
+}
+
 TEST(SmfWriter, RunningStatusOnlyBetweenEqualChannelStatuses) {
   Song song;
   song.format = 0;
@@ -86,8 +112,21 @@ TEST(SmfWriter, RefusesWhatAVariableLengthQuantityCannotHold) {
   EXPECT_FALSE(writeSmf(song, out, &error));
   EXPECT_NE(error.find("too long"), std::string::npos) << error;
 
+  EXPECT_EQ(longGapReason(song), error);
+
+  // A file can say more with a fifth byte: that reads, and is noted at once.
+  std::vector<uint8_t> five =
+      ByteBuilder().header(1, 1, 96).track(ev({0x00, 0x90, 1, 1, 0x81, 0x80, 0x80, 0x80, 0x00,
+                                               0x90, 1, 1}));
+  Song read;
+  ASSERT_EQ(readSmf(five.data(), five.size(), read), 0);
+  EXPECT_EQ(read.warnings, uint32_t{LongGap});
+  EXPECT_EQ(longGapReason(read), "track 0: the time between events at tick 0 and tick 268435456 "
+                                 "is too long for a MIDI file");
+
   Song fits;
   addEvent(fits, 0x0FFFFFFF, 0, 0x90, {1, 1});
+  EXPECT_EQ(longGapReason(fits), "");
   std::vector<uint8_t> image = write(fits);
   Song back;
   ASSERT_EQ(readSmf(image.data(), image.size(), back), 0);

@@ -30,6 +30,7 @@ void RecordingHooks::clear() {
   errors.clear();
   errorTexts.clear();
   questions.clear();
+  warnings.clear();
   fileRequests.clear();
   closeRequests = 0;
 }
@@ -93,6 +94,11 @@ void RecordingHooks::showError(int messageId, const std::string& text) {
   errors.push_back(messageId);
   errorTexts.push_back(text);
   calls.push_back("error " + std::to_string(messageId));
+}
+
+void RecordingHooks::showWarning(const std::string& text, const std::string&) {
+  warnings.push_back(text);
+  calls.push_back("warning");
 }
 
 Answer RecordingHooks::askQuestion(const std::string& text, const std::string&) {

@@ -23,6 +23,7 @@ class RecordingHooks : public ViewHooks {
   std::vector<int> errors;  // message ids
   std::vector<std::string> errorTexts;  // the texts shown with them
   std::vector<std::string> questions;
+  std::vector<std::string> warnings;  // texts of the warning boxes
   std::vector<FileRequest> fileRequests;
   int closeRequests = 0;
 
@@ -63,6 +64,8 @@ class RecordingHooks : public ViewHooks {
   void setTitle(const std::string& text) override;
   void requestClose() override;
   void showError(int messageId, const std::string& text) override;
+  // Recorded as "warning".
+  void showWarning(const std::string& text, const std::string& title) override;
   Answer askQuestion(const std::string& text, const std::string& title) override;
   bool chooseFile(const FileRequest& request, std::string& path) override;
   bool runDialog(DialogId dialog) override;

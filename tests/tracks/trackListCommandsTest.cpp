@@ -31,7 +31,7 @@ class TrackListCommandsTest : public TrackFixture {
 
 TEST_F(TrackListCommandsTest, InsertMakesAnEmptyCurrentTrackAndMovesTheRestDown) {
   fiveTracks();
-  currentSong.tracks[3] = {trackSelected, 1, 0};
+  currentSong.tracks[3] = {trackSelected, 1, 0, 0};
   currentTrack = 3;
   trackListCommand(cmdTrackInsert);
   ASSERT_EQ(currentSong.trackCount, 6);

@@ -65,6 +65,34 @@ TEST_F(TrackOperationsTest, CloneIntoANewTrackCopiesEveryEventBehindItsSource) {
   EXPECT_FALSE(isSongBusy());
 }
 
+// Fault: the tracks a clone, split or merge made ended at their last event, cutting off the rest
+// the source tracks held.
+TEST_F(TrackOperationsTest, ClonedSplitAndMergedTracksKeepTheirSourcesEnds) {
+  note(0, 1, 60, 100, 0);
+  note(10, 1, 62, 100, 1);
+  note(0, 2, 64);
+  tracks(3);
+  ready();
+  currentSong.tracks[1].endTick = 900;
+  currentSong.tracks[2].endTick = 500;
+  currentTrack = 1;
+  answerClone("3");
+  cloneTrack();
+  EXPECT_EQ(currentSong.tracks[3].endTick, 900u);
+  splitByChannel();  // channel 1 goes to a new track 2
+  ASSERT_EQ(currentSong.trackCount, 5);
+  EXPECT_EQ(currentSong.tracks[2].endTick, 900u);
+  EXPECT_EQ(currentSong.tracks[3].endTick, 500u);  // the old track 2, moved up
+  currentSong.tracks[0].endTick = 1200;
+  select({0, 3});
+  mergeTracks();
+  EXPECT_EQ(currentSong.tracks[0].endTick, 1200u);
+  select({0, 1});
+  currentSong.tracks[1].endTick = 1500;
+  mergeTracks();
+  EXPECT_EQ(currentSong.tracks[0].endTick, 1500u);
+}
+
 TEST_F(TrackOperationsTest, CloneBeyondTheEndCreatesTheTracksBetween) {
   note(0, 1, 60);
   tracks(4);
