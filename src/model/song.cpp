@@ -78,23 +78,20 @@ void moveSong(Song& to, Song& from) {
 
 void rebuildIndex(Song& song) {
   song.eventIndex.clear();
-  TimeMap& map = song.timeMap;
-  map.tempos.clear();
-  map.signatures.clear();
-  map.valid = false;
+  song.timeMap.valid = false;
   if (song.eventCount == 0) {
     song.eventIndex.shrink_to_fit();
     return;
   }
   song.eventIndex.resize(song.eventCount);
+  TimeMapBuilder map(song);
   uint32_t i = 0;
   for (Event* event = song.firstEvent; event; event = event->next, ++i) {
     event->index = i;
     song.eventIndex[i] = event;
-    if (isTempoEvent(*event)) map.tempos.push_back(event);
-    if (isTimeSignatureEvent(*event)) map.signatures.push_back(event);
+    map.add(*event);
   }
-  map.valid = true;
+  song.timeMap = map.finish();
 }
 
 // The list is cut into its ascending runs (a track of a freshly read file is one run) and the

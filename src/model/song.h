@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/eventPool.h"
+#include "model/timeMap.h"
 
 namespace duzidu {
 
@@ -97,15 +98,6 @@ inline constexpr uint32_t songBusy = 0x1;
 
 // One pointer per event in list order.
 using EventIndex = std::vector<Event*, LargeArrayAllocator<Event*>>;
-
-// The tempo and time-signature events in list order, gathered with the index, so that the timing
-// finds the values in force at an event without walking back through a long song. Any change to
-// the list's links leaves it invalid until the index is rebuilt.
-struct TimeMap {
-  bool valid = false;
-  std::vector<const Event*> tempos;
-  std::vector<const Event*> signatures;
-};
 
 struct Song {
   Song() = default;

@@ -21,12 +21,23 @@ uint32_t smpteTicksPerSecond100(const Song& song) {
   return result ? result : 100;
 }
 
-// Microseconds per tick for a tempo in microseconds per quarter note; an SMPTE division runs at
-// its frame rate whatever the tempo. Never 0, so conversions never divide by zero.
-uint32_t usPerTickFor(const Song& song, uint32_t tempo) {
-  uint32_t perTick =
-      isSmpte(song) ? 100000000u / smpteTicksPerSecond100(song) : tempo / ticksPerQuarter(song);
-  return perTick ? perTick : 1;
+// Time units per microsecond (timeMap.h).
+uint32_t timeScale(const Song& song) {
+  return isSmpte(song) ? smpteTicksPerSecond100(song) : ticksPerQuarter(song);
+}
+
+// Time units per tick at a tempo in microseconds per quarter note; an SMPTE division runs at its
+// frame rate whatever the tempo. Never 0, so conversions never divide by zero.
+uint32_t tickRate(const Song& song, uint32_t tempo) {
+  constexpr uint32_t smpteRate = 100000000;  // 10^6 us times 100: the scale is in hundredths
+  return isSmpte(song) ? smpteRate : std::max(tempo, 1u);
+}
+
+// Whole milliseconds of an exact time, half up; a time past 2^32 - 1 ms stays there.
+uint32_t roundedMs(uint64_t time, uint32_t scale) {
+  uint64_t perMs = uint64_t{scale} * 1000;  // even, so its half is exact
+  uint64_t ms = (time + perMs / 2) / perMs;
+  return ms > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(ms);
 }
 
 uint32_t tempoValue(const Event* event) {
@@ -67,12 +78,24 @@ Event* findLast(const Song& song, uint32_t value, Key key) {
   }
 }
 
-uint32_t msFrom(const Song& song, const Event* anchor, uint32_t tick) {
-  uint32_t anchorTick = anchor ? anchor->tick : 0;
-  uint32_t anchorMs = anchor ? anchor->timeMs : 0;
-  uint32_t perTick = tempoAt(song, anchor);
-  uint64_t delta = tick - anchorTick;
-  return anchorMs + static_cast<uint32_t>(delta * perTick / 1000);
+// The song's map while it is current, else one gathered from the list now (slow but right).
+template <typename Use>
+auto withTimeMap(const Song& song, Use use) {
+  if (song.timeMap.valid && song.timeMap.division == song.division) return use(song.timeMap);
+  TimeMapBuilder builder(song);
+  for (const Event* event = song.firstEvent; event; event = event->next) builder.add(*event);
+  return use(builder.finish());
+}
+
+// The last tempo point at or before the tick.
+const TempoPoint& tempoPointAt(const TimeMap& map, uint32_t tick) {
+  auto after = std::upper_bound(map.tempos.begin() + 1, map.tempos.end(), tick,
+                                [](uint32_t t, const TempoPoint& point) { return t < point.tick; });
+  return *(after - 1);
+}
+
+uint64_t timeFrom(const TempoPoint& point, uint32_t tick) {
+  return point.time + uint64_t{tick - point.tick} * point.rate;
 }
 
 // The last event of a kind at or before `event` in list order, or null: from the time map while
@@ -119,21 +142,17 @@ uint32_t ticksPerQuarter(const Song& song) {
   return half ? half : 1;
 }
 
-// Real time accumulates in 64-bit microseconds, so neither a long song nor one long gap between
-// events loses time, and each event's time is rounded to the nearest millisecond.
 int retimeSong(Song& song) {
   if (song.eventCount == 0) return 1;
+  TimeMapBuilder map(song);
+  uint32_t scale = timeScale(song);
   uint32_t previousTick = 0;
-  uint64_t micros = 0;
   uint32_t bars = 0, beats = 0, ticksInBeat = 0;
-  uint32_t perTick = usPerTickFor(song, defaultTempo);
   uint32_t perBar = 4;
   uint32_t perBeat = beatTicks(song, 2);
   for (Event* event = song.firstEvent; event; event = event->next) {
     uint32_t delta = event->tick - previousTick;
-    micros += uint64_t{delta} * perTick;
-    auto ms = static_cast<uint32_t>((micros + 500) / 1000);
-    event->timeMs = ms;
+    event->timeMs = roundedMs(map.timeAt(event->tick), scale);
     ticksInBeat += delta;
     if (ticksInBeat >= perBeat) {
       beats += ticksInBeat / perBeat;
@@ -145,12 +164,10 @@ int retimeSong(Song& song) {
     }
     event->position = packPosition(bars, beats, ticksInBeat);
     previousTick = event->tick;
+    map.add(*event);
     if (event->status == statusMeta) {
       if (event->metaType == metaTempo) {
-        if (event->length == 3)
-          perTick = usPerTickFor(song, tempoValue(event));
-        else
-          song.warnings |= BadTempoLength;
+        if (event->length != 3) song.warnings |= BadTempoLength;
       } else if (event->metaType == metaTimeSignature) {
         if (event->length == 4) {
           perBar = event->data[0] ? event->data[0] : 1;
@@ -162,6 +179,35 @@ int retimeSong(Song& song) {
     }
   }
   return 0;
+}
+
+TimeMapBuilder::TimeMapBuilder(const Song& song) : song_(song) {
+  map_.division = song.division;
+  map_.scale = timeScale(song);
+  map_.tempos.push_back({0, tickRate(song, defaultTempo), 0});
+}
+
+void TimeMapBuilder::add(const Event& event) {
+  if (isTimeSignatureEvent(event)) map_.signatures.push_back(&event);
+  if (!isTempoEvent(event)) return;
+  TempoPoint& last = map_.tempos.back();
+  // An out-of-order list must not give the map a tick before its last point.
+  uint32_t tick = std::max(event.tick, last.tick);
+  TempoPoint point{tick, tickRate(song_, tempoValue(&event)), timeAt(tick)};
+  if (last.tick == tick)
+    last = point;  // the last tempo on a tick is the one that counts
+  else
+    map_.tempos.push_back(point);
+}
+
+uint64_t TimeMapBuilder::timeAt(uint32_t tick) const {
+  const TempoPoint& last = map_.tempos.back();
+  return tick > last.tick ? timeFrom(last, tick) : last.time;
+}
+
+TimeMap TimeMapBuilder::finish() {
+  map_.valid = true;
+  return std::move(map_);
 }
 
 Event* findEventAtTick(const Song& song, uint32_t tick) {
@@ -176,9 +222,13 @@ Event* findEventAtPosition(const Song& song, MusicalTime position) {
   return findLast(song, position, [](const Event* e) { return e->position; });
 }
 
-uint32_t tempoAt(const Song& song, const Event* event) {
-  const Event* tempo = lastTimingEvent(song, song.timeMap.tempos, event, isTempoEvent);
-  return usPerTickFor(song, tempo ? tempoValue(tempo) : defaultTempo);
+uint32_t tempoTenthsAt(const Song& song, uint32_t tick) {
+  return withTimeMap(song, [&](const TimeMap& map) {
+    // Tenths of quarters per minute: 600,000,000 us times the scale over the units of a quarter.
+    uint64_t quarter = uint64_t{tempoPointAt(map, tick).rate} * ticksPerQuarter(song);
+    uint64_t tenths = (uint64_t{600000000} * map.scale * 2 + quarter) / (quarter * 2);
+    return tenths > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(tenths);
+  });
 }
 
 TimeSignature timeSignatureAt(const Song& song, const Event* event) {
@@ -189,16 +239,23 @@ TimeSignature timeSignatureAt(const Song& song, const Event* event) {
 }
 
 uint32_t tickToMs(const Song& song, uint32_t tick) {
-  return msFrom(song, findEventAtTick(song, tick), tick);
+  return withTimeMap(song, [&](const TimeMap& map) {
+    return roundedMs(timeFrom(tempoPointAt(map, tick), tick), map.scale);
+  });
 }
 
 uint32_t msToTick(const Song& song, uint32_t ms) {
-  const Event* anchor = findEventAtMs(song, ms);
-  uint32_t anchorTick = anchor ? anchor->tick : 0;
-  uint32_t anchorMs = anchor ? anchor->timeMs : 0;
-  uint64_t delta = ms - anchorMs;
-  uint32_t perTick = tempoAt(song, anchor);
-  return anchorTick + static_cast<uint32_t>(delta * 1000 / perTick);
+  return withTimeMap(song, [&](const TimeMap& map) {
+    // At most 2^32 ms times 10^3 times a scale below 2^22: within 64 bits.
+    uint64_t time = uint64_t{ms} * 1000 * map.scale;
+    auto after = std::upper_bound(map.tempos.begin() + 1, map.tempos.end(), time,
+                                  [](uint64_t t, const TempoPoint& point) { return t < point.time; });
+    const TempoPoint& point = *(after - 1);
+    uint64_t offset = time - point.time;
+    uint64_t ticks = offset / point.rate + (offset % point.rate * 2 > point.rate ? 1 : 0);
+    uint64_t tick = point.tick + ticks;
+    return tick > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(tick);
+  });
 }
 
 MusicalTime tickToPosition(const Song& song, uint32_t tick) {
@@ -218,7 +275,7 @@ uint32_t positionToTick(const Song& song, MusicalTime position) {
 
 void insertEventAtTick(Song& song, Event* event) {
   Event* anchor = findEventAtTick(song, event->tick);
-  event->timeMs = msFrom(song, anchor, event->tick);
+  event->timeMs = tickToMs(song, event->tick);
   event->position = positionFrom(song, anchor, event->tick);
   linkEventAfter(song, anchor, event);
 }

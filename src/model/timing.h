@@ -1,5 +1,7 @@
-// Real time and musical position of events: one pass over the list, and point conversions that
-// continue from the nearest event at or before a time.
+// Real time and musical position of events: one pass over the list, and point conversions.
+// Real times are exact: a tick's time is the sum, over the tempos before it, of ticks times
+// microseconds per quarter note divided by ticks per quarter note, kept in integers (timeMap.h)
+// and rounded once, to the nearest millisecond (half up), where a time is shown or played.
 #pragma once
 
 #include <cstdint>
@@ -30,16 +32,35 @@ uint32_t ticksPerQuarter(const Song& song);
 // 1 when the song has no events, else 0.
 int retimeSong(Song& song);
 
+// Gathers a time map from the events handed to it in list order.
+class TimeMapBuilder {
+ public:
+  explicit TimeMapBuilder(const Song& song);
+  void add(const Event& event);
+  // The exact time of a tick at or after the last tempo added.
+  uint64_t timeAt(uint32_t tick) const;
+  TimeMap finish();
+
+ private:
+  const Song& song_;
+  TimeMap map_;
+};
+
 // Need a current eventIndex.
 Event* findEventAtTick(const Song& song, uint32_t tick);
 Event* findEventAtMs(const Song& song, uint32_t ms);
 Event* findEventAtPosition(const Song& song, MusicalTime position);
 
-// Microseconds per tick at the event (the default tempo without one); never 0.
-uint32_t tempoAt(const Song& song, const Event* event);
+// Quarter notes per minute in tenths (rounded half up) as the timing runs them from the tick on,
+// after every event at the tick: 600,000,000 / the tempo, and for an SMPTE division the pace of
+// its ticks per quarter note at its frame rate.
+uint32_t tempoTenthsAt(const Song& song, uint32_t tick);
 TimeSignature timeSignatureAt(const Song& song, const Event* event);
 
+// The exact time of the tick, rounded half up to whole milliseconds; at most 2^32 - 1.
 uint32_t tickToMs(const Song& song, uint32_t tick);
+// The tick whose exact time lies nearest to ms (the earlier of two as near), so a tick's shown
+// time leads back to it wherever ticks last a millisecond or more.
 uint32_t msToTick(const Song& song, uint32_t ms);
 MusicalTime tickToPosition(const Song& song, uint32_t tick);
 uint32_t positionToTick(const Song& song, MusicalTime position);

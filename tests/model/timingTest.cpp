@@ -13,15 +13,85 @@ void timed(Song& song) {
   test::readySong(song);
 }
 
-TEST(Timing, DefaultTempoTruncatesMicrosecondsPerTick) {
-  Song song;
-  Event* a = addEvent(song, 96, 0, 0x90, {1, 1});
-  Event* b = addEvent(song, 960, 0, 0x90, {1, 1});
-  Event* c = addEvent(song, 9600, 0, 0x90, {1, 1});
-  timed(song);
-  EXPECT_EQ(a->timeMs, 500u);
-  EXPECT_EQ(b->timeMs, 5000u);
-  EXPECT_EQ(c->timeMs, 49997u);
+using Tempos = std::vector<std::pair<uint32_t, uint32_t>>;  // tick, microseconds per quarter
+
+// The exact time of a tick in microseconds times the division, computed apart from the timing:
+// the sum of each tempo's ticks times its microseconds per quarter.
+unsigned __int128 exactUnits(const Tempos& tempos, uint32_t tick) {
+  unsigned __int128 units = 0;
+  uint32_t from = 0, tempo = 500000;
+  for (auto [at, next] : tempos) {
+    if (at >= tick) break;
+    units += static_cast<unsigned __int128>(at - from) * tempo;
+    from = at;
+    tempo = next;
+  }
+  return units + static_cast<unsigned __int128>(tick - from) * tempo;
+}
+
+// Whole milliseconds of exact units, half up.
+uint32_t exactMs(int16_t division, const Tempos& tempos, uint32_t tick) {
+  auto perMs = static_cast<unsigned __int128>(division) * 1000;
+  return static_cast<uint32_t>((2 * exactUnits(tempos, tick) + perMs) / (2 * perMs));
+}
+
+// Times came from microseconds per tick truncated to whole microseconds, so songs ran up to
+// 0.2 % early (50 s of a 10-hour song); the conversion back divided by the same short figure.
+TEST(Timing, TimesAreExactTicksTimesTempoOverDivision) {
+  struct Case {
+    const char* name;
+    int16_t division;
+    Tempos tempos;
+    std::vector<uint32_t> notes;
+  };
+  const Case cases[] = {
+      {"division 96, default tempo", 96, {}, {0, 1, 95, 96, 9600, 123457}},
+      {"division 1024, tempos that do not divide",
+       1024,
+       {{0, 510204}, {3000, 437501}, {7777, 652173}, {7778, 1}, {7790, 0xFFFFFF}},
+       {1, 2999, 3000, 3001, 7777, 7778, 7779, 7790, 100000, 1000003}},
+      {"division 19200, ticks shorter than a millisecond",
+       19200,
+       {{0, 555555}, {19200, 333333}},
+       {1, 19, 20, 19199, 19200, 19201, 1000000}},
+      {"ten hours at a tempo that does not divide", 1024, {{0, 499999}}, {73728146, 73728147}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Song song;
+    song.division = c.division;
+    for (auto [tick, tempo] : c.tempos) {
+      addEvent(song, tick, 0, 0x90, {60, 1});  // before the tempo on its tick
+      addEvent(song, tick, 0, statusMeta, {int(tempo >> 16), int(tempo >> 8 & 0xFF), int(tempo & 0xFF)},
+               metaTempo);
+    }
+    for (uint32_t tick : c.notes) addEvent(song, tick, 1, 0x90, {60, 100});
+    timed(song);
+    for (const Event* e = song.firstEvent; e; e = e->next) {
+      uint32_t ms = exactMs(c.division, c.tempos, e->tick);
+      EXPECT_EQ(e->timeMs, ms) << "tick " << e->tick;
+      EXPECT_EQ(tickToMs(song, e->tick), ms) << "tick " << e->tick;
+      // Back: the tick whose exact time lies nearest to ms, the earlier of two as near.
+      uint32_t back = msToTick(song, ms);
+      auto distance = [&](uint32_t tick) {
+        unsigned __int128 units = exactUnits(c.tempos, tick);
+        auto target = static_cast<unsigned __int128>(ms) * 1000 * static_cast<uint32_t>(c.division);
+        return units > target ? units - target : target - units;
+      };
+      EXPECT_TRUE(distance(back) < distance(back - 1) && distance(back) <= distance(back + 1))
+          << "tick " << e->tick << " ms " << ms << " back " << back;
+    }
+  }
+
+  // An SMPTE division runs exactly at its frame rate: 29.97 frames of 80 ticks a second.
+  Song smpte;
+  smpte.division = static_cast<int16_t>(0xE350);
+  addEvent(smpte, 2398, 0, 0x90, {60, 100});
+  addEvent(smpte, 239760, 0, 0x90, {60, 100});
+  timed(smpte);
+  EXPECT_EQ(smpte.firstEvent->timeMs, 1000u);  // 1000.17 ms
+  EXPECT_EQ(smpte.lastEvent->timeMs, 100000u);
+  EXPECT_EQ(msToTick(smpte, 100000), 239760u);
 }
 
 TEST(Timing, RoundsHalfMillisecondsUp) {
@@ -110,21 +180,21 @@ TEST(Timing, ValuesInForceComeFromTheTimeMapAsFromTheList) {
   };
   auto valuesAt = [&](const Event* e) {
     TimeSignature signature = timeSignatureAt(song, e);
-    return Values{tempoAt(song, e), signature.numerator, signature.denominator};
+    return Values{tempoTenthsAt(song, e->tick), signature.numerator, signature.denominator};
   };
   std::vector<Values> walked;
   for (const Event* e = song.firstEvent; e; e = e->next) walked.push_back(valuesAt(e));
   ASSERT_FALSE(song.timeMap.valid);
   rebuildIndex(song);
   ASSERT_TRUE(song.timeMap.valid);
-  EXPECT_EQ(song.timeMap.tempos.size(), 2u);
+  EXPECT_EQ(song.timeMap.tempos.size(), 3u);  // the default tempo at tick 0, then two
   EXPECT_EQ(song.timeMap.signatures.size(), 1u);
   size_t i = 0;
   for (const Event* e = song.firstEvent; e; e = e->next, ++i)
     EXPECT_EQ(valuesAt(e), walked[i]) << "event " << i;
   EXPECT_EQ(walked.front().numerator, 4u);
   EXPECT_EQ(walked.back().numerator, 3u);
-  EXPECT_EQ(walked.back().tempo, 2u * walked.front().tempo);
+  EXPECT_EQ(walked.front().tempo, 2u * walked.back().tempo);
 
   // A new time signature linked without rebuilding the index counts at once.
   Event* signature = makeEvent(450, 0, statusMeta, metaTimeSignature,
@@ -146,7 +216,7 @@ TEST(Timing, PointConversions) {
   EXPECT_EQ(positionToTick(song, packPosition(0, 5, 0)), positionToTick(song, packPosition(1, 1, 0)));
   EXPECT_EQ(positionToTick(song, packPosition(2, 1, 7)), 96u * 9 + 7);
   EXPECT_EQ(tickToPosition(song, 96 * 9 + 7), packPosition(2, 1, 7));
-  EXPECT_EQ(tickToMs(song, 960), 4999u);
+  EXPECT_EQ(tickToMs(song, 960), 5000u);
   EXPECT_EQ(msToTick(song, 5000), 960u);
 }
 
@@ -193,7 +263,7 @@ TEST(Timing, DegenerateValuesNeverDivideByZero) {
   addEvent(tinyTempo, 0, 0, 0xFF, {0, 0, 100}, metaTempo);  // below one microsecond per tick
   addEvent(tinyTempo, 1000, 0, 0x90, {1, 1});
   timed(tinyTempo);
-  EXPECT_EQ(msToTick(tinyTempo, 5), 5000u);
+  EXPECT_EQ(msToTick(tinyTempo, 5), 48000u);  // 100 us per quarter: 960 ticks in 100 us
 
   Song zeroNumerator;
   addEvent(zeroNumerator, 0, 0, 0xFF, {0, 31, 24, 8}, metaTimeSignature);  // 0 beats of 0 ticks
@@ -215,7 +285,7 @@ TEST(Timing, EmptySongCannotBeTimed) {
   Song song;
   EXPECT_EQ(retimeSong(song), 1);
   EXPECT_EQ(findEventAtTick(song, 0), nullptr);
-  EXPECT_EQ(tickToMs(song, 96), 499u);  // 499968 us, truncated
+  EXPECT_EQ(tickToMs(song, 96), 500u);
 }
 
 }  // namespace
