@@ -39,14 +39,13 @@ std::string tempoText(const Song& song, uint32_t tick) {
 
 ControlLineTexts controlLineTexts() {
   ControlLineTexts texts;
-  const Event* here = findEventAtTick(currentSong, currentTick);
   texts.showTime = controlLineEditing != ControlLineEditing::Time;
   texts.showPosition = controlLineEditing != ControlLineEditing::Position;
   char buffer[timeTextSize];
   texts.time = formatTime(tickToMs(currentSong, currentTick), buffer);
   texts.position = tickPositionText(currentTick);
   texts.tempo = tempoText(currentSong, currentTick);
-  TimeSignature signature = timeSignatureAt(currentSong, here);
+  TimeSignature signature = timeSignatureAt(currentSong, currentTick);
   texts.timeSignature =
       std::to_string(signature.numerator) + "/" + std::to_string(signature.denominator);
   texts.markFrom = tickPositionText(markFrom);

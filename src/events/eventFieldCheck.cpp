@@ -272,19 +272,19 @@ FieldRefusal checkEventFields(const EventDialogFields& fields, const Song& song,
   if (ms != edited.timeMs) {
     if (msToTick(song, ms) > lastSongTick)
       return refuse(EventField::RealTime, "Real Time", "lies beyond the last tick a song can hold");
-  } else if (fields.midiTime != formatPosition(edited.position, shown)) {
+  } else if (MusicalTime editedPosition = tickToPosition(song, edited.tick);
+             fields.midiTime != formatPosition(editedPosition, shown)) {
     MusicalTime position = parsePosition(trim(fields.midiTime));
     bool valid = positionText(fields.midiTime);
-    if (valid && position != edited.position) {
+    if (valid && position != editedPosition) {
       // The position must exist in the song's bars: beat and tick within their bar and beat,
-      // and a bar the packed form holds.
+      // and no later than the last tick a song can hold.
       uint32_t tick = positionToTick(song, position);
       valid = tick <= lastSongTick && tickToPosition(song, tick) == position;
     }
     if (!valid)
       return refuse(EventField::MidiTime, "MIDI Time",
-                    "must be BAR:BEAT:TICK with the beat and tick within the song's bar and beat "
-                    "(bar up to 16384)");
+                    "must be BAR:BEAT:TICK with the beat and tick within the song's bar and beat");
   }
 
   if (fields.trackShown && !wholeNumber(fields.track, 0, highestTrack))

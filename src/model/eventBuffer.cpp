@@ -99,7 +99,6 @@ Event* readEventRecord(EventBuffer* buffer) {
   if (length) std::memcpy(event->data, record + eventRecordFixedSize, length);
   event->index = 0;
   event->timeMs = 0xFFFFFFFF;
-  event->position = 0;
   event->prev = event->next = nullptr;
   buffer->position += size;
   return event;

@@ -191,7 +191,6 @@ Event* makeEvent(uint32_t tick, int track, uint8_t status, uint8_t metaType, con
   event->index = 0;
   event->tick = tick;
   event->timeMs = 0;
-  event->position = 0;
   event->track = static_cast<int16_t>(track);
   event->status = status;
   event->metaType = metaType;
@@ -215,7 +214,7 @@ Event* copyEvent(const Event* event) {
 }
 
 void linkEventAfter(Song& song, Event* anchor, Event* event) {
-  song.timeMap.valid = false;
+  if (event->isTimingMeta()) song.timeMap.valid = false;
   event->prev = anchor;
   if (anchor) {
     event->next = anchor->next;
@@ -229,7 +228,7 @@ void linkEventAfter(Song& song, Event* anchor, Event* event) {
 }
 
 void replaceEvent(Song& song, Event* oldEvent, Event* newEvent) {
-  song.timeMap.valid = false;
+  if (oldEvent->isTimingMeta() || newEvent->isTimingMeta()) song.timeMap.valid = false;
   newEvent->prev = oldEvent->prev;
   newEvent->next = oldEvent->next;
   newEvent->index = oldEvent->index;
@@ -239,7 +238,7 @@ void replaceEvent(Song& song, Event* oldEvent, Event* newEvent) {
 }
 
 void unlinkEvent(Song& song, Event* event) {
-  song.timeMap.valid = false;
+  if (event->isTimingMeta()) song.timeMap.valid = false;
   if (event->prev) event->prev->next = event->next; else song.firstEvent = event->next;
   if (event->next) event->next->prev = event->prev; else song.lastEvent = event->prev;
   event->prev = event->next = nullptr;

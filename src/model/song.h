@@ -51,12 +51,12 @@ inline constexpr int32_t maxTrackCount = 32767;
 inline constexpr int32_t highestTrack = maxTrackCount - 1;
 
 // One heap block: this header, then `length` data bytes at `data`.
-// Fields are ordered for a 48-byte header, so a channel message takes a 56-byte block.
+// Fields are ordered for a 48-byte header (4 bytes of it padding), so a channel message takes a
+// 56-byte block. An event's musical position is that of its tick (tickToPosition).
 struct Event {
   uint32_t index;     // position in the list; valid after rebuildIndex
   uint32_t tick;
   uint32_t timeMs;    // 0xFFFFFFFF until timed
-  uint32_t position;  // MusicalTime
   uint32_t length;    // number of data bytes
   int16_t track;
   uint8_t status;     // 0x80-0xEF channel message, 0xF0/0xF7 SysEx, 0xFF meta
@@ -115,7 +115,7 @@ struct Song {
   Event* firstEvent = nullptr;
   Event* lastEvent = nullptr;
   EventIndex eventIndex;  // empty when not built
-  TimeMap timeMap;        // built with eventIndex
+  TimeMap timeMap;        // built by the timing pass and with eventIndex
   uint32_t flags = 0;
   std::vector<TrackEntry> tracks;  // trackCount entries
 };

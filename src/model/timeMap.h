@@ -1,13 +1,14 @@
 // The song's time map: what the tempo and time-signature events make of the ticks, gathered in
-// one pass so that the timing answers for any tick without walking the list.
+// one pass so that the timing answers for any tick without walking the list, and events need not
+// carry their positions.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-namespace duzidu {
+#include "model/musicalTime.h"
 
-struct Event;
+namespace duzidu {
 
 // Times are kept exact, as integers in time units: 1/scale of a microsecond, where scale is the
 // ticks per quarter note (an SMPTE division: its ticks per second in hundredths). A tick then
@@ -19,13 +20,25 @@ struct TempoPoint {
   uint64_t time;  // the exact time of the tick
 };
 
-// Any change to the list's links leaves the map invalid until the index is rebuilt.
+// A time signature from its tick on. Its position is that of its tick, counted in its own bars
+// and beats (a signature in the middle of a beat or bar carries what the new beat or bar holds).
+struct MeterPoint {
+  uint32_t tick;
+  uint32_t numerator;    // as the event gives them
+  uint32_t denominator;  // 2^d
+  uint32_t barBeats;     // never 0
+  uint32_t beatTicks;    // never 0
+  MusicalTime position;
+};
+
+// Built by the timing pass and with the index; linking or unlinking a tempo or time signature,
+// sorting, or another division leaves it invalid until then.
 struct TimeMap {
   bool valid = false;
   int16_t division = 0;  // the division the times were computed for
   uint32_t scale = 1;
   std::vector<TempoPoint> tempos;  // by tick, one per tick, the first at tick 0
-  std::vector<const Event*> signatures;  // the time-signature events in list order
+  std::vector<MeterPoint> meters;  // the same
 };
 
 }  // namespace duzidu
