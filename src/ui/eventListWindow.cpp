@@ -15,6 +15,7 @@
 #include "events/displayText.h"
 #include "events/eventText.h"
 #include "model/positionText.h"
+#include "model/timing.h"
 #include "ui/listCell.h"
 #include "ui/textRun.h"
 
@@ -62,7 +63,8 @@ struct RowText {
 
 void formatRow(const Event& event, RowText& row) {
   char position[positionTextSize], time[timeTextSize];
-  std::snprintf(row.time, sizeof row.time, " %s %s", formatPosition(tickToPosition(currentSong, event.tick), position),
+  std::snprintf(row.time, sizeof row.time, " %s %s",
+                formatPosition(tickToPosition(currentSong, event.tick), position),
                 formatTime(event.timeMs, time));
   std::snprintf(row.track, sizeof row.track, " %d", event.track);
   if (event.status < 0xF0)
