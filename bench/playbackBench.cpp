@@ -1,9 +1,13 @@
-// Scheduling accuracy of the playback thread against a real JACK server (the dummy driver at
-// 48 kHz, a period of 256 frames): a 30-second song of 2,000 notes on four channels, played
-// through RtMidi to a receiver client. Reports |arrival - due| of every message (median and 99th
-// percentile, ms), both on the monotonic clock: due is the thread's clock at the start of the
-// timed phase plus the message's time, arrival is when the receiver's cycle saw it.
-// And the CPU time the thread used as a share of the song's length.
+// The playback thread against a real JACK server of the benchmark's own (dummy driver, 48 kHz,
+// period 256 frames) through our JACK output to a receiver client that records the frame and the
+// monotonic time of every message.
+// - playbackAccuracy: an 8-second song of 2,000 notes on four channels (4,000 messages, a tick a
+//   millisecond so every due time is exact) played 10 times: messages lost or out of place, the
+//   server's xruns; the error of each
+//   message's frame interval from the one before against the file's interval (median and 99th
+//   percentile, ms); |arrival - due| on the monotonic clock; the thread's CPU share.
+// - chaseDelivery: a song with 10,000 chase messages before the start point and a note on it: the
+//   messages the folded chase sends, how many arrived before the note, and when the note came.
 #ifdef DUZIDU_BENCH_JACK
 #include <benchmark/benchmark.h>
 
@@ -11,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -30,10 +35,13 @@ namespace duzidu::bench {
 namespace {
 
 constexpr int songNotes = 2000;
-constexpr uint32_t songTicks = 5760;  // 30 s at 120 bpm and 96 ticks per quarter
+constexpr uint32_t songTicks = 8000;  // 8 s: 96 ticks per quarter at 96,000 us per quarter
+
+void addTempo() { test::addEvent(currentSong, 0, 0, 0xFF, {0x01, 0x77, 0x00}, 0x51); }
 
 void makeSong() {
   clearSong(currentSong);
+  addTempo();
   for (int i = 0; i < songNotes; ++i) {
     uint32_t tick = static_cast<uint32_t>(static_cast<uint64_t>(i) * (songTicks - 48) / songNotes);
     int channel = i % 4;
@@ -51,60 +59,167 @@ double percentile(std::vector<double> values, double p) {
   return values[at];
 }
 
-void playbackAccuracy(benchmark::State& state) {
-  test::JackServer server(static_cast<int>(state.range(0)));
+// The JACK server, receiver and output for one benchmark; null midi when there is no jackd.
+struct JackRig {
+  test::JackServer server;
   test::JackReceiver receiver;
-  if (!server.running() || !receiver.open("bench-receiver")) {
-    state.SkipWithError("no JACK server");
-    return;
+  std::unique_ptr<SystemRtmidi> midi;
+  explicit JackRig(benchmark::State& state) {
+    if (!server.running() || !receiver.open("bench-receiver")) {
+      state.SkipWithError("no JACK server");
+      return;
+    }
+    midi = makeSystemRtmidi(MidiApi::Jack, "");
+    setRtmidi(midi.get());
+    rtmidiReady = initMidiOutput() == rtmidiOk && portCount > 0;
+    setPlaybackEngine(&systemPlaybackEngine());
   }
+  // Plays from `startTick` to the end and waits until the output has delivered everything.
+  void play(uint32_t startTick) {
+    startPlayback(startTick);
+    while (playing) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    waitForPlaybackThread();
+    while (midi->queued() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  ~JackRig() {
+    if (rtmidiReady) shutdownMidiOutput();
+    rtmidiReady = false;
+    setPlaybackEngine(nullptr);
+    setRtmidi(nullptr);
+    clearSong(currentSong);
+  }
+};
+
+void playbackAccuracy(benchmark::State& state) {
+  JackRig rig(state);
+  if (!rig.midi) return;
   makeSong();
   std::vector<uint32_t> due;
-  for (Event* e = currentSong.firstEvent; e; e = e->next) due.push_back(e->timeMs);
-
-  std::unique_ptr<SystemRtmidi> midi = makeSystemRtmidi(MidiApi::Jack, "");
-  setRtmidi(midi.get());
-  rtmidiReady = initMidiOutput() == rtmidiOk && portCount > 0;
-  setPlaybackEngine(&systemPlaybackEngine());
-  double rate = receiver.sampleRate();  // the song starts at time 0: due is its timeMs
-  std::vector<double> errors;
+  std::vector<std::vector<uint8_t>> expected;
+  for (Event* e = currentSong.firstEvent; e; e = e->next)
+    if (e->status < 0xF0) {
+      due.push_back(e->timeMs);
+      expected.push_back({e->status, e->data[0], e->data[1]});
+    }
+  const double framesPerMs = rig.receiver.sampleRate() / 1000.0;
+  std::vector<double> intervalErrors, wallErrors;
+  size_t lost = 0, misplaced = 0;
   double cpuShare = 0;
+  int plays = 0;
   for (auto _ : state) {
-    size_t before = receiver.count();
-    startPlayback(0);
-    while (playing) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    waitForPlaybackThread();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::vector<test::ReceivedMessage> got = receiver.messages();
-    // Past the 32 resets at each end.
-    size_t first = before + 32;
-    if (got.size() < first + due.size() + 32) {
-      state.SkipWithError("messages were lost");
-      break;
+    for (int run = 0; run < 10; ++run, ++plays) {
+      size_t before = rig.receiver.count();
+      rig.play(0);
+      std::vector<test::ReceivedMessage> got = rig.receiver.messages();
+      size_t first = before + 32;  // past the resets
+      size_t arrived = got.size() - before;
+      if (arrived < 32 + due.size() + 32) {
+        lost += 32 + due.size() + 32 - arrived;
+        continue;
+      }
+      // Every message in its place: a message lost and another arriving twice would cancel out.
+      for (size_t i = 0; i < due.size(); ++i)
+        if (got[first + i].bytes != expected[i]) ++misplaced;
+      double originUs = static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                rig.midi->clockOrigin().time_since_epoch())
+                                                .count());
+      double timedStartMs = originUs / 1000.0 + (clockBase - 1);
+      for (size_t i = 0; i < due.size(); ++i) {
+        double arrivalMs = static_cast<double>(got[first + i].micros) / 1000.0;
+        wallErrors.push_back(std::fabs(arrivalMs - (timedStartMs + due[i])));
+        if (i == 0) continue;
+        double frames = static_cast<double>(got[first + i].frame - got[first + i - 1].frame);
+        intervalErrors.push_back(std::fabs(frames / framesPerMs - (due[i] - due[i - 1])));
+      }
+      cpuShare += static_cast<double>(playbackCpuMicros) / 1000.0 / (due.back() - due.front());
     }
-    double originUs = static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                              midi->clockOrigin().time_since_epoch())
-                                              .count());
-    double timedStartMs = originUs / 1000.0 + (clockBase - 1);
-    for (size_t i = 0; i < due.size(); ++i) {
-      double arrivalMs = static_cast<double>(got[first + i].micros) / 1000.0;
-      errors.push_back(std::fabs(arrivalMs - (timedStartMs + due[i])));
-    }
-    cpuShare = static_cast<double>(playbackCpuMicros) / 1000.0 / (due.back() - due.front());
   }
-  state.counters["median_ms"] = percentile(errors, 0.5);
-  state.counters["p99_ms"] = percentile(errors, 0.99);
-  state.counters["period_ms"] = 1000.0 * receiver.periodFrames() / rate;
-  state.counters["cpu_percent"] = 100 * cpuShare;
+  state.counters["plays"] = plays;
   state.counters["messages"] = static_cast<double>(due.size());
-  shutdownMidiOutput();
-  rtmidiReady = false;
-  setPlaybackEngine(nullptr);
-  setRtmidi(nullptr);
-  clearSong(currentSong);
+  state.counters["lost"] = static_cast<double>(lost);
+  state.counters["misplaced"] = static_cast<double>(misplaced);
+  state.counters["xruns"] = static_cast<double>(rig.receiver.xruns());
+  state.counters["interval_median_ms"] = percentile(intervalErrors, 0.5);
+  state.counters["interval_p99_ms"] = percentile(intervalErrors, 0.99);
+  const double twoFrames = 2 / framesPerMs;
+  state.counters["within_2_frames_percent"] =
+      intervalErrors.empty() ? 0
+                             : 100.0 *
+                                   std::count_if(intervalErrors.begin(), intervalErrors.end(),
+                                                 [&](double e) { return e <= twoFrames; }) /
+                                   static_cast<double>(intervalErrors.size());
+  state.counters["wall_median_ms"] = percentile(wallErrors, 0.5);
+  state.counters["wall_p99_ms"] = percentile(wallErrors, 0.99);
+  state.counters["period_ms"] = rig.receiver.periodFrames() / framesPerMs;
+  state.counters["cpu_percent"] = plays ? 100 * cpuShare / plays : 0;
 }
 
-BENCHMARK(playbackAccuracy)->Arg(256)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(playbackAccuracy)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void chaseDelivery(benchmark::State& state) {
+  JackRig rig(state);
+  if (!rig.midi) return;
+  // 10,000 chase messages on 16 channels: controllers 0-119 over and over, programs, bends,
+  // pressure, and RPN entries (which are never folded).
+  clearSong(currentSong);
+  addTempo();
+  size_t chaseMessages = 0, parameterEntries = 0;
+  std::set<std::pair<int, int>> slots;  // channel, controller (128+: program, pressure, bend)
+  for (uint32_t i = 0; chaseMessages < 10000; ++i) {
+    int channel = static_cast<int>(i % 16);
+    uint8_t control = static_cast<uint8_t>(0xB0 + channel);
+    int kind = static_cast<int>(i / 16 % 130);
+    if (kind < 120) {
+      if (kind == 6 || kind == 38 || (kind >= 96 && kind <= 101)) continue;
+      test::addEvent(currentSong, 1 + i / 64, channel + 1, control, {kind, int(i % 128)});
+      slots.insert({channel, kind});
+    } else if (kind < 124) {
+      test::addEvent(currentSong, 1 + i / 64, channel + 1, control, {101, 0});
+      test::addEvent(currentSong, 1 + i / 64, channel + 1, control, {100, 0});
+      test::addEvent(currentSong, 1 + i / 64, channel + 1, control, {6, 2});
+      chaseMessages += 2;
+      parameterEntries += 3;
+    } else if (kind < 126) {
+      test::addEvent(currentSong, 1 + i / 64, channel + 1, uint8_t(0xE0 + channel), {0, 64});
+      slots.insert({channel, 130});
+    } else {
+      test::addEvent(currentSong, 1 + i / 64, channel + 1, uint8_t(0xD0 + channel), {int(i % 128)});
+      slots.insert({channel, 129});
+    }
+    ++chaseMessages;
+  }
+  const uint32_t startTick = 2000;
+  test::addEvent(currentSong, startTick, 1, 0x90, {60, 100});
+  test::addEvent(currentSong, startTick + 10, 1, 0x80, {60, 0});
+  test::readySong(currentSong);
+  const size_t folded = slots.size() + parameterEntries;
+
+  double beforeNote = 0, noteAfterMs = 0, complete = 0;
+  for (auto _ : state) {
+    size_t before = rig.receiver.count();
+    auto started = std::chrono::steady_clock::now();
+    rig.play(startTick);
+    std::vector<test::ReceivedMessage> got = rig.receiver.messages();
+    size_t note = before;
+    while (note < got.size() && got[note].bytes != std::vector<uint8_t>{0x90, 60, 100}) ++note;
+    beforeNote = static_cast<double>(note - before - 32);  // past the first resets
+    if (note < got.size()) {
+      double startedUs = static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                 started.time_since_epoch())
+                                                 .count());
+      noteAfterMs = (static_cast<double>(got[note].micros) - startedUs) / 1000.0;
+      complete = beforeNote == static_cast<double>(folded) ? 1 : 0;
+    }
+  }
+  state.counters["chase_in_song"] = static_cast<double>(chaseMessages);
+  state.counters["chase_folded"] = static_cast<double>(folded);
+  state.counters["arrived_before_note"] = beforeNote;
+  state.counters["complete"] = complete;
+  state.counters["note_after_ms"] = noteAfterMs;
+}
+
+BENCHMARK(chaseDelivery)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,9 +1,11 @@
 #include "app/controlLine.h"
 
+#include "app/settings.h"
 #include "document/appState.h"
 #include "model/positionText.h"
 #include "platform/viewHooks.h"
 #include "playback/externalPlayer.h"
+#include "playback/rtmidi.h"
 #include "playback/transport.h"
 
 namespace duzidu {
@@ -20,6 +22,8 @@ void followPlayCursor() {
 }  // namespace
 
 void controlLinePlay() {
+  // A server that went away may be back: its ports are found again.
+  if (!useExtPlayer && rtmidiReady && rtmidi().lostSource(nullptr) != 0) restartMidiOutput();
   if (currentSong.eventCount == 0 || !(useExtPlayer || rtmidiReady)) return;
   if (playing) stopPlayback();
   startPlayback(currentTick);
@@ -33,6 +37,11 @@ void controlLineGoTo() {
 
 void controlLineTick() {
   ViewHooks& hooks = viewHooks();
+  if (reportLostOutput()) {
+    waitForPlaybackThread();
+    hooks.setControlEnabled(controlStop, false);
+    updatePlayerMenuItems();
+  }
   if (useExtPlayer && playing) followExternalPlayer();
   bool showPlayPosition = false;
   if (!endReached && playing) {

@@ -1,5 +1,8 @@
 #include "app/fileCommands.h"
 
+#include <string>
+
+#include "app/songRecovery.h"
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/editBracket.h"
@@ -19,10 +22,28 @@ void emptySong() {
   playCursor = nullptr;
 }
 
-void loadFailed() {
-  fileName.clear();
+// Where Open and Save As start: the open song's folder, else the folder chosen last.
+std::string songStartFolder() {
+  if (fileName.empty()) return {};
+  std::string folder = folderOf(fileName);
+  return folder.empty() ? "." : folder;
+}
+
+// A loaded song takes the current one's place: under its own name, unmodified, without undo
+// history, at its start and with nothing marked (marks are ticks of the song they were set in).
+void installSong(Song& loaded, const std::string& path) {
+  stopPlayback();  // not to be resumed: the new song starts at its beginning
+  pausePlaybackForChange();
+  playCursor = nullptr;
+  moveSong(currentSong, loaded);
+  fileName = path;
+  markFrom = markThru = 0;
+  afterEdit();
+  dropRecovery();  // the old song's changes were saved or discarded
+  modified = false;
+  clearUndo();
+  resetPosition();
   updateTitle();
-  showError(msgLoadFailed);
 }
 
 }  // namespace
@@ -31,7 +52,9 @@ void newSong() {
   if (!beforeEdit()) return;
   emptySong();
   fileName.clear();
+  markFrom = markThru = 0;
   afterEdit();
+  dropRecovery();
   modified = false;
   clearUndo();
   resetPosition();
@@ -42,52 +65,42 @@ void newFile() {
   if (closeSong()) newSong();
 }
 
-bool loadSong() { return loadSong(fileName); }
-
 bool loadSong(const std::string& path) {
-  fileName = path;
-  FileImage image;
-  if (!image.open(fileName, nullptr)) {
-    loadFailed();
+  Song loaded;
+  std::string reason;
+  if (!loadSongFile(path, loaded, &reason)) {
+    showError(msgLoadFailed, reason);
     return false;
   }
-  if (!beforeEdit()) {
-    loadFailed();
-    return false;
-  }
-  playCursor = nullptr;  // the reader replaces the whole list
-  bool loaded = readSongImage(image, fileName, currentSong, nullptr);
-  image.close();
-  if (loaded) {
-    afterEdit();
-    modified = false;
-    clearUndo();
-    resetPosition();
-    updateTitle();
-    return true;
-  }
-  emptySong();
-  loadFailed();
-  return false;
+  installSong(loaded, path);
+  return true;
 }
 
 void initialLoad(const std::string& commandLineFile) {
-  if (commandLineFile.empty())
-    newSong();
-  else
-    loadSong(commandLineFile);
+  if (offerRecovery(commandLineFile)) return;
+  if (commandLineFile.empty() || !loadSong(commandLineFile)) newSong();
+}
+
+std::string withSongExtension(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty() || name.find('.') != std::string::npos) return path;
+  return path + ".mid";
 }
 
 bool saveSongTo() { return saveSongTo(fileName); }
 
 bool saveSongTo(const std::string& path) {
   if (currentSong.eventCount == 0) return false;
-  if (!saveSongFile(path, currentSong)) {
-    showError(msgSaveFailed);
+  std::string reason;
+  if (!saveSongFile(path, currentSong, &reason)) {
+    showError(msgSaveFailed, reason);
     return false;
   }
+  fileName = path;
   modified = false;
   updateTitle();
+  recoverySaved(path);
   return true;
 }
 
@@ -99,36 +112,28 @@ bool saveFile() {
 bool saveFileAs() {
   if (currentSong.eventCount == 0) return false;
   std::string path;
-  if (!fileDialog("Save as", songFileFilter, "Save", path)) return false;
-  bool saved = saveSongTo(path);
-  // An untitled song takes the chosen name, also when writing failed.
-  if (fileName.empty()) {
-    fileName = path;
-    updateTitle();
-  }
-  return saved;
+  if (!fileDialog("Save as", songFileFilter, "Save", path, songStartFolder())) return false;
+  return saveSongTo(withSongExtension(path));
 }
 
 namespace {
 
-enum class SaveQuestion { NotAsked, Cancelled, Saved, Discarded };
-
-SaveQuestion askToSave() {
-  if (!modified || currentSong.eventCount == 0) return SaveQuestion::NotAsked;
+// The save question; false when the command that asked must not go on: the user cancelled, or
+// wanted the changes kept and they could not be saved (the Save As dialog cancelled included).
+bool askToSave() {
+  if (!modified || currentSong.eventCount == 0) return true;
   switch (viewHooks().askQuestion(savePrompt, warningTitle)) {
-    case Answer::Yes:
-      // The user wants the changes kept: a cancelled or failed save must not discard them.
-      return saveFile() ? SaveQuestion::Saved : SaveQuestion::Cancelled;
-    case Answer::No: return SaveQuestion::Discarded;
+    case Answer::Yes: return saveFile();
+    case Answer::No: return true;
     case Answer::Cancel: break;
   }
-  return SaveQuestion::Cancelled;
+  return false;
 }
 
 }  // namespace
 
 bool querySave() {
-  if (askToSave() == SaveQuestion::Cancelled) return false;
+  if (!askToSave()) return false;
   modified = false;
   return true;
 }
@@ -142,35 +147,24 @@ bool closeSong() {
   emptySong();
   afterEdit();
   modified = false;
+  dropRecovery();
   return true;
 }
 
+// The song is replaced only once the new file has been read: a file that cannot be loaded leaves
+// it as it was, unsaved changes and their marker included.
 void openFile() {
   if (isSongBusy()) return;
-  bool wasModified = modified;
-  SaveQuestion answer = askToSave();
-  if (answer == SaveQuestion::Cancelled) return;
-  modified = false;
-  updateTitle();
+  if (!askToSave()) return;
   std::string path;
-  if (!fileDialog("Open file", songFileFilter, "Open", path)) {
-    // The song stays: so do its unsaved changes, and the marker that shows them.
-    if (answer == SaveQuestion::Discarded) {
-      modified = wasModified;
-      updateTitle();
-    }
-    return;
-  }
-  fileName = path;
-  if (closeSong()) loadSong();
+  if (!fileDialog("Open file", songFileFilter, "Open", path, songStartFolder())) return;
+  loadSong(path);
 }
 
 void openNamedFile(const std::string& path) {
   if (isSongBusy() || path.empty()) return;
-  if (askToSave() == SaveQuestion::Cancelled) return;
-  modified = false;
-  fileName = path;
-  if (closeSong()) loadSong();
+  if (!askToSave()) return;
+  loadSong(path);
 }
 
 }  // namespace duzidu

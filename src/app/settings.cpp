@@ -61,4 +61,9 @@ void stopMidiOutput() {
   systemMidi.reset();
 }
 
+void restartMidiOutput() {
+  stopMidiOutput();
+  startMidiOutput();
+}
+
 }  // namespace duzidu

@@ -25,5 +25,7 @@ void saveSettings();
 void startMidiOutput();
 // Shut-down's first steps: stops playback and waits for it, then takes the MIDI output down.
 void stopMidiOutput();
+// Both in turn, so the ports of a restarted MIDI server are found again.
+void restartMidiOutput();
 
 }  // namespace duzidu

@@ -155,7 +155,7 @@ int playThroughPlayer(const PlayOptions& options, uint32_t startTick) {
   }
   int code = playUntilEnd();
   removeTempFile();
-  return code;
+  return code == 0 && extPlayerFailed ? 1 : code;  // the failure has been printed
 }
 
 int playThroughPorts(const PlayOptions& options, uint32_t startTick) {
@@ -174,10 +174,12 @@ int playThroughPorts(const PlayOptions& options, uint32_t startTick) {
     code = 0;
   } else {
     startPlayback(startTick);
-    if (playing)
+    if (playing) {
       code = playUntilEnd();
-    else
+      if (reportLostOutput() && code == 0) code = 1;
+    } else {
       std::fprintf(stderr, "play: playback could not be started\n");
+    }
   }
   if (rtmidiReady) shutdownMidiOutput();
   rtmidiReady = false;

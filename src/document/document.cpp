@@ -22,15 +22,19 @@ void markModified() {
   updateTitle();
 }
 
+std::string folderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
 bool fileDialog(const std::string& title, const std::string& initialText,
-                const std::string& okText, std::string& result) {
-  FileRequest request{title, initialText, okText, lastDrive};
+                const std::string& okText, std::string& result, const std::string& startFolder) {
+  FileRequest request{title, initialText, okText, startFolder.empty() ? lastDrive : startFolder};
   std::string chosen;
   if (!viewHooks().chooseFile(request, chosen) || chosen.empty()) return false;
   result = chosen;
   // Where the chooser starts next time: the folder of this choice.
-  size_t slash = chosen.find_last_of('/');
-  lastDrive = slash == std::string::npos ? std::string() : chosen.substr(0, slash == 0 ? 1 : slash);
+  lastDrive = folderOf(chosen);
   return true;
 }
 

@@ -21,10 +21,15 @@ std::string titleText();
 void updateTitle();
 void markModified();
 
-// The file chooser with the program's settings: starts in lastDrive, remembers the chosen
-// folder. true with the full path in `result`; false (result untouched) when cancelled.
+// The folder part of a path: "/a/b" for "/a/b/c.mid", "/" for "/c.mid", empty for "c.mid".
+std::string folderOf(const std::string& path);
+
+// The file chooser with the program's settings: starts in `startFolder`, else in lastDrive, and
+// remembers the chosen folder. true with the full path in `result`; false (result untouched) when
+// cancelled.
 bool fileDialog(const std::string& title, const std::string& initialText,
-                const std::string& okText, std::string& result);
+                const std::string& okText, std::string& result,
+                const std::string& startFolder = {});
 
 void resetDocument();
 

@@ -134,8 +134,12 @@ bool FileImage::changed() const { return guard_ && guard_->changed; }
 bool readSongBytes(const uint8_t* bytes, size_t size, const std::string& path, Song& song,
                    std::string* error) {
   if (readSmf(bytes, size, song) != 0) {
+    // Without a header and without events the file is most likely something else altogether.
+    bool noHeader = (song.warnings & MissingHeader) != 0;
     clearSong(song);
-    return fail(error, path + ": no MIDI events found");
+    if (size == 0) return fail(error, path + ": the file is empty");
+    return fail(error, path + (noHeader ? ": not a Standard MIDI File (no MThd header)"
+                                        : ": no MIDI events found"));
   }
   for (const Event* e = song.firstEvent; e; e = e->next) {
     if (e->tick > lastSongTick) {

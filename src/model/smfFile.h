@@ -57,9 +57,9 @@ bool loadSongFile(const std::string& path, Song& song, std::string* error = null
 // Writes the song with writeSmf. The target is replaced only once the whole image is on disk
 // (a temporary file in the same folder, flushed, then renamed over it); on failure it is left as
 // it was. A symbolic link is followed: the file it leads to is replaced and the link stays. A
-// target that exists but is not a regular file (a folder, FIFO or device) is refused. The
-// replaced file's mode is kept, and its owner and group where the system allows. A temporary
-// file is removed when SIGINT, SIGTERM or SIGHUP ends the process during the write.
+// target that exists but is not a regular file (a folder, FIFO or device) is refused, and so is
+// one the user may not write. The replaced file's mode is kept, and its owner and group where the
+// system allows. The temporary file is left behind by no signal (see FileReplacement).
 bool saveSongFile(const std::string& path, const Song& song, std::string* error = nullptr);
 
 }  // namespace duzidu

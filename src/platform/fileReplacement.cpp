@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <iterator>
@@ -125,7 +126,46 @@ void unregisterTemp() {
     if (installedActions[i]) ::sigaction(cleanupSignals[i], &savedActions[i], nullptr);
 }
 
+bool unnamedAllowed = true;
+
+std::string folderOf(const std::string& target) { return target.substr(0, target.rfind('/') + 1); }
+
+// A name for the moment between linking the finished file and renaming it over the target.
+std::string temporaryName(const std::string& folder) {
+  static unsigned counter = 0;
+  auto now = static_cast<unsigned long long>(
+      std::chrono::steady_clock::now().time_since_epoch().count());
+  unsigned long long mix = now ^ (static_cast<unsigned long long>(::getpid()) << 32) ^ ++counter;
+  std::string name = folder + ".duzidu-";
+  for (int i = 0; i < 6; ++i, mix /= 36) name += "0123456789abcdefghijklmnopqrstuvwxyz"[mix % 36];
+  return name;
+}
+
+// A file no one may write (chmod a-w) was marked by the user to be kept: refused also for the
+// superuser, whom the system would let replace it. Otherwise the system decides, for the user's
+// effective ids, as it would for writing the file itself. A folder the user may not write in
+// is named, since the file itself may well be writable.
+bool mayReplace(const std::string& path, const std::string& target, bool exists,
+                const struct stat& info, std::string* error) {
+  if (exists) {
+    if ((info.st_mode & 0222) == 0) return fail(error, path + " is read-only");
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+      if (errno == EACCES) return fail(error, path + " is read-only");
+      if (errno == EROFS) return fail(error, systemReason(path));
+    }
+  }
+  std::string folder = folderOf(target);
+  if (::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 &&
+      errno == EACCES) {
+    if (folder.size() > 1) folder.pop_back();
+    return fail(error, "no permission to write in the folder " + (folder.empty() ? "." : folder));
+  }
+  return true;
+}
+
 }  // namespace
+
+void useUnnamedTemporaries(bool use) { unnamedAllowed = use; }
 
 FileReplacement::~FileReplacement() { abandon(); }
 
@@ -134,11 +174,18 @@ bool FileReplacement::begin(const std::string& path, std::string* error) {
   struct stat info {};
   bool exists = false;
   if (!resolveTarget(path, target_, info, exists, error)) return false;
+  if (!mayReplace(path, target_, exists, info, error)) return false;
   path_ = path;
-  // In the target's own folder, so that the rename cannot cross file systems; a short name of
-  // our own, so that a target name near the length limit still leaves room for it.
-  temp_ = target_.substr(0, target_.rfind('/') + 1) + ".duzidu-XXXXXX";
-  {
+  // In the target's own folder, so that the link or rename cannot cross file systems. Unnamed
+  // where the file system allows it (and /proc lets us name it later): then nothing is left
+  // behind whatever ends the process, SIGKILL included.
+  std::string folder = folderOf(target_);
+  if (unnamedAllowed && ::access("/proc/self/fd", X_OK) == 0)
+    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  unnamed_ = fd_ >= 0;
+  if (!unnamed_) {
+    // A short name of our own, so that a target name near the length limit still leaves room.
+    temp_ = folder + ".duzidu-XXXXXX";
     SignalsBlocked blocked;  // no signal between creating the file and registering it
     fd_ = ::mkstemp(temp_.data());
     if (fd_ >= 0) registered_ = registerTemp(temp_);
@@ -169,17 +216,47 @@ bool FileReplacement::begin(const std::string& path, std::string* error) {
   return true;
 }
 
+// link(2) never replaces a file: an existing target is replaced in two steps, a link under a
+// temporary name, then a rename over it. Signals wait meanwhile, so only SIGKILL or a power loss
+// in between these two calls can leave that name behind.
+bool FileReplacement::linkIntoPlace(int& code) {
+  std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  auto linkAs = [&](const std::string& name) {
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  };
+  if (linkAs(target_)) return true;
+  code = errno;
+  if (code != EEXIST) return false;
+  SignalsBlocked blocked;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temp = temporaryName(folderOf(target_));
+    if (!linkAs(temp)) {
+      code = errno;
+      if (code == EEXIST) continue;
+      return false;
+    }
+    if (::rename(temp.c_str(), target_.c_str()) == 0) return true;
+    code = errno;
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return false;
+}
+
 bool FileReplacement::commit(std::string* error) {
   if (fd_ < 0) return fail(error, path_ + ": not open");
+  int code = 0;
+  bool written = ::fsync(fd_) == 0;
+  if (!written) code = errno;
+  // The unnamed file is named while it is still open: the descriptor is all that leads to it.
+  if (written && unnamed_ && !linkIntoPlace(code)) written = false;
   int fd = fd_;
   fd_ = -1;
-  bool written = ::fsync(fd) == 0;
-  int code = errno;
-  if (::close(fd) != 0 && written) {
+  if (::close(fd) != 0 && written && !unnamed_) {
     written = false;
     code = errno;
   }
-  if (written && ::rename(temp_.c_str(), target_.c_str()) != 0) {
+  if (written && !unnamed_ && ::rename(temp_.c_str(), target_.c_str()) != 0) {
     written = false;
     code = errno;
   }
@@ -196,6 +273,7 @@ bool FileReplacement::commit(std::string* error) {
 void FileReplacement::abandon() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  unnamed_ = false;
   if (!temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();
   if (registered_) unregisterTemp();

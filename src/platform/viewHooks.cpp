@@ -18,6 +18,8 @@ const char* messageText(int messageId) {
     case msgSaveFailed: return "Failed to save file.";
     case msgExtPlayerFailed: return "Failed to start external player.";
     case msgTempFileFailed: return "Failed to create temporary file.";
+    case msgExtPlayerExited: return "The external player failed.";
+    case msgOutputLost: return "The MIDI server stopped: playback ended.";
     default: return nullptr;
   }
 }
@@ -29,6 +31,13 @@ ViewHooks& viewHooks() { return *installed; }
 void showError(int messageId) {
   const char* text = messageText(messageId);
   viewHooks().showError(messageId, text ? text : "");
+}
+
+void showError(int messageId, const std::string& reason) {
+  const char* text = messageText(messageId);
+  std::string message = text ? text : "";
+  if (!reason.empty()) message += (message.empty() ? "" : "\n") + reason;
+  viewHooks().showError(messageId, message);
 }
 
 }  // namespace duzidu

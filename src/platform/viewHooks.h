@@ -36,14 +36,16 @@ inline constexpr int msgLoadFailed = 403;
 inline constexpr int msgSaveFailed = 404;
 inline constexpr int msgExtPlayerFailed = 405;
 inline constexpr int msgTempFileFailed = 406;
+inline constexpr int msgExtPlayerExited = 407;
+inline constexpr int msgOutputLost = 408;
 // The text of a message id; null for an id the table does not hold.
 const char* messageText(int messageId);
 inline constexpr const char* errorTitle = "Error !";
 
 enum class Answer { Yes, No, Cancel };
 
-// What a file chooser is asked for. `startFolder` is the folder of the last chosen file, empty
-// until the first choice.
+// What a file chooser is asked for. `startFolder`: the open song's folder for Open and Save As,
+// else the folder of the last chosen file; empty until there is one.
 struct FileRequest {
   std::string title;        // "Open file", "Save as", ...
   std::string initialText;  // the pattern shown first: "*.MID", "*.EXE"
@@ -112,5 +114,7 @@ ViewHooks& viewHooks();
 
 // Shows a message-table text in the error box.
 void showError(int messageId);
+// The same with the reason on a line of its own: "Failed to load file." and "song.mid: ...".
+void showError(int messageId, const std::string& reason);
 
 }  // namespace duzidu

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -32,10 +34,54 @@ int extPlayerAdjust = 0;
 pid_t extPlayerPid = 0;
 uint32_t extStartMs = 0;
 uint32_t extStartClock = 0;
+bool extPlayerFailed = false;
 
 namespace {
 
 std::function<uint32_t()> playerClock;
+
+// The running player's standard error, kept in memory so a failure can quote its last line; -1
+// when it writes to our terminal (or nowhere).
+int playerErrors = -1;
+// How the last player reaped by externalPlayerAlive ended (a waitpid status).
+int endStatus = 0;
+
+void closePlayerErrors() {
+  if (playerErrors >= 0) ::close(playerErrors);
+  playerErrors = -1;
+}
+
+// The last non-empty line the player wrote to its standard error, at most 200 characters.
+std::string lastErrorLine() {
+  if (playerErrors < 0) return {};
+  char tail[4096];
+  off_t size = ::lseek(playerErrors, 0, SEEK_END);
+  if (size <= 0) return {};
+  off_t from = size > static_cast<off_t>(sizeof tail) ? size - static_cast<off_t>(sizeof tail) : 0;
+  ssize_t got = ::pread(playerErrors, tail, sizeof tail, from);
+  if (got <= 0) return {};
+  std::string text(tail, static_cast<size_t>(got));
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    text.pop_back();
+  size_t start = text.rfind('\n');
+  text = start == std::string::npos ? text : text.substr(start + 1);
+  if (text.size() > 200) text.resize(200);
+  return text;
+}
+
+// The error box's text for a player that ended with `status`; empty for a clean end.
+std::string failureText(int status) {
+  std::string text;
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+    text = "The external player ended with status " + std::to_string(WEXITSTATUS(status)) + ".";
+  else if (WIFSIGNALED(status))
+    text = "The external player was ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
+           strsignal(WTERMSIG(status)) + ").";
+  if (text.empty()) return text;
+  std::string line = lastErrorLine();
+  if (!line.empty()) text += "\n" + line;
+  return text;
+}
 
 // How long a player gets to end after SIGTERM before its group is killed.
 constexpr auto killGrace = std::chrono::milliseconds(500);
@@ -50,19 +96,21 @@ void readFlag(const char* key, bool& value) {
   if (readProfileInt(profileAppMidi, key, number)) value = number != 0;
 }
 
-// Reaps the player without waiting; true once it is gone (ended, or not our child any more).
-bool reapPlayer(pid_t pid) {
-  int status;
+// Reaps the player without waiting; true once it is gone (ended, or not our child any more, which
+// leaves `status` 0).
+bool reapPlayer(pid_t pid, int& status) {
+  status = 0;
   for (;;) {
     pid_t result = ::waitpid(pid, &status, WNOHANG);
     if (result == 0) return false;
     if (result < 0 && errno == EINTR) continue;
+    if (result < 0) status = 0;
     return true;
   }
 }
 
-// posix_spawn in place of a shell: the player gets exactly these words.
-bool spawnPlayer(const std::vector<std::string>& words, pid_t& pid) {
+// posix_spawn in place of a shell: the player gets exactly these words. 0 or the error number.
+int spawnPlayer(const std::vector<std::string>& words, pid_t& pid) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(extPlayerName.c_str()));
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
@@ -70,10 +118,10 @@ bool spawnPlayer(const std::vector<std::string>& words, pid_t& pid) {
 
   posix_spawnattr_t attr;
   posix_spawn_file_actions_t actions;
-  if (posix_spawnattr_init(&attr) != 0) return false;
-  if (posix_spawn_file_actions_init(&actions) != 0) {
+  if (int rc = posix_spawnattr_init(&attr)) return rc;
+  if (int rc = posix_spawn_file_actions_init(&actions)) {
     posix_spawnattr_destroy(&attr);
-    return false;
+    return rc;
   }
   // A session of its own, so Stop can end its whole process group and our terminal's Ctrl-C does
   // not reach it; signals as a freshly started program expects them, whatever we block or ignore.
@@ -89,7 +137,10 @@ bool spawnPlayer(const std::vector<std::string>& words, pid_t& pid) {
   if (rc == 0 && !extPlayerDebug) {
     rc = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (rc == 0) rc = posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (rc == 0) rc = posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    playerErrors = memfd_create("duzidu-player-stderr", MFD_CLOEXEC);
+    if (rc == 0)
+      rc = playerErrors >= 0 ? posix_spawn_file_actions_adddup2(&actions, playerErrors, 2)
+                             : posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
   // Our MIDI, window and file descriptors are none of the player's business.
   if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
@@ -97,7 +148,8 @@ bool spawnPlayer(const std::vector<std::string>& words, pid_t& pid) {
     rc = posix_spawnp(&pid, extPlayerName.c_str(), &actions, &attr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
-  return rc == 0;
+  if (rc != 0) closePlayerErrors();
+  return rc;
 }
 
 }  // namespace
@@ -151,6 +203,7 @@ bool buildExternalSong(const Song& song, uint32_t startTick, Song& out) {
 
 bool startExternalPlayer(uint32_t startTick) {
   if (extPlayerPid != 0 || currentSong.eventCount == 0) return false;
+  extPlayerFailed = false;
 
   std::vector<uint8_t> image;
   {
@@ -173,13 +226,22 @@ bool startExternalPlayer(uint32_t startTick) {
   argumentText += tempFilePath;
   std::vector<std::string> words;
   pid_t pid = 0;
-  bool started = argumentText.size() <= extPlayerTextLimit && splitArguments(extPlayerParms, words);
-  if (started) {
+  std::string reason;
+  if (argumentText.size() > extPlayerTextLimit)
+    reason = "The arguments are longer than " + std::to_string(extPlayerTextLimit) + " characters.";
+  else if (!splitArguments(extPlayerParms, words))
+    reason = "The arguments have an open quote.";
+  else if (extPlayerName.empty())
+    reason = "No player program is set.";
+  else {
     words.push_back(tempFilePath);
-    started = spawnPlayer(words, pid);
+    closePlayerErrors();
+    if (int rc = spawnPlayer(words, pid)) reason = extPlayerName + ": " + std::strerror(rc);
   }
-  if (!started) {
-    showError(msgExtPlayerFailed);
+  if (!reason.empty()) {
+    extPlayerFailed = true;
+    viewHooks().showError(msgExtPlayerFailed,
+                          std::string(messageText(msgExtPlayerFailed)) + "\n" + reason);
     return false;
   }
   extPlayerPid = pid;
@@ -195,16 +257,17 @@ void killExternalPlayer() {
   // The player leads its own process group, and the group's id stays taken while any member
   // lives, so signalling -pid reaches only the player and what it started.
   ::kill(-pid, SIGTERM);
+  closePlayerErrors();
   bool reaped = false;
+  int status;
   const auto deadline = std::chrono::steady_clock::now() + killGrace;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (!reaped) reaped = reapPlayer(pid);
+    if (!reaped) reaped = reapPlayer(pid, status);
     if (reaped && ::kill(-pid, 0) != 0 && errno == ESRCH) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ::kill(-pid, SIGKILL);
   if (!reaped) {
-    int status;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
@@ -212,7 +275,7 @@ void killExternalPlayer() {
 
 bool externalPlayerAlive() {
   if (extPlayerPid == 0) return false;
-  if (!reapPlayer(extPlayerPid)) return true;
+  if (!reapPlayer(extPlayerPid, endStatus)) return true;
   extPlayerPid = 0;
   return false;
 }
@@ -225,6 +288,13 @@ void followExternalPlayer() {
   if (!externalPlayerAlive()) {
     endReached = true;
     playing = false;
+    // An end by itself with an error is the player's failure, which the user must hear of.
+    std::string failure = failureText(endStatus);
+    closePlayerErrors();
+    if (!failure.empty()) {
+      extPlayerFailed = true;
+      viewHooks().showError(msgExtPlayerExited, failure);
+    }
   }
 }
 
@@ -239,6 +309,9 @@ void resetExternalPlayer() {
   extPlayerAdjust = 0;
   extStartMs = 0;
   extStartClock = 0;
+  extPlayerFailed = false;
+  endStatus = 0;
+  closePlayerErrors();
   playerClock = nullptr;
 }
 

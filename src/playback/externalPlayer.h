@@ -41,6 +41,9 @@ void saveExternalPlayerSettings();
 extern pid_t extPlayerPid;      // the running player (leader of its own session), 0 when none
 extern uint32_t extStartMs;     // song time at which the player started
 extern uint32_t extStartClock;  // externalPlayerClock() when the player started
+// The last player failed to start or ended by itself with an error (both reported); cleared by
+// the next start.
+extern bool extPlayerFailed;
 
 // Milliseconds of a monotonic clock (wrapping at 2^32). Tests install a clock of their own; null
 // puts back the real one.
@@ -60,7 +63,8 @@ bool buildExternalSong(const Song& song, uint32_t startTick, Song& out);
 // extStartMs (tickToMs of the tick) and extStartClock. false when a player is already running,
 // when nothing is to be played (silently), when the file cannot be written (message 406) or when
 // the player cannot be started, its parameters have an open quote or the argument text is longer
-// than extPlayerTextLimit (message 405).
+// than extPlayerTextLimit (message 405, with the reason). Without extPlayerDebug the player's
+// standard error is kept for the report of a failure.
 bool startExternalPlayer(uint32_t startTick);
 
 // Ends the player's whole process group (a wrapper script's children too): SIGTERM, then SIGKILL
@@ -72,7 +76,8 @@ bool externalPlayerAlive();
 
 // The Control Line timer's step while the external player plays: playCursor <- the event at
 // extStartMs plus the elapsed time less the adjustment; when the player has ended, sets
-// endReached and clears playing.
+// endReached and clears playing, and reports an end with an error status or by a signal (message
+// 407: the status and the last line of its standard error).
 void followExternalPlayer();
 
 // Ends a running player and puts the settings and state back to their defaults (tests).

@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <system_error>
@@ -70,10 +72,27 @@ void applyPortEvent(const Event* event) {
   if (TrackEntry* entry = trackEntryOf(event)) storePort(*entry, event->data[0]);
 }
 
+// The stop request of a lost output: the thread ends at once and the window side reports it.
+bool outputLost() {
+  const char* why = nullptr;
+  uint32_t source = rtmidi().lostSource(&why);
+  if (source == 0) return false;
+  if (lostOutputPort.load() < 0) {
+    int port = 0;
+    while (port < portCount && outputPorts[port].appInstance != source) ++port;
+    lostOutputReason = why;
+    lostOutputPort = port < portCount ? port : 0;
+  }
+  playing = false;
+  return true;
+}
+
 void flush(MessageBatch& batch) {
   if (batch.count == 0) return;
+  for (uint32_t i = 0; i < batch.count; ++i) batch.messages[i].time = batch.due;
   rtmidi().sendMessages(batch.messages, batch.count);
   batch.count = 0;
+  outputLost();
 }
 
 void append(MessageBatch& batch, const Event* event, int port) {
@@ -85,18 +104,22 @@ void append(MessageBatch& batch, const Event* event, int port) {
   batch.port = port;
 }
 
-// Repeated values of a chase controller within the batch overwrite the earlier message.
-bool foldIntoBatch(MessageBatch& batch, const Event* event) {
-  if ((event->status & 0xF0) != 0xB0 || event->length < 1 || !isChaseController(event->data[0]))
-    return false;
-  for (uint32_t i = 0; i < batch.count; ++i) {
-    RtmidiMessage& message = batch.messages[i];
-    if (message.bytes[0] == event->status && message.bytes[1] == event->data[0]) {
-      std::memcpy(message.bytes + 1, event->data, std::min<uint32_t>(event->length, 3));
-      return true;
-    }
-  }
-  return false;
+void appendBytes(MessageBatch& batch, int port, uint8_t status, uint8_t first, uint8_t second) {
+  batch.messages[batch.count++] = {outputPorts[static_cast<size_t>(port)].appInstance, 0, 0,
+                                   {status, first, second, 0}};
+  batch.port = port;
+}
+
+// When the port's output wants a message due at `due`.
+uint32_t sendTime(uint32_t due, int port) {
+  uint32_t lead = rtmidi().lead(outputPorts[static_cast<size_t>(port)].appInstance);
+  return due > lead ? due - lead : 0;
+}
+
+// Waits (seeing a stop within one slice) while more than `limit` messages wait in the outputs.
+void waitForOutputs(size_t limit) {
+  Rtmidi& midi = rtmidi();
+  while (playing && midi.queued() > limit && !outputLost()) midi.sleep(1);
 }
 
 void sendResets() {
@@ -124,26 +147,123 @@ void setTimeCritical(bool on) {
   }
 }
 
-// A SysEx event (F0) or an escape (F7, bytes sent as they stand) to its track's port.
-void sendSysExEvent(const Event* event) {
-  if (event->status == statusSysEx)
-    sendSysEx(portOf(event), event->length, event->data);
-  else
-    sendEscapeBytes(portOf(event), event->length, event->data);
+void sysExFrom(int port, const uint8_t* prefix, uint32_t prefixLength, uint32_t length,
+               const uint8_t* data, uint32_t due) {
+  thread_local std::vector<uint8_t> buffer;
+  buffer.assign(prefix, prefix + prefixLength);
+  buffer.insert(buffer.end(), data, data + length);
+  if (buffer.empty()) return;
+  rtmidi().sendSysEx(outputPorts[static_cast<size_t>(port)].appInstance, buffer.data(),
+                     static_cast<uint32_t>(buffer.size()), due);
+  outputLost();
 }
 
+// A SysEx event (F0, 0xF0 put in front) or an escape (F7, bytes sent as they stand) to its
+// track's port, due at `due` (0: at once).
+void sendSysExEvent(const Event* event, uint32_t due) {
+  const uint8_t start = statusSysEx;
+  if (event->status == statusSysEx)
+    sysExFrom(portOf(event), &start, 1, event->length, event->data, due);
+  else
+    sysExFrom(portOf(event), nullptr, 0, event->length, event->data, due);
+}
+
+// The chase state's keys per port and channel: controllers 0-127, then program, channel pressure
+// and pitch bend.
+constexpr size_t keyProgram = 128, keyPressure = 129, keyBend = 130, keysPerChannel = 131;
+
+// What a data entry or increment sets depends on the parameter number sent before it, so these
+// controllers are never folded: they go out all, in their order.
+bool isParameterController(uint8_t controller) {
+  return controller == 6 || controller == 38 || (controller >= 96 && controller <= 101);
+}
+
+// The chase state slot an event sets, or npos for one that is always sent.
+size_t chaseKey(const Event* event, int port) {
+  constexpr size_t npos = SIZE_MAX;
+  size_t key;
+  switch (event->status & 0xF0) {
+    case 0xB0:
+      if (event->length < 1 || isParameterController(event->data[0])) return npos;
+      key = event->data[0] & 0x7F;
+      break;
+    case 0xC0: key = keyProgram; break;
+    case 0xD0: key = keyPressure; break;
+    default: key = keyBend; break;
+  }
+  return (static_cast<size_t>(port) * 16 + (event->status & 0x0F)) * keysPerChannel + key;
+}
+
+bool isChased(uint8_t status) { return status >= 0xB0 && status <= 0xEF; }
+
+// Sends what is in effect at the start time: of every controller, program, pressure and bend per
+// channel and port only the last value before the start, each in its place among the others and
+// the SysEx (so a value set after a SysEx reset stays set); the parameter controllers all. A
+// program goes with the bank select in effect when it was chosen, and a bank select before the
+// last program only with it. The first pass finds each slot's last event, the second sends. The
+// outputs get the chase a period's buffer at a time, and the timed phase starts once they have
+// delivered it.
 void chase(uint32_t startMs, MessageBatch& batch) {
+  constexpr size_t npos = SIZE_MAX;
+  constexpr int16_t unset = -1;
+  const size_t channels = static_cast<size_t>(portCount) * 16;
+  thread_local std::vector<uint32_t> lastSetter;
+  thread_local std::vector<int16_t> bank;  // MSB and LSB per port and channel as the song goes
+  lastSetter.assign(channels * keysPerChannel, 0);
+  bank.assign(channels * 2, unset);
+  uint32_t ordinal = 0;
+  for (Event* event = playCursor; playing && event && event->timeMs < startMs; event = event->next) {
+    ++ordinal;
+    if (isMuted(event)) continue;
+    if (isChased(event->status)) {
+      size_t key = chaseKey(event, portOf(event));
+      if (key != npos) lastSetter[key] = ordinal;
+    } else if (isPortEvent(event)) {
+      applyPortEvent(event);
+    }
+  }
+  for (TrackEntry& entry : currentSong.tracks) storePort(entry, 0);
+
+  // Beyond this many messages waiting in the outputs, the chase waits for them.
+  constexpr size_t queueLimit = 4096;
+  // Room for `count` messages of the port in the batch.
+  auto makeRoom = [&batch](int port, uint32_t count) {
+    if (batch.count + count > rtmidiMaxBatch || (batch.count > 0 && batch.port != port)) {
+      flush(batch);
+      waitForOutputs(queueLimit);
+    }
+  };
+  ordinal = 0;
   Event* event = playCursor;
   while (playing && event && event->timeMs < startMs) {
+    ++ordinal;
     if (!isMuted(event)) {
       uint8_t status = event->status;
-      if (status >= 0xB0 && status <= 0xEF) {
+      if (isChased(status)) {
         int port = portOf(event);
-        if (batch.count == rtmidiMaxBatch || (batch.count > 0 && batch.port != port)) flush(batch);
-        if (batch.count == 0 || !foldIntoBatch(batch, event)) append(batch, event, port);
+        size_t key = chaseKey(event, port);
+        size_t channel = key == npos ? 0 : key / keysPerChannel;
+        bool isBank = (status & 0xF0) == 0xB0 && event->length >= 1 &&
+                      (event->data[0] == 0 || event->data[0] == 32);
+        bool send = key == npos || lastSetter[key] == ordinal;
+        if (isBank) {
+          bank[channel * 2 + (event->data[0] == 0 ? 0 : 1)] =
+              static_cast<int16_t>(event->length >= 2 ? event->data[1] : 0);
+          send = send && ordinal > lastSetter[channel * keysPerChannel + keyProgram];
+        }
+        if (send && (status & 0xF0) == 0xC0) {
+          makeRoom(port, 3);
+          uint8_t control = static_cast<uint8_t>(0xB0 | (status & 0x0F));
+          for (int part = 0; part < 2; ++part)
+            if (int16_t value = bank[channel * 2 + static_cast<size_t>(part)]; value != unset)
+              appendBytes(batch, port, control, part == 0 ? 0 : 32, static_cast<uint8_t>(value));
+        } else if (send) {
+          makeRoom(port, 1);
+        }
+        if (send) append(batch, event, port);
       } else if (status == statusSysEx || status == statusSysExCont) {
         flush(batch);
-        if (playing) sendSysExEvent(event);
+        if (playing) sendSysExEvent(event, 0);
       } else if (isPortEvent(event)) {
         applyPortEvent(event);
       }
@@ -152,12 +272,13 @@ void chase(uint32_t startMs, MessageBatch& batch) {
     playCursor = event;
   }
   flush(batch);
+  waitForOutputs(0);
 }
 
-// Sends the pending batch at its due time; a stop while waiting drops it.
+// Sends the pending batch when its output wants it; a stop while waiting drops it.
 void flushWhenDue(MessageBatch& batch) {
   if (batch.count == 0) return;
-  waitUntil(batch.due);
+  waitUntil(sendTime(batch.due, batch.port));
   if (playing)
     flush(batch);
   else
@@ -181,8 +302,8 @@ void playTimed(uint32_t startMs, MessageBatch& batch) {
       batch.due = due;
     } else if ((status == statusSysEx || status == statusSysExCont) && !isMuted(event)) {
       flushWhenDue(batch);
-      waitUntil(due);
-      if (playing) sendSysExEvent(event);
+      waitUntil(sendTime(due, portOf(event)));
+      if (playing) sendSysExEvent(event, due);
     } else if (isPortEvent(event)) {
       applyPortEvent(event);  // also on a muted track: its later events keep their port
     }
@@ -192,43 +313,16 @@ void playTimed(uint32_t startMs, MessageBatch& batch) {
   if (playing) flushWhenDue(batch);
 }
 
-void sysExFrom(int port, const uint8_t* prefix, uint32_t prefixLength, uint32_t length,
-               const uint8_t* data) {
-  thread_local std::vector<uint8_t> buffer;
-  buffer.assign(prefix, prefix + prefixLength);
-  buffer.insert(buffer.end(), data, data + length);
-  if (buffer.empty()) return;
-  rtmidi().sendSysEx(outputPorts[static_cast<size_t>(port)].appInstance, buffer.data(),
-                     static_cast<uint32_t>(buffer.size()));
-}
-
 }  // namespace
-
-bool isChaseController(uint8_t controller) {
-  switch (controller) {
-    case 1: case 5: case 7: case 10: case 11: case 64: case 65: case 66: case 67:
-    case 84: case 91: case 92: case 93: case 94:
-      return true;
-    default:
-      return false;
-  }
-}
 
 void waitUntil(uint32_t due) {
   Rtmidi& midi = rtmidi();
-  while (playing && midiClock() + 100 < due) midi.sleep(50);
-  if (!playing) return;
-  uint32_t now = midiClock();
-  if (now + 1 < due) midi.sleep(due - (now + 1));
-}
-
-void sendSysEx(int port, uint32_t length, const uint8_t* data) {
-  const uint8_t start = statusSysEx;
-  sysExFrom(port, &start, 1, length, data);
-}
-
-void sendEscapeBytes(int port, uint32_t length, const uint8_t* data) {
-  sysExFrom(port, nullptr, 0, length, data);
+  // Slices of at most 50 ms, so a stop or a lost output is seen in time.
+  while (playing && !outputLost()) {
+    uint32_t now = midiClock();
+    if (now + 1 >= due) return;
+    midi.sleep(std::min<uint32_t>(50, due - (now + 1)));
+  }
 }
 
 void sendControllerReset() {
@@ -237,9 +331,11 @@ void sendControllerReset() {
 }
 
 void playbackThread(uint32_t startMs) {
+  lostOutputPort = -1;
   for (TrackEntry& entry : currentSong.tracks) storePort(entry, 0);
   rtmidi().timerControl(timerStart);
   sendControllerReset();
+  outputLost();
   playCursor = currentSong.firstEvent;
   MessageBatch batch;
 

@@ -1,6 +1,8 @@
 // The playback thread: chases the controllers, programs and SysEx in effect at the start time,
-// then sends the song's events through the output ports at their real times. Its only time
-// source is the subsystem's clock, so a test that drives the simulated clock sets every due time.
+// then sends the song's events through the output ports with their real times, each as early as
+// its output wants it. Its only time source is the subsystem's clock, so a test that drives the
+// simulated clock sets every due time. An output that is lost (its server went away) ends it as
+// a stop does, with lostOutputPort set (playback/transport.h).
 #pragma once
 
 #include <atomic>
@@ -13,18 +15,11 @@ extern std::atomic<uint32_t> clockBase;
 // CPU time the last playback thread used, in microseconds (for the benchmarks).
 extern std::atomic<uint64_t> playbackCpuMicros;
 
-// The chase controllers: bank select LSB/MSB are not among them; repeated values of these within
-// one batch are folded into one message.
-bool isChaseController(uint8_t controller);
-
 // The thread body: plays currentSong from `startMs` until its end or until `playing` is cleared.
 void playbackThread(uint32_t startMs);
-// Returns when the clock is within 1 ms of `due`, or when `playing` is clear.
+// Returns when the clock is within 1 ms of `due`, or when `playing` is clear or an output was lost
+// (which clears it).
 void waitUntil(uint32_t due);
-// An F0 event's data as one SysEx message (0xF0 put in front) from the port's instance.
-void sendSysEx(int port, uint32_t length, const uint8_t* data);
-// An F7 event's data exactly as they are.
-void sendEscapeBytes(int port, uint32_t length, const uint8_t* data);
 // Reset all controllers and all sound off on every channel of every port, then 10 ms of sleep.
 void sendControllerReset();
 

@@ -29,7 +29,9 @@ class AbsentRtmidi : public Rtmidi {
   uint32_t clock() override { return 0; }
   uint32_t timerControl(uint32_t) override { return rtmidiNotPresent; }
   uint32_t sendMessages(const RtmidiMessage*, uint32_t) override { return rtmidiNotPresent; }
-  uint32_t sendSysEx(uint32_t, const uint8_t*, uint32_t) override { return rtmidiNotPresent; }
+  uint32_t sendSysEx(uint32_t, const uint8_t*, uint32_t, uint32_t) override {
+    return rtmidiNotPresent;
+  }
   uint32_t sleep(uint32_t ms) override {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return rtmidiOk;

@@ -4,6 +4,7 @@
 // tests install the simulated one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace duzidu {
@@ -34,11 +35,10 @@ struct RtmidiInstance {
 };
 inline constexpr uint32_t rtmidiUsable = 0x1;
 
-// One channel message. `time` and `reserved` stay 0; the message's length follows from its
-// status byte.
+// One channel message; its length follows from its status byte. `reserved` stays 0.
 struct RtmidiMessage {
   uint32_t source;  // the application instance it is sent from
-  uint32_t time;
+  uint32_t time;    // the clock value at which it is due; 0: at once
   uint32_t reserved;
   uint8_t bytes[4];  // status and up to 3 data bytes
 };
@@ -74,10 +74,20 @@ class Rtmidi {
   // Milliseconds; meaningful once setup has succeeded. Any thread may read it.
   virtual uint32_t clock() = 0;
   virtual uint32_t timerControl(uint32_t command) = 0;  // timerStart or timerStop
-  // 1 to 32 messages, sent at once.
+  // 1 to 32 messages, each due at its `time`. An output that places messages in time takes them
+  // up to its lead early; any other sends them at once. Never blocks.
   virtual uint32_t sendMessages(const RtmidiMessage* messages, uint32_t count) = 0;
-  // A complete system exclusive message (or escaped bytes) from one application instance.
-  virtual uint32_t sendSysEx(uint32_t source, const uint8_t* bytes, uint32_t length) = 0;
+  // A complete system exclusive message (or escaped bytes) from one application instance, due at
+  // `due` as a message's time is.
+  virtual uint32_t sendSysEx(uint32_t source, const uint8_t* bytes, uint32_t length,
+                             uint32_t due) = 0;
+  // Milliseconds before its due time that a message from `source` is best sent.
+  virtual uint32_t lead(uint32_t /*source*/) { return 0; }
+  // Messages sent and not yet delivered, over all outputs.
+  virtual size_t queued() { return 0; }
+  // An application instance whose output stopped for good (its server went away), with the reason
+  // in `why` when not null; 0 while every output works.
+  virtual uint32_t lostSource(const char** /*why*/) { return 0; }
   virtual uint32_t sleep(uint32_t ms) = 0;
   // false for a clock that follows work done rather than the wall clock (rendering to a file):
   // waiting on it is work, so the playback thread keeps the regular scheduling class.

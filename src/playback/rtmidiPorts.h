@@ -1,5 +1,6 @@
-// The outputs the RtMidi library reaches: the MIDI input ports other programs offer through the
-// ALSA sequencer or JACK, as hardware outputs of the system's MIDI subsystem.
+// The outputs other programs offer as hardware outputs of the system's MIDI subsystem: the MIDI
+// input ports of the ALSA sequencer, reached through the RtMidi library, or of a JACK server,
+// reached through our own JACK client (playback/jackMidiOut.h).
 #pragma once
 
 #include <memory>

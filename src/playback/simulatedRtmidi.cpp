@@ -233,16 +233,30 @@ uint32_t SimulatedRtmidi::sendMessages(const RtmidiMessage* messages, uint32_t c
   for (uint32_t i = 0; i < count; ++i) {
     const RtmidiMessage& m = messages[i];
     std::vector<uint8_t> bytes(m.bytes, m.bytes + channelMessageLength(m.bytes[0]));
-    sent_.push_back({now, m.source, std::move(bytes), false, sends_});
+    sent_.push_back({now, m.source, std::move(bytes), false, sends_, m.time});
   }
   return rtmidiOk;
 }
 
-uint32_t SimulatedRtmidi::sendSysEx(uint32_t source, const uint8_t* bytes, uint32_t length) {
+uint32_t SimulatedRtmidi::sendSysEx(uint32_t source, const uint8_t* bytes, uint32_t length,
+                                    uint32_t due) {
   std::lock_guard lock(mutex_);
   ++sends_;
-  sent_.push_back({clockLocked(), source, std::vector<uint8_t>(bytes, bytes + length), true, sends_});
+  sent_.push_back(
+      {clockLocked(), source, std::vector<uint8_t>(bytes, bytes + length), true, sends_, due});
   return rtmidiOk;
+}
+
+void SimulatedRtmidi::loseOutput(uint32_t source, const char* why) {
+  std::lock_guard lock(mutex_);
+  lostSource_ = source;
+  lostWhy_ = why;
+}
+
+uint32_t SimulatedRtmidi::lostSource(const char** why) {
+  std::lock_guard lock(mutex_);
+  if (lostSource_ && why) *why = lostWhy_;
+  return lostSource_;
 }
 
 uint32_t SimulatedRtmidi::sleep(uint32_t ms) {

@@ -35,6 +35,7 @@ class SimulatedRtmidi : public Rtmidi {
     std::vector<uint8_t> bytes;
     bool sysEx;
     uint32_t send;  // the send call it belonged to, counted from 1
+    uint32_t due;   // the time it was sent with, 0: at once
   };
 
   // Classes "Hardware" (1) and "Application" (2), no instances, the clock at 0.
@@ -51,6 +52,10 @@ class SimulatedRtmidi : public Rtmidi {
   // The named operation ("probe", "enable", "create", "link", "setup", ...) returns `code` from
   // its `nth` call on (counted from 1).
   void failOn(const std::string& operation, uint32_t code, int nth = 1);
+  // Every output wants its messages this many ms before their due time.
+  uint32_t leadMs = 0;
+  // From now on the output of application instance `source` is lost for `why`.
+  void loseOutput(uint32_t source, const char* why);
 
   // ---- the clock ----
   // Moves the clock on; sleeping moves it by the time slept.
@@ -86,8 +91,11 @@ class SimulatedRtmidi : public Rtmidi {
   uint32_t clock() override;
   uint32_t timerControl(uint32_t command) override;
   uint32_t sendMessages(const RtmidiMessage* messages, uint32_t count) override;
-  uint32_t sendSysEx(uint32_t source, const uint8_t* bytes, uint32_t length) override;
+  uint32_t sendSysEx(uint32_t source, const uint8_t* bytes, uint32_t length,
+                     uint32_t due) override;
   uint32_t sleep(uint32_t ms) override;
+  uint32_t lead(uint32_t) override { return leadMs; }
+  uint32_t lostSource(const char** why) override;
 
  private:
   struct Failure {
@@ -111,6 +119,8 @@ class SimulatedRtmidi : public Rtmidi {
   uint32_t sleeps_ = 0;
   uint32_t nextCreated_ = firstCreatedInstance;
   uint32_t clock_ = 0;
+  uint32_t lostSource_ = 0;
+  const char* lostWhy_ = nullptr;
   bool realTime_ = false;
   int64_t realTimeOrigin_ = 0;  // steady clock in ms at which clock_ was taken
 };

@@ -126,6 +126,10 @@ uint32_t SystemRtmidi::clock() {
 
 uint32_t SystemRtmidi::timerControl(uint32_t) { return rtmidiOk; }
 
+MidiTime SystemRtmidi::dueTime(uint32_t clockValue) const {
+  return clockValue == 0 ? midiNow : origin_ + std::chrono::milliseconds(clockValue);
+}
+
 uint32_t SystemRtmidi::sendMessages(const RtmidiMessage* messages, uint32_t count) {
   if (count == 0 || count > rtmidiMaxBatch) return rtmidiBadArgument;
   uint32_t rc = rtmidiOk;
@@ -135,16 +139,42 @@ uint32_t SystemRtmidi::sendMessages(const RtmidiMessage* messages, uint32_t coun
       rc = rtmidiBadInstance;
       continue;
     }
-    own->link->send(messages[i].bytes, channelMessageLength(messages[i].bytes[0]));
+    own->link->sendAt(messages[i].bytes, channelMessageLength(messages[i].bytes[0]),
+                      dueTime(messages[i].time));
   }
   return rc;
 }
 
-uint32_t SystemRtmidi::sendSysEx(uint32_t source, const uint8_t* bytes, uint32_t length) {
+uint32_t SystemRtmidi::sendSysEx(uint32_t source, const uint8_t* bytes, uint32_t length,
+                                 uint32_t due) {
   Port* own = port(source);
   if (!own || !own->link) return rtmidiBadInstance;
-  own->link->send(bytes, length);
+  own->link->sendAt(bytes, length, dueTime(due));
   return rtmidiOk;
+}
+
+uint32_t SystemRtmidi::lead(uint32_t source) {
+  Port* own = port(source);
+  return own && own->link ? static_cast<uint32_t>(own->link->lead().count()) : 0;
+}
+
+size_t SystemRtmidi::queued() {
+  size_t count = 0;
+  for (const auto& own : ports_)
+    if (own && own->link) count += own->link->queued();
+  return count;
+}
+
+uint32_t SystemRtmidi::lostSource(const char** why) {
+  for (size_t i = 0; i < ports_.size(); ++i) {
+    const Port* own = ports_[i].get();
+    if (!own || !own->link) continue;
+    if (const char* reason = own->link->lost()) {
+      if (why) *why = reason;
+      return firstPortNumber + static_cast<uint32_t>(i);
+    }
+  }
+  return 0;
 }
 
 uint32_t SystemRtmidi::sleep(uint32_t ms) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "playback/midiApiProbe.h"
+#include "playback/midiOut.h"
 #include "playback/rtmidi.h"
 
 namespace duzidu {
@@ -21,8 +22,32 @@ namespace duzidu {
 class OutputLink {
  public:
   virtual ~OutputLink() = default;
-  // One complete MIDI message.
+  // One complete MIDI message, at once.
   virtual void send(const uint8_t* bytes, size_t length) = 0;
+  // One complete MIDI message due at `due`; a link that cannot place it in time sends it at once.
+  virtual void sendAt(const uint8_t* bytes, size_t length, MidiTime /*due*/) { send(bytes, length); }
+  virtual std::chrono::milliseconds lead() const { return {}; }
+  virtual size_t queued() const { return 0; }
+  // Why the output stopped for good, null while it works.
+  virtual const char* lost() const { return nullptr; }
+};
+
+// A link over an output of the small MidiOut kind, open while the link lives.
+class MidiOutLink : public OutputLink {
+ public:
+  explicit MidiOutLink(std::unique_ptr<MidiOut> out) : out_(std::move(out)) {}
+  ~MidiOutLink() override { out_->close(); }
+  void send(const uint8_t* bytes, size_t length) override { sendAt(bytes, length, midiNow); }
+  void sendAt(const uint8_t* bytes, size_t length, MidiTime due) override {
+    MidiBytes message{bytes, length};
+    out_->send(&message, 1, due);
+  }
+  std::chrono::milliseconds lead() const override { return out_->lead(); }
+  size_t queued() const override { return out_->queued(); }
+  const char* lost() const override { return out_->lost(); }
+
+ private:
+  std::unique_ptr<MidiOut> out_;
 };
 
 // One hardware instance: somewhere our ports can send to.
@@ -68,8 +93,12 @@ class SystemRtmidi : public Rtmidi {
   uint32_t clock() override;
   uint32_t timerControl(uint32_t command) override;
   uint32_t sendMessages(const RtmidiMessage* messages, uint32_t count) override;
-  uint32_t sendSysEx(uint32_t source, const uint8_t* bytes, uint32_t length) override;
+  uint32_t sendSysEx(uint32_t source, const uint8_t* bytes, uint32_t length,
+                     uint32_t due) override;
   uint32_t sleep(uint32_t ms) override;
+  uint32_t lead(uint32_t source) override;
+  size_t queued() override;
+  uint32_t lostSource(const char** why) override;
 
  private:
   struct Port {
@@ -80,6 +109,7 @@ class SystemRtmidi : public Rtmidi {
   static constexpr uint32_t firstPortNumber = 1001;
   Port* port(uint32_t instance);
   HardwareOutput* hardware(uint32_t instance);
+  MidiTime dueTime(uint32_t clockValue) const;
 
   std::vector<std::unique_ptr<HardwareOutput>> outputs_;
   std::vector<std::unique_ptr<Port>> ports_;  // by instance number - firstPortNumber

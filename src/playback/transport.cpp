@@ -1,11 +1,13 @@
 #include "playback/transport.h"
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "platform/commandIds.h"
 #include "model/timing.h"
 #include "platform/viewHooks.h"
+#include "playback/midiOutput.h"
 
 namespace duzidu {
 
@@ -13,6 +15,8 @@ std::atomic<bool> playing{false};
 std::atomic<bool> endReached{false};
 std::atomic<uint32_t> playerThread{0};
 std::atomic<Event*> playCursor{nullptr};
+std::atomic<int> lostOutputPort{-1};
+std::atomic<const char*> lostOutputReason{nullptr};
 
 bool resumePending = false;
 bool followJump = false;
@@ -42,6 +46,16 @@ void updatePlayerMenuItems() {
   ViewHooks& hooks = viewHooks();
   hooks.setMenuItemEnabled(cmdOpen, (currentSong.flags & songBusy) == 0);
   hooks.setMenuItemEnabled(cmdExternalPlayer, !playing && !resumePending && !endReached);
+}
+
+bool reportLostOutput() {
+  int port = lostOutputPort.exchange(-1);
+  if (port < 0) return false;
+  std::string text = port < portCount ? std::string(outputPorts[port].hwName) + ": " : "";
+  const char* reason = lostOutputReason.load();
+  text += reason ? reason : messageText(msgOutputLost);
+  viewHooks().showError(msgOutputLost, text);
+  return true;
 }
 
 void startPlayback(uint32_t startTick) {
@@ -92,6 +106,8 @@ void resetTransport() {
   endReached = false;
   playerThread = 0;
   playCursor = nullptr;
+  lostOutputPort = -1;
+  lostOutputReason = nullptr;
   resumePending = false;
   followJump = false;
   rtmidiReady = false;

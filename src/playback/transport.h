@@ -13,6 +13,10 @@ extern std::atomic<bool> playing;
 extern std::atomic<bool> endReached;
 extern std::atomic<uint32_t> playerThread;  // id of the running playback thread, 0 when none
 extern std::atomic<Event*> playCursor;      // null or an event of currentSong
+// The port whose output was lost during playback (its server went away), -1 when none; the
+// reason is a static text. Set by the playback thread, which then ends.
+extern std::atomic<int> lostOutputPort;
+extern std::atomic<const char*> lostOutputReason;
 
 // Window thread only.
 extern bool resumePending;  // stopped for a change or a cursor move; restart when it is done
@@ -45,6 +49,9 @@ void stopPlayback();
 void waitForPlaybackThread();
 // Open follows the edit lock; External player follows the player flags.
 void updatePlayerMenuItems();
+// After playback ended for a lost output: says which and why (message 408: "PORT: The JACK
+// server stopped: playback ended.") and returns true, once; false when no output was lost.
+bool reportLostOutput();
 
 // A removed event must not stay the play cursor: playback resumes at the event after it.
 inline void movePlayCursorOff(const Event* event) {

@@ -3,9 +3,12 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTimer>
+#include <algorithm>
 
 #include "app/fileCommands.h"
 #include "app/settings.h"
+#include "app/songRecovery.h"
 #include "document/editBracket.h"
 #include "platform/commandIds.h"
 #include "platform/profile.h"
@@ -19,6 +22,7 @@ namespace duzidu {
 namespace {
 
 constexpr const char* windowPosKey = "MainWindowPos";
+constexpr const char* autosaveTimerName = "autosave";
 
 }  // namespace
 
@@ -59,6 +63,14 @@ bool Application::start() {
     showError(msgInitFailed);
     return false;
   }
+  // The recovery file of a modified song, every AutosaveSeconds.
+  if (int seconds = autosaveSeconds()) {
+    constexpr int longestSeconds = 24 * 24 * 3600;  // a timer's milliseconds fit an int
+    auto* autosave = new QTimer(this);
+    autosave->setObjectName(autosaveTimerName);
+    connect(autosave, &QTimer::timeout, [] { writeRecovery(); });
+    autosave->start(std::min(seconds, longestSeconds) * 1000);
+  }
   // As a posted message: the song is opened with every window, the output and the timer in place.
   QMetaObject::invokeMethod(
       this, [this] { initialLoad(commandLineFile_); }, Qt::QueuedConnection);
@@ -80,6 +92,7 @@ void Application::shutDown() {
   stopMidiOutput();
   midiStarted_ = false;
   window_->controlLine()->stopTimer();
+  if (auto* autosave = findChild<QTimer*>(autosaveTimerName)) autosave->stop();
   saveSettings();
   profile().write(profileAppEditor, windowPosKey, window_->saveGeometry().toBase64().toStdString());
   profile_.flush();

@@ -28,6 +28,9 @@ bool chooseFileDialog(QWidget* owner, const FileRequest& request, std::string& p
   dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilter(wantsSongFiles(request) ? songFilters : anyFileFilter);
+  // The same rule as the core's withSongExtension, applied here too so that the dialog's question
+  // about replacing a file asks about the name that will be written.
+  if (saving && wantsSongFiles(request)) dialog.setDefaultSuffix("mid");
   if (!request.okText.empty())
     dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(request.okText));
   QString folder = QFile::decodeName(request.startFolder.c_str());

@@ -76,25 +76,35 @@ TEST_F(FileCommands, LoadNamedFile) {
   EXPECT_TRUE(hooks.errors.empty());
 }
 
-TEST_F(FileCommands, LoadFailuresLeaveAnEmptyUntitledSong) {
-  std::vector<std::string> paths = {
-      dir.path("missing.mid"),
-      file("headerOnly.mid", ByteBuilder().header(1, 0, 96).data()),
-      file("empty.mid", {}),
-      dir.path(""),  // a folder
-      dir.path("fifo"),  // once waited for a writer forever
+// A file that could not be loaded closed the open song, unsaved changes and all, and the message
+// did not say which file failed or why.
+TEST_F(FileCommands, LoadFailuresKeepTheSongAndNameTheFileAndTheReason) {
+  struct Case {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {dir.path("missing.mid"), ": No such file or directory"},
+      {file("text.mid", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}),
+       ": not a Standard MIDI File (no MThd header)"},
+      {file("headerOnly.mid", ByteBuilder().header(1, 0, 96).data()), ": no MIDI events found"},
+      {file("empty.mid", {}), ": the file is empty"},
+      {dir.path("fifo"), ": not a regular file"},  // once waited for a writer forever
   };
   ASSERT_EQ(::mkfifo(dir.path("fifo").c_str(), 0600), 0);
+  std::string song = file("song.mid", songBytes());
+  loadModified(song);
+  markFrom = 10;
   ::alarm(20);  // a load that blocks ends the test program instead of hanging it
-  for (const std::string& path : paths) {
+  for (const Case& c : cases) {
     hooks.clear();
-    hooks.errors.clear();
-    EXPECT_FALSE(loadSong(path)) << path;
-    EXPECT_EQ(hooks.errors, std::vector<int>{403}) << path;
-    EXPECT_EQ(currentSong.eventCount, 0u);
-    EXPECT_EQ(currentSong.division, 96);
-    EXPECT_TRUE(fileName.empty());
-    EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - (Untitled)");
+    EXPECT_FALSE(loadSong(c.path)) << c.path;
+    EXPECT_EQ(hooks.errors, std::vector<int>{403}) << c.path;
+    EXPECT_EQ(hooks.errorTexts, std::vector<std::string>{"Failed to load file.\n" + c.path + c.reason});
+    EXPECT_EQ(currentSong.eventCount, 2u);
+    EXPECT_EQ(fileName, song);
+    EXPECT_TRUE(modified);
+    EXPECT_EQ(markFrom, 10u);
+    EXPECT_TRUE(hooks.titles.empty());
   }
   ::alarm(0);
 }
@@ -102,6 +112,7 @@ TEST_F(FileCommands, LoadFailuresLeaveAnEmptyUntitledSong) {
 TEST_F(FileCommands, InitialLoadOfAMissingFileOrOfNone) {
   initialLoad(dir.path("missing.mid"));
   EXPECT_EQ(hooks.errors, std::vector<int>{403});
+  EXPECT_TRUE(fileName.empty());
   EXPECT_EQ(currentSong.division, 96);
   EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - (Untitled)");
   dispatchCommand(cmdMarkAll);  // commands work on the empty song
@@ -188,9 +199,7 @@ TEST_F(FileCommands, DiscardingTheSongLeavesNoPlayCursor) {
       [] { EXPECT_TRUE(closeSong()); },
       [] { newSong(); },
       [&] { EXPECT_TRUE(loadSong(path)); },
-      [&] { EXPECT_FALSE(loadSong(dir.path("bad.mid"))); },
   };
-  test::writeFile(dir.path("bad.mid"), ByteBuilder().header(1, 0, 96).data());
   for (const auto& discard : discards) {
     ASSERT_TRUE(loadSong(path));
     startPlayback(0);
@@ -214,31 +223,63 @@ TEST_F(FileCommands, SaveOnUntitledSongAsksForANameAndCancelSavesNothing) {
   EXPECT_TRUE(fileName.empty());
 }
 
-TEST_F(FileCommands, SaveAsOnNamedSongWritesACopyAndKeepsTheName) {
-  std::string original = file("song.mid", songBytes());
+// Save As wrote a copy but kept the old name, so the next Save put later edits into the file the
+// user meant to keep.
+TEST_F(FileCommands, SaveAsNamesTheSongAfterTheFileItWrote) {
+  std::vector<uint8_t> kept = songBytes(100);
+  std::string original = file("song.mid", kept);
   loadModified(original);
-  std::vector<std::string> events = describeEvents(currentSong);
   std::string copy = dir.path("copy.mid");
   choose(copy);
   EXPECT_TRUE(saveFileAs());
-  EXPECT_EQ(fileName, original);
+  EXPECT_EQ(fileName, copy);
   EXPECT_FALSE(modified);
-  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - " + original);
+  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - " + copy);
+
+  currentSong.firstEvent->data[1] = 42;
+  markModified();
+  EXPECT_TRUE(saveFile());
+  EXPECT_EQ(test::readFile(original), kept);
   ASSERT_TRUE(loadSong(copy));
-  EXPECT_EQ(describeEvents(currentSong), events);
+  EXPECT_EQ(currentSong.firstEvent->data[1], 42);
 }
 
-TEST_F(FileCommands, FailedSaveAsStillNamesAnUntitledSong) {
-  ASSERT_TRUE(loadSong(file("song.mid", songBytes())));
-  fileName.clear();
-  markModified();
+// A failed Save As named an untitled song after the file it could not write.
+TEST_F(FileCommands, FailedSaveAsKeepsTheNameAndTheMarker) {
+  std::string named = file("song.mid", songBytes());
   std::string unwritable = dir.path("no/such/folder/song.mid");
   choose(unwritable);
-  EXPECT_FALSE(saveFileAs());
-  EXPECT_EQ(hooks.errors, std::vector<int>{404});
-  EXPECT_EQ(fileName, unwritable);
-  EXPECT_TRUE(modified);
-  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - [*] " + unwritable);
+  for (const std::string& name : {std::string(), named}) {
+    loadModified(named);
+    fileName = name;
+    hooks.clear();
+    EXPECT_FALSE(saveFileAs());
+    EXPECT_EQ(hooks.errors, std::vector<int>{404});
+    EXPECT_EQ(hooks.errorTexts,
+              std::vector<std::string>{"Failed to save file.\n" + unwritable +
+                                       ": No such file or directory"});
+    EXPECT_EQ(fileName, name);
+    EXPECT_TRUE(modified);
+    EXPECT_TRUE(hooks.titles.empty());
+  }
+}
+
+// A name typed without an extension was written as it was, a file other programs do not offer.
+TEST_F(FileCommands, SaveAsAddsTheExtensionWhenTheNameHasNone) {
+  struct Case {
+    const char* typed;
+    const char* written;
+  } cases[] = {{"/m/song", "/m/song.mid"},     {"/m/song.mid", "/m/song.mid"},
+               {"/m/song.MIDI", "/m/song.MIDI"}, {"/m/song.kar", "/m/song.kar"},
+               {"/m.d/song", "/m.d/song.mid"}, {"song", "song.mid"}};
+  for (const Case& c : cases) EXPECT_EQ(withSongExtension(c.typed), c.written) << c.typed;
+
+  loadModified(file("song.mid", songBytes()));
+  choose(dir.path("typed"));
+  EXPECT_TRUE(saveFileAs());
+  EXPECT_EQ(fileName, dir.path("typed.mid"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path("typed.mid")));
+  EXPECT_FALSE(std::filesystem::exists(dir.path("typed")));
 }
 
 TEST_F(FileCommands, FailedSaveKeepsTheOldFile) {
@@ -254,6 +295,19 @@ TEST_F(FileCommands, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.dir()), {}), 1);
 }
 
+// The editor replaced a read-only file as the tool did.
+TEST_F(FileCommands, SaveRefusesAReadOnlyFileWithTheToolsMessage) {
+  std::vector<uint8_t> old = songBytes(100);
+  std::string target = file("keep.mid", old);
+  loadModified(target);
+  ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+  EXPECT_FALSE(saveFile());
+  EXPECT_EQ(hooks.errorTexts, std::vector<std::string>{"Failed to save file.\n" + target +
+                                                       " is read-only"});
+  EXPECT_TRUE(modified);
+  EXPECT_EQ(test::readFile(target), old);
+}
+
 TEST_F(FileCommands, SaveWithoutEventsDoesNothing) {
   markModified();
   choose(dir.path("out.mid"));
@@ -263,7 +317,7 @@ TEST_F(FileCommands, SaveWithoutEventsDoesNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir.path("out.mid")));
 }
 
-TEST_F(FileCommands, OpenReplacesTheSongAndStartsWhereTheLastFileWasChosen) {
+TEST_F(FileCommands, OpenReplacesTheSong) {
   std::string first = file("first.mid", songBytes(100));
   std::string second = file("second.mid", songBytes(50));
   ASSERT_TRUE(loadSong(first));
@@ -275,22 +329,60 @@ TEST_F(FileCommands, OpenReplacesTheSongAndStartsWhereTheLastFileWasChosen) {
   EXPECT_EQ(hooks.fileRequests.back().title, "Open file");
   EXPECT_EQ(hooks.fileRequests.back().okText, "Open");
   EXPECT_EQ(hooks.fileRequests.back().initialText, "*.MID");
+}
 
+// Open and Save As started in the program's working folder, not where the song is.
+TEST_F(FileCommands, OpenAndSaveAsStartInTheSongsFolderElseInTheLastOneChosen) {
+  std::filesystem::create_directory(dir.path("songs"));
+  std::string song = file("songs/song.mid", songBytes());
+  std::string elsewhere = file("other.mid", songBytes());
+  ASSERT_TRUE(loadSong(song));
+  choose(elsewhere);
+  std::vector<std::function<void()>> dialogs = {[] { openFile(); }, [] { saveFileAs(); }};
+  for (const auto& dialog : dialogs) {
+    ASSERT_TRUE(loadSong(song));
+    dialog();
+    EXPECT_EQ(hooks.fileRequests.back().startFolder, dir.path("songs"));
+  }
+  newSong();  // untitled: where the last file was chosen
   openFile();
   EXPECT_EQ(hooks.fileRequests.back().startFolder, dir.dir().string());
 }
 
-TEST_F(FileCommands, OpenFailureLeavesAnEmptyUntitledSong) {
-  ASSERT_TRUE(loadSong(file("song.mid", songBytes())));
-  choose(file("bad.mid", ByteBuilder().header(1, 0, 96).data()));
-  openFile();
-  EXPECT_EQ(hooks.errors, std::vector<int>{403});
-  EXPECT_EQ(currentSong.eventCount, 0u);
-  EXPECT_TRUE(fileName.empty());
-  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - (Untitled)");
-  // The snapshot taken before the old song was closed is still there.
-  EXPECT_TRUE(undo());
-  EXPECT_EQ(currentSong.eventCount, 2u);
+// Opening another song kept the old marks as raw ticks, which meant other places in it.
+TEST_F(FileCommands, ANewlyOpenedSongStartsUnmarked) {
+  std::string song = file("song.mid", songBytes());
+  std::vector<std::function<void()>> opens = {[&] { EXPECT_TRUE(loadSong(song)); },
+                                              [&] { choose(song), openFile(); },
+                                              [&] { openNamedFile(song); }, [] { newFile(); }};
+  for (const auto& open : opens) {
+    markFrom = 96;
+    markThru = 192;
+    open();
+    EXPECT_EQ(markFrom, 0u);
+    EXPECT_EQ(markThru, 0u);
+  }
+}
+
+// A failed Open closed the song that was open and left an empty Untitled window.
+TEST_F(FileCommands, OpenFailureKeepsTheSongAsItWas) {
+  std::string path = file("song.mid", songBytes());
+  loadModified(path);
+  currentSong.firstEvent->data[1] = 42;
+  answer(Answer::No);
+  std::string bad = file("bad.mid", ByteBuilder().header(1, 0, 96).data());
+  choose(bad);
+  for (const auto& open : std::vector<std::function<void()>>{[] { openFile(); },
+                                                             [&] { openNamedFile(bad); }}) {
+    hooks.clear();
+    open();
+    EXPECT_EQ(hooks.errors, std::vector<int>{403});
+    EXPECT_EQ(currentSong.eventCount, 2u);
+    EXPECT_EQ(currentSong.firstEvent->data[1], 42);
+    EXPECT_EQ(fileName, path);
+    EXPECT_TRUE(modified);
+    EXPECT_EQ(titleText(), "VU DUVE Duzidu - [*] " + path);
+  }
 }
 
 TEST_F(FileCommands, CancelledOpenKeepsTheSongAndItsUnsavedChanges) {
@@ -304,19 +396,27 @@ TEST_F(FileCommands, CancelledOpenKeepsTheSongAndItsUnsavedChanges) {
   EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - [*] " + path);
 }
 
-TEST_F(FileCommands, YesWithoutASuccessfulSaveKeepsTheSong) {
-  // Untitled, Yes to the question, then the Save As dialog cancelled: nothing is discarded.
+// Untitled, Yes to the question, then the Save As dialog cancelled: the command that asked (New,
+// Open, Exit, a dropped file) went on and discarded the song unsaved.
+TEST_F(FileCommands, YesWithoutASuccessfulSaveCancelsTheCommandThatAsked) {
+  std::string other = file("other.mid", songBytes(9));
+  std::vector<std::function<void()>> commands = {
+      [] { openFile(); }, [] { newFile(); }, [] { EXPECT_FALSE(closeSong()); },
+      [&] { openNamedFile(other); }};
   ASSERT_TRUE(loadSong(file("song.mid", songBytes())));
   fileName.clear();
   markModified();
   answer(Answer::Yes);
-  openFile();
-  EXPECT_EQ(hooks.fileRequests.size(), 1u);  // Save as only; no Open dialog
-  EXPECT_EQ(currentSong.eventCount, 2u);
-  EXPECT_TRUE(modified);
-  newFile();
-  EXPECT_EQ(currentSong.eventCount, 2u);
-  EXPECT_TRUE(modified);
+  for (const auto& command : commands) {
+    hooks.fileRequests.clear();
+    command();
+    ASSERT_EQ(hooks.fileRequests.size(), 1u);  // Save as only; no Open dialog
+    EXPECT_EQ(hooks.fileRequests[0].title, "Save as");
+    EXPECT_EQ(currentSong.eventCount, 2u);
+    EXPECT_EQ(currentSong.firstEvent->data[1], 100);
+    EXPECT_TRUE(modified);
+    EXPECT_TRUE(fileName.empty());
+  }
 }
 
 TEST_F(FileCommands, MenuCommandsReachTheFileCommands) {

@@ -79,6 +79,52 @@ TEST_F(CliFaults, FifoIsRefused) {
 }
 
 // Fault: a write error on standard output (a full disk, /dev/full) went unseen, with exit 0.
+// Fault: `chmod 444 keep.mid; duzidu-cli copy in.mid keep.mid` exited 0 and replaced the file.
+TEST_F(CliFaults, AReadOnlyFileIsNotReplaced) {
+  std::string keep = dir.path("keep.mid");
+  test::writeFile(keep, {1, 2, 3});
+  ASSERT_EQ(::chmod(keep.c_str(), 0444), 0);
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"copy", in, keep}, {"demo", keep}, {"edit", in, "-o", keep, "division", "192"}}) {
+    test::CliResult r = runCli(args);
+    EXPECT_EQ(r.exitCode, 1) << args[0];
+    EXPECT_EQ(r.err, "Failed to save file. " + keep + " is read-only\n") << args[0];
+  }
+  EXPECT_EQ(test::readFile(keep), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.dir()), {}), 2);
+}
+
+// As an ordinary user (not the superuser, whom the system lets write anything): another user's
+// file is read-only to them, and another user's folder is named in the message.
+TEST_F(CliFaults, AnOrdinaryUserMayNotReplaceOthersFilesOrWriteInTheirFolders) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv";
+  auto asNobody = [](const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                    test::cliPath};
+    all.insert(all.end(), args.begin(), args.end());
+    return runCli("/usr/bin/setpriv", all);
+  };
+  ASSERT_EQ(::chmod(dir.dir().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(in.c_str(), 0644), 0);
+  test::CliResult probe = asNobody({"info", in});
+  if (probe.exitCode != 0) GTEST_SKIP() << "the tool cannot run as nobody here: " << probe.err;
+
+  std::string keep = dir.path("keep.mid");
+  test::writeFile(keep, {1, 2, 3});
+  ASSERT_EQ(::chmod(keep.c_str(), 0644), 0);
+  test::CliResult r = asNobody({"copy", in, keep});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "Failed to save file. " + keep + " is read-only\n");
+  EXPECT_EQ(test::readFile(keep), (std::vector<uint8_t>{1, 2, 3}));
+
+  r = asNobody({"copy", in, dir.path("new.mid")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "Failed to save file. no permission to write in the folder " +
+                       dir.dir().string() + "\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path("new.mid")));
+}
+
 TEST_F(CliFaults, WriteErrorsOnStandardOutputFail) {
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   for (const char* command : {"info", "list", "dump", "tracks"}) {

@@ -100,7 +100,9 @@ pid_t spawnCli(const std::vector<std::string>& args) {
 }
 
 // Played from bar 2 with track 3 muted: resets, the chase, every later message in order and on
-// time (relative to the first timed one, within 10 ms plus one period), resets.
+// time (relative to the first timed one, within 20 ms plus one period), resets. Time is the wall
+// clock of the receiver's cycle: on a loaded machine the dummy driver's frames fall behind it and
+// catch up in bursts, and its periods run late by 10 ms and more.
 void checkPlayFromBar(const std::vector<test::ReceivedMessage>& got, const std::string& song,
                       double periodMs) {
   ASSERT_GE(got.size(), 64u);
@@ -119,9 +121,8 @@ void checkPlayFromBar(const std::vector<test::ReceivedMessage>& got, const std::
   for (size_t i = 0; i < due.size(); ++i) {
     const test::ReceivedMessage& m = got[37 + i];
     ASSERT_EQ(m.bytes, due[i].bytes) << "message " << i;
-    // Wall time: the dummy driver's frame count falls behind it on a loaded machine.
     double late = (m.micros - first->micros) / 1000.0 - (due[i].ms - due[0].ms);
-    EXPECT_LE(std::abs(late), 10.0 + periodMs) << "message " << i;
+    EXPECT_LE(std::abs(late), 20.0 + periodMs) << "message " << i;
   }
 }
 
@@ -198,6 +199,34 @@ TEST_F(PlayJack, SigintDuringAPauseStopsWithTheResets) {
   checkSigintDuringPause(receiver, {"play", song, "--api", "jack"}, periodMs);
 }
 
+// Killing the JACK server during play left the tool spinning in its sender; only SIGKILL ended it.
+TEST_F(PlayJack, TheServerStoppingDuringPlayEndsTheToolWithExit1) {
+  std::string song = dir.path("pause.mid");
+  writePauseSong(song);
+  pid_t pid = spawnCli({"play", song, "--api", "jack"});
+  ASSERT_GT(pid, 0);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (receiver.count() < 33 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_GE(receiver.count(), 33u) << "the first note never arrived";
+  server.kill();
+  auto killed = std::chrono::steady_clock::now();
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() - killed < std::chrono::seconds(5))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  auto took = std::chrono::steady_clock::now() - killed;
+  if (ended == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  ASSERT_EQ(ended, pid) << "the tool went on after the server stopped";
+  EXPECT_LT(took, std::chrono::seconds(1));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
 // The same through the ALSA sequencer, to the receiver's port as `ports` numbers it.
 class PlayAlsa : public ::testing::Test {
  protected:
@@ -248,14 +277,43 @@ TEST(PlayCli, ThroughAPlayerWaitsForItsEndAndSigtermEndsIt) {
                                    "-c 'test -s \"$0\"'"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
 
-  pid_t pid = spawnCli({"play", song, "--player", "/bin/sh", "--player-args", "-c 'sleep 30'"});
+  // The signal goes only once the player runs: on a loaded machine the tool may take longer to
+  // start than any fixed wait, and a SIGTERM before its handler is in place ends it as 143 anyway
+  // but without stopping the player.
+  std::string started = dir.path("started");
+  pid_t pid = spawnCli({"play", song, "--player", "/bin/sh", "--player-args",
+                        "-c 'touch \"" + started + "\"; sleep 30'"});
   ASSERT_GT(pid, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (int i = 0; i < 1000 && access(started.c_str(), F_OK) != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(access(started.c_str(), F_OK), 0) << "the player did not start";
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 143);
+}
+
+// `play --player /bin/false` exited 0 without a word.
+TEST(PlayCli, APlayerThatFailsOrCannotStartFailsThePlay) {
+  test::TempDir dir;
+  std::string song = dir.path("s.mid");
+  {
+    Song s;
+    addEvent(s, 0, 0, 0x90, {60, 100});
+    test::readySong(s);
+    ASSERT_TRUE(saveSongFile(song, s));
+  }
+  test::CliResult r = runCli(cli, {"play", song, "--player", "/bin/false"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("ended with status 1"), std::string::npos) << r.err;
+  r = runCli(cli, {"play", song, "--player", "/bin/sh", "--player-args",
+                   "-c 'echo \"out.wav: Permission denied\" >&2; exit 1'"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("out.wav: Permission denied"), std::string::npos) << r.err;
+  r = runCli(cli, {"play", song, "--player", dir.path("no-such-player")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
 }
 
 TEST(PlayCli, WithoutPortOrPlayerItSaysSoAndFails) {

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "model/smfFile.h"
+#include "platform/fileReplacement.h"
 #include "support/byteBuilder.h"
 
 namespace duzidu {
@@ -308,8 +309,13 @@ TEST_F(SmfFile, SaveOntoAFullDiskKeepsTheOldFile) {
   EXPECT_EQ(entries(small), (std::set<std::string>{"keep.mid"}));
 }
 
-// Fault: a save ended by SIGINT or SIGTERM left its temporary file behind.
+// Fault: a save ended by SIGINT or SIGTERM left its temporary file behind. (The named temporary
+// file of a file system without unnamed ones: an unnamed one cannot be left behind.)
 TEST_F(SmfFile, SaveEndedBySignalLeavesNoTemporaryFile) {
+  useUnnamedTemporaries(false);
+  struct Restore {
+    ~Restore() { useUnnamedTemporaries(true); }
+  } restore;
   Song song;
   bigSong(song, 32u << 20);
   writeBytes(path("out.mid"), {1, 2, 3});

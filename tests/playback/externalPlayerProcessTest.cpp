@@ -202,6 +202,58 @@ TEST_F(ScriptPlayer, AnEndByItselfIsNoticedAndLeavesNoZombie) {
   EXPECT_TRUE(reaped(pid));
 }
 
+// A player that failed was taken for one that played the song to its end, and nothing was said.
+TEST_F(ScriptPlayer, AnEndWithAnErrorIsReportedWithTheLastLineOfItsStandardError) {
+  struct Case {
+    const char* what;
+    std::string name, parms;
+    bool debug;
+    std::string text;  // empty: no report
+  };
+  const Case cases[] = {
+      {"status and message", "/bin/sh",
+       "-c 'echo first >&2; echo \"cannot write out.wav\" >&2; echo >&2; exit 3'", false,
+       "The external player ended with status 3.\ncannot write out.wav"},
+      {"silent failure", "/bin/false", "", false, "The external player ended with status 1."},
+      {"a signal", "/bin/sh", "-c 'kill -SEGV $$'", false,
+       "The external player was ended by signal 11 (Segmentation fault)."},
+      {"stderr on our terminal", "/bin/sh", "-c 'exit 2'", true,
+       "The external player ended with status 2."},
+      {"a clean end", "/bin/true", "", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    hooks.errors.clear();
+    hooks.errorTexts.clear();
+    extPlayerName = c.name;
+    extPlayerParms = c.parms;
+    extPlayerDebug = c.debug;
+    ASSERT_TRUE(startExternalPlayer(0));
+    playing = true;
+    ASSERT_TRUE(waitFor([] {
+      followExternalPlayer();
+      return !playing;
+    }));
+    EXPECT_TRUE(endReached);
+    EXPECT_EQ(extPlayerFailed, !c.text.empty());
+    if (c.text.empty()) {
+      EXPECT_TRUE(hooks.errors.empty());
+    } else {
+      EXPECT_EQ(hooks.errors, std::vector<int>{msgExtPlayerExited});
+      EXPECT_EQ(hooks.errorTexts, std::vector<std::string>{c.text});
+    }
+  }
+}
+
+TEST_F(ScriptPlayer, APlayerThatCannotStartIsReportedWithTheReason) {
+  extPlayerName = dir.path("no-such-player");
+  EXPECT_FALSE(startExternalPlayer(0));
+  EXPECT_TRUE(extPlayerFailed);
+  ASSERT_EQ(hooks.errorTexts.size(), 1u);
+  EXPECT_EQ(hooks.errorTexts[0], "Failed to start external player.\n" + extPlayerName +
+                                     ": No such file or directory");
+}
+
 TEST_F(ScriptPlayer, PlayAndStopOfTheTransportRunTheRealPlayer) {
   setPlaybackEngine(&systemPlaybackEngine());
   useExtPlayer = true;

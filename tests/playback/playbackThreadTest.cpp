@@ -90,13 +90,13 @@ TEST_F(PlaybackThread, ChaseSendsTheStateBeforeTheStartThenEveryEventAtItsTime) 
   addEvent(currentSong, 0, 1, 0xFF, {'P', 'n', 'o'}, 0x03);  // never sent
   addEvent(currentSong, 0, 1, 0xC0, {5});
   addEvent(currentSong, 10, 1, 0xB0, {7, 100});
-  addEvent(currentSong, 20, 1, 0xB0, {7, 80});     // folded over the volume before
-  addEvent(currentSong, 30, 1, 0xE0, {0, 40});     // pitch bend: never folded
-  addEvent(currentSong, 35, 1, 0xE0, {0, 50});
-  addEvent(currentSong, 40, 1, 0xC0, {6});         // program: never folded
+  addEvent(currentSong, 20, 1, 0xB0, {7, 80});     // the last volume
+  addEvent(currentSong, 30, 1, 0xE0, {0, 40});
+  addEvent(currentSong, 35, 1, 0xE0, {0, 50});     // the last bend
+  addEvent(currentSong, 40, 1, 0xC0, {6});         // the last program
   addEvent(currentSong, 50, 1, 0x90, {60, 100});   // notes before the start: not sent
   addEvent(currentSong, 52, 1, 0xA0, {60, 10});
-  addEvent(currentSong, 55, 1, 0xB0, {3, 1});      // not a chase controller: not folded
+  addEvent(currentSong, 55, 1, 0xB0, {3, 1});
   addEvent(currentSong, 56, 1, 0xB0, {3, 2});
   addEvent(currentSong, 58, 1, 0xB1, {7, 90});     // another channel: a message of its own
   addEvent(currentSong, 60, 1, 0xF0, {0x7E, 0x7F, 0xF7});  // flushes the batch
@@ -107,11 +107,125 @@ TEST_F(PlaybackThread, ChaseSendsTheStateBeforeTheStartThenEveryEventAtItsTime) 
   play(1000);
 
   // Resets at clock 0, 10 ms of sleep, the chase at 10, then the timed phase from 10.
-  EXPECT_EQ(played(), (Strings{"#2 10 p0 C0 05", "#2 10 p0 B0 07 50", "#2 10 p0 E0 00 28",
-                               "#2 10 p0 E0 00 32", "#2 10 p0 C0 06", "#2 10 p0 B0 03 01",
+  EXPECT_EQ(played(), (Strings{"#2 10 p0 B0 07 50", "#2 10 p0 E0 00 32", "#2 10 p0 C0 06",
                                "#2 10 p0 B0 03 02", "#2 10 p0 B1 07 5A",
                                "#3 10 p0 sysex F0 7E 7F F7", "#4 10 p0 B0 0A 30",
                                "#5 10 p0 90 3E 64", "#6 510 p0 80 3E 00"}));
+}
+
+// A chase of 10,055 messages flooded the output, and only 14 controllers were folded, each only
+// within one batch: the rest went out as they stood, and bank selects not at all.
+TEST_F(PlaybackThread, TheChaseSendsTheLastValueOfEverySlotInItsPlaceAndEveryParameterEntry) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, std::vector<int>>> events;  // track, status and data bytes
+    Strings chased;
+  };
+  const Case cases[] = {
+      {"every controller, program, pressure and bend: the last value, in its place",
+       {{1, {0xB0, 74, 1}}, {1, {0xB0, 7, 100}}, {1, {0xD0, 5}}, {1, {0xB0, 74, 2}},
+        {1, {0xE0, 0, 60}}, {1, {0xB0, 7, 110}}, {1, {0xD0, 6}}, {1, {0xE0, 0, 64}},
+        {1, {0xB0, 119, 3}}, {1, {0xB0, 119, 4}}},
+       {"B0 4A 02", "B0 07 6E", "D0 06", "E0 00 40", "B0 77 04"}},
+      {"channels and ports apart",
+       {{1, {0xB0, 7, 1}}, {1, {0xB1, 7, 2}}, {2, {0xB0, 7, 3}}, {1, {0xB0, 7, 4}}},
+       {"p0 B1 07 02", "p1 B0 07 03", "p0 B0 07 04"}},
+      {"the bank in effect goes with its program; a later bank select follows",
+       {{1, {0xB0, 0, 1}}, {1, {0xB0, 32, 2}}, {1, {0xC0, 5}}, {1, {0xB0, 0, 3}},
+        {1, {0xB0, 7, 9}}},
+       {"B0 00 01", "B0 20 02", "C0 05", "B0 00 03", "B0 07 09"}},
+      {"a program chosen twice takes the bank of the last choice",
+       {{1, {0xB0, 0, 1}}, {1, {0xC0, 5}}, {1, {0xB0, 0, 2}}, {1, {0xC0, 6}}},
+       {"B0 00 02", "C0 06"}},
+      {"RPN and NRPN entries all, in their order",
+       {{1, {0xB0, 101, 0}}, {1, {0xB0, 100, 0}}, {1, {0xB0, 6, 12}}, {1, {0xB0, 38, 0}},
+        {1, {0xB0, 99, 1}}, {1, {0xB0, 98, 8}}, {1, {0xB0, 6, 70}}, {1, {0xB0, 96, 0}},
+        {1, {0xB0, 101, 127}}, {1, {0xB0, 100, 127}}},
+       {"B0 65 00", "B0 64 00", "B0 06 0C", "B0 26 00", "B0 63 01", "B0 62 08", "B0 06 46",
+        "B0 60 00", "B0 65 7F", "B0 64 7F"}},
+      {"a reset all controllers keeps its place after the values it resets",
+       {{1, {0xB0, 1, 50}}, {1, {0xB0, 121, 0}}, {1, {0xB0, 11, 90}}},
+       {"B0 01 32", "B0 79 00", "B0 0B 5A"}},
+  };
+  setUpPorts(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearSong(currentSong);
+    addEvent(currentSong, 0, 0, 0xFF, {0x01, 0x77, 0x00}, 0x51);
+    addEvent(currentSong, 0, 2, 0xFF, {1}, 0x21);  // track 2 plays on port 1
+    uint32_t tick = 1;
+    for (const auto& [track, bytes] : c.events) {
+      auto status = static_cast<uint8_t>(bytes[0]);
+      if (bytes.size() == 2)
+        addEvent(currentSong, tick++, track, status, {bytes[1]});
+      else
+        addEvent(currentSong, tick++, track, status, {bytes[1], bytes[2]});
+    }
+    addEvent(currentSong, 100, 1, 0x90, {60, 1});
+    size_t before = sim.sent().size();
+    play(100);
+    Strings chased;
+    auto sent = sim.sent();
+    // Past the resets of both ports at each end.
+    for (size_t i = before + 64; i + 64 < sent.size(); ++i) {
+      if (sent[i].bytes[0] == 0x90) continue;
+      std::string line = c.chased[0].rfind("p", 0) == 0
+                             ? "p" + std::to_string(portOfInstance(sent[i].source)) + " "
+                             : "";
+      char hex[4];
+      for (size_t b = 0; b < sent[i].bytes.size(); ++b) {
+        std::snprintf(hex, sizeof hex, b ? " %02X" : "%02X", sent[i].bytes[b]);
+        line += hex;
+      }
+      chased.push_back(line);
+    }
+    EXPECT_EQ(chased, c.chased);
+  }
+}
+
+TEST_F(PlaybackThread, TenThousandVolumeChangesChaseAsOneMessage) {
+  setUpPorts(1);
+  for (int i = 0; i < 10000; ++i) addEvent(currentSong, 0, 1, 0xB0, {7, i % 128});
+  addEvent(currentSong, 10, 1, 0x90, {60, 1});
+  play(10);
+  EXPECT_EQ(played(), (Strings{"#2 10 p0 B0 07 0F", "#3 10 p0 90 3C 01"}));
+}
+
+TEST_F(PlaybackThread, AnOutputWithALeadGetsEachMessageThatEarlyWithItsDueTime) {
+  setUpPorts(1);
+  sim.leadMs = 20;
+  addEvent(currentSong, 0, 1, 0xB0, {7, 100});
+  addEvent(currentSong, 100, 1, 0x90, {60, 1});
+  addEvent(currentSong, 110, 1, 0xF0, {0x01, 0xF7});
+  addEvent(currentSong, 500, 1, 0x80, {60, 0});
+  play(50);
+  std::vector<std::pair<uint32_t, uint32_t>> clockAndDue;
+  for (const auto& sent : sim.sent())
+    if (!isReset(sent)) clockAndDue.push_back({sent.clock, sent.due});
+  // The chase at once (due 0); the timed phase starts at clock 10, so tick 100 is due at 61 and
+  // goes 1 ms before its send time, as every message does.
+  EXPECT_EQ(clockAndDue, (std::vector<std::pair<uint32_t, uint32_t>>{
+                             {10, 0}, {40, 61}, {50, 71}, {440, 461}}));
+}
+
+// Killing the JACK server left the playback thread sending into nothing at full speed, and only
+// SIGKILL ended the tool.
+TEST_F(PlaybackThread, ALostOutputEndsPlaybackWithinOneSliceAndIsReportedOnce) {
+  setUpPorts(2);
+  addEvent(currentSong, 0, 1, 0x90, {60, 1});
+  addEvent(currentSong, 60000, 1, 0x80, {60, 0});
+  uint32_t lostPort = outputPorts[1].appInstance;
+  sim.onSleep = [this, lostPort](uint32_t clock) {
+    if (clock >= 1000) sim.loseOutput(lostPort, "The JACK server stopped: playback ended.");
+  };
+  play(0);
+  EXPECT_FALSE(playing);
+  EXPECT_FALSE(endReached);
+  EXPECT_LE(sim.sent().back().clock, 1050u);
+  EXPECT_TRUE(reportLostOutput());
+  EXPECT_EQ(state.hooks.errorTexts,
+            Strings{"port 1: The JACK server stopped: playback ended."});
+  EXPECT_FALSE(reportLostOutput());
 }
 
 TEST_F(PlaybackThread, NoChaseFromTheFirstEventAndSysExGoesAtItsOwnTimeAfterThePendingBatch) {

@@ -86,7 +86,7 @@ TEST_F(SystemMidi, PortsAreNamedLinkedAndSendWholeMessages) {
                               {outputPorts[1].appInstance, 0, 0, {0x99, 36, 100, 0}}};
   EXPECT_EQ(midi.sendMessages(messages, 2), rtmidiOk);
   const uint8_t sysEx[] = {0xF0, 0x7E, 0xF7};
-  EXPECT_EQ(midi.sendSysEx(outputPorts[1].appInstance, sysEx, 3), rtmidiOk);
+  EXPECT_EQ(midi.sendSysEx(outputPorts[1].appInstance, sysEx, 3, 0), rtmidiOk);
   EXPECT_EQ(log, (Strings{"DIZova 2>synth: 192 5", "DIZova 4>drums: 153 36 100",
                           "DIZova 4>drums: 240 126 247"}));
 

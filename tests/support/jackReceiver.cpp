@@ -16,6 +16,7 @@ bool JackReceiver::open(const std::string& clientName) {
   if (!client_) return false;
   port_ = jack_port_register(client_, "midi_in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
   if (!port_ || jack_set_process_callback(client_, process, this) != 0 ||
+      jack_set_xrun_callback(client_, xrun, this) != 0 ||
       jack_activate(client_) != 0) {
     close();
     return false;
@@ -51,6 +52,11 @@ int JackReceiver::process(uint32_t frames, void* arg) {
     std::memcpy(slot.bytes, event.buffer, slot.size);
   }
   self->count_.store(n, std::memory_order_release);
+  return 0;
+}
+
+int JackReceiver::xrun(void* arg) {
+  static_cast<JackReceiver*>(arg)->xruns_.fetch_add(1, std::memory_order_relaxed);
   return 0;
 }
 

@@ -34,9 +34,13 @@ class JackReceiver {
   size_t count() const { return count_.load(std::memory_order_acquire); }
   uint32_t sampleRate() const;
   uint32_t periodFrames() const;
+  // The server's xruns since open: periods in which some client did not finish in time, whose
+  // MIDI may never have reached us.
+  size_t xruns() const { return xruns_.load(std::memory_order_relaxed); }
 
  private:
   static int process(uint32_t frames, void* self);
+  static int xrun(void* self);
 
   static constexpr size_t capacity = 1 << 16;
   static constexpr size_t maxBytes = 64;  // longer messages are cut (the test's SysEx are short)
@@ -48,6 +52,7 @@ class JackReceiver {
   };
   std::unique_ptr<Slot[]> slots_{new Slot[capacity]};
   std::atomic<size_t> count_{0};
+  std::atomic<size_t> xruns_{0};
   jack_client_t* client_ = nullptr;
   jack_port_t* port_ = nullptr;
 };

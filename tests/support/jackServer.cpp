@@ -64,16 +64,24 @@ JackServer::JackServer(int periodFrames, int sampleRate)
   }
 }
 
+void JackServer::kill() {
+  if (pid_ == 0) return;
+  ::kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = 0;
+  running_ = false;
+}
+
 JackServer::~JackServer() {
   unsetenv("JACK_DEFAULT_SERVER");
   unsetenv("JACK_NO_START_SERVER");
   if (pid_ == 0) return;
-  kill(pid_, SIGTERM);
+  ::kill(pid_, SIGTERM);
   for (int i = 0; i < 200; ++i) {
     if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  kill(pid_, SIGKILL);
+  ::kill(pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
 }
 

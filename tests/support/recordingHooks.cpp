@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/songRecovery.h"
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/undoClipboard.h"
@@ -27,6 +28,7 @@ void RecordingHooks::clear() {
   controls.clear();
   titles.clear();
   errors.clear();
+  errorTexts.clear();
   questions.clear();
   fileRequests.clear();
   closeRequests = 0;
@@ -87,8 +89,9 @@ void RecordingHooks::requestClose() {
   calls.push_back("requestClose");
 }
 
-void RecordingHooks::showError(int messageId, const std::string&) {
+void RecordingHooks::showError(int messageId, const std::string& text) {
   errors.push_back(messageId);
+  errorTexts.push_back(text);
   calls.push_back("error " + std::to_string(messageId));
 }
 
@@ -127,6 +130,7 @@ void GlobalStateGuard::resetAll() {
   joinPlaybackThread();
   clearSong(currentSong);
   resetAppState();
+  resetRecovery();
   clearUndo();
   undoMemoryMB = defaultUndoMemoryMB;
   freeClipboard();

@@ -21,6 +21,7 @@ class RecordingHooks : public ViewHooks {
   std::map<int, bool> controls;   // last state per control id
   std::vector<std::string> titles;
   std::vector<int> errors;  // message ids
+  std::vector<std::string> errorTexts;  // the texts shown with them
   std::vector<std::string> questions;
   std::vector<FileRequest> fileRequests;
   int closeRequests = 0;

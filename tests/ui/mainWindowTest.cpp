@@ -133,7 +133,7 @@ TEST_F(MainWindowTest, NoAltLetterIsClaimedTwice) {
   }
 }
 
-TEST_F(MainWindowTest, MissingFileShowsTheErrorThenAnEmptyUntitledSong) {
+TEST_F(MainWindowTest, MissingFileShowsTheErrorAndTheReasonThenAnEmptyUntitledSong) {
   ModalAnswers answers;
   QString text, boxTitle;
   answers.then([&](QWidget* box) {
@@ -143,7 +143,8 @@ TEST_F(MainWindowTest, MissingFileShowsTheErrorThenAnEmptyUntitledSong) {
   });
   start(path("missing.mid"));
   EXPECT_EQ(answers.answered(), 1);
-  EXPECT_EQ(text, "Failed to load file.");
+  EXPECT_EQ(text, QString::fromStdString("Failed to load file.\n" + path("missing.mid") +
+                                         ": No such file or directory"));
   EXPECT_EQ(boxTitle, "Error !");
   EXPECT_EQ(shownTitle(window()), title("(Untitled)"));
   EXPECT_EQ(currentSong.division, 96);
@@ -307,15 +308,16 @@ TEST_F(MainWindowTest, OpenAndSaveAsGoThroughTheFileChooser) {
         auto* files = qobject_cast<QFileDialog*>(chooser);
         ASSERT_NE(files, nullptr);
         EXPECT_EQ(files->windowTitle(), "Save as");
-        // It starts in the folder of the file chosen last.
+        // It starts in the song's folder.
         EXPECT_EQ(files->directory().absolutePath(), dir.path());
-        chooseInFileDialog(files, QString::fromStdString(copy));
+        // Typed without an extension: the song is written and named as "copy.mid".
+        chooseInFileDialog(files, QString::fromStdString(copy.substr(0, copy.size() - 4)));
       });
   trigger(cmdOpen);
   EXPECT_EQ(shownTitle(window()), title(file));
   trigger(cmdSaveAs);
   EXPECT_TRUE(QFile::exists(QString::fromStdString(copy)));
-  EXPECT_EQ(shownTitle(window()), title(file));  // a named song keeps its name
+  EXPECT_EQ(shownTitle(window()), title(copy));
 }
 
 TEST_F(MainWindowTest, ADroppedFileOpensAfterTheSaveQuestion) {

@@ -1,5 +1,5 @@
 // The window tests' main: a QApplication on the offscreen platform, with the settings and the
-// runtime folder in fresh temporary folders so no test reads or writes a user's own.
+// runtime and state folders in fresh temporary folders so no test reads or writes a user's own.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QTemporaryDir config;
   QTemporaryDir runtime;
+  QTemporaryDir state;  // recovery files
+  setenv("XDG_STATE_HOME", QFile::encodeName(state.path()).constData(), 1);
   setenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()).constData(), 1);
   QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   setenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()).constData(), 1);

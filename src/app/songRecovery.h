@@ -1,0 +1,42 @@
+// Crash recovery: while the song has unsaved changes, a copy of it goes now and then to a
+// recovery file in the user's state folder, so that a killed program or a machine that lost power
+// costs at most the last few minutes of work. The next start offers the copy when it is newer
+// than the file it belongs to.
+#pragma once
+
+#include <string>
+
+namespace duzidu {
+
+// "VEVODUDe"/"AutosaveSeconds": how often the recovery file is written; 0 turns it off.
+inline constexpr const char* autosaveSecondsKey = "AutosaveSeconds";
+inline constexpr int defaultAutosaveSeconds = 120;
+// The profile's value, defaultAutosaveSeconds when absent; below 0 counts as 0.
+int autosaveSeconds();
+
+// $XDG_STATE_HOME/duzidu, else ~/.local/state/duzidu; empty when neither can be found.
+std::string recoveryFolder();
+// The recovery file of a song file, or of the untitled song when `songPath` is empty. A file
+// "NAME.path" beside it holds the song's path, for a start that names no file.
+std::string recoveryFileFor(const std::string& songPath);
+
+// Writes the song, while it is modified and has events, to its recovery file through the same
+// safe save as Save; the song's own file, its name and its modified flag stay as they are. true
+// when written.
+bool writeRecovery();
+// Removes the recovery file this session wrote: the changes it held were saved or discarded.
+void dropRecovery();
+// After the song was saved to `path`: removes this session's recovery file, and the one of `path`
+// that an earlier session left.
+void recoverySaved(const std::string& path);
+
+// At start: the recovery file of `commandLineFile` (with none named, the newest recovery file),
+// when it is newer than the file it belongs to, is offered with "Recover unsaved changes to
+// song.mid from 14:32?". Yes opens it as a modified song named after that file and returns true;
+// No keeps it for a later start. false also when there is nothing to offer.
+bool offerRecovery(const std::string& commandLineFile);
+
+// Forgets the recovery file this session wrote, without removing it (tests, a new session).
+void resetRecovery();
+
+}  // namespace duzidu

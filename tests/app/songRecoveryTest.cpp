@@ -1,0 +1,229 @@
+#include "app/songRecovery.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/fileCommands.h"
+#include "document/document.h"
+#include "model/smfFile.h"
+#include "platform/profile.h"
+#include "support/byteBuilder.h"
+#include "support/cliRunner.h"
+#include "support/recordingHooks.h"
+
+namespace duzidu {
+namespace {
+
+using test::ByteBuilder;
+using test::ev;
+
+std::vector<uint8_t> songBytes(int velocity = 100) {
+  return ByteBuilder()
+      .header(1, 1, 96)
+      .track(ev({0x00, 0x90, 60, velocity, 0x60, 0x80, 60, 0}))
+      .data();
+}
+
+// An environment variable set for one test and put back afterwards.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (had_)
+      ::setenv(name_, old_.c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  bool had_;
+  std::string old_;
+};
+
+class SongRecovery : public ::testing::Test {
+ protected:
+  // The song loaded from its file, then changed without being saved.
+  void editSong() {
+    ASSERT_TRUE(loadSong(song));
+    currentSong.firstEvent->data[1] = 42;
+    markModified();
+  }
+  std::string recovery() const { return recoveryFileFor(song); }
+  void answer(Answer reply) {
+    hooks.onQuestion = [reply](const std::string&) { return reply; };
+  }
+
+  GlobalStateGuard state;
+  RecordingHooks& hooks = state.hooks;
+  test::TempDir dir;
+  ScopedEnv stateHome{"XDG_STATE_HOME", dir.path("state").c_str()};
+  std::string song = [this] {
+    test::writeFile(dir.path("song.mid"), songBytes());
+    return dir.path("song.mid");
+  }();
+};
+
+TEST_F(SongRecovery, TheFolderFollowsTheBaseDirectoryRules) {
+  EXPECT_EQ(recoveryFolder(), dir.path("state") + "/duzidu");
+  ScopedEnv home("HOME", "/home/user");
+  for (const char* unusable : {"", "relative/state"}) {
+    ScopedEnv state("XDG_STATE_HOME", unusable);
+    EXPECT_EQ(recoveryFolder(), "/home/user/.local/state/duzidu") << unusable;
+  }
+  // One file per song, however the song was named.
+  EXPECT_EQ(recoveryFileFor(dir.path("./song.mid")), recoveryFileFor(song));
+  EXPECT_NE(recoveryFileFor(dir.path("other.mid")), recoveryFileFor(song));
+  EXPECT_NE(recoveryFileFor(""), recoveryFileFor(song));
+}
+
+TEST_F(SongRecovery, AutosaveSecondsFromTheProfile) {
+  EXPECT_EQ(autosaveSeconds(), 120);
+  for (auto [text, seconds] : std::vector<std::pair<const char*, int>>{
+           {"30", 30}, {"0", 0}, {"-5", 0}}) {
+    profile().write(profileAppEditor, "AutosaveSeconds", text);
+    EXPECT_EQ(autosaveSeconds(), seconds) << text;
+  }
+}
+
+TEST_F(SongRecovery, AModifiedSongIsWrittenWithoutTouchingItsFileNameOrMarker) {
+  ASSERT_TRUE(loadSong(song));
+  EXPECT_FALSE(writeRecovery());  // nothing unsaved
+  EXPECT_FALSE(std::filesystem::exists(recovery()));
+
+  editSong();
+  hooks.clear();
+  ASSERT_TRUE(writeRecovery());
+  EXPECT_EQ(fileName, song);
+  EXPECT_TRUE(modified);
+  EXPECT_TRUE(hooks.titles.empty());
+  EXPECT_EQ(test::readFile(song), songBytes());
+  Song copy;
+  ASSERT_TRUE(loadSongFile(recovery(), copy));
+  EXPECT_EQ(copy.firstEvent->data[1], 42);
+  EXPECT_EQ(std::filesystem::status(recoveryFolder()).permissions(),
+            std::filesystem::perms::owner_all);
+}
+
+TEST_F(SongRecovery, YesAtStartOpensItAsTheModifiedSongAndSavingRemovesIt) {
+  editSong();
+  ASSERT_TRUE(writeRecovery());
+  GlobalStateGuard::resetAll();  // the program was killed; a new one starts
+  hooks.clear();
+  answer(Answer::Yes);
+  initialLoad(song);
+  ASSERT_EQ(hooks.questions.size(), 1u);
+  EXPECT_TRUE(std::regex_match(
+      hooks.questions[0],
+      std::regex("Recover unsaved changes to song\\.mid from [0-9]{2}:[0-9]{2}\\?")))
+      << hooks.questions[0];
+  EXPECT_EQ(currentSong.firstEvent->data[1], 42);
+  EXPECT_EQ(fileName, song);
+  EXPECT_TRUE(modified);
+  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - [*] " + song);
+  EXPECT_TRUE(std::filesystem::exists(recovery()));
+
+  EXPECT_TRUE(saveFile());
+  EXPECT_FALSE(std::filesystem::exists(recovery()));
+  EXPECT_FALSE(std::filesystem::exists(recovery() + ".path"));
+  ASSERT_TRUE(loadSong(song));
+  EXPECT_EQ(currentSong.firstEvent->data[1], 42);
+}
+
+TEST_F(SongRecovery, NoKeepsItForTheNextStartUntilTheSongIsSaved) {
+  editSong();
+  ASSERT_TRUE(writeRecovery());
+  GlobalStateGuard::resetAll();
+  answer(Answer::No);
+  initialLoad(song);
+  EXPECT_EQ(currentSong.firstEvent->data[1], 100);  // the file as it was saved
+  EXPECT_FALSE(modified);
+  ASSERT_TRUE(closeSong());  // a clean exit of this session
+  EXPECT_TRUE(std::filesystem::exists(recovery()));
+
+  // A start without a file finds it too.
+  GlobalStateGuard::resetAll();
+  hooks.clear();
+  answer(Answer::Yes);
+  initialLoad("");
+  EXPECT_EQ(hooks.questions.size(), 1u);
+  EXPECT_EQ(fileName, song);
+  EXPECT_EQ(currentSong.firstEvent->data[1], 42);
+
+  // Once the song's file is newer, nothing is offered.
+  GlobalStateGuard::resetAll();
+  editSong();
+  ASSERT_TRUE(writeRecovery());
+  resetRecovery();  // killed again
+  struct timespec later[2] = {{0, UTIME_OMIT}, {0, 0}};
+  later[1].tv_sec = ::time(nullptr) + 3600;
+  ASSERT_EQ(::utimensat(AT_FDCWD, song.c_str(), later, 0), 0);
+  GlobalStateGuard::resetAll();
+  hooks.clear();
+  initialLoad(song);
+  EXPECT_TRUE(hooks.questions.empty());
+}
+
+TEST_F(SongRecovery, SavingOrDiscardingTheChangesRemovesIt) {
+  std::vector<std::function<void()>> ends = {
+      [&] { EXPECT_TRUE(saveFile()); },
+      [&] {
+        answer(Answer::No);
+        EXPECT_TRUE(closeSong());
+      },
+      [&] {
+        hooks.onChooseFile = [this](const FileRequest&, std::string& path) {
+          path = dir.path("copy.mid");
+          return true;
+        };
+        EXPECT_TRUE(saveFileAs());
+      },
+      [&] {
+        answer(Answer::No);
+        newFile();
+      },
+  };
+  for (const auto& end : ends) {
+    editSong();
+    ASSERT_TRUE(writeRecovery());
+    end();
+    EXPECT_FALSE(std::filesystem::exists(recovery()));
+    EXPECT_FALSE(std::filesystem::exists(recoveryFileFor(dir.path("copy.mid"))));
+    test::writeFile(song, songBytes());
+  }
+}
+
+TEST_F(SongRecovery, AnUntitledSongIsRecoveredUntitled) {
+  editSong();
+  fileName.clear();
+  ASSERT_TRUE(writeRecovery());
+  EXPECT_TRUE(std::filesystem::exists(recoveryFileFor("")));
+  GlobalStateGuard::resetAll();
+  answer(Answer::Yes);
+  initialLoad("");
+  ASSERT_EQ(hooks.questions.size(), 1u);
+  EXPECT_EQ(hooks.questions[0].rfind("Recover unsaved changes to (Untitled) from ", 0), 0u);
+  EXPECT_TRUE(fileName.empty());
+  EXPECT_TRUE(modified);
+  EXPECT_EQ(currentSong.firstEvent->data[1], 42);
+}
+
+}  // namespace
+}  // namespace duzidu

@@ -1,0 +1,118 @@
+// Our JACK output against a JACK server of the test's own (dummy driver) and a receiver that
+// records the frame of every message: a dense song arrives whole, in order, each message on its
+// frame; the server's death is noticed.
+#include "playback/jackMidiOut.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "model/song.h"
+#include "playback/midiOutput.h"
+#include "playback/playbackEngines.h"
+#include "playback/playbackThread.h"
+#include "playback/systemRtmidi.h"
+#include "playback/transport.h"
+#include "support/byteBuilder.h"
+#include "support/jackReceiver.h"
+#include "support/jackServer.h"
+#include "support/recordingHooks.h"
+
+namespace duzidu {
+namespace {
+
+using test::addEvent;
+using Bytes = std::vector<uint8_t>;
+
+class PlayJack : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.running()) << "jackd (dummy driver) did not start";
+    ASSERT_TRUE(receiver.open("receiver"));
+    midi = makeSystemRtmidi(MidiApi::Jack, "");
+    setRtmidi(midi.get());
+    ASSERT_EQ(initMidiOutput(), rtmidiOk);
+    ASSERT_EQ(portCount, 1);
+    rtmidiReady = true;
+    setPlaybackEngine(&systemPlaybackEngine());
+  }
+  void TearDown() override {
+    shutdownMidiOutput();
+    setRtmidi(nullptr);
+  }
+  void playToTheEnd() {
+    test::readySong(currentSong);
+    startPlayback(0);
+    joinPlaybackThread();
+    shutdownMidiOutput();  // delivers what is queued
+  }
+
+  GlobalStateGuard state;
+  test::JackServer server;
+  test::JackReceiver receiver;
+  std::unique_ptr<SystemRtmidi> midi;
+};
+
+TEST_F(PlayJack, ADenseSongArrivesWholeInOrderAndEachMessageOnItsFrame) {
+  // 96000 us per quarter at 96 ticks: a tick is a millisecond, so every due time is exact. Chords
+  // of 12 notes every 10 ms on 4 channels, bursts of 48 messages due together.
+  addEvent(currentSong, 0, 0, 0xFF, {0x01, 0x77, 0x00}, 0x51);
+  std::vector<std::pair<Bytes, uint32_t>> due;
+  for (uint32_t ms = 10; ms < 1500; ms += 10)
+    for (int channel = 0; channel < 4; ++channel)
+      for (int key = 0; key < 12; ++key) {
+        uint8_t status = static_cast<uint8_t>((ms / 10 % 2 ? 0x90 : 0x80) + channel);
+        int note = 40 + key * 3 + channel;
+        addEvent(currentSong, ms, channel + 1, status, {note, 64});
+        due.push_back({{status, static_cast<uint8_t>(note), 64}, ms});
+      }
+  playToTheEnd();
+
+  std::vector<test::ReceivedMessage> got = receiver.messages();
+  ASSERT_EQ(got.size(), 32 + due.size() + 32);
+  const double framesPerMs = receiver.sampleRate() / 1000.0;
+  const test::ReceivedMessage& first = got[32];
+  size_t offFrame = 0;
+  for (size_t i = 0; i < due.size(); ++i) {
+    const test::ReceivedMessage& m = got[32 + i];
+    ASSERT_EQ(m.bytes, due[i].first) << "message " << i;
+    double expected = (due[i].second - due[0].second) * framesPerMs;
+    double error = std::fabs(static_cast<double>(m.frame - first.frame) - expected);
+    if (error > 1.0) ++offFrame;
+    // A correction of the frame mapping (the dummy driver falls behind and catches up on a loaded
+    // machine) moves the messages after it by about a period.
+    EXPECT_LE(error, 2.0 * receiver.periodFrames()) << "message " << i;
+  }
+  EXPECT_LE(offFrame, due.size() / 10) << "messages off their frame";
+}
+
+// Killing the JACK server left RtMidi's sender spinning and playback going on silently.
+TEST_F(PlayJack, TheServerStoppingEndsPlaybackAndNamesThePort) {
+  addEvent(currentSong, 0, 1, 0x90, {60, 1});
+  addEvent(currentSong, 96 * 40, 1, 0x80, {60, 0});  // 20 s at 120 bpm
+  test::readySong(currentSong);
+  startPlayback(0);
+  ASSERT_TRUE(playing);
+  for (int i = 0; i < 1000 && receiver.count() < 33; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  server.kill();
+  auto killed = std::chrono::steady_clock::now();
+  for (int i = 0; i < 400 && playing; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(playing);
+  EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(1));
+  joinPlaybackThread();
+  EXPECT_FALSE(endReached);
+  EXPECT_TRUE(reportLostOutput());
+  EXPECT_EQ(state.hooks.errorTexts,
+            std::vector<std::string>{"receiver:midi_in: The JACK server stopped: playback ended."});
+  auto closing = std::chrono::steady_clock::now();
+  shutdownMidiOutput();
+  EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::milliseconds(500));
+}
+
+}  // namespace
+}  // namespace duzidu
