@@ -128,7 +128,7 @@ void trackListRepaint(benchmark::State& state) {
   window.show();
   uint32_t bars = uint32_t(barCount());
   uint32_t bar = state.range(0) == 0 ? 0 : state.range(0) == 1 ? bars / 2 : bars - 1;
-  currentTick = positionToTick(currentSong, packPosition(bar, 0, 0));
+  currentTick = positionToTick(currentSong, {bar, 0, 0});
   currentTrack = state.range(0) == 0 ? 0 : state.range(0) == 1 ? 100 : 199;
   window.refresh();
   QWidget* area = window.listArea()->viewport();

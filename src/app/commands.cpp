@@ -9,6 +9,7 @@
 #include "edit/rangeEdits.h"
 #include "edit/transpose.h"
 #include "edit/velocityScale.h"
+#include "model/smfFile.h"
 #include "platform/viewHooks.h"
 #include "playback/transport.h"
 
@@ -24,16 +25,17 @@ void marksChanged() { viewHooks().refreshControlLine(); }
 }  // namespace
 
 void previousBar() {
-  uint32_t bar = positionBar(tickToPosition(currentSong, currentTick));
+  uint32_t bar = tickToPosition(currentSong, currentTick).bar;
   if (bar == 0) return;
-  goToTick(positionToTick(currentSong, packPosition(bar - 1, 0, 0)));
+  goToTick(positionToTick(currentSong, {bar - 1, 0, 0}));
 }
 
 void nextBar() {
-  uint32_t bar = positionBar(tickToPosition(currentSong, currentTick));
-  // The last bar a position can name: a bar after it would wrap to the song's start.
-  if (bar >= positionBar(0xFFFFFFFFu)) return;
-  goToTick(positionToTick(currentSong, packPosition(bar + 1, 0, 0)));
+  uint32_t bar = tickToPosition(currentSong, currentTick).bar;
+  uint32_t tick = positionToTick(currentSong, {bar + 1, 0, 0});
+  // No bar after the last tick a song can hold.
+  if (tick > lastSongTick) return;
+  goToTick(tick);
 }
 
 void setBookmark() { bookmark = tickToPosition(currentSong, currentTick); }

@@ -67,7 +67,7 @@ void controlLineTick() {
   if (showPlayPosition) {
     Event* cursor = playCursor;
     char text[positionTextSize];
-    hooks.setPlayPosition(formatPosition(cursor ? cursor->position : 0, text));
+    hooks.setPlayPosition(formatPosition(tickToPosition(currentSong, cursor ? cursor->tick : 0), text));
   }
 }
 

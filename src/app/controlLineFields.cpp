@@ -31,24 +31,22 @@ void typedMove(ControlLineEditing field, uint32_t tick) {
 
 }  // namespace
 
-std::string tempoText(const Song& song, const Event* event) {
-  // Microseconds per quarter note as the timing sees it; the timing never gives 0 for either
-  // factor, but a corrupt song must not make the panel divide by zero.
-  uint64_t perQuarter = uint64_t{tempoAt(song, event)} * ticksPerQuarter(song);
-  if (perQuarter == 0) return "0";
-  return std::to_string(uint64_t{60000000} / perQuarter);
+std::string tempoText(const Song& song, uint32_t tick) {
+  uint32_t tenths = tempoTenthsAt(song, tick);
+  std::string text = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) text += "." + std::to_string(tenths % 10);
+  return text;
 }
 
 ControlLineTexts controlLineTexts() {
   ControlLineTexts texts;
-  const Event* here = findEventAtTick(currentSong, currentTick);
   texts.showTime = controlLineEditing != ControlLineEditing::Time;
   texts.showPosition = controlLineEditing != ControlLineEditing::Position;
   char buffer[timeTextSize];
   texts.time = formatTime(tickToMs(currentSong, currentTick), buffer);
   texts.position = tickPositionText(currentTick);
-  texts.tempo = tempoText(currentSong, here);
-  TimeSignature signature = timeSignatureAt(currentSong, here);
+  texts.tempo = tempoText(currentSong, currentTick);
+  TimeSignature signature = timeSignatureAt(currentSong, currentTick);
   texts.timeSignature =
       std::to_string(signature.numerator) + "/" + std::to_string(signature.denominator);
   texts.markFrom = tickPositionText(markFrom);

@@ -28,8 +28,8 @@ struct ControlLineTexts {
 
 // The fields for currentTick, the marks and currentSong.
 ControlLineTexts controlLineTexts();
-// Beats per minute at the event (null: the song's start) as a whole number.
-std::string tempoText(const Song& song, const Event* event);
+// Quarter notes per minute from the tick on, with one decimal where they are not whole ("117.6").
+std::string tempoText(const Song& song, uint32_t tick);
 
 // Typed text in the time and position fields moves the cursor there (goToTick); the typing field
 // keeps its text. A text that is no time or position of the song (yet) moves nothing.

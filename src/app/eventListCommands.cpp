@@ -216,7 +216,6 @@ bool insertPortEvent() {
   }
   event->index = 0;
   event->timeMs = tickToMs(currentSong, currentTick);
-  event->position = tickToPosition(currentSong, currentTick);
   resetPosition();
   if (!beforeEdit()) {
     freeEvent(event);
@@ -241,7 +240,6 @@ bool insertEvent() {
   }
   copy->tick = currentTick;
   copy->timeMs = tickToMs(currentSong, currentTick);
-  copy->position = tickToPosition(currentSong, currentTick);
   if (!beforeEdit()) {
     freeEvent(copy);
     return false;

@@ -84,11 +84,9 @@ bool parsePositionWord(const std::string& word, uint32_t* tick) {
     if (colon == std::string::npos) break;
     start = colon + 1;
   }
-  // Refuse what the packed form would cut: 14 bits of bar, 5 of beat and 13 of tick.
-  if (count == 3 && parts[0] > (1u << 14)) return false;
-  if (count >= 2 && parts[count - 2] > (1u << 5)) return false;
-  if (parts[count - 1] >= (1u << 13)) return false;
-  *tick = positionToTick(currentSong, parsePosition(word));
+  uint32_t at = positionToTick(currentSong, parsePosition(word));
+  if (at > lastSongTick) return false;
+  *tick = at;
   return true;
 }
 

@@ -68,10 +68,11 @@ int runList(const std::vector<std::string>& args) {
   cell(line, "       Event       ", 19);
   line += "     Parameters                    ";
   if (!printTrimmed(line)) return 0;
-  char position[32], time[32], buffer[64], name[eventNameSize], params[eventParamsSize];
+  char position[positionTextSize], time[timeTextSize], buffer[2 + positionTextSize + timeTextSize];
+  char name[eventNameSize], params[eventParamsSize];
   for (const Event* e = currentSong.firstEvent; e; e = e->next) {
     line.clear();
-    std::snprintf(buffer, sizeof buffer, " %s %s", formatPosition(e->position, position),
+    std::snprintf(buffer, sizeof buffer, " %s %s", formatPosition(tickToPosition(currentSong, e->tick), position),
                   formatTime(e->timeMs, time));
     cell(line, buffer, 27);
     std::snprintf(buffer, sizeof buffer, " %d", e->track);
@@ -93,12 +94,13 @@ int runDump(const std::vector<std::string>& args) {
   int code = 0;
   if (!load(args, "dump FILE", &code)) return code;
   std::string line;
-  char buffer[96];
+  char buffer[128];
   static const char hex[] = "0123456789ABCDEF";
   for (const Event* e = currentSong.firstEvent; e; e = e->next) {
-    std::snprintf(buffer, sizeof buffer, "%d %u %u %u:%02u:%04u %02X %02X ", e->track, e->tick,
-                  e->timeMs, positionBar(e->position) + 1, positionBeat(e->position) + 1,
-                  positionTick(e->position), e->status, e->metaType);
+    MusicalTime position = tickToPosition(currentSong, e->tick);
+    std::snprintf(buffer, sizeof buffer, "%d %u %u %llu:%02llu:%04u %02X %02X ", e->track, e->tick,
+                  e->timeMs, position.bar + 1ull, position.beat + 1ull, position.tick, e->status,
+                  e->metaType);
     line = buffer;
     if (e->length == 0) line += '-';
     for (uint32_t i = 0; i < e->length; ++i) {

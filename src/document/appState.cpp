@@ -9,7 +9,7 @@ uint32_t currentTick = 0;
 uint32_t currentEvent = 0;
 uint32_t markFrom = 0;
 uint32_t markThru = 0;
-MusicalTime bookmark = 0;
+MusicalTime bookmark;
 int32_t currentTrack = 0;
 
 bool inMarkedRange(uint32_t tick) {
@@ -111,7 +111,7 @@ void resetAppState() {
   currentEvent = 0;
   markFrom = 0;
   markThru = 0;
-  bookmark = 0;
+  bookmark = {};
   currentTrack = 0;
 }
 

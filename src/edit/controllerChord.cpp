@@ -127,7 +127,6 @@ bool controllerChord() {
       change->index = 0;
       change->tick = event->tick;
       change->timeMs = event->timeMs;
-      change->position = event->position;
       change->track = event->track;
       change->status = static_cast<uint8_t>(0xB0 | (event->status & 0x0F));
       change->metaType = 0;

@@ -340,7 +340,7 @@ void openEventFields(EventDialogFields& fields, const Song& song, const Event& e
   selectEventType(fields, song, edited, eventTypeOf(edited));
   char position[positionTextSize];
   char time[timeTextSize];
-  fields.midiTime = formatPosition(edited.position, position);
+  fields.midiTime = formatPosition(tickToPosition(song, edited.tick), position);
   fields.realTime = formatTime(edited.timeMs, time);
 }
 
@@ -393,13 +393,12 @@ Event* eventFromFields(const EventDialogFields& fields, const Song& song, const 
   uint32_t tick;
   if (ms == edited.timeMs) {
     MusicalTime position = parsePosition(trimBlanks(fields.midiTime));
-    tick = position == edited.position ? edited.tick : positionToTick(song, position);
+    tick = position == tickToPosition(song, edited.tick) ? edited.tick : positionToTick(song, position);
   } else {
     tick = msToTick(song, ms);
   }
   e->tick = tick;
   e->timeMs = tickToMs(song, tick);
-  e->position = tickToPosition(song, tick);
   e->track = static_cast<int16_t>(track);
 
   if (t.meta) {

@@ -178,14 +178,13 @@ bool positionTextValid(const Song& song, std::string_view text, std::string* wha
   bool valid = positionText(text);
   if (valid) {
     // The position must exist in the song's bars: beat and tick within their bar and beat, and
-    // a bar the packed form holds.
+    // no later than the last tick a song can hold.
     MusicalTime position = parsePosition(trim(text));
     uint32_t tick = positionToTick(song, position);
     valid = tick <= lastSongTick && tickToPosition(song, tick) == position;
   }
   if (!valid && what)
-    *what = "must be BAR:BEAT:TICK with the beat and tick within the song's bar and beat (bar up "
-            "to 16384)";
+    *what = "must be BAR:BEAT:TICK with the beat and tick within the song's bar and beat";
   return valid;
 }
 
@@ -304,7 +303,8 @@ FieldRefusal checkEventFields(const EventDialogFields& fields, const Song& song,
       return refuse(EventField::RealTime, "Real Time", what);
     ms = parseTime(trim(fields.realTime));
   }
-  if (ms == edited.timeMs && fields.midiTime != formatPosition(edited.position, shown) &&
+  if (ms == edited.timeMs &&
+      fields.midiTime != formatPosition(tickToPosition(song, edited.tick), shown) &&
       !positionTextValid(song, fields.midiTime, &what))
     return refuse(EventField::MidiTime, "MIDI Time", what);
 

@@ -48,7 +48,6 @@ void fillFromRecord(Event* event, const uint8_t* record, uint32_t length) {
   if (length) std::memcpy(event->data, record + eventRecordFixedSize, length);
   event->index = 0;
   event->timeMs = 0xFFFFFFFF;
-  event->position = 0;
   event->prev = event->next = nullptr;
 }
 

@@ -65,8 +65,8 @@ int32_t fraction(const TextReader& reader) {
 }  // namespace
 
 char* formatPosition(MusicalTime position, char* buffer) {
-  std::snprintf(buffer, positionTextSize, "%4u:%02u:%04u", positionBar(position) + 1,
-                positionBeat(position) + 1, positionTick(position));
+  std::snprintf(buffer, positionTextSize, "%4llu:%02llu:%04u", position.bar + 1ull,
+                position.beat + 1ull, position.tick);
   return buffer;
 }
 
@@ -129,13 +129,13 @@ MusicalTime parsePosition(std::string_view text) {
   TextReader reader(text);
   reader.skipBlanks();
   int32_t x = reader.take();
-  if (reader.peek() != ':') return packPosition(0, 0, static_cast<uint32_t>(x));
+  if (reader.peek() != ':') return {0, 0, static_cast<uint32_t>(x)};
   reader.advance();
   int32_t y = reader.take();
-  if (reader.peek() != ':') return packPosition(0, fromOne(x), static_cast<uint32_t>(y));
+  if (reader.peek() != ':') return {0, fromOne(x), static_cast<uint32_t>(y)};
   reader.advance();
   int32_t z = reader.number();
-  return packPosition(fromOne(x), fromOne(y), static_cast<uint32_t>(z));
+  return {fromOne(x), fromOne(y), static_cast<uint32_t>(z)};
 }
 
 uint32_t parseTime(std::string_view text) {

@@ -8,14 +8,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "model/musicalTime.h"
 #include "model/vocabulary.h"
-#include "model/timing.h"
 
 namespace duzidu {
 
 // Buffer sizes in bytes, NUL included.
-// Bar 16384 (the widest 14-bit bar shown from 1) needs 5 digits: "16384:32:8191".
-inline constexpr std::size_t positionTextSize = 14;
+// Every field may take 10 digits (bar and beat are shown from 1, so bar 2^32 - 1 is 4294967296).
+inline constexpr std::size_t positionTextSize = 10 + 1 + 10 + 1 + 10 + 1;
 // The hours have no upper limit: 2^32 - 1 ms is "1193:02:47.295".
 inline constexpr std::size_t timeTextSize = 15;
 inline constexpr std::size_t noteNameSize = 5;
@@ -40,7 +40,7 @@ char* formatPatch(uint8_t program, uint8_t bank, char* buffer);
 char* formatControllerName(uint8_t controller, char* buffer);
 
 // "bar:beat:tick", "beat:tick" or "tick"; bars and beats counted from 1 (0 is taken as 1). Beat
-// and tick keep only the bits a MusicalTime holds; they are not checked against the meter.
+// and tick are not checked against the meter.
 MusicalTime parsePosition(std::string_view text);
 // "s", "m:s" or "h:m:s", each optionally with a fraction of a second (".5" is 500 ms).
 uint32_t parseTime(std::string_view text);

@@ -104,7 +104,6 @@ class TrackStream {
     event->index = 0;
     event->tick = tick_;
     event->timeMs = 0xFFFFFFFF;
-    event->position = 0;
     event->track = track_;
     event->status = status;
     event->metaType = metaType;

@@ -81,23 +81,20 @@ void moveSong(Song& to, Song& from) {
 
 void rebuildIndex(Song& song) {
   song.eventIndex.clear();
-  TimeMap& map = song.timeMap;
-  map.tempos.clear();
-  map.signatures.clear();
-  map.valid = false;
+  song.timeMap.valid = false;
   if (song.eventCount == 0) {
     song.eventIndex.shrink_to_fit();
     return;
   }
   song.eventIndex.resize(song.eventCount);
+  TimeMapBuilder map(song);
   uint32_t i = 0;
   for (Event* event = song.firstEvent; event; event = event->next, ++i) {
     event->index = i;
     song.eventIndex[i] = event;
-    if (isTempoEvent(*event)) map.tempos.push_back(event);
-    if (isTimeSignatureEvent(*event)) map.signatures.push_back(event);
+    map.add(*event);
   }
-  map.valid = true;
+  song.timeMap = map.finish();
 }
 
 // The list is cut into its ascending runs (a track of a freshly read file is one run) and the
@@ -199,7 +196,6 @@ Event* makeEvent(uint32_t tick, int track, uint8_t status, uint8_t metaType, con
   event->index = 0;
   event->tick = tick;
   event->timeMs = 0;
-  event->position = 0;
   event->track = static_cast<int16_t>(track);
   event->status = status;
   event->metaType = metaType;
@@ -223,7 +219,7 @@ Event* copyEvent(const Event* event) {
 }
 
 void linkEventAfter(Song& song, Event* anchor, Event* event) {
-  song.timeMap.valid = false;
+  if (event->isTimingMeta()) song.timeMap.valid = false;
   event->prev = anchor;
   if (anchor) {
     event->next = anchor->next;
@@ -237,7 +233,7 @@ void linkEventAfter(Song& song, Event* anchor, Event* event) {
 }
 
 void replaceEvent(Song& song, Event* oldEvent, Event* newEvent) {
-  song.timeMap.valid = false;
+  if (oldEvent->isTimingMeta() || newEvent->isTimingMeta()) song.timeMap.valid = false;
   newEvent->prev = oldEvent->prev;
   newEvent->next = oldEvent->next;
   newEvent->index = oldEvent->index;
@@ -247,7 +243,7 @@ void replaceEvent(Song& song, Event* oldEvent, Event* newEvent) {
 }
 
 void unlinkEvent(Song& song, Event* event) {
-  song.timeMap.valid = false;
+  if (event->isTimingMeta()) song.timeMap.valid = false;
   if (event->prev) event->prev->next = event->next; else song.firstEvent = event->next;
   if (event->next) event->next->prev = event->prev; else song.lastEvent = event->prev;
   event->prev = event->next = nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/eventPool.h"
+#include "model/timeMap.h"
 
 namespace duzidu {
 
@@ -52,12 +53,12 @@ inline constexpr int32_t maxTrackCount = 32767;
 inline constexpr int32_t highestTrack = maxTrackCount - 1;
 
 // One heap block: this header, then `length` data bytes at `data`.
-// Fields are ordered for a 48-byte header, so a channel message takes a 56-byte block.
+// Fields are ordered for a 48-byte header (4 bytes of it padding), so a channel message takes a
+// 56-byte block. An event's musical position is that of its tick (tickToPosition).
 struct Event {
   uint32_t index;     // position in the list; valid after rebuildIndex
   uint32_t tick;
   uint32_t timeMs;    // 0xFFFFFFFF until timed
-  uint32_t position;  // MusicalTime
   uint32_t length;    // number of data bytes
   int16_t track;
   uint8_t status;     // 0x80-0xEF channel message, 0xF0/0xF7 SysEx, 0xFF meta
@@ -111,15 +112,6 @@ struct TrackDamage {
 // One pointer per event in list order.
 using EventIndex = std::vector<Event*, LargeArrayAllocator<Event*>>;
 
-// The tempo and time-signature events in list order, gathered with the index, so that the timing
-// finds the values in force at an event without walking back through a long song. Any change to
-// the list's links leaves it invalid until the index is rebuilt.
-struct TimeMap {
-  bool valid = false;
-  std::vector<const Event*> tempos;
-  std::vector<const Event*> signatures;
-};
-
 struct Song {
   Song() = default;
   Song(const Song&) = delete;
@@ -136,7 +128,7 @@ struct Song {
   Event* firstEvent = nullptr;
   Event* lastEvent = nullptr;
   EventIndex eventIndex;  // empty when not built
-  TimeMap timeMap;        // built with eventIndex
+  TimeMap timeMap;        // built by the timing pass and with eventIndex
   uint32_t flags = 0;
   std::vector<TrackEntry> tracks;  // trackCount entries
   std::vector<TrackDamage> damage;  // in track order; TruncatedTrack is set when not empty

@@ -21,12 +21,23 @@ uint32_t smpteTicksPerSecond100(const Song& song) {
   return result ? result : 100;
 }
 
-// Microseconds per tick for a tempo in microseconds per quarter note; an SMPTE division runs at
-// its frame rate whatever the tempo. Never 0, so conversions never divide by zero.
-uint32_t usPerTickFor(const Song& song, uint32_t tempo) {
-  uint32_t perTick =
-      isSmpte(song) ? 100000000u / smpteTicksPerSecond100(song) : tempo / ticksPerQuarter(song);
-  return perTick ? perTick : 1;
+// Time units per microsecond (timeMap.h).
+uint32_t timeScale(const Song& song) {
+  return isSmpte(song) ? smpteTicksPerSecond100(song) : ticksPerQuarter(song);
+}
+
+// Time units per tick at a tempo in microseconds per quarter note; an SMPTE division runs at its
+// frame rate whatever the tempo. Never 0, so conversions never divide by zero.
+uint32_t tickRate(const Song& song, uint32_t tempo) {
+  constexpr uint32_t smpteRate = 100000000;  // 10^6 us times 100: the scale is in hundredths
+  return isSmpte(song) ? smpteRate : std::max(tempo, 1u);
+}
+
+// Whole milliseconds of an exact time, half up; a time past 2^32 - 1 ms stays there.
+uint32_t roundedMs(uint64_t time, uint32_t scale) {
+  uint64_t perMs = uint64_t{scale} * 1000;  // even, so its half is exact
+  uint64_t ms = (time + perMs / 2) / perMs;
+  return ms > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(ms);
 }
 
 uint32_t tempoValue(const Event* event) {
@@ -35,11 +46,6 @@ uint32_t tempoValue(const Event* event) {
 
 uint32_t beatTicks(const Song& song, uint32_t denominatorExponent) {
   uint32_t ticks = (ticksPerQuarter(song) * 4) >> (denominatorExponent % 32);
-  return ticks ? ticks : 1;
-}
-
-uint32_t beatTicks(const Song& song, const TimeSignature& signature) {
-  uint32_t ticks = signature.denominator ? ticksPerQuarter(song) * 4 / signature.denominator : 0;
   return ticks ? ticks : 1;
 }
 
@@ -67,47 +73,33 @@ Event* findLast(const Song& song, uint32_t value, Key key) {
   }
 }
 
-uint32_t msFrom(const Song& song, const Event* anchor, uint32_t tick) {
-  uint32_t anchorTick = anchor ? anchor->tick : 0;
-  uint32_t anchorMs = anchor ? anchor->timeMs : 0;
-  uint32_t perTick = tempoAt(song, anchor);
-  uint64_t delta = tick - anchorTick;
-  return anchorMs + static_cast<uint32_t>(delta * perTick / 1000);
+// The song's map while it is current, else one gathered from the list now (slow but right).
+template <typename Use>
+auto withTimeMap(const Song& song, Use use) {
+  if (song.timeMap.valid && song.timeMap.division == song.division) return use(song.timeMap);
+  TimeMapBuilder builder(song);
+  for (const Event* event = song.firstEvent; event; event = event->next) builder.add(*event);
+  return use(builder.finish());
 }
 
-// The last event of a kind at or before `event` in list order, or null: from the time map while
-// it is valid and `event` is in the indexed list, else by walking back.
-const Event* lastTimingEvent(const Song& song, const std::vector<const Event*>& map,
-                             const Event* event, bool (*isKind)(const Event&)) {
-  if (!event) return nullptr;
-  if (song.timeMap.valid && event->index < song.eventIndex.size() &&
-      song.eventIndex[event->index] == event) {
-    auto after = std::upper_bound(map.begin(), map.end(), event->index,
-                                  [](uint32_t index, const Event* e) { return index < e->index; });
-    return after == map.begin() ? nullptr : *(after - 1);
-  }
-  for (; event; event = event->prev)
-    if (isKind(*event)) return event;
-  return nullptr;
+uint64_t timeFrom(const TempoPoint& point, uint32_t tick) {
+  return point.time + uint64_t{tick - point.tick} * point.rate;
 }
 
-MusicalTime positionFrom(const Song& song, const Event* anchor, uint32_t tick) {
-  uint32_t anchorTick = anchor ? anchor->tick : 0;
-  MusicalTime anchorPos = anchor ? anchor->position : 0;
-  TimeSignature signature = timeSignatureAt(song, anchor);
-  uint32_t perBeat = beatTicks(song, signature);
-  uint32_t perBar = signature.numerator ? signature.numerator : 1;
-  uint32_t bar = positionBar(anchorPos), beat = positionBeat(anchorPos);
-  uint32_t k = positionTick(anchorPos) + (tick - anchorTick);
-  if (k >= perBeat) {
-    beat += k / perBeat;
-    k %= perBeat;
-    if (beat >= perBar) {
-      bar += beat / perBar;
-      beat %= perBar;
-    }
-  }
-  return packPosition(bar, beat, k);
+// The last point at or before the tick, of points by tick whose first is at tick 0.
+template <typename Point>
+const Point& pointAt(const std::vector<Point>& points, uint32_t tick) {
+  auto after = std::upper_bound(points.begin() + 1, points.end(), tick,
+                                [](uint32_t t, const Point& point) { return t < point.tick; });
+  return *(after - 1);
+}
+
+MusicalTime positionFrom(const MeterPoint& point, uint32_t tick) {
+  uint64_t ticks = uint64_t{point.position.tick} + (tick - point.tick);
+  uint64_t beats = point.position.beat + ticks / point.beatTicks;
+  uint64_t bar = point.position.bar + beats / point.barBeats;
+  return {static_cast<uint32_t>(bar), static_cast<uint32_t>(beats % point.barBeats),
+          static_cast<uint32_t>(ticks % point.beatTicks)};
 }
 
 }  // namespace
@@ -119,49 +111,62 @@ uint32_t ticksPerQuarter(const Song& song) {
   return half ? half : 1;
 }
 
-// Real time accumulates in 64-bit microseconds, so neither a long song nor one long gap between
-// events loses time, and each event's time is rounded to the nearest millisecond.
 int retimeSong(Song& song) {
-  if (song.eventCount == 0) return 1;
-  uint32_t previousTick = 0;
-  uint64_t micros = 0;
-  uint32_t bars = 0, beats = 0, ticksInBeat = 0;
-  uint32_t perTick = usPerTickFor(song, defaultTempo);
-  uint32_t perBar = 4;
-  uint32_t perBeat = beatTicks(song, 2);
+  TimeMapBuilder map(song);
+  uint32_t scale = timeScale(song);
   for (Event* event = song.firstEvent; event; event = event->next) {
-    uint32_t delta = event->tick - previousTick;
-    micros += uint64_t{delta} * perTick;
-    auto ms = static_cast<uint32_t>((micros + 500) / 1000);
-    event->timeMs = ms;
-    ticksInBeat += delta;
-    if (ticksInBeat >= perBeat) {
-      beats += ticksInBeat / perBeat;
-      ticksInBeat %= perBeat;
-      if (beats >= perBar) {
-        bars += beats / perBar;
-        beats %= perBar;
-      }
-    }
-    event->position = packPosition(bars, beats, ticksInBeat);
-    previousTick = event->tick;
-    if (event->status == statusMeta) {
-      if (event->metaType == metaTempo) {
-        if (event->length == 3)
-          perTick = usPerTickFor(song, tempoValue(event));
-        else
-          song.warnings |= BadTempoLength;
-      } else if (event->metaType == metaTimeSignature) {
-        if (event->length == 4) {
-          perBar = event->data[0] ? event->data[0] : 1;
-          perBeat = beatTicks(song, event->data[1]);
-        } else {
-          song.warnings |= BadTimeSignatureLength;
-        }
-      }
-    }
+    event->timeMs = roundedMs(map.timeAt(event->tick), scale);
+    map.add(*event);
+    if (event->isMeta(metaTempo) && event->length != 3) song.warnings |= BadTempoLength;
+    if (event->isMeta(metaTimeSignature) && event->length != 4)
+      song.warnings |= BadTimeSignatureLength;
   }
-  return 0;
+  song.timeMap = map.finish();
+  return song.eventCount == 0 ? 1 : 0;
+}
+
+TimeMapBuilder::TimeMapBuilder(const Song& song) : song_(song) {
+  map_.division = song.division;
+  map_.scale = timeScale(song);
+  map_.tempos.push_back({0, tickRate(song, defaultTempo), 0});
+  map_.meters.push_back({0, 4, 4, 4, beatTicks(song, 2), {}});
+}
+
+void TimeMapBuilder::add(const Event& event) {
+  if (isTempoEvent(event)) {
+    TempoPoint& last = map_.tempos.back();
+    // An out-of-order list must not give the map a tick before its last point.
+    uint32_t tick = std::max(event.tick, last.tick);
+    TempoPoint point{tick, tickRate(song_, tempoValue(&event)), timeAt(tick)};
+    if (last.tick == tick)
+      last = point;  // the last tempo on a tick is the one that counts
+    else
+      map_.tempos.push_back(point);
+  } else if (isTimeSignatureEvent(event)) {
+    MeterPoint& last = map_.meters.back();
+    uint32_t tick = std::max(event.tick, last.tick);
+    MeterPoint point{tick,
+                     event.data[0],
+                     1u << (event.data[1] % 32),
+                     event.data[0] ? event.data[0] : 1u,
+                     beatTicks(song_, event.data[1]),
+                     positionFrom(last, tick)};
+    point.position = positionFrom(point, tick);  // in the new beats and bars
+    if (last.tick == tick)
+      last = point;
+    else
+      map_.meters.push_back(point);
+  }
+}
+
+uint64_t TimeMapBuilder::timeAt(uint32_t tick) const {
+  const TempoPoint& last = map_.tempos.back();
+  return tick > last.tick ? timeFrom(last, tick) : last.time;
+}
+
+TimeMap TimeMapBuilder::finish() {
+  map_.valid = true;
+  return std::move(map_);
 }
 
 Event* findEventAtTick(const Song& song, uint32_t tick) {
@@ -172,55 +177,80 @@ Event* findEventAtMs(const Song& song, uint32_t ms) {
   return findLast(song, ms, [](const Event* e) { return e->timeMs; });
 }
 
-Event* findEventAtPosition(const Song& song, MusicalTime position) {
-  return findLast(song, position, [](const Event* e) { return e->position; });
+uint32_t tempoTenthsAt(const Song& song, uint32_t tick) {
+  return withTimeMap(song, [&](const TimeMap& map) {
+    // Tenths of quarters per minute: 600,000,000 us times the scale over the units of a quarter.
+    uint64_t quarter = uint64_t{pointAt(map.tempos, tick).rate} * ticksPerQuarter(song);
+    uint64_t tenths = (uint64_t{600000000} * map.scale * 2 + quarter) / (quarter * 2);
+    return tenths > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(tenths);
+  });
 }
 
-uint32_t tempoAt(const Song& song, const Event* event) {
-  const Event* tempo = lastTimingEvent(song, song.timeMap.tempos, event, isTempoEvent);
-  return usPerTickFor(song, tempo ? tempoValue(tempo) : defaultTempo);
-}
-
-TimeSignature timeSignatureAt(const Song& song, const Event* event) {
-  const Event* signature =
-      lastTimingEvent(song, song.timeMap.signatures, event, isTimeSignatureEvent);
-  if (!signature) return {4, 4};
-  return {signature->data[0], 1u << (signature->data[1] % 32)};
+TimeSignature timeSignatureAt(const Song& song, uint32_t tick) {
+  return withTimeMap(song, [&](const TimeMap& map) {
+    const MeterPoint& meter = pointAt(map.meters, tick);
+    return TimeSignature{meter.numerator, meter.denominator};
+  });
 }
 
 uint32_t tickToMs(const Song& song, uint32_t tick) {
-  return msFrom(song, findEventAtTick(song, tick), tick);
+  return withTimeMap(song, [&](const TimeMap& map) {
+    return roundedMs(timeFrom(pointAt(map.tempos, tick), tick), map.scale);
+  });
 }
 
 uint32_t msToTick(const Song& song, uint32_t ms) {
-  const Event* anchor = findEventAtMs(song, ms);
-  uint32_t anchorTick = anchor ? anchor->tick : 0;
-  uint32_t anchorMs = anchor ? anchor->timeMs : 0;
-  uint64_t delta = ms - anchorMs;
-  uint32_t perTick = tempoAt(song, anchor);
-  return anchorTick + static_cast<uint32_t>(delta * 1000 / perTick);
+  return withTimeMap(song, [&](const TimeMap& map) {
+    // At most 2^32 ms times 10^3 times a scale below 2^22: within 64 bits.
+    uint64_t time = uint64_t{ms} * 1000 * map.scale;
+    auto after = std::upper_bound(map.tempos.begin() + 1, map.tempos.end(), time,
+                                  [](uint64_t t, const TempoPoint& point) { return t < point.time; });
+    const TempoPoint& point = *(after - 1);
+    uint64_t offset = time - point.time;
+    uint64_t ticks = offset / point.rate + (offset % point.rate * 2 > point.rate ? 1 : 0);
+    uint64_t tick = point.tick + ticks;
+    return tick > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(tick);
+  });
 }
 
 MusicalTime tickToPosition(const Song& song, uint32_t tick) {
-  return positionFrom(song, findEventAtTick(song, tick), tick);
+  return withTimeMap(song,
+                     [&](const TimeMap& map) { return positionFrom(pointAt(map.meters, tick), tick); });
 }
 
 uint32_t positionToTick(const Song& song, MusicalTime position) {
-  const Event* anchor = findEventAtPosition(song, position);
-  uint32_t anchorTick = anchor ? anchor->tick : 0;
-  MusicalTime anchorPos = anchor ? anchor->position : 0;
-  TimeSignature signature = timeSignatureAt(song, anchor);
-  uint32_t perBeat = beatTicks(song, signature);
-  uint32_t beats = (positionBeat(position) - positionBeat(anchorPos)) +
-                   (positionBar(position) - positionBar(anchorPos)) * signature.numerator;
-  return beats * perBeat + positionTick(position) + anchorTick - positionTick(anchorPos);
+  return withTimeMap(song, [&](const TimeMap& map) {
+    // The last meter at or before the position; positions of meters never fall, and every
+    // position lies at or after the first.
+    auto after = std::upper_bound(
+        map.meters.begin() + 1, map.meters.end(), position,
+        [](const MusicalTime& p, const MeterPoint& meter) { return p < meter.position; });
+    const MeterPoint& meter = *(after - 1);
+    const MusicalTime& from = meter.position;
+    // Below 2^32 bars of 255 beats of 2^17 ticks: within 64 bits, and never negative, as the
+    // meter's position is within its bars and beats.
+    int64_t beats = (int64_t{position.bar} - from.bar) * meter.barBeats +
+                    (int64_t{position.beat} - from.beat);
+    int64_t tick = meter.tick + beats * meter.beatTicks + (int64_t{position.tick} - from.tick);
+    return static_cast<uint32_t>(std::clamp<int64_t>(tick, 0, UINT32_MAX));
+  });
+}
+
+BarSpan barSpanAt(const Song& song, uint32_t tick) {
+  return withTimeMap(song, [&](const TimeMap& map) {
+    auto after = std::upper_bound(map.meters.begin() + 1, map.meters.end(), tick,
+                                  [](uint32_t t, const MeterPoint& point) { return t < point.tick; });
+    const MeterPoint& meter = *(after - 1);
+    MusicalTime position = positionFrom(meter, tick);
+    uint64_t end = tick + uint64_t{meter.barBeats - position.beat} * meter.beatTicks - position.tick;
+    if (after != map.meters.end()) end = std::min<uint64_t>(end, after->tick);
+    return BarSpan{position.bar, end};
+  });
 }
 
 void insertEventAtTick(Song& song, Event* event) {
-  Event* anchor = findEventAtTick(song, event->tick);
-  event->timeMs = msFrom(song, anchor, event->tick);
-  event->position = positionFrom(song, anchor, event->tick);
-  linkEventAfter(song, anchor, event);
+  event->timeMs = tickToMs(song, event->tick);
+  linkEventAfter(song, findEventAtTick(song, event->tick), event);
 }
 
 }  // namespace duzidu

@@ -4,6 +4,7 @@
 #include "document/editBracket.h"
 #include "document/memoryGuard.h"
 #include "document/restructure.h"
+#include "model/smfFile.h"
 #include "model/song.h"
 #include "model/timing.h"
 #include "platform/viewHooks.h"
@@ -18,12 +19,9 @@ int32_t visibleBarCells = 0;
 
 namespace {
 
-// A MusicalTime holds 14 bits of bar.
-constexpr int32_t lastPossibleBar = (1 << 14) - 1;
-
 int32_t trackCount() { return currentSong.trackCount; }
 
-int32_t currentBar() { return int32_t(positionBar(tickToPosition(currentSong, currentTick))); }
+int32_t currentBar() { return int32_t(tickToPosition(currentSong, currentTick).bar); }
 
 void setCurrentTrack(int32_t track) {
   if (track == currentTrack) return;
@@ -146,8 +144,11 @@ void trackSliderTo(int32_t p) {
 
 void goToBarStart(int32_t bar) {
   if (bar < 0) bar = 0;
-  if (bar > lastPossibleBar) bar = lastPossibleBar;
-  goToTick(positionToTick(currentSong, packPosition(uint32_t(bar), 0, 0)));
+  uint32_t tick = positionToTick(currentSong, {uint32_t(bar), 0, 0});
+  // No further than the bar of the last tick a song can hold.
+  if (tick > lastSongTick)
+    tick = positionToTick(currentSong, {tickToPosition(currentSong, lastSongTick).bar, 0, 0});
+  goToTick(tick);
 }
 
 void trackListPreviousBar() {
@@ -166,7 +167,7 @@ void barPageRight() { goToBarStart(currentBar() + visibleBarCells); }
 
 void barSliderTo(int32_t p) {
   if (!currentSong.lastEvent || p <= 0) return;
-  int32_t lastBar = int32_t(positionBar(currentSong.lastEvent->position));
+  int32_t lastBar = int32_t(tickToPosition(currentSong, currentSong.lastEvent->tick).bar);
   goToBarStart(p - 1 < lastBar ? p - 1 : lastBar);
 }
 

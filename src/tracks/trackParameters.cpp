@@ -82,7 +82,6 @@ Change planValue(int32_t value, int32_t shown, Event* carrier, Event* created, A
 void copyTimes(Event* to, const Event* from) {
   to->tick = from->tick;
   to->timeMs = from->timeMs;
-  to->position = from->position;
 }
 
 bool stopsWalk(const Event* e, Rule rule) {

@@ -133,13 +133,11 @@ void rebuildTrackSummary() {
 
   // Without memory for both arrays the list shows no tracks rather than half a summary.
   summaries.reset(new (std::nothrow) TrackSummary[tracks]);
-  // The position of each track's latest event. The timing pass gave every event the position of
-  // its tick, and events on one tick share it, so its bar is the bar of that tick; reading it
-  // here spares a search of the time map per track.
-  std::unique_ptr<MusicalTime[]> lastPosition(new (std::nothrow) MusicalTime[tracks]());
-  int32_t bars = song.lastEvent ? int32_t(positionBar(song.lastEvent->position)) + 1 : 1;
+  // The bar of each track's latest event.
+  std::unique_ptr<uint32_t[]> lastBar(new (std::nothrow) uint32_t[tracks]());
+  int32_t bars = song.lastEvent ? int32_t(tickToPosition(song, song.lastEvent->tick).bar) + 1 : 1;
   grid = static_cast<uint32_t*>(std::calloc(size_t(bars) * size_t(tracks), sizeof(uint32_t)));
-  if (!summaries || !lastPosition || !grid) {
+  if (!summaries || !lastBar || !grid) {
     freeTrackSummary();
     return;
   }
@@ -148,21 +146,28 @@ void rebuildTrackSummary() {
   const TrackSummary empty = emptyTrackSummary();
   for (int32_t t = 0; t < tracks; t++) summaries[t] = empty;
 
+  // Bars change seldom from one event to the next: the time map is asked once per bar.
+  BarSpan span{0, 0};
+  uint32_t spanFrom = 0;
   for (Event* e = song.firstEvent; e; e = e->next) {
     int32_t t = e->track;
     if (t < 0 || t >= tracks) continue;  // not a track of this song: nothing to show it in
     TrackSummary& s = summaries[t];
-    lastPosition[t] = e->position;
+    if (e->tick < spanFrom || e->tick >= span.end) {
+      span = barSpanAt(song, e->tick);
+      spanFrom = e->tick;
+    }
+    uint32_t bar = span.bar;
+    lastBar[t] = bar;
     if (e->status == statusMeta) {
       takeMeta(s, e);
     } else if (e->status < 0xF0 && !s.hasNotes) {
       takeChannelMessage(s, e);
     }
-    uint32_t bar = positionBar(e->position);
     if (bar >= uint32_t(bars)) bar = bars - 1;  // an unsorted list must not write past the grid
     grid[size_t(bar) * size_t(tracks) + size_t(t)] |= barClass(e->status);
   }
-  for (int32_t t = 0; t < tracks; t++) summaries[t].lastBar = int32_t(positionBar(lastPosition[t]));
+  for (int32_t t = 0; t < tracks; t++) summaries[t].lastBar = int32_t(lastBar[t]);
 }
 
 const TrackSummary* trackSummary(int track) {

@@ -15,6 +15,7 @@
 #include "events/displayText.h"
 #include "events/eventText.h"
 #include "model/positionText.h"
+#include "model/timing.h"
 #include "ui/listCell.h"
 #include "ui/textRun.h"
 
@@ -52,7 +53,7 @@ namespace {
 
 // A row's five cell texts as bytes; the parameters may hold a text event's own bytes.
 struct RowText {
-  char time[48];
+  char time[2 + positionTextSize + timeTextSize];
   char track[16];
   char channel[8];
   char name[eventNameSize];
@@ -62,7 +63,8 @@ struct RowText {
 
 void formatRow(const Event& event, RowText& row) {
   char position[positionTextSize], time[timeTextSize];
-  std::snprintf(row.time, sizeof row.time, " %s %s", formatPosition(event.position, position),
+  std::snprintf(row.time, sizeof row.time, " %s %s",
+                formatPosition(tickToPosition(currentSong, event.tick), position),
                 formatTime(event.timeMs, time));
   std::snprintf(row.track, sizeof row.track, " %d", event.track);
   if (event.status < 0xF0)

@@ -26,7 +26,7 @@ namespace duzidu {
 namespace {
 
 int32_t lastEventBar() {
-  return currentSong.lastEvent ? int32_t(positionBar(currentSong.lastEvent->position)) : 0;
+  return currentSong.lastEvent ? int32_t(tickToPosition(currentSong, currentSong.lastEvent->tick).bar) : 0;
 }
 
 const QKeySequence altM(Qt::ALT | Qt::Key_M);
@@ -230,7 +230,7 @@ void TrackListView::updateScrollBars() {
 
 int32_t TrackListView::currentBar() {
   if (!barKnown_ || barTick_ != currentTick) {
-    bar_ = int32_t(positionBar(tickToPosition(currentSong, currentTick)));
+    bar_ = int32_t(tickToPosition(currentSong, currentTick).bar);
     barTick_ = currentTick;
     barKnown_ = true;
   }

@@ -120,10 +120,30 @@ TEST_F(ControlLineFieldsTest, TextThatIsNoValueOfItsFieldMovesNothingAndIsRefuse
   EXPECT_EQ(controlLineFieldRefusal(ControlLineField::Tempo, shown.tempo), "");
 }
 
-TEST(TempoText, CopesWithASongWithoutDivision) {
-  Song song;
-  song.division = 0;
-  EXPECT_EQ(tempoText(song, nullptr), "120");
+// The tempo showed whole beats per minute of a truncated tempo: 117.6 bpm showed as 117.
+TEST(TempoText, ShowsTheExactTempoWithOneDecimal) {
+  struct Case {
+    int tempo;  // microseconds per quarter note
+    const char* text;
+  } cases[] = {
+      {510204, "117.6"}, {500000, "120"},  {499999, "120"}, {1000000, "60"},
+      {0xFFFFFF, "3.6"}, {1, "60000000"}, {0, "60000000"},  // 0 runs as 1
+  };
+  for (const Case& c : cases) {
+    Song song;
+    song.division = 1024;
+    addEvent(song, 10, 0, statusMeta, {c.tempo >> 16, c.tempo >> 8 & 0xFF, c.tempo & 0xFF},
+             metaTempo);
+    test::readySong(song);
+    EXPECT_EQ(tempoText(song, 9), "120");
+    EXPECT_EQ(tempoText(song, 10), c.text) << c.tempo;
+  }
+  Song noDivision;
+  noDivision.division = 0;
+  EXPECT_EQ(tempoText(noDivision, 0), "120");
+  Song smpte;  // 25 frames of 40 ticks, a quarter note taken as half a second of them
+  smpte.division = static_cast<int16_t>(0xE728);
+  EXPECT_EQ(tempoText(smpte, 0), "120");
 }
 
 }  // namespace

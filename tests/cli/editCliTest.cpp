@@ -205,7 +205,7 @@ TEST_F(EditCli, WrongWordsAndRefusalsWriteNothing) {
       {{"paste-from", "missing.mid"}, 1, "Failed to load file."},
       {{"transpose", "5", "--clop"}, 2, "unexpected word after transpose: --clop"},
       {{"--tracks", "1,7", "delete"}, 2, "--tracks: a track must lie in 0..2"},
-      {{"--from", "1:40:0", "delete"}, 2, "--from: not a position"},
+      {{"--from", "99999999:1:0", "delete"}, 2, "--from: not a position"},  // past tick 2^31
       {{"--current-track", "3", "delete"}, 2, "--current-track must lie in 0..2"},
       {{"--bogus", "delete"}, 2, "unknown option --bogus"},
       {{}, 2, "no OPERATION given"},

@@ -54,6 +54,8 @@ TEST_F(EventCli, FieldsTypedOnTheCommandLine) {
       // The lenient forms stay: a sharp note name, blanks around numbers, bar and beat 0.
       {{"event", "1", "Note On", "C#4", " 90 "}, "1 0 0 1:01:0000 90 00 255A\n"},
       {{"event", "2", "Note Off", "--position", "0:0:48"}, "1 48 250 1:01:0048 80 00 3C00\n"},
+      // Bars past 16384 once wrapped: this landed in bar 1695.
+      {{"event", "2", "Note Off", "--position", "99999:1:0"}, " 99999:01:0000 80 00 3C00\n"},
       // An operation name ends the parameter words.
       {{"event", "1", "Patch", "event", "2", "Note Off", "E 6"}, "1 96 500 1:02:0000 80 00 4000\n"},
   };

@@ -4,6 +4,7 @@
 #include "app/commands.h"
 #include "document/document.h"
 #include "document/editBracket.h"
+#include "model/smfFile.h"
 #include "model/timing.h"
 #include "playback/transport.h"
 #include "support/byteBuilder.h"
@@ -190,10 +191,14 @@ TEST_F(AppState, BarNavigationGoesToBarStarts) {
   EXPECT_EQ(currentTick, 100u);
   EXPECT_TRUE(hooks.calls.empty());
 
-  // Next bar from the last bar a position can hold went back to the song's start.
+  // Next bar from bar 16384 went back to the song's start; from the last bar a song can hold
+  // there is no next bar.
   goToTick(384u * 16383 + 5);
   dispatchCommand(cmdNextBar);
-  EXPECT_EQ(currentTick, 384u * 16383 + 5);
+  EXPECT_EQ(currentTick, 384u * 16384);
+  goToTick(lastSongTick);
+  dispatchCommand(cmdNextBar);
+  EXPECT_EQ(currentTick, lastSongTick);
 }
 
 TEST_F(AppState, BookmarkRemembersThePosition) {

@@ -60,7 +60,6 @@ TEST_F(Restructure, TempoTurnedIntoTextRetimesLaterEvents) {
   Event* text = newEvent(1);
   text->tick = 0;
   text->timeMs = 0;
-  text->position = 0;
   text->track = 0;
   text->status = statusMeta;
   text->metaType = 0x01;
@@ -136,7 +135,6 @@ TEST_F(Restructure, InsertedTimingEventIsSortedAndRetimes) {
   Event* tempo = newEvent(3);
   tempo->tick = 0;
   tempo->timeMs = 0;
-  tempo->position = 0;
   tempo->track = 0;
   tempo->status = statusMeta;
   tempo->metaType = metaTempo;

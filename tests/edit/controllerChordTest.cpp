@@ -55,7 +55,6 @@ TEST_F(ControllerChordTest, NotePitchPatternAddsRowsBeforeEachNote) {
                                                 "1 0 93 00 3C 64", "1 0 93 00 3D 00",
                                                 "1 96 B3 00 0A 1F", "1 96 B3 00 07 1E",
                                                 "1 96 93 00 3D 64"}));
-  EXPECT_EQ(currentSong.eventIndex[4]->position, currentSong.eventIndex[6]->position);
   EXPECT_EQ(currentSong.eventIndex[4]->timeMs, currentSong.eventIndex[6]->timeMs);
   EXPECT_TRUE(indexIsCurrent());
 }

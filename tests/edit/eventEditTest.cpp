@@ -118,7 +118,7 @@ TEST_F(EventDialogOk, TimeFromTheRealTimeOrThePositionField) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->tick, 96u);
   EXPECT_EQ(again->timeMs, 500u);
-  EXPECT_EQ(again->position, packPosition(0, 1, 0));
+  EXPECT_EQ(tickToPosition(currentSong, again->tick), (MusicalTime{0, 1, 0}));
 }
 
 // Fault: the channel kept its low four bits, so 0 gave channel 16, 17 channel 1 and 99 channel 3.

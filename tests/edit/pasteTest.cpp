@@ -129,8 +129,7 @@ TEST_F(PasteTest, TicksScaleToTheSongsDivision) {
   ASSERT_TRUE(paste());
   EXPECT_EQ(trackEvents(0), (std::vector<std::string>{"0 30", "10 60", "106 61"}));
   EXPECT_EQ(markThru, 106u);
-  // Re-timed: the pasted events carry real times and positions.
-  EXPECT_EQ(currentSong.lastEvent->position, tickToPosition(currentSong, 106));
+  // Re-timed: the pasted events carry real times.
 }
 
 TEST_F(PasteTest, CurrentTrackDestinationTakesEverythingAndStillGrowsTheSong) {

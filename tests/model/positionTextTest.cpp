@@ -16,14 +16,15 @@ TEST(PositionText, FormatPosition) {
     const char* text;
   };
   const Case cases[] = {
-      {0, "   1:01:0000"},
-      {packPosition(2, 3, 45), "   3:04:0045"},
-      {packPosition(9999, 0, 0), "10000:01:0000"},   // wider than 4, not cut
-      {packPosition(16383, 31, 8191), "16384:32:8191"},  // the widest there is
+      {{}, "   1:01:0000"},
+      {{2, 3, 45}, "   3:04:0045"},
+      {{9999, 0, 0}, "10000:01:0000"},  // wider than 4, not cut
+      {{0, 0, 9600}, "   1:01:9600"},   // a tick past 13 bits is not cut either
+      {{UINT32_MAX, UINT32_MAX, UINT32_MAX}, "4294967296:4294967296:4294967295"},
   };
   for (const Case& c : cases) {
     char buffer[positionTextSize];
-    EXPECT_STREQ(formatPosition(c.position, buffer), c.text) << c.position;
+    EXPECT_STREQ(formatPosition(c.position, buffer), c.text);
   }
 }
 
@@ -90,17 +91,17 @@ TEST(PositionText, ParsePosition) {
   };
   const Case cases[] = {
       {"   1:01:0000", 0},
-      {"5", packPosition(0, 0, 5)},
-      {"2:5", packPosition(0, 1, 5)},
-      {"3:2:5", packPosition(2, 1, 5)},
-      {"0:0:7", packPosition(0, 0, 7)},  // bar and beat 0 are taken as 1
-      {"1:1:7", packPosition(0, 0, 7)},
-      {"1:1:9000", packPosition(0, 0, 9000 & 0x1FFF)},
-      {"1:40:0", packPosition(0, 39 & 0x1F, 0)},
-      {"2: 5:3", packPosition(0, 1, 5)},  // a blank after a separator ends the form
+      {"5", MusicalTime{0, 0, 5}},
+      {"2:5", MusicalTime{0, 1, 5}},
+      {"3:2:5", MusicalTime{2, 1, 5}},
+      {"0:0:7", MusicalTime{0, 0, 7}},  // bar and beat 0 are taken as 1
+      {"1:1:7", MusicalTime{0, 0, 7}},
+      {"1:1:9000", MusicalTime{0, 0, 9000}},
+      {"1:40:0", MusicalTime{0, 39, 0}},
+      {"2: 5:3", MusicalTime{0, 1, 5}},  // a blank after a separator ends the form
       {"", 0},
       {"bar", 0},
-      {"7x:3", packPosition(0, 0, 7)},
+      {"7x:3", MusicalTime{0, 0, 7}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parsePosition(c.text), c.position) << '"' << c.text << '"';
@@ -160,8 +161,9 @@ TEST(PositionText, ParsePair) {
 }
 
 TEST(PositionText, FormattedTextsReadBack) {
-  for (MusicalTime p : {packPosition(0, 0, 0), packPosition(0, 0, 1), packPosition(12, 3, 100),
-                        packPosition(16383, 31, 8191)}) {
+  for (MusicalTime p : {MusicalTime{0, 0, 0}, MusicalTime{0, 0, 1}, MusicalTime{12, 3, 100},
+                        MusicalTime{16383, 31, 8191}, MusicalTime{99998, 254, 131067},
+                        MusicalTime{INT32_MAX, 0, 0}}) {
     char buffer[positionTextSize];
     EXPECT_EQ(parsePosition(formatPosition(p, buffer)), p) << buffer;
   }

@@ -5,6 +5,7 @@
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/editBracket.h"
+#include "model/smfFile.h"
 #include "model/timing.h"
 #include "tracks/trackFixture.h"
 #include "tracks/trackListCommands.h"
@@ -25,7 +26,7 @@ class TrackListCommandsTest : public TrackFixture {
     return out;
   }
   uint32_t barOfCurrentTick() const {
-    return positionBar(tickToPosition(currentSong, currentTick));
+    return tickToPosition(currentSong, currentTick).bar;
   }
 };
 
@@ -188,12 +189,14 @@ TEST_F(TrackListCommandsTest, BarMovesGoToTheStartOfABar) {
   EXPECT_EQ(currentTrack, track);
 }
 
-TEST_F(TrackListCommandsTest, NextBarStopsAtTheLastBarAPositionHolds) {
+TEST_F(TrackListCommandsTest, NextBarStopsAtTheLastBarASongHolds) {
   note(0, 1, 60);
   ready();
-  goToBarStart(20000);
+  goToBarStart(20000);  // once held at bar 16384, the last a position could name
+  EXPECT_EQ(barOfCurrentTick(), 20000u);
+  goToBarStart(INT32_MAX);
   uint32_t farthest = currentTick;
-  EXPECT_EQ(barOfCurrentTick(), 16383u);
+  EXPECT_EQ(barOfCurrentTick(), tickToPosition(currentSong, lastSongTick).bar);
   trackListNextBar();
   EXPECT_EQ(currentTick, farthest);
 }
