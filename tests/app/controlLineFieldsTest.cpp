@@ -88,8 +88,7 @@ TEST_F(ControlLineFieldsTest, TextThatIsNoValueOfItsFieldMovesNothingAndIsRefuse
     EXPECT_EQ(currentTick, before) << typed;
   }
   const std::string position =
-      "Position must be BAR:BEAT:TICK with the beat and tick within the song's bar and beat (bar "
-      "up to 16384).";
+      "Position must be BAR:BEAT:TICK with the beat and tick within the song's bar and beat.";
   const std::string time =
       "Time must be a time such as 00:01:30.250 (minutes and seconds below 60).";
   const std::string tempo =

@@ -68,8 +68,8 @@ TEST_F(TrackOperationsTest, CloneIntoANewTrackCopiesEveryEventBehindItsSource) {
 // Fault: the tracks a clone, split or merge made ended at their last event, cutting off the rest
 // the source tracks held.
 TEST_F(TrackOperationsTest, ClonedSplitAndMergedTracksKeepTheirSourcesEnds) {
-  note(0, 1, 60, 100, 0);
-  note(10, 1, 62, 100, 1);
+  note(0, 1, 60, 0);
+  note(10, 1, 62, 1);
   note(0, 2, 64);
   tracks(3);
   ready();
