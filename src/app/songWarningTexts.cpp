@@ -23,8 +23,8 @@ constexpr const char* texts[] = {
     "A time signature event does not have the 4 data bytes it needs",
     "The file holds more than 32767 tracks; those beyond were not read",
     "A track ends early, cut off or damaged; the events before the flaw were kept",
-    "A gap between events is longer than a MIDI file can hold: the song cannot be saved until "
-    "it is shortened",
+    ("A gap between events is longer than a MIDI file can hold: the song cannot be saved until "
+     "it is shortened"),
 };
 static_assert(std::size(texts) == songWarningCount, "one text per warning bit");
 

@@ -130,6 +130,9 @@ TEST_F(PanelsTest, HeaderPanelListsTheFileProblemsInPlainWords) {
                               .track(ev({0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x00}))
                               .track(ev({0x00, 0x3C, 0x64}))
                               .data());
+  // The second track stops at its flaw, which the program says once after the load.
+  ModalAnswers answers;
+  answers.then([](QWidget* box) { clickButton(box, "OK"); });
   start(broken);
   auto* problems = child<QLabel>(window().headerPanel(), "problems");
   EXPECT_TRUE(problems->text().contains("Running status used without a preceding status byte"))
@@ -155,6 +158,8 @@ TEST_F(PanelsTest, TheOpenHeaderPanelGrowsForTheProblemsOfANewFile) {
   trigger(cmdShowHeader);
   HeaderPanelWindow* panel = window().headerPanel();
   ASSERT_TRUE(panel->isVisible());
+  ModalAnswers answers;
+  answers.then([](QWidget* box) { clickButton(box, "OK"); });
   openNamedFile(broken);
   QCoreApplication::processEvents();
   auto* problems = child<QLabel>(panel, "problems");

@@ -228,7 +228,7 @@ TEST_F(TrackListWindowTest, TrackParametersRefuseAVolumeOutsideItsRangeAndStayOp
     auto* volume = dialog->findChild<QLineEdit*>("volume");
     volume->setText("500");
     QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
-    stayedOpen = dialog->isVisible() && volume->hasFocus() &&
+    stayedOpen = dialog->isVisible() && dialog->focusWidget() == volume &&
                  dialog->findChild<QLabel*>("refusal")->text() ==
                      "Volume must be a whole number from 0 to 127, or - for none.";
     volume->setText("90");
