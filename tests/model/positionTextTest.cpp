@@ -90,7 +90,7 @@ TEST(PositionText, ParsePosition) {
     MusicalTime position;
   };
   const Case cases[] = {
-      {"   1:01:0000", 0},
+      {"   1:01:0000", MusicalTime{}},
       {"5", MusicalTime{0, 0, 5}},
       {"2:5", MusicalTime{0, 1, 5}},
       {"3:2:5", MusicalTime{2, 1, 5}},
@@ -99,8 +99,8 @@ TEST(PositionText, ParsePosition) {
       {"1:1:9000", MusicalTime{0, 0, 9000}},
       {"1:40:0", MusicalTime{0, 39, 0}},
       {"2: 5:3", MusicalTime{0, 1, 5}},  // a blank after a separator ends the form
-      {"", 0},
-      {"bar", 0},
+      {"", MusicalTime{}},
+      {"bar", MusicalTime{}},
       {"7x:3", MusicalTime{0, 0, 7}},
   };
   for (const Case& c : cases) {
