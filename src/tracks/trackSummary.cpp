@@ -1,5 +1,6 @@
 #include "tracks/trackSummary.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -118,6 +119,13 @@ void freeTrackSummary() {
   gridBars = 0;
 }
 
+namespace {
+
+// A quarter of a gigabyte of cells.
+constexpr int64_t maxGridCells = int64_t(1) << 26;
+
+}  // namespace
+
 void rebuildTrackSummary() {
   if (!stale) return;
   // Only a built summary can go out of date, so the first build starts following the edits.
@@ -135,14 +143,17 @@ void rebuildTrackSummary() {
   summaries.reset(new (std::nothrow) TrackSummary[tracks]);
   // The bar of each track's latest event.
   std::unique_ptr<uint32_t[]> lastBar(new (std::nothrow) uint32_t[tracks]());
-  int32_t bars = song.lastEvent ? int32_t(tickToPosition(song, song.lastEvent->tick).bar) + 1 : 1;
+  int64_t bars = song.lastEvent ? int64_t(tickToPosition(song, song.lastEvent->tick).bar) + 1 : 1;
+  // Positions reach 2^31 bars: a song whose events lie that far apart gets a grid of bounded
+  // size, its last column holding every bar beyond.
+  bars = std::min<int64_t>(bars, std::max<int64_t>(1, maxGridCells / tracks));
   grid = static_cast<uint32_t*>(std::calloc(size_t(bars) * size_t(tracks), sizeof(uint32_t)));
   if (!summaries || !lastBar || !grid) {
     freeTrackSummary();
     return;
   }
   summaryCount = tracks;
-  gridBars = bars;
+  gridBars = int32_t(bars);
   const TrackSummary empty = emptyTrackSummary();
   for (int32_t t = 0; t < tracks; t++) summaries[t] = empty;
 
