@@ -64,10 +64,20 @@ JackServer::JackServer(int periodFrames, int sampleRate)
   }
 }
 
+// SIGTERM first: a server killed outright leaves its entry in the machine's JACK registry, and
+// after a few such entries no server starts at all, the user's own included.
 void JackServer::kill() {
   if (pid_ == 0) return;
-  ::kill(pid_, SIGKILL);
-  waitpid(pid_, nullptr, 0);
+  ::kill(pid_, SIGTERM);
+  bool ended = false;
+  for (int i = 0; i < 200 && !ended; ++i) {
+    ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!ended) {
+    ::kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
   pid_ = 0;
   running_ = false;
 }
@@ -75,14 +85,7 @@ void JackServer::kill() {
 JackServer::~JackServer() {
   unsetenv("JACK_DEFAULT_SERVER");
   unsetenv("JACK_NO_START_SERVER");
-  if (pid_ == 0) return;
-  ::kill(pid_, SIGTERM);
-  for (int i = 0; i < 200; ++i) {
-    if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ::kill(pid_, SIGKILL);
-  waitpid(pid_, nullptr, 0);
+  kill();
 }
 
 }  // namespace duzidu::test

@@ -20,7 +20,7 @@ class JackServer {
 
   // true once the server answers.
   bool running() const { return running_; }
-  // Ends the server at once with SIGKILL, as a crash would (the destructor then has nothing to do).
+  // Stops the server under its clients (the destructor then has nothing to do).
   void kill();
   const std::string& name() const { return name_; }
   int periodFrames() const { return periodFrames_; }
