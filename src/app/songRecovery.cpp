@@ -134,7 +134,7 @@ int autosaveSeconds() {
 
 std::string recoveryFolder() {
   std::string state = environment("XDG_STATE_HOME");
-  // The base directory specification ignores a relative path.
+  // XDG rules: a relative XDG_STATE_HOME is ignored.
   if (!state.empty() && state[0] == '/') return state + "/duzidu";
   std::string home = environment("HOME");
   return home.empty() ? std::string() : home + "/.local/state/duzidu";
