@@ -263,15 +263,18 @@ TEST_F(PlayAlsa, SigintDuringAPauseStopsWithTheResets) {
   checkSigintDuringPause(receiver, {"play", song, "--api", "alsa", "--port", port}, 0);
 }
 
+// A song of one note, for the tests of the tool's own refusals and its external player.
+bool writeOneNoteSong(const std::string& path) {
+  Song s;
+  addEvent(s, 0, 0, 0x90, {60, 100});
+  test::readySong(s);
+  return saveSongFile(path, s);
+}
+
 TEST(PlayCli, ThroughAPlayerWaitsForItsEndAndSigtermEndsIt) {
   test::TempDir dir;
   std::string song = dir.path("s.mid");
-  {
-    Song s;
-    addEvent(s, 0, 0, 0x90, {60, 100});
-    test::readySong(s);
-    ASSERT_TRUE(saveSongFile(song, s));
-  }
+  ASSERT_TRUE(writeOneNoteSong(song));
   // The temporary file comes last: sh takes it as $0.
   test::CliResult r = runCli(cli, {"play", song, "--player", "/bin/sh", "--player-args",
                                    "-c 'test -s \"$0\"'"});
@@ -298,12 +301,7 @@ TEST(PlayCli, ThroughAPlayerWaitsForItsEndAndSigtermEndsIt) {
 TEST(PlayCli, APlayerThatFailsOrCannotStartFailsThePlay) {
   test::TempDir dir;
   std::string song = dir.path("s.mid");
-  {
-    Song s;
-    addEvent(s, 0, 0, 0x90, {60, 100});
-    test::readySong(s);
-    ASSERT_TRUE(saveSongFile(song, s));
-  }
+  ASSERT_TRUE(writeOneNoteSong(song));
   test::CliResult r = runCli(cli, {"play", song, "--player", "/bin/false"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("ended with status 1"), std::string::npos) << r.err;
@@ -320,12 +318,7 @@ TEST(PlayCli, WithoutPortOrPlayerItSaysSoAndFails) {
   if (std::filesystem::exists("/dev/snd/seq")) GTEST_SKIP() << "this machine has a sequencer";
   test::TempDir dir;
   std::string song = dir.path("s.mid");
-  {
-    Song s;
-    addEvent(s, 0, 0, 0x90, {60, 100});
-    test::readySong(s);
-    ASSERT_TRUE(saveSongFile(song, s));
-  }
+  ASSERT_TRUE(writeOneNoteSong(song));
   setenv("JACK_DEFAULT_SERVER", "duzidu-test-no-such-server", 1);
   test::CliResult r = runCli(cli, {"play", song});
   unsetenv("JACK_DEFAULT_SERVER");
