@@ -286,9 +286,19 @@ void flushWhenDue(MessageBatch& batch) {
     batch.count = 0;
 }
 
+// The longest time ahead of its due time that any output wants a message.
+uint32_t longestLead() {
+  uint32_t longest = 0;
+  for (int port = 0; port < portCount; ++port)
+    longest = std::max(longest, rtmidi().lead(outputPorts[static_cast<size_t>(port)].appInstance));
+  return longest;
+}
+
 void playTimed(uint32_t startMs, MessageBatch& batch) {
   setTimeCritical(true);
-  clockBase = midiClock() + 1;
+  // The song starts one lead from now, so its first messages reach an output as early as the
+  // rest and land on their frames, not at the next period's start behind the others.
+  clockBase = midiClock() + 1 + longestLead();
   Event* event = playCursor;
   while (event) {
     if (!playing) return;

@@ -195,6 +195,7 @@ TEST_F(PlaybackThread, AnOutputWithALeadGetsEachMessageThatEarlyWithItsDueTime) 
   setUpPorts(1);
   sim.leadMs = 20;
   addEvent(currentSong, 0, 1, 0xB0, {7, 100});
+  addEvent(currentSong, 50, 1, 0x90, {62, 1});
   addEvent(currentSong, 100, 1, 0x90, {60, 1});
   addEvent(currentSong, 110, 1, 0xF0, {0x01, 0xF7});
   addEvent(currentSong, 500, 1, 0x80, {60, 0});
@@ -202,10 +203,11 @@ TEST_F(PlaybackThread, AnOutputWithALeadGetsEachMessageThatEarlyWithItsDueTime) 
   std::vector<std::pair<uint32_t, uint32_t>> clockAndDue;
   for (const auto& sent : sim.sent())
     if (!isReset(sent)) clockAndDue.push_back({sent.clock, sent.due});
-  // The chase at once (due 0); the timed phase starts at clock 10, so tick 100 is due at 61 and
-  // goes 1 ms before its send time, as every message does.
+  // The chase at once (due 0). The timed phase starts at clock 10 and puts the song's start one
+  // lead later, at 31: a note at the start point was due at once and landed a period behind the
+  // notes after it. Each message goes one lead and 1 ms before its due time.
   EXPECT_EQ(clockAndDue, (std::vector<std::pair<uint32_t, uint32_t>>{
-                             {10, 0}, {40, 61}, {50, 71}, {440, 461}}));
+                             {10, 0}, {10, 31}, {60, 81}, {70, 91}, {460, 481}}));
 }
 
 // Killing the JACK server left the playback thread sending into nothing at full speed, and only
