@@ -21,11 +21,8 @@
 
 #include "model/song.h"
 #include "model/timing.h"
-#include "playback/midiOutput.h"
-#include "playback/playbackEngines.h"
-#include "playback/playbackThread.h"
-#include "playback/systemRtmidi.h"
-#include "playback/transport.h"
+#include "playback/player.h"
+#include "playback/systemOutputs.h"
 #include "support/byteBuilder.h"
 #include "support/jackReceiver.h"
 #include "support/jackServer.h"
@@ -59,41 +56,45 @@ double percentile(std::vector<double> values, double p) {
   return values[at];
 }
 
-// The JACK server, receiver and output for one benchmark; null midi when there is no jackd.
+// The JACK server, receiver and output for one benchmark; `ready` false when there is no jackd.
 struct JackRig {
   test::JackServer server;
   test::JackReceiver receiver;
-  std::unique_ptr<SystemRtmidi> midi;
+  SteadyPlaybackClock clock;
+  Player& player = programPlayer();
+  bool ready = false;
   explicit JackRig(benchmark::State& state) {
     if (!server.running() || !receiver.open("bench-receiver")) {
       state.SkipWithError("no JACK server");
       return;
     }
-    midi = makeSystemRtmidi(MidiApi::Jack, "");
-    setRtmidi(midi.get());
-    rtmidiReady = initMidiOutput() == rtmidiOk && portCount > 0;
-    setPlaybackEngine(&systemPlaybackEngine());
+    player.startOutput(systemOutputs(MidiApi::Jack, ""), &clock);
+    player.setEngine(&player.systemEngine());
+    ready = true;
+  }
+  size_t queued() const {
+    size_t count = 0;
+    for (const OutputPort& port : player.output.outputPorts) count += port.out->queued();
+    return count;
   }
   // Plays from `startTick` to the end and waits until the output has delivered everything.
   void play(uint32_t startTick) {
-    startPlayback(startTick);
-    while (playing) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    waitForPlaybackThread();
-    while (midi->queued() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    player.start(currentSong, startTick);
+    while (player.playing) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    player.waitForThread();
+    while (queued() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
   ~JackRig() {
-    if (rtmidiReady) shutdownMidiOutput();
-    rtmidiReady = false;
-    setPlaybackEngine(nullptr);
-    setRtmidi(nullptr);
+    player.stopOutput();
+    player.setEngine(nullptr);
     clearSong(currentSong);
   }
 };
 
 void playbackAccuracy(benchmark::State& state) {
   JackRig rig(state);
-  if (!rig.midi) return;
+  if (!rig.ready) return;
   makeSong();
   std::vector<uint32_t> due;
   std::vector<std::vector<uint8_t>> expected;
@@ -122,9 +123,9 @@ void playbackAccuracy(benchmark::State& state) {
       for (size_t i = 0; i < due.size(); ++i)
         if (got[first + i].bytes != expected[i]) ++misplaced;
       double originUs = static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                                rig.midi->clockOrigin().time_since_epoch())
+                                                rig.clock.origin().time_since_epoch())
                                                 .count());
-      double timedStartMs = originUs / 1000.0 + (clockBase - 1);
+      double timedStartMs = originUs / 1000.0 + (rig.player.clockBase - 1);
       for (size_t i = 0; i < due.size(); ++i) {
         double arrivalMs = static_cast<double>(got[first + i].micros) / 1000.0;
         wallErrors.push_back(std::fabs(arrivalMs - (timedStartMs + due[i])));
@@ -132,7 +133,8 @@ void playbackAccuracy(benchmark::State& state) {
         double frames = static_cast<double>(got[first + i].frame - got[first + i - 1].frame);
         intervalErrors.push_back(std::fabs(frames / framesPerMs - (due[i] - due[i - 1])));
       }
-      cpuShare += static_cast<double>(playbackCpuMicros) / 1000.0 / (due.back() - due.front());
+      cpuShare +=
+          static_cast<double>(rig.player.playbackCpuMicros) / 1000.0 / (due.back() - due.front());
     }
   }
   state.counters["plays"] = plays;
@@ -159,7 +161,7 @@ BENCHMARK(playbackAccuracy)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTim
 
 void chaseDelivery(benchmark::State& state) {
   JackRig rig(state);
-  if (!rig.midi) return;
+  if (!rig.ready) return;
   // 10,000 chase messages on 16 channels: controllers 0-119 over and over, programs, bends,
   // pressure, and RPN entries (which are never folded).
   clearSong(currentSong);

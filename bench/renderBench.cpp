@@ -97,8 +97,8 @@ void renderToWav(benchmark::State& state) {
   for (auto _ : state) {
     BuiltinSynth synth;
     WavWriter wav;
-    if (!synth.openOffline(font, rate) || !wav.open(out, rate) || !renderSong(synth, wav, 0, rate) ||
-        !wav.finish()) {
+    if (!synth.openOffline(font, rate) || !wav.open(out, rate) ||
+        !renderSong(programPlayer(), currentSong, synth, wav, 0, rate) || !wav.finish()) {
       state.SkipWithError("render failed");
       break;
     }

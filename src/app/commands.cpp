@@ -11,7 +11,7 @@
 #include "edit/velocityScale.h"
 #include "model/smfFile.h"
 #include "platform/viewHooks.h"
-#include "playback/transport.h"
+#include "playback/player.h"
 
 namespace duzidu {
 
@@ -43,12 +43,13 @@ void setBookmark() { bookmark = tickToPosition(currentSong, currentTick); }
 void goToBookmark() { goToTick(positionToTick(currentSong, bookmark)); }
 
 void externalPlayerSettings() {
-  if (playing || resumePending || endReached) return;
-  extSettingsOpen = true;
+  Player& player = programPlayer();
+  if (player.playing || player.resumePending || player.endReached) return;
+  player.extSettingsOpen = true;
   viewHooks().setControlEnabled(controlPlay, false);
   viewHooks().runDialog(dialogExternalPlayer);
-  extSettingsOpen = false;
-  if (rtmidiReady || useExtPlayer) viewHooks().setControlEnabled(controlPlay, true);
+  player.extSettingsOpen = false;
+  if (player.rtmidiReady || player.useExtPlayer) viewHooks().setControlEnabled(controlPlay, true);
 }
 
 namespace {

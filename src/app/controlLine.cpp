@@ -4,68 +4,58 @@
 #include "document/appState.h"
 #include "model/positionText.h"
 #include "platform/viewHooks.h"
-#include "playback/externalPlayer.h"
-#include "playback/rtmidi.h"
-#include "playback/transport.h"
+#include "playback/player.h"
 
 namespace duzidu {
 
 namespace {
 
 // A cursor move of the Control Line's own, which must not restart playback under Follow.
-void followPlayCursor() {
-  followJump = true;
-  if (Event* cursor = playCursor) goToEvent(cursor->index);
-  followJump = false;
+void followPlayCursor(Player& player) {
+  player.followJump = true;
+  if (const Event* cursor = player.playCursor) goToEvent(cursor->index);
+  player.followJump = false;
 }
 
 }  // namespace
 
 const char* playUnavailableHint() {
-  if (useExtPlayer || rtmidiReady) return "";
+  if (programPlayer().useExtPlayer || programPlayer().rtmidiReady) return "";
   return "No MIDI output: start a MIDI server or set up the built-in synthesizer";
 }
 
 void controlLinePlay() {
+  Player& player = programPlayer();
   // A server that went away may be back: its ports are found again.
-  if (!useExtPlayer && rtmidiReady && rtmidi().lostSource(nullptr) != 0) restartMidiOutput();
-  if (currentSong.eventCount == 0 || !(useExtPlayer || rtmidiReady)) return;
-  if (playing) stopPlayback();
-  startPlayback(currentTick);
+  if (!player.useExtPlayer && player.rtmidiReady && player.outputGone()) restartMidiOutput();
+  if (currentSong.eventCount == 0 || !(player.useExtPlayer || player.rtmidiReady)) return;
+  if (player.playing) player.stop();
+  player.start(currentSong, currentTick);
 }
 
-void controlLineStop() { stopPlayback(); }
+void controlLineStop() { programPlayer().stop(); }
 
 void controlLineGoTo() {
-  if (playing) followPlayCursor();
+  if (programPlayer().playing) followPlayCursor(programPlayer());
 }
 
 void controlLineTick() {
   ViewHooks& hooks = viewHooks();
-  if (reportLostOutput()) {
-    waitForPlaybackThread();
-    hooks.setControlEnabled(controlStop, false);
-    updatePlayerMenuItems();
-  }
-  if (useExtPlayer && playing) followExternalPlayer();
+  Player& player = programPlayer();
+  player.reportLostOutput();
+  if (player.useExtPlayer && player.playing) player.followExternalPlayer(currentSong);
   bool showPlayPosition = false;
-  if (!endReached && playing) {
+  if (!player.endReached && player.playing) {
     if (hooks.followChecked())
-      followPlayCursor();
+      followPlayCursor(player);
     else
       showPlayPosition = true;
   }
-  if (endReached) {
-    playing = false;
-    endReached = false;
-    waitForPlaybackThread();
-    hooks.setControlEnabled(controlStop, false);
-    updatePlayerMenuItems();
-  }
+  if (player.endReached) player.finishEnd();
   hooks.setControlEnabled(controlGoTo, showPlayPosition);
   hooks.setControlEnabled(controlPlayPosition, showPlayPosition);
   if (showPlayPosition) {
-    Event* cursor = playCursor;
+    const Event* cursor = player.playCursor;
     char text[positionTextSize];
     hooks.setPlayPosition(formatPosition(tickToPosition(currentSong, cursor ? cursor->tick : 0), text));
   }

@@ -11,7 +11,7 @@
 #include "model/smfFile.h"
 #include "model/song.h"
 #include "platform/viewHooks.h"
-#include "playback/transport.h"
+#include "playback/player.h"
 
 namespace duzidu {
 
@@ -20,7 +20,7 @@ namespace {
 // Every event goes, so the play cursor must not stay on one of them.
 void emptySong() {
   clearSong(currentSong);
-  playCursor = nullptr;
+  programPlayer().playCursor = nullptr;
 }
 
 // Where Open and Save As start: the open song's folder, else the folder chosen last.
@@ -33,9 +33,9 @@ std::string songStartFolder() {
 // A loaded song takes the current one's place: under its own name, unmodified, without undo
 // history, at its start and with nothing marked (marks are ticks of the song they were set in).
 void installSong(Song& loaded, const std::string& path) {
-  stopPlayback();  // not to be resumed: the new song starts at its beginning
+  programPlayer().stop();  // not to be resumed: the new song starts at its beginning
   pausePlaybackForChange();
-  playCursor = nullptr;
+  programPlayer().playCursor = nullptr;
   moveSong(currentSong, loaded);
   fileName = path;
   markFrom = markThru = 0;
@@ -146,7 +146,7 @@ bool querySave() {
 
 bool closeSong() {
   if (isSongBusy()) return false;
-  stopPlayback();
+  programPlayer().stop();
   if (!querySave()) return false;
   // Without room for an undo snapshot the song is discarded all the same: the user has decided.
   [[maybe_unused]] bool snapshot = beforeEdit();

@@ -1,65 +1,44 @@
 #include "app/settings.h"
 
-#include <memory>
-
 #include "document/undoClipboard.h"
 #include "edit/editSettings.h"
 #include "platform/profile.h"
 #include "platform/viewHooks.h"
-#include "playback/externalPlayer.h"
-#include "playback/midiOutput.h"
-#include "playback/playbackEngines.h"
-#include "playback/systemRtmidi.h"
-#include "playback/tempFile.h"
-#include "playback/transport.h"
+#include "playback/player.h"
+#include "playback/systemOutputs.h"
 
 namespace duzidu {
 
-std::string midiApiSetting;
-std::string firstPortSetting;
-
-namespace {
-
-std::unique_ptr<Rtmidi> systemMidi;
-
-}  // namespace
-
 bool loadSettings() {
-  initTempFilePath();
-  loadExternalPlayerSettings();
+  Player& player = programPlayer();
+  player.external.tempFile.initTempFilePath();
+  player.external.loadSettings(player.useExtPlayer);
   loadEditSettings();
   loadUndoSettings();
   Profile& store = profile();
-  store.read(profileAppEditor, "MidiApi", midiApiSetting);
-  store.read(profileAppEditor, "FirstPort", firstPortSetting);
+  store.read(profileAppEditor, "MidiApi", player.midiApiSetting);
+  store.read(profileAppEditor, "FirstPort", player.firstPortSetting);
   int follow = 0;
   if (readProfileInt(profileAppEditor, "Follow", follow)) viewHooks().setFollowChecked(follow != 0);
   return true;
 }
 
 void saveSettings() {
-  saveExternalPlayerSettings();
-  removeTempFile();
+  Player& player = programPlayer();
+  player.external.saveSettings(player.useExtPlayer);
+  player.external.tempFile.removeTempFile();
   saveEditSettings();
   saveUndoSettings();
   writeProfileInt(profileAppEditor, "Follow", viewHooks().followChecked() ? 1 : 0);
 }
 
 void startMidiOutput() {
-  setPlaybackEngine(&systemPlaybackEngine());
-  systemMidi = makeSystemRtmidi(chooseMidiApi(midiApiSetting), firstPortSetting);
-  setRtmidi(systemMidi.get());
-  rtmidiReady = initMidiOutput() == rtmidiOk && portCount > 0;
+  Player& player = programPlayer();
+  player.setEngine(&player.systemEngine());
+  player.startOutput(systemOutputs(chooseMidiApi(player.midiApiSetting), player.firstPortSetting));
 }
 
-void stopMidiOutput() {
-  stopPlayback();
-  waitForPlaybackThread();
-  if (rtmidiReady) shutdownMidiOutput();
-  rtmidiReady = false;
-  setRtmidi(nullptr);
-  systemMidi.reset();
-}
+void stopMidiOutput() { programPlayer().stopOutput(); }
 
 void restartMidiOutput() {
   stopMidiOutput();

@@ -2,26 +2,20 @@
 // and end, and the order in which the shut-down takes playback down.
 #pragma once
 
-#include <string>
-
 namespace duzidu {
 
-// "VEVODUDe"/"MidiApi": "jack" plays through JACK even where the ALSA sequencer exists.
-extern std::string midiApiSetting;
-// "VEVODUDe"/"FirstPort": a port whose name contains this text becomes port 1.
-extern std::string firstPortSetting;
-
 // Start-up, once the Control Line exists: the external player's settings ("ZQMIDI"), the
-// temporary file's path, the edit settings, the undo memory budget, MidiApi, FirstPort and the Follow check box. An
-// absent key keeps its default. Always true.
+// temporary file's path, the edit settings, the undo memory budget, the player's MidiApi and
+// FirstPort, and the Follow check box. An absent key keeps its default. Always true.
 bool loadSettings();
 // Shut-down, while the Control Line still exists: writes the external player's settings, deletes
 // the temporary file when one was written, writes the edit settings, the undo memory budget and
 // Follow.
 void saveSettings();
 
-// Start-up: sets up the MIDI output over the system's MIDI subsystem (as MidiApi and FirstPort
-// choose) and installs the real playback engines. rtmidiReady is set only when a port was found.
+// Start-up: sets up the program player's MIDI output over the system's outputs (as its MidiApi
+// and FirstPort settings choose) and installs its real engine. rtmidiReady is set only when a
+// port was found.
 void startMidiOutput();
 // Shut-down's first steps: stops playback and waits for it, then takes the MIDI output down.
 void stopMidiOutput();

@@ -12,20 +12,17 @@
 #include <vector>
 
 #include "app/controlLine.h"
+#include "app/playerViews.h"
 #include "cli/cliCommand.h"
 #include "cli/editCommand.h"
 #include "cli/nothingToPlay.h"
 #include "model/smfFile.h"
 #include "model/song.h"
 #include "platform/viewHooks.h"
-#include "playback/externalPlayer.h"
 #include "playback/midiApiProbe.h"
-#include "playback/midiOutput.h"
-#include "playback/playbackEngines.h"
+#include "playback/player.h"
 #include "playback/synthOutput.h"
-#include "playback/systemRtmidi.h"
-#include "playback/tempFile.h"
-#include "playback/transport.h"
+#include "playback/systemOutputs.h"
 
 namespace duzidu::cli {
 
@@ -93,11 +90,12 @@ int runPorts(const std::vector<std::string>& args) {
     else
       return usageError("ports", "unexpected " + args[i]);
   }
-  std::unique_ptr<SystemRtmidi> midi = makeSystemRtmidi(findMidiApi(api), "");
+  OutputChoice choice = systemOutputs(findMidiApi(api), "");
   bool synthListed = false;
-  for (size_t i = 0; i < midi->outputCount(); ++i) {
-    std::printf("%zu %s\n", i + 1, midi->output(i).name().c_str());
-    synthListed = synthListed || midi->output(i).name() == builtinSynthName;
+  for (size_t i = 0; i < choice.outputs.size(); ++i) {
+    std::string name = choice.outputs[i]->name();
+    std::printf("%zu %s\n", i + 1, name.c_str());
+    synthListed = synthListed || name == builtinSynthName;
   }
   std::string absence;
   if (!synthListed && !makeLiveSynthOutput(readSynthSettings(), &absence))
@@ -128,10 +126,10 @@ bool muteTracks(const std::string& list, std::string* error) {
 }
 
 // Runs the transport until the engine ends or a stop signal comes; the exit code.
-int playUntilEnd() {
+int playUntilEnd(Player& player) {
   using namespace std::chrono_literals;
   auto lastTick = std::chrono::steady_clock::now();
-  while (playing && !stopSignal) {
+  while (player.playing && !stopSignal) {
     std::this_thread::sleep_for(10ms);
     if (std::chrono::steady_clock::now() - lastTick >= 200ms) {
       controlLineTick();
@@ -139,50 +137,48 @@ int playUntilEnd() {
     }
   }
   int signal = stopSignal;
-  if (signal) stopPlayback();
-  waitForPlaybackThread();
+  if (signal) player.stop();
+  player.waitForThread();
   return signal ? 128 + signal : 0;
 }
 
-int playThroughPlayer(const PlayOptions& options, uint32_t startTick) {
-  useExtPlayer = true;
-  extPlayerName = options.player;
-  extPlayerParms = options.playerArgs;
-  initTempFilePath();
-  startPlayback(startTick);
-  if (!playing) {
-    removeTempFile();
+int playThroughPlayer(Player& player, const PlayOptions& options, uint32_t startTick) {
+  ExternalPlayer& external = player.external;
+  player.useExtPlayer = true;
+  external.extPlayerName = options.player;
+  external.extPlayerParms = options.playerArgs;
+  external.tempFile.initTempFilePath();
+  player.start(currentSong, startTick);
+  if (!player.playing) {
+    external.tempFile.removeTempFile();
     return 1;  // the reason has been printed
   }
-  int code = playUntilEnd();
-  removeTempFile();
-  return code == 0 && extPlayerFailed ? 1 : code;  // the failure has been printed
+  int code = playUntilEnd(player);
+  external.tempFile.removeTempFile();
+  return code == 0 && external.extPlayerFailed ? 1 : code;  // the failure has been printed
 }
 
-int playThroughPorts(const PlayOptions& options, uint32_t startTick) {
+int playThroughPorts(Player& player, const PlayOptions& options, uint32_t startTick) {
   MidiApi api = findMidiApi(options.api);
-  std::unique_ptr<SystemRtmidi> midi = makeSystemRtmidi(api, "", static_cast<int>(options.port));
-  if (options.port > 0 && midi->outputCount() == 0) {
+  OutputChoice choice = systemOutputs(api, "", static_cast<int>(options.port));
+  if (options.port > 0 && choice.outputs.empty()) {
     std::fprintf(stderr, "play: there is no port %ld\n", options.port);
     return 1;
   }
-  setRtmidi(midi.get());
-  rtmidiReady = initMidiOutput() == rtmidiOk && portCount > 0;
+  player.startOutput(std::move(choice));
   int code = 1;
-  if (!rtmidiReady) {
+  if (!player.rtmidiReady) {
     std::fprintf(stderr, "play: no MIDI output port to play to (and no --player given)\n");
   } else {
-    startPlayback(startTick);
-    if (playing) {
-      code = playUntilEnd();
-      if (reportLostOutput() && code == 0) code = 1;
+    player.start(currentSong, startTick);
+    if (player.playing) {
+      code = playUntilEnd(player);
+      if (player.reportLostOutput() && code == 0) code = 1;
     } else {
       std::fprintf(stderr, "play: playback could not be started\n");
     }
   }
-  if (rtmidiReady) shutdownMidiOutput();
-  rtmidiReady = false;
-  setRtmidi(nullptr);
+  player.stopOutput();
   return code;
 }
 
@@ -235,11 +231,14 @@ int runPlay(const std::vector<std::string>& args) {
 
   PrintingHooks hooks;
   setViewHooks(&hooks);
-  setPlaybackEngine(&systemPlaybackEngine());
+  Player& player = programPlayer();
+  int listener = connectPlayerToViews(player);
+  player.setEngine(&player.systemEngine());
   catchStopSignals();
-  int code = options.hasPlayer ? playThroughPlayer(options, startTick)
-                               : playThroughPorts(options, startTick);
-  setPlaybackEngine(nullptr);
+  int code = options.hasPlayer ? playThroughPlayer(player, options, startTick)
+                               : playThroughPorts(player, options, startTick);
+  player.setEngine(nullptr);
+  player.removeListener(listener);
   setViewHooks(nullptr);
   return code;
 }

@@ -111,7 +111,8 @@ int runRender(const std::vector<std::string>& args) {
 
   WavWriter wav;
   if (!wav.open(out, static_cast<int>(rate), &reason)) return failSave(reason);
-  if (!renderSong(synth, wav, startTick, static_cast<int>(rate), &reason)) {
+  if (!renderSong(programPlayer(), currentSong, synth, wav, startTick, static_cast<int>(rate),
+                  &reason)) {
     wav.abort();
     return fail(reason);
   }

@@ -1,7 +1,7 @@
 #include "document/appState.h"
 
 #include "platform/viewHooks.h"
-#include "playback/transport.h"
+#include "playback/player.h"
 
 namespace duzidu {
 
@@ -34,17 +34,17 @@ namespace {
 
 // With Follow ticked, a cursor move made by the user makes running playback jump there.
 void stopForFollow() {
-  if (followJump) return;
-  if (playing && viewHooks().followChecked()) {
-    stopPlayback();
-    resumePending = true;
+  if (programPlayer().followJump) return;
+  if (programPlayer().playing && viewHooks().followChecked()) {
+    programPlayer().stop();
+    programPlayer().resumePending = true;
   }
 }
 
 void finishMove() {
   viewHooks().refreshControlLine();
   syncListViews();
-  if (resumePending) startPlayback(currentTick);
+  if (programPlayer().resumePending) programPlayer().start(currentSong, currentTick);
 }
 
 }  // namespace

@@ -7,11 +7,12 @@
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/memoryGuard.h"
+#include "document/playerMenu.h"
 #include "document/undoClipboard.h"
 #include "model/smfWriter.h"
 #include "platform/commandIds.h"
 #include "platform/viewHooks.h"
-#include "playback/transport.h"
+#include "playback/player.h"
 
 namespace duzidu {
 
@@ -30,7 +31,7 @@ void releaseSong() {
 }
 
 void refreshEnabledStates() {
-  updatePlayerMenuItems();
+  updatePlayerMenuItems(programPlayer());
   updateHeaderApply();
   viewHooks().updateEventMenu();
   viewHooks().updateTrackMenu();
@@ -51,9 +52,9 @@ void updateEditMenu() {
 void updateHeaderApply() { viewHooks().setControlEnabled(controlHeaderApply, !isSongBusy()); }
 
 void pausePlaybackForChange() {
-  if (playing) {
-    stopPlayback();
-    resumePending = true;
+  if (programPlayer().playing) {
+    programPlayer().stop();
+    programPlayer().resumePending = true;
   }
   viewHooks().setControlEnabled(controlPlay, false);
 }
@@ -71,15 +72,15 @@ std::vector<SongChangedListener>& songChangedListeners() {
 // The end of every bracket: resume where the change left the play cursor, then set Play, Save
 // and Save As for the song as it now is.
 void resumeAndEnable() {
-  if (resumePending) {
-    Event* cursor = playCursor;
-    startPlayback(cursor ? cursor->tick : currentTick);
+  if (programPlayer().resumePending) {
+    const Event* cursor = programPlayer().playCursor;
+    programPlayer().start(currentSong, cursor ? cursor->tick : currentTick);
   }
   ViewHooks& hooks = viewHooks();
   bool hasEvents = currentSong.eventCount > 0;
   if (!hasEvents)
     hooks.setControlEnabled(controlPlay, false);
-  else if (rtmidiReady || useExtPlayer)
+  else if (programPlayer().rtmidiReady || programPlayer().useExtPlayer)
     hooks.setControlEnabled(controlPlay, true);
   hooks.setMenuItemEnabled(cmdSave, hasEvents);
   hooks.setMenuItemEnabled(cmdSaveAs, hasEvents);

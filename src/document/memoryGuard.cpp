@@ -9,7 +9,7 @@
 #include "model/song.h"
 #include "model/timing.h"
 #include "platform/viewHooks.h"
-#include "playback/transport.h"
+#include "playback/player.h"
 
 namespace duzidu {
 
@@ -18,7 +18,7 @@ namespace {
 // The song from the bracket's snapshot, or without events when the song had none. The changed
 // events go first, so the memory they held serves the restored ones.
 void putBackBeforeEdit(EventBuffer* snapshot) {
-  playCursor = nullptr;
+  programPlayer().playCursor = nullptr;
   for (Event* event = currentSong.firstEvent; event;) {
     Event* next = event->next;
     freeEvent(event);

@@ -5,7 +5,7 @@
 
 #include "document/appState.h"
 #include "model/timing.h"
-#include "playback/transport.h"
+#include "playback/player.h"
 
 namespace duzidu {
 
@@ -36,23 +36,23 @@ bool isConductorMeta(uint8_t metaType) {
 }  // namespace
 
 void removeEventKeepingCursor(Song& song, Event* event) {
-  movePlayCursorOff(event);
+  programPlayer().movePlayCursorOff(event);
   removeEvent(song, event);
   dropIndex(song);
 }
 
 void deleteTracksKeepingCursor(Song& song, int first, int count) {
   if (count <= 0) return;
-  Event* cursor = playCursor;
+  const Event* cursor = programPlayer().playCursor;
   while (cursor && cursor->track >= first && cursor->track < first + count) cursor = cursor->next;
-  playCursor = cursor;
+  programPlayer().playCursor = cursor;
   deleteTracks(song, first, count);
   dropIndex(song);
 }
 
 void applyEditedEvent(Event* oldEvent, Event* editedEvent) {
   // Playback resumes at the edited event in place of the old one.
-  if (playCursor.load() == oldEvent) playCursor = editedEvent;
+  if (programPlayer().playCursor.load() == oldEvent) programPlayer().playCursor = editedEvent;
   bool timing = oldEvent->isTimingMeta() || editedEvent->isTimingMeta();
   if (editedEvent->tick == oldEvent->tick) {
     EventIndex& index = currentSong.eventIndex;

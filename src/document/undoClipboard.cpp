@@ -8,7 +8,7 @@
 #include "model/timing.h"
 #include "platform/profile.h"
 #include "platform/viewHooks.h"
-#include "playback/transport.h"
+#include "playback/player.h"
 
 namespace duzidu {
 
@@ -125,7 +125,7 @@ bool restoreNewestSnapshot() {
       currentSong.tracks[static_cast<size_t>(end->track)].endTick = end->tick;
     removeEvent(currentSong, end);
   }
-  playCursor = nullptr;
+  programPlayer().playCursor = nullptr;
 
   freeEventBuffer(snapshot);
   for (int slot = 0; slot < undoDepth - 1; ++slot) undoStack[slot] = undoStack[slot + 1];

@@ -18,68 +18,22 @@
 #include "platform/profile.h"
 #include "platform/viewHooks.h"
 #include "playback/argumentSplit.h"
-#include "playback/tempFile.h"
-#include "playback/transport.h"
 
 extern char** environ;
 
 namespace duzidu {
 
-std::string extPlayerName;
-std::string extPlayerParms;
-bool extPlayerHide = false;
-bool extPlayerDebug = false;
-int extPlayerAdjust = 0;
-
-pid_t extPlayerPid = 0;
-uint32_t extStartMs = 0;
-uint32_t extStartClock = 0;
-bool extPlayerFailed = false;
-
 namespace {
 
-std::function<uint32_t()> playerClock;
-
-// The running player's standard error, kept in memory so a failure can quote its last line; -1
-// when it writes to our terminal (or nowhere).
-int playerErrors = -1;
-// How the last player reaped by externalPlayerAlive ended (a waitpid status).
-int endStatus = 0;
-
-void closePlayerErrors() {
-  if (playerErrors >= 0) ::close(playerErrors);
-  playerErrors = -1;
-}
-
-// The last non-empty line the player wrote to its standard error, at most 200 characters.
-std::string lastErrorLine() {
-  if (playerErrors < 0) return {};
-  char tail[4096];
-  off_t size = ::lseek(playerErrors, 0, SEEK_END);
-  if (size <= 0) return {};
-  off_t from = size > static_cast<off_t>(sizeof tail) ? size - static_cast<off_t>(sizeof tail) : 0;
-  ssize_t got = ::pread(playerErrors, tail, sizeof tail, from);
-  if (got <= 0) return {};
-  std::string text(tail, static_cast<size_t>(got));
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-    text.pop_back();
-  size_t start = text.rfind('\n');
-  text = start == std::string::npos ? text : text.substr(start + 1);
-  if (text.size() > 200) text.resize(200);
-  return text;
-}
-
-// The error box's text for a player that ended with `status`; empty for a clean end.
-std::string failureText(int status) {
+// The error box's text for a player that ended with `status`, before the last line of its
+// standard error; empty for a clean end.
+std::string endText(int status) {
   std::string text;
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
     text = "The external player ended with status " + std::to_string(WEXITSTATUS(status)) + ".";
   else if (WIFSIGNALED(status))
     text = "The external player was ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
            strsignal(WTERMSIG(status)) + ").";
-  if (text.empty()) return text;
-  std::string line = lastErrorLine();
-  if (!line.empty()) text += "\n" + line;
   return text;
 }
 
@@ -96,6 +50,11 @@ void readFlag(const char* key, bool& value) {
   if (readProfileInt(profileAppMidi, key, number)) value = number != 0;
 }
 
+void closeDescriptor(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
 // Reaps the player without waiting; true once it is gone (ended, or not our child any more, which
 // leaves `status` 0).
 bool reapPlayer(pid_t pid, int& status) {
@@ -109,8 +68,30 @@ bool reapPlayer(pid_t pid, int& status) {
   }
 }
 
+}  // namespace
+
+// The last non-empty line the player wrote to its standard error, at most 200 characters.
+std::string ExternalPlayer::lastErrorLine() const {
+  if (playerErrors_ < 0) return {};
+  char tail[4096];
+  off_t size = ::lseek(playerErrors_, 0, SEEK_END);
+  if (size <= 0) return {};
+  off_t from = size > static_cast<off_t>(sizeof tail) ? size - static_cast<off_t>(sizeof tail) : 0;
+  ssize_t got = ::pread(playerErrors_, tail, sizeof tail, from);
+  if (got <= 0) return {};
+  std::string text(tail, static_cast<size_t>(got));
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    text.pop_back();
+  size_t start = text.rfind('\n');
+  text = start == std::string::npos ? text : text.substr(start + 1);
+  if (text.size() > 200) text.resize(200);
+  return text;
+}
+
+void ExternalPlayer::closeErrors() { closeDescriptor(playerErrors_); }
+
 // posix_spawn in place of a shell: the player gets exactly these words. 0 or the error number.
-int spawnPlayer(const std::vector<std::string>& words, pid_t& pid) {
+int ExternalPlayer::spawn(const std::vector<std::string>& words, pid_t& pid) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(extPlayerName.c_str()));
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
@@ -137,10 +118,10 @@ int spawnPlayer(const std::vector<std::string>& words, pid_t& pid) {
   if (rc == 0 && !extPlayerDebug) {
     rc = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (rc == 0) rc = posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    playerErrors = memfd_create("duzidu-player-stderr", MFD_CLOEXEC);
+    playerErrors_ = memfd_create("duzidu-player-stderr", MFD_CLOEXEC);
     if (rc == 0)
-      rc = playerErrors >= 0 ? posix_spawn_file_actions_adddup2(&actions, playerErrors, 2)
-                             : posix_spawn_file_actions_adddup2(&actions, 1, 2);
+      rc = playerErrors_ >= 0 ? posix_spawn_file_actions_adddup2(&actions, playerErrors_, 2)
+                              : posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
   // Our MIDI, window and file descriptors are none of the player's business.
   if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
@@ -148,13 +129,16 @@ int spawnPlayer(const std::vector<std::string>& words, pid_t& pid) {
     rc = posix_spawnp(&pid, extPlayerName.c_str(), &actions, &attr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
-  if (rc != 0) closePlayerErrors();
+  if (rc != 0) closeErrors();
   return rc;
 }
 
-}  // namespace
+ExternalPlayer::~ExternalPlayer() {
+  kill();
+  closeErrors();
+}
 
-void loadExternalPlayerSettings() {
+void ExternalPlayer::loadSettings(bool& useExtPlayer) {
   readFlag("UseExtPlayer", useExtPlayer);
   readText("ExtPlayerName", extPlayerName);
   readText("ExtPlayerParms", extPlayerParms);
@@ -163,7 +147,7 @@ void loadExternalPlayerSettings() {
   readProfileInt(profileAppMidi, "ExtPlayerAdjust", extPlayerAdjust);
 }
 
-void saveExternalPlayerSettings() {
+void ExternalPlayer::saveSettings(bool useExtPlayer) const {
   writeProfileInt(profileAppMidi, "UseExtPlayer", useExtPlayer ? 1 : 0);
   profile().write(profileAppMidi, "ExtPlayerName", extPlayerName);
   profile().write(profileAppMidi, "ExtPlayerParms", extPlayerParms);
@@ -172,10 +156,8 @@ void saveExternalPlayerSettings() {
   writeProfileInt(profileAppMidi, "ExtPlayerAdjust", extPlayerAdjust);
 }
 
-void setExternalPlayerClock(std::function<uint32_t()> clock) { playerClock = std::move(clock); }
-
-uint32_t externalPlayerClock() {
-  if (playerClock) return playerClock();
+uint32_t ExternalPlayer::clock() const {
+  if (playerClock_) return playerClock_();
   auto now = std::chrono::steady_clock::now().time_since_epoch();
   return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
@@ -201,29 +183,31 @@ bool buildExternalSong(const Song& song, uint32_t startTick, Song& out) {
   return fromStart;
 }
 
-bool startExternalPlayer(uint32_t startTick) {
-  if (extPlayerPid != 0 || currentSong.eventCount == 0) return false;
+bool ExternalPlayer::start(const Song& song, uint32_t startTick, ExternalPlayerFailure& failure) {
+  failure = {};
+  if (extPlayerPid != 0 || song.eventCount == 0) return false;
   extPlayerFailed = false;
 
   std::vector<uint8_t> image;
   {
     Song playerSong;
-    if (!buildExternalSong(currentSong, startTick, playerSong)) return false;
+    if (!buildExternalSong(song, startTick, playerSong)) return false;
     if (!writeSmf(playerSong, image)) return false;
   }
   if (image.empty()) return false;
   // The start-up fixes the path; a caller that skipped it (a command-line run) still gets one.
-  if (tempFilePath.empty()) initTempFilePath();
-  if (!writeTempFile(image)) {
-    showError(msgTempFileFailed);
+  if (tempFile.tempFilePath.empty()) tempFile.initTempFilePath();
+  if (!tempFile.writeTempFile(image)) {
+    failure = {msgTempFileFailed, messageText(msgTempFileFailed)};
     return false;
   }
 
   // The argument text as the player's dialog shows it, and its limit: parameters, a blank, the
   // file.
+  const std::string& path = tempFile.tempFilePath;
   std::string argumentText = extPlayerParms;
   if (!argumentText.empty()) argumentText += ' ';
-  argumentText += tempFilePath;
+  argumentText += path;
   std::vector<std::string> words;
   pid_t pid = 0;
   std::string reason;
@@ -234,30 +218,29 @@ bool startExternalPlayer(uint32_t startTick) {
   else if (extPlayerName.empty())
     reason = "No player program is set.";
   else {
-    words.push_back(tempFilePath);
-    closePlayerErrors();
-    if (int rc = spawnPlayer(words, pid)) reason = extPlayerName + ": " + std::strerror(rc);
+    words.push_back(path);
+    closeErrors();
+    if (int rc = spawn(words, pid)) reason = extPlayerName + ": " + std::strerror(rc);
   }
   if (!reason.empty()) {
     extPlayerFailed = true;
-    viewHooks().showError(msgExtPlayerFailed,
-                          std::string(messageText(msgExtPlayerFailed)) + "\n" + reason);
+    failure = {msgExtPlayerFailed, std::string(messageText(msgExtPlayerFailed)) + "\n" + reason};
     return false;
   }
   extPlayerPid = pid;
-  extStartMs = tickToMs(currentSong, startTick);
-  extStartClock = externalPlayerClock();
+  extStartMs = tickToMs(song, startTick);
+  extStartClock = clock();
   return true;
 }
 
-void killExternalPlayer() {
+void ExternalPlayer::kill() {
   const pid_t pid = extPlayerPid;
   if (pid == 0) return;
   extPlayerPid = 0;
   // The player leads its own process group, and the group's id stays taken while any member
   // lives, so signalling -pid reaches only the player and what it started.
   ::kill(-pid, SIGTERM);
-  closePlayerErrors();
+  closeErrors();
   bool reaped = false;
   int status;
   const auto deadline = std::chrono::steady_clock::now() + killGrace;
@@ -273,35 +256,30 @@ void killExternalPlayer() {
   }
 }
 
-bool externalPlayerAlive() {
+bool ExternalPlayer::alive() {
   if (extPlayerPid == 0) return false;
-  if (!reapPlayer(extPlayerPid, endStatus)) return true;
+  if (!reapPlayer(extPlayerPid, endStatus_)) return true;
   extPlayerPid = 0;
   return false;
 }
 
-void followExternalPlayer() {
-  const uint32_t elapsed = externalPlayerClock() - extStartClock;
-  const uint32_t adjust = extPlayerAdjust > 0 ? static_cast<uint32_t>(extPlayerAdjust) : 0;
-  const uint32_t offset = elapsed > adjust ? elapsed - adjust : 0;
-  playCursor = findEventAtMs(currentSong, extStartMs + offset);
-  if (!externalPlayerAlive()) {
-    endReached = true;
-    playing = false;
-    // An end by itself with an error is the player's failure, which the user must hear of.
-    std::string failure = failureText(endStatus);
-    closePlayerErrors();
-    if (!failure.empty()) {
-      extPlayerFailed = true;
-      viewHooks().showError(msgExtPlayerExited, failure);
-    }
+ExternalPlayerFailure ExternalPlayer::endFailure() {
+  ExternalPlayerFailure failure;
+  std::string text = endText(endStatus_);
+  if (!text.empty()) {
+    std::string line = lastErrorLine();
+    if (!line.empty()) text += "\n" + line;
+    extPlayerFailed = true;
+    failure = {msgExtPlayerExited, text};
   }
+  closeErrors();
+  return failure;
 }
 
-void resetExternalPlayer() {
-  killExternalPlayer();
-  removeTempFile();
-  tempFilePath.clear();
+void ExternalPlayer::reset() {
+  kill();
+  tempFile.removeTempFile();
+  tempFile.tempFilePath.clear();
   extPlayerName.clear();
   extPlayerParms.clear();
   extPlayerHide = false;
@@ -310,9 +288,9 @@ void resetExternalPlayer() {
   extStartMs = 0;
   extStartClock = 0;
   extPlayerFailed = false;
-  endStatus = 0;
-  closePlayerErrors();
-  playerClock = nullptr;
+  endStatus_ = 0;
+  closeErrors();
+  playerClock_ = nullptr;
 }
 
 }  // namespace duzidu

@@ -1,36 +1,58 @@
-// The output ports: one application instance of ours per usable hardware instance, linked to
-// it, set up once at start-up and taken down at exit.
+// The output ports: one port of ours, named "DIZova N", opened to each output a machine offers, in
+// its order; set up when the program starts and taken down at exit.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
-#include "playback/rtmidi.h"
+#include "playback/midiOut.h"
+#include "playback/playbackClock.h"
 
 namespace duzidu {
 
-struct OutputPort {
-  uint32_t appInstance;  // every message for the port is sent from it
-  uint32_t hwInstance;
-  uint32_t slot;         // link slot, always 0
-  char hwName[rtmidiNameSize];
+inline constexpr int maxOutputPorts = 256;
+
+// The outputs to set up, in play order and not yet open.
+struct OutputChoice {
+  std::vector<std::unique_ptr<MidiOut>> outputs;
+  // true when a port of another program already has the name.
+  std::function<bool(const std::string&)> nameTakenElsewhere;
 };
 
-inline constexpr int maxOutputPorts = 256;
-extern std::array<OutputPort, maxOutputPorts> outputPorts;
-extern int portCount;  // entries in use, in the order the subsystem listed the instances
+struct OutputPort {
+  std::string hwName;    // what the port reaches
+  std::string portName;  // ours: "DIZova N"
+  std::unique_ptr<MidiOut> out;
+};
 
-// Sets up a port for every usable hardware instance of rtmidi(), in its order, and makes the
-// clock readable. 0, or the first failing subsystem result; a failed set-up takes down again
-// what it had made, so it leaves no port.
-uint32_t initMidiOutput();
-// Takes every port down in table order; 0 or the first failing result.
-uint32_t shutdownMidiOutput();
+class MidiOutput {
+ public:
+  MidiOutput() = default;
+  ~MidiOutput() { shutdown(); }
+  MidiOutput(const MidiOutput&) = delete;
+  MidiOutput& operator=(const MidiOutput&) = delete;
 
-// The subsystem's millisecond clock once the set-up has succeeded, 0 before.
-uint32_t midiClock();
+  // Opens a port to each of the outputs (at most maxOutputPorts) and reads time from `clock`,
+  // which must outlive the set-up. Empty, or why it failed; a failed set-up closes what it had
+  // opened, so it leaves no port. No outputs at all is a set-up with no port.
+  std::string init(OutputChoice choice, PlaybackClock& clock);
+  // Closes every port in table order.
+  void shutdown();
 
-// Back to the program-start state (tests).
-void resetMidiOutput();
+  // The clock once the set-up has succeeded, 0 before.
+  uint32_t midiClock() { return clock_ ? clock_->now() : 0; }
+  PlaybackClock* clock() const { return clock_; }
+  // The port whose output stopped for good, with its reason in `why`; -1 while every one works.
+  int lostPort(const char** why) const;
+
+  std::vector<OutputPort> outputPorts;
+  int portCount = 0;  // ports in use, in the order of the outputs
+
+ private:
+  PlaybackClock* clock_ = nullptr;
+};
 
 }  // namespace duzidu

@@ -4,170 +4,215 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <system_error>
-#include <thread>
 #include <vector>
 
-#include "model/song.h"
 #include "model/timing.h"
-#include "playback/midiOutput.h"
-#include "playback/transport.h"
+#include "playback/player.h"
 
 namespace duzidu {
 
-std::atomic<uint32_t> clockBase{0};
-std::atomic<uint64_t> playbackCpuMicros{0};
-
 namespace {
 
+constexpr uint32_t maxBatch = 32;  // messages in one send
+
+// Bytes of a channel message with this status, status included (1 for anything that is not a
+// channel status).
+constexpr size_t channelMessageLength(uint8_t status) {
+  if (status < 0x80 || status >= 0xF0) return 1;
+  uint8_t kind = status & 0xF0;
+  return kind == 0xC0 || kind == 0xD0 ? 2 : 3;
+}
+
 struct MessageBatch {
-  RtmidiMessage messages[rtmidiMaxBatch];
+  uint8_t bytes[maxBatch][3];
+  MidiBytes messages[maxBatch];
   uint32_t count = 0;
   int port = 0;
   uint32_t due = 0;
 };
 
-std::thread threadHandle;
-uint32_t lastThreadId = 0;
+}  // namespace
 
-// A thread still running at exit is asked to stop and joined, so the process never ends on a
-// joinable std::thread.
-struct ThreadReaper {
-  ~ThreadReaper() {
-    playing = false;
-    if (threadHandle.joinable()) threadHandle.join();
+class PlaybackThread {
+ public:
+  PlaybackThread(Player& player, const Song& song)
+      : player_(player),
+        song_(song),
+        output_(player.output),
+        clock_(*player.output.clock()),
+        ports_(player.trackPorts_) {}
+  void run(uint32_t startMs);
+
+ private:
+  // The track entry index of an event's track, or -1.
+  long trackOf(const Event* event) const {
+    if (event->track < 0 || static_cast<size_t>(event->track) >= song_.tracks.size()) return -1;
+    return event->track;
   }
-} reaper;
+  // The window thread reads the ports while the thread writes them.
+  int32_t loadPort(size_t track) const {
+    return std::atomic_ref<int32_t>(ports_[track]).load(std::memory_order_relaxed);
+  }
+  void storePort(size_t track, int32_t port) {
+    std::atomic_ref<int32_t>(ports_[track]).store(port, std::memory_order_relaxed);
+  }
+  void resetPorts() {
+    for (size_t track = 0; track < ports_.size(); ++track) storePort(track, 0);
+  }
+  int portOf(const Event* event) const {
+    long track = trackOf(event);
+    uint32_t port = track >= 0 ? static_cast<uint32_t>(loadPort(static_cast<size_t>(track))) : 0;
+    return static_cast<int>(port % static_cast<uint32_t>(output_.portCount));
+  }
+  bool isMuted(const Event* event) const {
+    long track = trackOf(event);
+    return track >= 0 && song_.tracks[static_cast<size_t>(track)].muted != 0;
+  }
+  static bool isPortEvent(const Event* event) {
+    return event->isMeta(metaPort) && event->length >= 1;
+  }
+  void applyPortEvent(const Event* event) {
+    if (long track = trackOf(event); track >= 0)
+      storePort(static_cast<size_t>(track), event->data[0]);
+  }
+  MidiOut& out(int port) { return *output_.outputPorts[static_cast<size_t>(port)].out; }
 
-TrackEntry* trackEntryOf(const Event* event) {
-  if (event->track < 0 || static_cast<size_t>(event->track) >= currentSong.tracks.size())
-    return nullptr;
-  return &currentSong.tracks[static_cast<size_t>(event->track)];
-}
+  bool outputLost();
+  void flush(MessageBatch& batch);
+  void append(MessageBatch& batch, const Event* event, int port);
+  void appendBytes(MessageBatch& batch, int port, uint8_t status, uint8_t first, uint8_t second);
+  uint32_t sendTime(uint32_t due, int port);
+  void waitForOutputs(size_t limit);
+  void sendResets();
+  void setTimeCritical(bool on);
+  void sysExFrom(int port, const uint8_t* prefix, uint32_t prefixLength, uint32_t length,
+                 const uint8_t* data, uint32_t due);
+  void sendSysExEvent(const Event* event, uint32_t due);
+  void chase(uint32_t startMs, MessageBatch& batch);
+  void flushWhenDue(MessageBatch& batch);
+  uint32_t longestLead();
+  void playTimed(uint32_t startMs, MessageBatch& batch);
+  void waitUntil(uint32_t due);
 
-// The window thread reads the ports while the thread writes them.
-int32_t loadPort(TrackEntry& entry) {
-  return std::atomic_ref<int32_t>(entry.port).load(std::memory_order_relaxed);
-}
-void storePort(TrackEntry& entry, int32_t port) {
-  std::atomic_ref<int32_t>(entry.port).store(port, std::memory_order_relaxed);
-}
-
-int portOf(const Event* event) {
-  TrackEntry* entry = trackEntryOf(event);
-  uint32_t port = entry ? static_cast<uint32_t>(loadPort(*entry)) : 0;
-  return static_cast<int>(port % static_cast<uint32_t>(portCount));
-}
-
-bool isMuted(const Event* event) {
-  TrackEntry* entry = trackEntryOf(event);
-  return entry && entry->muted != 0;
-}
-
-bool isPortEvent(const Event* event) { return event->isMeta(metaPort) && event->length >= 1; }
-
-void applyPortEvent(const Event* event) {
-  if (TrackEntry* entry = trackEntryOf(event)) storePort(*entry, event->data[0]);
-}
+  Player& player_;
+  const Song& song_;
+  MidiOutput& output_;
+  PlaybackClock& clock_;
+  std::vector<int32_t>& ports_;
+  std::vector<uint8_t> sysEx_;
+  std::vector<uint32_t> lastSetter_;
+  std::vector<int16_t> bank_;
+};
 
 // The stop request of a lost output: the thread ends at once and the window side reports it.
-bool outputLost() {
+bool PlaybackThread::outputLost() {
   const char* why = nullptr;
-  uint32_t source = rtmidi().lostSource(&why);
-  if (source == 0) return false;
-  if (lostOutputPort.load() < 0) {
-    int port = 0;
-    while (port < portCount && outputPorts[port].appInstance != source) ++port;
-    lostOutputReason = why;
-    lostOutputPort = port < portCount ? port : 0;
+  int port = output_.lostPort(&why);
+  if (port < 0) return false;
+  if (player_.lostOutputPort.load() < 0) {
+    player_.lostOutputReason = why;
+    player_.lostOutputPort = port;
   }
-  playing = false;
+  player_.playing = false;
   return true;
 }
 
-void flush(MessageBatch& batch) {
+void PlaybackThread::flush(MessageBatch& batch) {
   if (batch.count == 0) return;
-  for (uint32_t i = 0; i < batch.count; ++i) batch.messages[i].time = batch.due;
-  rtmidi().sendMessages(batch.messages, batch.count);
+  out(batch.port).send(batch.messages, batch.count, clock_.dueTime(batch.due));
   batch.count = 0;
   outputLost();
 }
 
-void append(MessageBatch& batch, const Event* event, int port) {
-  RtmidiMessage& message = batch.messages[batch.count++];
-  message.source = outputPorts[static_cast<size_t>(port)].appInstance;
-  message.bytes[0] = event->status;
-  std::memset(message.bytes + 1, 0, 3);
-  std::memcpy(message.bytes + 1, event->data, std::min<uint32_t>(event->length, 3));
+void PlaybackThread::append(MessageBatch& batch, const Event* event, int port) {
+  uint8_t* bytes = batch.bytes[batch.count];
+  bytes[0] = event->status;
+  std::memset(bytes + 1, 0, 2);
+  std::memcpy(bytes + 1, event->data, std::min<uint32_t>(event->length, 2));
+  batch.messages[batch.count++] = {bytes, channelMessageLength(event->status)};
   batch.port = port;
 }
 
-void appendBytes(MessageBatch& batch, int port, uint8_t status, uint8_t first, uint8_t second) {
-  batch.messages[batch.count++] = {outputPorts[static_cast<size_t>(port)].appInstance, 0, 0,
-                                   {status, first, second, 0}};
+void PlaybackThread::appendBytes(MessageBatch& batch, int port, uint8_t status, uint8_t first,
+                                 uint8_t second) {
+  uint8_t* bytes = batch.bytes[batch.count];
+  bytes[0] = status;
+  bytes[1] = first;
+  bytes[2] = second;
+  batch.messages[batch.count++] = {bytes, channelMessageLength(status)};
   batch.port = port;
 }
 
 // When the port's output wants a message due at `due`.
-uint32_t sendTime(uint32_t due, int port) {
-  uint32_t lead = rtmidi().lead(outputPorts[static_cast<size_t>(port)].appInstance);
+uint32_t PlaybackThread::sendTime(uint32_t due, int port) {
+  auto lead = static_cast<uint32_t>(out(port).lead().count());
   return due > lead ? due - lead : 0;
 }
 
 // Waits (seeing a stop within one slice) while more than `limit` messages wait in the outputs.
-void waitForOutputs(size_t limit) {
-  Rtmidi& midi = rtmidi();
-  while (playing && midi.queued() > limit && !outputLost()) midi.sleep(1);
+void PlaybackThread::waitForOutputs(size_t limit) {
+  auto queued = [this] {
+    size_t count = 0;
+    for (const OutputPort& port : output_.outputPorts) count += port.out->queued();
+    return count;
+  };
+  while (player_.playing && queued() > limit && !outputLost()) clock_.sleep(1);
 }
 
-void sendResets() {
-  RtmidiMessage resets[rtmidiMaxBatch];
-  for (int p = 0; p < portCount; ++p) {
-    for (uint8_t channel = 0; channel < 16; ++channel) {
-      resets[2 * channel] = {outputPorts[p].appInstance, 0, 0, {uint8_t(0xB0 + channel), 121, 0, 0}};
-      resets[2 * channel + 1] = {outputPorts[p].appInstance, 0, 0, {uint8_t(0xB0 + channel), 120, 0, 0}};
+void PlaybackThread::sendResets() {
+  uint8_t bytes[maxBatch][3];
+  MidiBytes resets[maxBatch];
+  for (uint8_t channel = 0; channel < 16; ++channel) {
+    for (uint8_t part = 0; part < 2; ++part) {
+      uint8_t* message = bytes[2 * channel + part];
+      message[0] = static_cast<uint8_t>(0xB0 + channel);
+      message[1] = part == 0 ? 121 : 120;
+      message[2] = 0;
+      resets[2 * channel + part] = {message, 3};
     }
-    rtmidi().sendMessages(resets, rtmidiMaxBatch);
   }
+  for (int port = 0; port < output_.portCount; ++port) out(port).send(resets, maxBatch, midiNow);
 }
 
 // The timed phase runs in the time-critical class where the system grants it.
-void setTimeCritical(bool on) {
+void PlaybackThread::setTimeCritical(bool on) {
   sched_param param{};
   if (!on) {
     pthread_setschedparam(pthread_self(), SCHED_OTHER, &param);
     return;
   }
-  if (!rtmidi().realTimeClock()) return;
+  if (!clock_.realTime()) return;
   for (int policy : {SCHED_FIFO, SCHED_RR}) {
     param.sched_priority = sched_get_priority_min(policy);
     if (pthread_setschedparam(pthread_self(), policy, &param) == 0) return;
   }
 }
 
-void sysExFrom(int port, const uint8_t* prefix, uint32_t prefixLength, uint32_t length,
-               const uint8_t* data, uint32_t due) {
-  thread_local std::vector<uint8_t> buffer;
-  buffer.assign(prefix, prefix + prefixLength);
-  buffer.insert(buffer.end(), data, data + length);
-  if (buffer.empty()) return;
-  rtmidi().sendSysEx(outputPorts[static_cast<size_t>(port)].appInstance, buffer.data(),
-                     static_cast<uint32_t>(buffer.size()), due);
+void PlaybackThread::sysExFrom(int port, const uint8_t* prefix, uint32_t prefixLength,
+                               uint32_t length, const uint8_t* data, uint32_t due) {
+  sysEx_.assign(prefix, prefix + prefixLength);
+  sysEx_.insert(sysEx_.end(), data, data + length);
+  if (sysEx_.empty()) return;
+  MidiBytes message{sysEx_.data(), sysEx_.size()};
+  out(port).send(&message, 1, clock_.dueTime(due));
   outputLost();
 }
 
 // A SysEx event (F0, 0xF0 put in front) or an escape (F7, bytes sent as they stand) to its
 // track's port, due at `due` (0: at once).
-void sendSysExEvent(const Event* event, uint32_t due) {
+void PlaybackThread::sendSysExEvent(const Event* event, uint32_t due) {
   const uint8_t start = statusSysEx;
   if (event->status == statusSysEx)
     sysExFrom(portOf(event), &start, 1, event->length, event->data, due);
   else
     sysExFrom(portOf(event), nullptr, 0, event->length, event->data, due);
 }
+
+namespace {
 
 // The chase state's keys per port and channel: controllers 0-127, then program, channel pressure
 // and pitch bend.
@@ -197,6 +242,8 @@ size_t chaseKey(const Event* event, int port) {
 
 bool isChased(uint8_t status) { return status >= 0xB0 && status <= 0xEF; }
 
+}  // namespace
+
 // Sends what is in effect at the start time: of every controller, program, pressure and bend per
 // channel and port only the last value before the start, each in its place among the others and
 // the SysEx (so a value set after a SysEx reset stays set); the parameter controllers all. A
@@ -204,16 +251,17 @@ bool isChased(uint8_t status) { return status >= 0xB0 && status <= 0xEF; }
 // last program only with it. The first pass finds each slot's last event, the second sends. The
 // outputs get the chase a period's buffer at a time, and the timed phase starts once they have
 // delivered it.
-void chase(uint32_t startMs, MessageBatch& batch) {
+void PlaybackThread::chase(uint32_t startMs, MessageBatch& batch) {
   constexpr size_t npos = SIZE_MAX;
   constexpr int16_t unset = -1;
-  const size_t channels = static_cast<size_t>(portCount) * 16;
-  thread_local std::vector<uint32_t> lastSetter;
-  thread_local std::vector<int16_t> bank;  // MSB and LSB per port and channel as the song goes
+  const size_t channels = static_cast<size_t>(output_.portCount) * 16;
+  std::vector<uint32_t>& lastSetter = lastSetter_;
+  std::vector<int16_t>& bank = bank_;  // MSB and LSB per port and channel as the song goes
   lastSetter.assign(channels * keysPerChannel, 0);
   bank.assign(channels * 2, unset);
   uint32_t ordinal = 0;
-  for (Event* event = playCursor; playing && event && event->timeMs < startMs; event = event->next) {
+  for (const Event* event = player_.playCursor; player_.playing && event && event->timeMs < startMs;
+       event = event->next) {
     ++ordinal;
     if (isMuted(event)) continue;
     if (isChased(event->status)) {
@@ -223,20 +271,20 @@ void chase(uint32_t startMs, MessageBatch& batch) {
       applyPortEvent(event);
     }
   }
-  for (TrackEntry& entry : currentSong.tracks) storePort(entry, 0);
+  resetPorts();
 
   // Beyond this many messages waiting in the outputs, the chase waits for them.
   constexpr size_t queueLimit = 4096;
   // Room for `count` messages of the port in the batch.
-  auto makeRoom = [&batch](int port, uint32_t count) {
-    if (batch.count + count > rtmidiMaxBatch || (batch.count > 0 && batch.port != port)) {
+  auto makeRoom = [this, &batch](int port, uint32_t count) {
+    if (batch.count + count > maxBatch || (batch.count > 0 && batch.port != port)) {
       flush(batch);
       waitForOutputs(queueLimit);
     }
   };
   ordinal = 0;
-  Event* event = playCursor;
-  while (playing && event && event->timeMs < startMs) {
+  const Event* event = player_.playCursor;
+  while (player_.playing && event && event->timeMs < startMs) {
     ++ordinal;
     if (!isMuted(event)) {
       uint8_t status = event->status;
@@ -264,129 +312,106 @@ void chase(uint32_t startMs, MessageBatch& batch) {
         if (send) append(batch, event, port);
       } else if (status == statusSysEx || status == statusSysExCont) {
         flush(batch);
-        if (playing) sendSysExEvent(event, 0);
+        if (player_.playing) sendSysExEvent(event, 0);
       } else if (isPortEvent(event)) {
         applyPortEvent(event);
       }
     }
     event = event->next;
-    playCursor = event;
+    player_.playCursor = event;
   }
   flush(batch);
   waitForOutputs(0);
 }
 
 // Sends the pending batch when its output wants it; a stop while waiting drops it.
-void flushWhenDue(MessageBatch& batch) {
+void PlaybackThread::flushWhenDue(MessageBatch& batch) {
   if (batch.count == 0) return;
   waitUntil(sendTime(batch.due, batch.port));
-  if (playing)
+  if (player_.playing)
     flush(batch);
   else
     batch.count = 0;
 }
 
 // The longest time ahead of its due time that any output wants a message.
-uint32_t longestLead() {
+uint32_t PlaybackThread::longestLead() {
   uint32_t longest = 0;
-  for (int port = 0; port < portCount; ++port)
-    longest = std::max(longest, rtmidi().lead(outputPorts[static_cast<size_t>(port)].appInstance));
+  for (const OutputPort& port : output_.outputPorts)
+    longest = std::max(longest, static_cast<uint32_t>(port.out->lead().count()));
   return longest;
 }
 
-void playTimed(uint32_t startMs, MessageBatch& batch) {
+void PlaybackThread::playTimed(uint32_t startMs, MessageBatch& batch) {
   setTimeCritical(true);
   // The song starts one lead from now, so its first messages reach an output as early as the
   // rest and land on their frames, not at the next period's start behind the others.
-  clockBase = midiClock() + 1 + longestLead();
-  Event* event = playCursor;
+  player_.clockBase = clock_.now() + 1 + longestLead();
+  const Event* event = player_.playCursor;
   while (event) {
-    if (!playing) return;
-    uint32_t due = clockBase + event->timeMs - startMs;
+    if (!player_.playing) return;
+    uint32_t due = player_.clockBase + event->timeMs - startMs;
     uint8_t status = event->status;
     if (status >= 0x80 && status <= 0xEF && !isMuted(event)) {
       int port = portOf(event);
-      if (batch.count == rtmidiMaxBatch ||
-          (batch.count > 0 && (batch.port != port || batch.due != due)))
+      if (batch.count == maxBatch || (batch.count > 0 && (batch.port != port || batch.due != due)))
         flushWhenDue(batch);
       append(batch, event, port);
       batch.due = due;
     } else if ((status == statusSysEx || status == statusSysExCont) && !isMuted(event)) {
       flushWhenDue(batch);
       waitUntil(sendTime(due, portOf(event)));
-      if (playing) sendSysExEvent(event, due);
+      if (player_.playing) sendSysExEvent(event, due);
     } else if (isPortEvent(event)) {
       applyPortEvent(event);  // also on a muted track: its later events keep their port
     }
     event = event->next;
-    playCursor = event;
+    player_.playCursor = event;
   }
-  if (playing) flushWhenDue(batch);
+  if (player_.playing) flushWhenDue(batch);
 }
 
-}  // namespace
-
-void waitUntil(uint32_t due) {
-  Rtmidi& midi = rtmidi();
+void PlaybackThread::waitUntil(uint32_t due) {
   // Slices of at most 50 ms, so a stop or a lost output is seen in time.
-  while (playing && !outputLost()) {
-    uint32_t now = midiClock();
+  while (player_.playing && !outputLost()) {
+    uint32_t now = clock_.now();
     if (now + 1 >= due) return;
-    midi.sleep(std::min<uint32_t>(50, due - (now + 1)));
+    clock_.sleep(std::min<uint32_t>(50, due - (now + 1)));
   }
 }
 
-void sendControllerReset() {
+void PlaybackThread::run(uint32_t startMs) {
+  Player& p = player_;
+  p.lostOutputPort = -1;
+  resetPorts();
+  // Reset all controllers and all sound off on every channel of every port, then 10 ms of sleep.
   sendResets();
-  rtmidi().sleep(10);
-}
-
-void playbackThread(uint32_t startMs) {
-  lostOutputPort = -1;
-  for (TrackEntry& entry : currentSong.tracks) storePort(entry, 0);
-  rtmidi().timerControl(timerStart);
-  sendControllerReset();
+  clock_.sleep(10);
   outputLost();
-  playCursor = currentSong.firstEvent;
+  p.playCursor = song_.firstEvent;
   MessageBatch batch;
 
-  if (currentSong.firstEvent && currentSong.firstEvent->timeMs < startMs) chase(startMs, batch);
+  if (song_.firstEvent && song_.firstEvent->timeMs < startMs) chase(startMs, batch);
   playTimed(startMs, batch);
   // The rest after the last event belongs to the song: it ends at its End of Track.
-  if (playing && !playCursor.load()) {
-    uint32_t endMs = tickToMs(currentSong, songEndTick(currentSong));
-    if (endMs > startMs) waitUntil(clockBase + (endMs - startMs));
+  if (p.playing && !p.playCursor.load()) {
+    uint32_t endMs = tickToMs(song_, songEndTick(song_));
+    if (endMs > startMs) waitUntil(p.clockBase + (endMs - startMs));
   }
 
   setTimeCritical(false);
   // A stop during the last wait is a stop, not an end.
-  if (!playCursor.load() && playing) endReached = true;
-  playing = false;
+  if (!p.playCursor.load() && p.playing) p.endReached = true;
+  p.playing = false;
   sendResets();
-  rtmidi().timerControl(timerStop);
   timespec used{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
-  playbackCpuMicros = static_cast<uint64_t>(used.tv_sec) * 1000000 + used.tv_nsec / 1000;
-  playerThread = 0;
+  p.playbackCpuMicros = static_cast<uint64_t>(used.tv_sec) * 1000000 + used.tv_nsec / 1000;
+  p.playerThread = 0;
 }
 
-bool startPlaybackThread(uint32_t startMs) {
-  joinPlaybackThread();
-  if (portCount <= 0) return false;
-  clockBase = 0;
-  if (++lastThreadId == 0) ++lastThreadId;
-  playerThread = lastThreadId;
-  try {
-    threadHandle = std::thread(playbackThread, startMs);
-  } catch (const std::system_error&) {
-    playerThread = 0;
-    return false;
-  }
-  return true;
-}
-
-void joinPlaybackThread() {
-  if (threadHandle.joinable()) threadHandle.join();
+void playbackThread(Player& player, const Song& song, uint32_t startMs) {
+  PlaybackThread(player, song).run(startMs);
 }
 
 }  // namespace duzidu

@@ -44,13 +44,35 @@ bool namesPort(const std::string& full, const std::string& name) {
   return end == full.size() || full[end] == ' ';
 }
 
-class RtMidiLink : public OutputLink {
+// An ALSA sequencer input, reached through an RtMidi client of its own opened with the port.
+class AlsaMidiOut : public MidiOut {
  public:
-  explicit RtMidiLink(std::unique_ptr<RtMidiOut> out) : out_(std::move(out)) {
-    out_->setErrorCallback(onError, this);
+  explicit AlsaMidiOut(std::string target) : target_(std::move(target)) {}
+  ~AlsaMidiOut() override { close(); }
+  std::string name() const override { return target_; }
+
+  bool open(const std::string& portName) override {
+    std::unique_ptr<RtMidiOut> out = openClient<RtMidiOut>();
+    if (!out) return false;
+    out->setErrorCallback(onError, this);
+    // Ports come and go: find ours by name again, as its number may have moved.
+    unsigned count = out->getPortCount();
+    for (unsigned i = 0; i < count; ++i) {
+      if (out->getPortName(i) != target_) continue;
+      out->openPort(i, portName);
+      if (!out->isPortOpen()) break;
+      failed_ = false;
+      out_ = std::move(out);
+      return true;
+    }
+    return false;
   }
-  void send(const uint8_t* bytes, size_t length) override {
-    if (!failed_) out_->sendMessage(bytes, length);
+  void close() override { out_.reset(); }
+  // The sequencer has no due times for us: every message goes at once.
+  bool send(const MidiBytes* messages, size_t count, MidiTime) override {
+    if (!out_ || failed_) return false;
+    for (size_t i = 0; i < count; ++i) out_->sendMessage(messages[i].bytes, messages[i].length);
+    return !failed_;
   }
   const char* lost() const override { return failed_ ? alsaStopped : nullptr; }
 
@@ -58,66 +80,28 @@ class RtMidiLink : public OutputLink {
   // A warning (a message that did not go) is no reason to stop; a failing sequencer is.
   static void onError(RtMidiError::Type type, const std::string&, void* self) {
     if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING)
-      static_cast<RtMidiLink*>(self)->failed_ = true;
+      static_cast<AlsaMidiOut*>(self)->failed_ = true;
   }
 
+  std::string target_;
   std::unique_ptr<RtMidiOut> out_;
   std::atomic<bool> failed_{false};
 };
 
-class RtMidiOutput : public HardwareOutput {
- public:
-  explicit RtMidiOutput(std::string name) : name_(std::move(name)) {}
-  std::string name() const override { return name_; }
-
-  std::unique_ptr<OutputLink> link(const std::string& portName) override {
-    std::unique_ptr<RtMidiOut> out = openClient<RtMidiOut>();
-    if (!out) return nullptr;
-    // Ports come and go: find ours by name again, as its number may have moved.
-    unsigned count = out->getPortCount();
-    for (unsigned i = 0; i < count; ++i) {
-      if (out->getPortName(i) != name_) continue;
-      out->openPort(i, portName);
-      if (out->isPortOpen()) return std::make_unique<RtMidiLink>(std::move(out));
-      break;
-    }
-    return nullptr;
-  }
-
- private:
-  std::string name_;
-};
-
-// A JACK MIDI input, reached through a client of our own per link.
-class JackOutput : public HardwareOutput {
- public:
-  explicit JackOutput(std::string name) : name_(std::move(name)) {}
-  std::string name() const override { return name_; }
-
-  std::unique_ptr<OutputLink> link(const std::string& portName) override {
-    auto out = std::make_unique<JackMidiOut>(name_);
-    if (!out->open(portName)) return nullptr;
-    return std::make_unique<MidiOutLink>(std::move(out));
-  }
-
- private:
-  std::string name_;
-};
-
 }  // namespace
 
-std::vector<std::unique_ptr<HardwareOutput>> listRtMidiOutputs(MidiApi api) {
-  std::vector<std::unique_ptr<HardwareOutput>> outputs;
+std::vector<std::unique_ptr<MidiOut>> listRtMidiOutputs(MidiApi api) {
+  std::vector<std::unique_ptr<MidiOut>> outputs;
   if (api == MidiApi::Jack) {
     for (std::string& name : jackMidiInputs())
-      outputs.push_back(std::make_unique<JackOutput>(std::move(name)));
+      outputs.push_back(std::make_unique<JackMidiOut>(std::move(name)));
     return outputs;
   }
   if (api != MidiApi::AlsaSequencer) return outputs;
   std::unique_ptr<RtMidiOut> probe = openClient<RtMidiOut>();
   if (!probe) return outputs;
   for (std::string& name : portNames(*probe))
-    outputs.push_back(std::make_unique<RtMidiOutput>(std::move(name)));
+    outputs.push_back(std::make_unique<AlsaMidiOut>(std::move(name)));
   return outputs;
 }
 

@@ -1,6 +1,6 @@
-// The outputs other programs offer as hardware outputs of the system's MIDI subsystem: the MIDI
-// input ports of the ALSA sequencer, reached through the RtMidi library, or of a JACK server,
-// reached through our own JACK client (playback/jackMidiOut.h).
+// The outputs other programs offer: the MIDI input ports of the ALSA sequencer, reached through
+// the RtMidi library, or of a JACK server, reached through our own JACK client
+// (playback/jackMidiOut.h).
 #pragma once
 
 #include <memory>
@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "playback/midiApiProbe.h"
-#include "playback/systemRtmidi.h"
+#include "playback/midiOut.h"
 
 namespace duzidu {
 
-// In the order the system gives them; none for MidiApi::None or when the system refuses.
-// Never throws and prints nothing.
-std::vector<std::unique_ptr<HardwareOutput>> listRtMidiOutputs(MidiApi api);
+// In the order the system gives them, not yet open; none for MidiApi::None or when the system
+// refuses. Never throws and prints nothing.
+std::vector<std::unique_ptr<MidiOut>> listRtMidiOutputs(MidiApi api);
 // true when a port of any program (ours included) is named `portName`.
 bool rtMidiPortNameTaken(MidiApi api, const std::string& portName);
 

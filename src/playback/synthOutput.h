@@ -1,21 +1,38 @@
-// The built-in synthesizer as one more output of the system's MIDI subsystem, named
-// "Built-in synthesizer". A live one starts its audio with the first message and stops it when
-// its last link goes, which the MIDI output's shut-down does.
+// The built-in synthesizer as one more output, named "Built-in synthesizer". A live one starts
+// its audio with the first message and stops it when the output is closed, which the MIDI
+// output's shut-down does.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "playback/builtinSynth.h"
-#include "playback/systemRtmidi.h"
+#include "playback/midiOut.h"
 
 namespace duzidu {
 
-// Plays through `synth`, which must outlive the output and its links.
-std::unique_ptr<HardwareOutput> makeSynthOutput(BuiltinSynth& synth);
+// Plays through `synth`, which must outlive the output. Messages take effect at once.
+class SynthMidiOut : public MidiOut {
+ public:
+  explicit SynthMidiOut(BuiltinSynth& synth) : synth_(&synth) {}
+  explicit SynthMidiOut(std::unique_ptr<BuiltinSynth> owned)
+      : owned_(std::move(owned)), synth_(owned_.get()) {}
+  std::string name() const override { return builtinSynthName; }
+  bool open(const std::string&) override { return true; }
+  void close() override { synth_->stopLive(); }
+  bool send(const MidiBytes* messages, size_t count, MidiTime) override {
+    for (size_t i = 0; i < count; ++i) synth_->send(messages[i].bytes, messages[i].length);
+    return true;
+  }
+
+ private:
+  std::unique_ptr<BuiltinSynth> owned_;
+  BuiltinSynth* synth_;
+};
+
 // A live synthesizer of its own when the settings allow it, a sound font is there and an audio
 // output opens; otherwise null, quietly, with the reason in `absence`.
-std::unique_ptr<HardwareOutput> makeLiveSynthOutput(const SynthSettings& settings,
-                                                    std::string* absence = nullptr);
+std::unique_ptr<MidiOut> makeLiveSynthOutput(const SynthSettings& settings,
+                                             std::string* absence = nullptr);
 
 }  // namespace duzidu

@@ -10,9 +10,6 @@
 
 namespace duzidu {
 
-std::string tempFilePath;
-bool tempFileWritten = false;
-
 std::string tempFileFolder() {
   for (const char* name : {"TMP", "TEMP", "TMPDIR"}) {
     const char* value = std::getenv(name);
@@ -21,7 +18,7 @@ std::string tempFileFolder() {
   return "/tmp";
 }
 
-void initTempFilePath() {
+void TempFile::initTempFilePath() {
   std::string folder = tempFileFolder();
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   if (folder == "/") folder.clear();
@@ -64,7 +61,7 @@ bool writeAll(int fd, const uint8_t* p, size_t size) {
 
 }  // namespace
 
-bool writeTempFile(const std::vector<uint8_t>& bytes) {
+bool TempFile::writeTempFile(const std::vector<uint8_t>& bytes) {
   if (tempFilePath.empty()) return false;
   int fd = createTempFile(tempFilePath);
   if (fd < 0) return false;
@@ -75,7 +72,7 @@ bool writeTempFile(const std::vector<uint8_t>& bytes) {
   return ok;
 }
 
-void removeTempFile() {
+void TempFile::removeTempFile() {
   if (!tempFileWritten) return;
   ::unlink(tempFilePath.c_str());
   tempFileWritten = false;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/fileCommands.h"
+#include "app/playerViews.h"
 #include "app/settings.h"
 #include "app/songRecovery.h"
 #include "document/editBracket.h"
@@ -38,6 +39,7 @@ Application::Application(std::string commandLineFile, const QString& profilePath
 Application::~Application() {
   if (hooks_) hooks_->detach();
   if (midiStarted_) stopMidiOutput();
+  programPlayer().removeListener(playerListener_);
   setViewHooks(nullptr);
   setProfile(nullptr);
 }
@@ -46,6 +48,7 @@ bool Application::start() {
   window_ = std::make_unique<MainWindow>();
   hooks_ = std::make_unique<QtViewHooks>(window_.get());
   setViewHooks(hooks_.get());
+  playerListener_ = connectPlayerToViews(programPlayer());
   connect(window_.get(), &MainWindow::closeAccepted, this, &Application::shutDown);
 
   std::string placement;

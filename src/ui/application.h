@@ -40,6 +40,7 @@ class Application : public QObject {
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<QtViewHooks> hooks_;
   bool midiStarted_ = false;
+  int playerListener_ = 0;  // the windows' listener on the program's player
 };
 
 }  // namespace duzidu

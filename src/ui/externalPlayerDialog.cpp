@@ -10,8 +10,7 @@
 
 #include "document/document.h"
 #include "platform/profile.h"
-#include "playback/externalPlayer.h"
-#include "playback/transport.h"
+#include "playback/player.h"
 
 namespace duzidu {
 
@@ -112,17 +111,19 @@ void ExternalPlayerDialog::browse() {
 }
 
 bool runExternalPlayerDialog(QWidget* parent) {
+  Player& player = programPlayer();
+  ExternalPlayer& external = player.external;
   ExternalPlayerDialog dialog(parent);
-  dialog.setValues({useExtPlayer, extPlayerName, extPlayerParms, extPlayerHide, extPlayerDebug,
-                    extPlayerAdjust});
+  dialog.setValues({player.useExtPlayer, external.extPlayerName, external.extPlayerParms,
+                    external.extPlayerHide, external.extPlayerDebug, external.extPlayerAdjust});
   if (dialog.exec() != QDialog::Accepted) return false;
   ExternalPlayerValues values = dialog.values();
-  useExtPlayer = values.use;
-  extPlayerName = values.name.substr(0, extPlayerTextLimit);
-  extPlayerParms = values.parameters.substr(0, extPlayerTextLimit);
-  extPlayerHide = values.hide;
-  extPlayerDebug = values.debug;
-  extPlayerAdjust = values.adjustMs;
+  player.useExtPlayer = values.use;
+  external.extPlayerName = values.name.substr(0, extPlayerTextLimit);
+  external.extPlayerParms = values.parameters.substr(0, extPlayerTextLimit);
+  external.extPlayerHide = values.hide;
+  external.extPlayerDebug = values.debug;
+  external.extPlayerAdjust = values.adjustMs;
   return true;
 }
 

@@ -1,13 +1,12 @@
-#include "app/controlLine.h"
-
 #include <gtest/gtest.h>
 
 #include "app/commands.h"
+#include "app/controlLine.h"
 #include "document/appState.h"
 #include "document/editBracket.h"
 #include "model/timing.h"
 #include "platform/viewHooks.h"
-#include "playback/transport.h"
+#include "playback/player.h"
 #include "support/byteBuilder.h"
 #include "support/recordingHooks.h"
 
@@ -20,19 +19,19 @@ using test::addEvent;
 struct RecordingEngine : PlaybackEngine {
   int starts = 0;
   uint32_t lastStartMs = 0;
-  bool startThread(uint32_t ms) override {
+  bool startThread(const Song&, uint32_t ms) override {
     ++starts;
     lastStartMs = ms;
     return true;
   }
-  void waitForThread() override {}
+  void waitForThread(Player&) override {}
 };
 
 class ControlLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    setPlaybackEngine(&engine);
-    rtmidiReady = true;
+    programPlayer().setEngine(&engine);
+    programPlayer().rtmidiReady = true;
     for (uint32_t tick : {0u, 96u, 192u, 480u}) addEvent(currentSong, tick, 1, 0x90, {60, 1});
     test::readySong(currentSong);
   }
@@ -46,12 +45,12 @@ class ControlLine : public ::testing::Test {
 TEST_F(ControlLine, TickWithFollowMovesTheCursorWithoutRestartingPlayback) {
   hooks.follow = true;
   controlLinePlay();
-  playCursor = event(2);
+  programPlayer().playCursor = event(2);
   hooks.clear();
   controlLineTick();
   EXPECT_EQ(currentEvent, 2u);
   EXPECT_EQ(currentTick, 192u);
-  EXPECT_TRUE(playing);
+  EXPECT_TRUE(programPlayer().playing);
   EXPECT_EQ(engine.starts, 1);
   EXPECT_FALSE(hooks.controlEnabled(controlGoTo));
   EXPECT_FALSE(hooks.controlEnabled(controlPlayPosition));
@@ -59,7 +58,7 @@ TEST_F(ControlLine, TickWithFollowMovesTheCursorWithoutRestartingPlayback) {
 
 TEST_F(ControlLine, TickWithoutFollowShowsThePlayPositionUntilPlaybackStops) {
   controlLinePlay();
-  playCursor = event(3);  // tick 480: bar 2, beat 2
+  programPlayer().playCursor = event(3);  // tick 480: bar 2, beat 2
   controlLineTick();
   EXPECT_EQ(currentEvent, 0u);
   EXPECT_TRUE(hooks.controlEnabled(controlGoTo));
@@ -68,7 +67,7 @@ TEST_F(ControlLine, TickWithoutFollowShowsThePlayPositionUntilPlaybackStops) {
 
   controlLineGoTo();  // moves the cursor, playback goes on
   EXPECT_EQ(currentEvent, 3u);
-  EXPECT_TRUE(playing);
+  EXPECT_TRUE(programPlayer().playing);
   EXPECT_EQ(engine.starts, 1);
 
   controlLineStop();
@@ -81,43 +80,43 @@ TEST_F(ControlLine, TickWithoutFollowShowsThePlayPositionUntilPlaybackStops) {
 TEST_F(ControlLine, TheTickAfterTheEndReturnsTheTransportToStopped) {
   controlLinePlay();
   EXPECT_FALSE(hooks.menuEnabled(cmdExternalPlayer));
-  playing = false;  // what the thread does at the end
-  endReached = true;
+  programPlayer().playing = false;  // what the thread does at the end
+  programPlayer().endReached = true;
   controlLineTick();
-  EXPECT_FALSE(playing);
-  EXPECT_FALSE(endReached);
+  EXPECT_FALSE(programPlayer().playing);
+  EXPECT_FALSE(programPlayer().endReached);
   EXPECT_FALSE(hooks.controlEnabled(controlStop));
   EXPECT_TRUE(hooks.menuEnabled(cmdExternalPlayer));
 }
 
 TEST_F(ControlLine, AnEndNotYetNoticedDoesNotStopTheNextPlayback) {
   controlLinePlay();
-  playing = false;
-  endReached = true;
+  programPlayer().playing = false;
+  programPlayer().endReached = true;
   controlLinePlay();  // pressed before the tick
   controlLineTick();
-  EXPECT_TRUE(playing);
+  EXPECT_TRUE(programPlayer().playing);
   EXPECT_TRUE(hooks.controlEnabled(controlStop));
 }
 
 TEST_F(ControlLine, PlayWhilePlayingRestartsAtTheCurrentPosition) {
   goToEvent(1);
   controlLinePlay();
-  playCursor = event(3);
+  programPlayer().playCursor = event(3);
   controlLinePlay();
   EXPECT_EQ(engine.starts, 2);
   EXPECT_EQ(engine.lastStartMs, tickToMs(currentSong, 96));
 }
 
 TEST_F(ControlLine, PlayNeedsEventsAndAnEngine) {
-  rtmidiReady = false;
+  programPlayer().rtmidiReady = false;
   controlLinePlay();
-  EXPECT_FALSE(playing);
-  rtmidiReady = true;
+  EXPECT_FALSE(programPlayer().playing);
+  programPlayer().rtmidiReady = true;
   clearSong(currentSong);
-  resumePending = true;
+  programPlayer().resumePending = true;
   controlLinePlay();
-  EXPECT_FALSE(playing);
+  EXPECT_FALSE(programPlayer().playing);
   EXPECT_EQ(engine.starts, 0);
 }
 
@@ -127,9 +126,9 @@ TEST_F(ControlLine, UndoDuringPlaybackResumesAtTheCurrentPosition) {
   afterEdit();  // an edit to undo
   goToEvent(2);
   controlLinePlay();
-  playCursor = event(3);
+  programPlayer().playCursor = event(3);
   dispatchCommand(cmdUndo);  // every event replaced: the play cursor is gone
-  EXPECT_TRUE(playing);
+  EXPECT_TRUE(programPlayer().playing);
   EXPECT_EQ(engine.starts, 2);
   EXPECT_EQ(engine.lastStartMs, tickToMs(currentSong, 192));
 }
@@ -138,7 +137,7 @@ TEST_F(ControlLine, FollowAClickWhilePlayingRestartsThere) {
   hooks.follow = true;
   controlLinePlay();
   goToEvent(3);
-  EXPECT_TRUE(playing);
+  EXPECT_TRUE(programPlayer().playing);
   EXPECT_EQ(engine.starts, 2);
   EXPECT_EQ(engine.lastStartMs, tickToMs(currentSong, 480));
   hooks.follow = false;
@@ -147,12 +146,12 @@ TEST_F(ControlLine, FollowAClickWhilePlayingRestartsThere) {
 }
 
 TEST_F(ControlLine, TheExternalPlayersEndIsNoticedByTheSameTick) {
-  useExtPlayer = true;
+  programPlayer().useExtPlayer = true;
   controlLinePlay();  // the silent engine's player "starts"; no process is known
-  ASSERT_TRUE(playing);
+  ASSERT_TRUE(programPlayer().playing);
   controlLineTick();
-  EXPECT_FALSE(playing);
-  EXPECT_FALSE(endReached);
+  EXPECT_FALSE(programPlayer().playing);
+  EXPECT_FALSE(programPlayer().endReached);
   EXPECT_FALSE(hooks.controlEnabled(controlStop));
 }
 

@@ -1,5 +1,3 @@
-#include "app/fileCommands.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,12 +8,13 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/fileCommands.h"
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/editBracket.h"
 #include "document/undoClipboard.h"
 #include "model/smfFile.h"
-#include "playback/transport.h"
+#include "playback/player.h"
 #include "support/byteBuilder.h"
 #include "support/cliRunner.h"
 #include "support/recordingHooks.h"
@@ -200,19 +199,19 @@ TEST_F(FileCommands, CloseStopsPlaybackFirstAndIsRefusedWhileADialogHoldsTheSong
   EXPECT_EQ(currentSong.eventCount, 2u);
   releaseSong();
 
-  rtmidiReady = true;
-  startPlayback(0);
-  ASSERT_TRUE(playing);
+  programPlayer().rtmidiReady = true;
+  programPlayer().start(currentSong, 0);
+  ASSERT_TRUE(programPlayer().playing);
   EXPECT_TRUE(closeSong());
-  EXPECT_FALSE(playing);
-  EXPECT_FALSE(resumePending);
+  EXPECT_FALSE(programPlayer().playing);
+  EXPECT_FALSE(programPlayer().resumePending);
 }
 
 // Closing, New and loading freed every event but left the play cursor on one of them, where the
 // next resumed playback would start.
 TEST_F(FileCommands, DiscardingTheSongLeavesNoPlayCursor) {
   std::string path = file("song.mid", songBytes());
-  rtmidiReady = true;
+  programPlayer().rtmidiReady = true;
   std::vector<std::function<void()>> discards = {
       [] { EXPECT_TRUE(closeSong()); },
       [] { newSong(); },
@@ -220,11 +219,11 @@ TEST_F(FileCommands, DiscardingTheSongLeavesNoPlayCursor) {
   };
   for (const auto& discard : discards) {
     ASSERT_TRUE(loadSong(path));
-    startPlayback(0);
-    ASSERT_NE(playCursor.load(), nullptr);
-    stopPlayback();
+    programPlayer().start(currentSong, 0);
+    ASSERT_NE(programPlayer().playCursor.load(), nullptr);
+    programPlayer().stop();
     discard();
-    EXPECT_EQ(playCursor.load(), nullptr);
+    EXPECT_EQ(programPlayer().playCursor.load(), nullptr);
   }
 }
 

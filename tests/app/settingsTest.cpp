@@ -1,5 +1,3 @@
-#include "app/settings.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,16 +6,13 @@
 #include <thread>
 #include <vector>
 
+#include "app/settings.h"
 #include "platform/profile.h"
-#include "playback/externalPlayer.h"
 #include "playback/midiApiProbe.h"
-#include "playback/midiOutput.h"
-#include "playback/playbackEngines.h"
-#include "playback/simulatedRtmidi.h"
-#include "playback/tempFile.h"
-#include "playback/transport.h"
+#include "playback/player.h"
 #include "support/byteBuilder.h"
 #include "support/recordingHooks.h"
+#include "support/simulatedMidi.h"
 
 namespace duzidu {
 namespace {
@@ -31,7 +26,9 @@ class Settings : public ::testing::Test {
     profile().read(app, key, value);
     return value;
   }
+  SimulatedMidi sim;  // outlives the guard, which takes the player's outputs down
   GlobalStateGuard state;
+  Player& player = programPlayer();
 };
 
 TEST_F(Settings, LoadReadsEveryKeyAndAbsentKeysKeepTheirDefaults) {
@@ -43,13 +40,13 @@ TEST_F(Settings, LoadReadsEveryKeyAndAbsentKeysKeepTheirDefaults) {
   store.write(profileAppEditor, "FirstPort", "FLUID");
   store.write(profileAppEditor, "Follow", "1");
   EXPECT_TRUE(loadSettings());
-  EXPECT_TRUE(useExtPlayer);
-  EXPECT_EQ(extPlayerName, "timidity");
-  EXPECT_EQ(extPlayerAdjust, 250);
-  EXPECT_EQ(midiApiSetting, "jack");
-  EXPECT_EQ(firstPortSetting, "FLUID");
+  EXPECT_TRUE(player.useExtPlayer);
+  EXPECT_EQ(player.external.extPlayerName, "timidity");
+  EXPECT_EQ(player.external.extPlayerAdjust, 250);
+  EXPECT_EQ(player.midiApiSetting, "jack");
+  EXPECT_EQ(player.firstPortSetting, "FLUID");
   EXPECT_TRUE(state.hooks.follow);
-  EXPECT_FALSE(tempFilePath.empty());
+  EXPECT_FALSE(player.external.tempFile.tempFilePath.empty());
 
   state.hooks.follow = true;
   store.write(profileAppEditor, "Follow", "");  // present but not a number: 0
@@ -61,7 +58,7 @@ TEST_F(Settings, AbsentFollowLeavesTheCheckBoxAndSaveWritesItBack) {
   state.hooks.follow = true;
   loadSettings();
   EXPECT_TRUE(state.hooks.follow);
-  extPlayerParms = "-Ow";
+  player.external.extPlayerParms = "-Ow";
   saveSettings();
   EXPECT_EQ(read(profileAppEditor, "Follow"), "1");
   EXPECT_EQ(read(profileAppMidi, "ExtPlayerParms"), "-Ow");
@@ -71,10 +68,10 @@ TEST_F(Settings, AbsentFollowLeavesTheCheckBoxAndSaveWritesItBack) {
 
 TEST_F(Settings, SaveDeletesTheTemporaryFileOnlyWhenOneWasWritten) {
   loadSettings();
-  ASSERT_TRUE(writeTempFile({'M', 'T', 'h', 'd'}));
-  ASSERT_TRUE(std::filesystem::exists(tempFilePath));
+  ASSERT_TRUE(player.external.tempFile.writeTempFile({'M', 'T', 'h', 'd'}));
+  ASSERT_TRUE(std::filesystem::exists(player.external.tempFile.tempFilePath));
   saveSettings();
-  EXPECT_FALSE(std::filesystem::exists(tempFilePath));
+  EXPECT_FALSE(std::filesystem::exists(player.external.tempFile.tempFilePath));
 }
 
 TEST_F(Settings, AMachineWithoutAnyMidiSystemStartsQuietlyWithoutRtmidi) {
@@ -83,31 +80,31 @@ TEST_F(Settings, AMachineWithoutAnyMidiSystemStartsQuietlyWithoutRtmidi) {
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
   startMidiOutput();
-  EXPECT_FALSE(rtmidiReady);
+  EXPECT_FALSE(player.rtmidiReady);
   stopMidiOutput();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(Settings, ShutDownStopsThePlaybackThreadBeforeThePortsGo) {
-  SimulatedRtmidi sim;
-  sim.addHardware("synth");
-  sim.followRealTime();
-  setRtmidi(&sim);
-  ASSERT_EQ(initMidiOutput(), rtmidiOk);
-  rtmidiReady = true;
-  setPlaybackEngine(&systemPlaybackEngine());
+  sim.addOutput("synth");
+  sim.clock.followRealTime();
+  ASSERT_EQ(player.startOutput(sim.outputs(), &sim.clock), "");
+  ASSERT_TRUE(player.rtmidiReady);
+  player.setEngine(&player.systemEngine());
   test::addEvent(currentSong, 0, 0, 0x90, {60, 1});
   test::addEvent(currentSong, 96000, 0, 0x80, {60, 0});
   test::readySong(currentSong);
-  startPlayback(0);
+  player.start(currentSong, 0);
   while (sim.sent().size() < 33) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   stopMidiOutput();
-  EXPECT_FALSE(playing);
-  EXPECT_FALSE(rtmidiReady);
-  Strings calls = sim.calls();
-  EXPECT_EQ(Strings(calls.end() - 5, calls.end()),
-            (Strings{"timer 1", "timer 2", "unlink 1000 1 0", "disable 1", "delete 1000"}));
+  EXPECT_FALSE(player.playing);
+  EXPECT_FALSE(player.rtmidiReady);
+  // The end-of-play resets went out before the port closed.
+  auto sent = sim.sent();
+  ASSERT_GE(sent.size(), 65u);
+  EXPECT_EQ(sent.back().bytes, (std::vector<uint8_t>{0xBF, 120, 0}));
+  EXPECT_EQ(sim.calls(), (Strings{"open 0 DIZova 2", "close 0"}));
 }
 
 }  // namespace

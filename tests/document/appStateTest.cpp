@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "document/appState.h"
 #include "app/commands.h"
+#include "document/appState.h"
 #include "document/document.h"
 #include "document/editBracket.h"
 #include "model/smfFile.h"
 #include "model/timing.h"
-#include "playback/transport.h"
+#include "playback/player.h"
 #include "support/byteBuilder.h"
 #include "support/recordingHooks.h"
 
@@ -18,7 +18,7 @@ using test::addEvent;
 // Records where playback was started.
 struct CountingEngine : PlaybackEngine {
   std::vector<uint32_t> startsMs;
-  bool startThread(uint32_t startMs) override {
+  bool startThread(const Song&, uint32_t startMs) override {
     startsMs.push_back(startMs);
     return true;
   }
@@ -109,8 +109,8 @@ TEST_F(AppState, GoToEventRefreshesControlLineThenListViews) {
 
 TEST_F(AppState, FollowMakesRunningPlaybackJumpToTheNewPosition) {
   CountingEngine engine;
-  setPlaybackEngine(&engine);
-  rtmidiReady = true;
+  programPlayer().setEngine(&engine);
+  programPlayer().rtmidiReady = true;
 
   struct Case {
     bool follow, jump;
@@ -119,17 +119,17 @@ TEST_F(AppState, FollowMakesRunningPlaybackJumpToTheNewPosition) {
   for (const Case& c : cases) {
     engine.startsMs.clear();
     currentTick = 0;
-    startPlayback(0);
+    programPlayer().start(currentSong, 0);
     hooks.follow = c.follow;
-    followJump = c.jump;
+    programPlayer().followJump = c.jump;
     goToEvent(4);
     EXPECT_EQ(engine.startsMs.size(), c.starts) << c.follow << c.jump;
-    EXPECT_TRUE(playing);
-    EXPECT_FALSE(resumePending);
+    EXPECT_TRUE(programPlayer().playing);
+    EXPECT_FALSE(programPlayer().resumePending);
     if (c.starts == 2) {
       EXPECT_EQ(engine.startsMs[1], tickToMs(currentSong, 500));
     }
-    stopPlayback();
+    programPlayer().stop();
   }
 }
 
@@ -213,25 +213,25 @@ TEST_F(AppState, BookmarkRemembersThePosition) {
 }
 
 TEST_F(AppState, ExternalPlayerSettingsRunOnlyWhenTheTransportIsIdle) {
-  rtmidiReady = true;
+  programPlayer().rtmidiReady = true;
   bool openDuringDialog = false;
   hooks.onDialog = [&](DialogId id) {
-    openDuringDialog = id == dialogExternalPlayer && extSettingsOpen;
+    openDuringDialog = id == dialogExternalPlayer && programPlayer().extSettingsOpen;
     return true;
   };
-  startPlayback(0);
+  programPlayer().start(currentSong, 0);
   dispatchCommand(cmdExternalPlayer);
   EXPECT_EQ(hooks.count("dialog 8000"), 0);
-  stopPlayback();
+  programPlayer().stop();
 
   hooks.clear();
   dispatchCommand(cmdExternalPlayer);
   EXPECT_TRUE(openDuringDialog);
-  EXPECT_FALSE(extSettingsOpen);
+  EXPECT_FALSE(programPlayer().extSettingsOpen);
   EXPECT_EQ(hooks.calls, (std::vector<std::string>{"control 3100 off", "dialog 8000",
                                                    "control 3100 on"}));
 
-  rtmidiReady = false;
+  programPlayer().rtmidiReady = false;
   hooks.clear();
   dispatchCommand(cmdExternalPlayer);
   EXPECT_FALSE(hooks.controlEnabled(controlPlay));

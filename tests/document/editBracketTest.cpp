@@ -8,7 +8,7 @@
 #include "document/undoClipboard.h"
 #include "model/eventBuffer.h"
 #include "model/timing.h"
-#include "playback/transport.h"
+#include "playback/player.h"
 #include "support/byteBuilder.h"
 #include "support/recordingHooks.h"
 
@@ -25,9 +25,9 @@ class EditBracket : public ::testing::Test {
     rebuildIndex(currentSong);
   }
   void startPlaying() {
-    rtmidiReady = true;
-    startPlayback(0);
-    ASSERT_TRUE(playing);
+    programPlayer().rtmidiReady = true;
+    programPlayer().start(currentSong, 0);
+    ASSERT_TRUE(programPlayer().playing);
   }
   GlobalStateGuard state;
   RecordingHooks& hooks = state.hooks;
@@ -38,8 +38,8 @@ TEST_F(EditBracket, SnapshotIsTakenBeforeTheChangeAndIndexRebuiltAfter) {
   hooks.clear();
   ASSERT_TRUE(acquireSong());
   ASSERT_TRUE(beforeEdit());
-  EXPECT_FALSE(playing);
-  EXPECT_TRUE(resumePending);
+  EXPECT_FALSE(programPlayer().playing);
+  EXPECT_TRUE(programPlayer().resumePending);
   ASSERT_NE(undoStack[0], nullptr);
   EXPECT_EQ(eventBufferRecordCount(undoStack[0]), 3u);  // the state before the change
 
@@ -56,8 +56,8 @@ TEST_F(EditBracket, SnapshotIsTakenBeforeTheChangeAndIndexRebuiltAfter) {
   EXPECT_TRUE(modified);
   EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - [*] (Untitled)");
   // Playback resumed where it had stopped.
-  EXPECT_TRUE(playing);
-  EXPECT_FALSE(resumePending);
+  EXPECT_TRUE(programPlayer().playing);
+  EXPECT_FALSE(programPlayer().resumePending);
 
   // The view refreshes come in their fixed order after the release of the lock.
   int released = hooks.indexOf("control 5004 on");
@@ -116,7 +116,7 @@ TEST_F(EditBracket, PlayIsEnabledAfterAnEditOnlyWithAnEngine) {
   EXPECT_FALSE(hooks.controlEnabled(controlPlay));
   EXPECT_TRUE(hooks.menuEnabled(cmdSave));
 
-  useExtPlayer = true;
+  programPlayer().useExtPlayer = true;
   ASSERT_TRUE(beforeEdit());
   EXPECT_FALSE(hooks.controlEnabled(controlPlay));
   afterEdit();
@@ -140,8 +140,8 @@ TEST_F(EditBracket, EditIsRefusedWholeWhenTheSnapshotCannotBeHad) {
   EXPECT_FALSE(isSongBusy());
   EXPECT_EQ(undoStack[0], nullptr);
   EXPECT_FALSE(modified);
-  EXPECT_TRUE(playing);  // resumed as if nothing had been asked
-  EXPECT_FALSE(resumePending);
+  EXPECT_TRUE(programPlayer().playing);  // resumed as if nothing had been asked
+  EXPECT_FALSE(programPlayer().resumePending);
   EXPECT_EQ(currentSong.eventCount, 4u);
 }
 
@@ -149,11 +149,11 @@ TEST_F(EditBracket, LightBracketResumesWithoutMarkingModified) {
   startPlaying();
   hooks.clear();
   pausePlaybackForChange();
-  EXPECT_FALSE(playing);
-  EXPECT_TRUE(resumePending);
+  EXPECT_FALSE(programPlayer().playing);
+  EXPECT_TRUE(programPlayer().resumePending);
   EXPECT_FALSE(hooks.controlEnabled(controlPlay));
   resumePlaybackAfterChange();
-  EXPECT_TRUE(playing);
+  EXPECT_TRUE(programPlayer().playing);
   EXPECT_FALSE(modified);
   EXPECT_EQ(undoStack[0], nullptr);
   EXPECT_LT(hooks.indexOf("control 3101 off"), hooks.indexOf("control 3100 off"));

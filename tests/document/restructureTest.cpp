@@ -1,10 +1,9 @@
-#include "document/restructure.h"
-
 #include <gtest/gtest.h>
 
 #include "document/appState.h"
+#include "document/restructure.h"
 #include "model/timing.h"
-#include "playback/transport.h"
+#include "playback/player.h"
 #include "support/byteBuilder.h"
 #include "support/recordingHooks.h"
 
@@ -75,23 +74,23 @@ TEST_F(Restructure, PlayCursorMovesOffARemovedOrReplacedEvent) {
   Event* d = addEvent(currentSong, 30, 1, 0x90, {4, 1});
   addEvent(currentSong, 40, 0, 0x90, {5, 1});
   settle();
-  resumePending = true;
+  programPlayer().resumePending = true;
 
-  playCursor = b;
+  programPlayer().playCursor = b;
   deleteEditedEvent(b);
-  EXPECT_EQ(playCursor.load(), c);  // resumes at the following event
+  EXPECT_EQ(programPlayer().playCursor.load(), c);  // resumes at the following event
 
   Event* replacement = editedCopy(c, 25);
   applyEditedEvent(c, replacement);
-  EXPECT_EQ(playCursor.load(), replacement);
+  EXPECT_EQ(programPlayer().playCursor.load(), replacement);
 
-  playCursor = d;
+  programPlayer().playCursor = d;
   deleteTracksKeepingCursor(currentSong, 1, 1);
-  EXPECT_EQ(playCursor.load()->tick, 40u);
+  EXPECT_EQ(programPlayer().playCursor.load()->tick, 40u);
 
-  playCursor = currentSong.lastEvent;
+  programPlayer().playCursor = currentSong.lastEvent;
   deleteEditedEvent(currentSong.lastEvent);
-  EXPECT_EQ(playCursor.load(), nullptr);
+  EXPECT_EQ(programPlayer().playCursor.load(), nullptr);
 }
 
 // Several changes in one edit: a re-sort or a track deletion left the index out of step with

@@ -1,5 +1,3 @@
-#include "document/undoClipboard.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,9 +6,10 @@
 #include "document/document.h"
 #include "document/editBracket.h"
 #include "document/restructure.h"
+#include "document/undoClipboard.h"
 #include "model/timing.h"
 #include "platform/profile.h"
-#include "playback/transport.h"
+#include "playback/player.h"
 #include "support/byteBuilder.h"
 #include "support/recordingHooks.h"
 
@@ -192,22 +191,22 @@ TEST_F(Undo, EmptySongIsNotSnapshottedAndBusySongIsNotRestored) {
 TEST_F(Undo, DuringPlaybackResumesAtTheCurrentTick) {
   struct Engine : PlaybackEngine {
     uint32_t lastMs = 0;
-    bool startThread(uint32_t ms) override {
+    bool startThread(const Song&, uint32_t ms) override {
       lastMs = ms;
       return true;
     }
   } engine;
-  setPlaybackEngine(&engine);
+  programPlayer().setEngine(&engine);
   for (uint32_t tick : {0u, 96u, 192u}) addEvent(currentSong, tick, 0, 0x90, {1, 1});
   settle();
   edit([] {});
-  rtmidiReady = true;
+  programPlayer().rtmidiReady = true;
   currentTick = 192;
-  startPlayback(0);
-  playCursor = currentSong.firstEvent->next;  // the engine had got to tick 96
+  programPlayer().start(currentSong, 0);
+  programPlayer().playCursor = currentSong.firstEvent->next;  // the engine had got to tick 96
 
   ASSERT_TRUE(undo());
-  EXPECT_TRUE(playing);
+  EXPECT_TRUE(programPlayer().playing);
   EXPECT_EQ(engine.lastMs, tickToMs(currentSong, 192));  // its event is gone: currentTick
 }
 

@@ -1,10 +1,9 @@
-#include "edit/rangeEdits.h"
-
 #include "app/commands.h"
 #include "document/document.h"
 #include "document/editBracket.h"
+#include "edit/rangeEdits.h"
 #include "editFixture.h"
-#include "playback/transport.h"
+#include "playback/player.h"
 
 namespace duzidu::test {
 namespace {
@@ -150,14 +149,14 @@ TEST_F(RangeEditsTest, UndoBringsBackTheSongBeforeTheEdit) {
 TEST_F(RangeEditsTest, PlaybackResumesAtTheEventAfterARemovedCursor) {
   buildSong();
   Event* removed = currentSong.eventIndex[1];  // tick 480
-  playCursor = removed;
-  playing = true;
+  programPlayer().playCursor = removed;
+  programPlayer().playing = true;
   markFrom = 480;
   markThru = 600;
   ASSERT_TRUE(clearRange());
-  ASSERT_NE(playCursor.load(), nullptr);
-  EXPECT_EQ(playCursor.load()->tick, 600u);
-  EXPECT_EQ(playCursor.load()->track, 1);
+  ASSERT_NE(programPlayer().playCursor.load(), nullptr);
+  EXPECT_EQ(programPlayer().playCursor.load()->tick, 600u);
+  EXPECT_EQ(programPlayer().playCursor.load()->track, 1);
 }
 
 TEST_F(RangeEditsTest, RefusedWithoutChangeWhenBusyOrEmpty) {

@@ -1,5 +1,6 @@
-// Shared by the external player's tests: the globals reset, a scratch folder that TMP points at
-// (so the temporary file lands there), and a bounded wait for what another process does.
+// Shared by the external player's tests: the globals and the program's player reset, a scratch
+// folder that TMP points at (so the temporary file lands there), and a bounded wait for what
+// another process does.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,8 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "playback/externalPlayer.h"
-#include "playback/tempFile.h"
+#include "playback/player.h"
 #include "support/byteBuilder.h"
 #include "support/cliRunner.h"
 #include "support/recordingHooks.h"
@@ -93,9 +93,15 @@ inline const std::vector<std::string> bar5Expected = {
 
 class ExternalPlayerFixture : public ::testing::Test {
  protected:
-  ExternalPlayerFixture() : tmp_("TMP", dir.dir().c_str()) { initTempFilePath(); }
+  ExternalPlayerFixture() : tmp_("TMP", dir.dir().c_str()) { external.tempFile.initTempFilePath(); }
+  // Starts the player on currentSong as Play does; a failure reaches the hooks' error boxes.
+  bool startExternal(uint32_t startTick) {
+    return player.systemEngine().startExternal(currentSong, startTick);
+  }
   GlobalStateGuard state;
   RecordingHooks& hooks = state.hooks;
+  Player& player = programPlayer();
+  ExternalPlayer& external = player.external;
   TempDir dir;
 
  private:

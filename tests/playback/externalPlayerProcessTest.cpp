@@ -13,9 +13,7 @@
 #include "model/timing.h"
 #include "playback/externalPlayer.h"
 #include "playback/externalPlayerFixture.h"
-#include "playback/playbackEngines.h"
-#include "playback/tempFile.h"
-#include "playback/transport.h"
+#include "playback/player.h"
 
 namespace duzidu {
 namespace {
@@ -42,7 +40,7 @@ bool reaped(pid_t pid) {
 class ScriptPlayer : public test::ExternalPlayerFixture {
  protected:
   ScriptPlayer() : log_("DUZIDU_PLAYER_LOG", logPath.c_str()) {
-    extPlayerName = DUZIDU_TEST_SUPPORT_DIR "/recordingPlayer.sh";
+    external.extPlayerName = DUZIDU_TEST_SUPPORT_DIR "/recordingPlayer.sh";
     test::buildBar5Song(currentSong);
   }
   void setMode(const char* mode) { mode_.emplace("DUZIDU_PLAYER_MODE", mode); }
@@ -72,8 +70,8 @@ class ScriptPlayer : public test::ExternalPlayerFixture {
   std::vector<std::string> runToEnd(uint32_t startTick) {
     std::filesystem::remove(logPath);
     setMode("exit");
-    if (!startExternalPlayer(startTick) || !recorded()) return {"(not started)"};
-    EXPECT_TRUE(waitFor([] { return !externalPlayerAlive(); }));
+    if (!startExternal(startTick) || !recorded()) return {"(not started)"};
+    EXPECT_TRUE(waitFor([&] { return !external.alive(); }));
     return arguments();
   }
 
@@ -85,21 +83,22 @@ class ScriptPlayer : public test::ExternalPlayerFixture {
 };
 
 TEST_F(ScriptPlayer, GetsTheWordsOfItsParametersLiterallyAndTheFileLast) {
-  extPlayerParms = R"(-x 'quoted arg' "two  words" $HOME a;b `date` * \$(id) '')";
-  ASSERT_TRUE(startExternalPlayer(bar5));
+  external.extPlayerParms = R"(-x 'quoted arg' "two  words" $HOME a;b `date` * \$(id) '')";
+  ASSERT_TRUE(startExternal(bar5));
   ASSERT_TRUE(recorded());
-  EXPECT_EQ(arguments(), (std::vector<std::string>{"-x", "quoted arg", "two  words", "$HOME", "a;b",
-                                                   "`date`", "*", "$(id)", "", tempFilePath}));
+  EXPECT_EQ(arguments(),
+            (std::vector<std::string>{"-x", "quoted arg", "two  words", "$HOME", "a;b", "`date`",
+                                      "*", "$(id)", "", external.tempFile.tempFilePath}));
   // A session of its own, output to nothing, our environment (the log's name came through it).
-  EXPECT_EQ(::getsid(extPlayerPid), extPlayerPid);
+  EXPECT_EQ(::getsid(external.extPlayerPid), external.extPlayerPid);
   EXPECT_EQ(stdoutTarget(), "/dev/null");
-  EXPECT_EQ(extStartMs, tickToMs(currentSong, bar5));
-  EXPECT_TRUE(tempFileWritten);
+  EXPECT_EQ(external.extStartMs, tickToMs(currentSong, bar5));
+  EXPECT_TRUE(external.tempFile.tempFileWritten);
 
   // The file holds the song from bar 5 as it was built (the reader orders a tick's events by
   // track, and adds the ends of the tracks).
   Song written;
-  std::vector<uint8_t> image = test::readFile(tempFilePath);
+  std::vector<uint8_t> image = test::readFile(external.tempFile.tempFilePath);
   ASSERT_EQ(readSmf(image.data(), image.size(), written), 0);
   std::vector<std::string> events = test::describeEvents(written), expected = test::bar5Expected;
   std::erase_if(events, [](const std::string& e) { return e.find(" FF 2F") != std::string::npos; });
@@ -108,22 +107,25 @@ TEST_F(ScriptPlayer, GetsTheWordsOfItsParametersLiterallyAndTheFileLast) {
   EXPECT_EQ(events, expected);
 
   // A second start is refused while the first player runs.
-  EXPECT_FALSE(startExternalPlayer(0));
+  EXPECT_FALSE(startExternal(0));
   EXPECT_TRUE(hooks.errors.empty());
-  killExternalPlayer();
+  external.kill();
 }
 
 TEST_F(ScriptPlayer, ArgumentTextUpTo259CharactersWithTheFileAlone) {
-  const std::string path = tempFilePath;
-  tempFilePath.clear();  // a run that skipped the start-up still gets its file in TMP
+  const std::string path = external.tempFile.tempFilePath;
+  external.tempFile.tempFilePath
+      .clear();  // a run that skipped the start-up still gets its file in TMP
   EXPECT_EQ(runToEnd(0), std::vector<std::string>{path});
-  extPlayerParms = "/q";
-  EXPECT_EQ(runToEnd(0), (std::vector<std::string>{"/q", tempFilePath}));
+  external.extPlayerParms = "/q";
+  EXPECT_EQ(runToEnd(0), (std::vector<std::string>{"/q", external.tempFile.tempFilePath}));
   // Parameters, a blank and the path make exactly 259 characters.
-  extPlayerParms = std::string(extPlayerTextLimit - 1 - tempFilePath.size(), 'p');
-  EXPECT_EQ(runToEnd(0), (std::vector<std::string>{extPlayerParms, tempFilePath}));
+  external.extPlayerParms =
+      std::string(extPlayerTextLimit - 1 - external.tempFile.tempFilePath.size(), 'p');
+  EXPECT_EQ(runToEnd(0),
+            (std::vector<std::string>{external.extPlayerParms, external.tempFile.tempFilePath}));
   // Debug mode: the player writes where we write.
-  extPlayerDebug = true;
+  external.extPlayerDebug = true;
   runToEnd(0);
   EXPECT_EQ(stdoutTarget(), std::filesystem::read_symlink("/proc/self/fd/1").string());
   EXPECT_TRUE(hooks.errors.empty());
@@ -135,36 +137,37 @@ TEST_F(ScriptPlayer, FailuresAreReportedAndStartNothing) {
     std::string name, parms, path;
     int message;
   };
-  const std::string script = extPlayerName, path = tempFilePath;
+  const std::string script = external.extPlayerName, path = external.tempFile.tempFilePath;
   const Case cases[] = {
       {"missing program", dir.path("no-such-player"), "", path, msgExtPlayerFailed},
       {"empty name", "", "", path, msgExtPlayerFailed},
       {"open quote", script, "-a 'b", path, msgExtPlayerFailed},
-      {"260 characters", script, std::string(extPlayerTextLimit - tempFilePath.size(), 'p'), path,
+      {"260 characters", script,
+       std::string(extPlayerTextLimit - external.tempFile.tempFilePath.size(), 'p'), path,
        msgExtPlayerFailed},
       {"no folder for the file", script, "", dir.path("missing/ZQME1.MID"), msgTempFileFailed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     hooks.errors.clear();
-    extPlayerName = c.name;
-    extPlayerParms = c.parms;
-    tempFilePath = c.path;
-    EXPECT_FALSE(startExternalPlayer(0));
+    external.extPlayerName = c.name;
+    external.extPlayerParms = c.parms;
+    external.tempFile.tempFilePath = c.path;
+    EXPECT_FALSE(startExternal(0));
     EXPECT_EQ(hooks.errors, std::vector<int>{c.message});
-    EXPECT_EQ(extPlayerPid, 0);
+    EXPECT_EQ(external.extPlayerPid, 0);
   }
   EXPECT_FALSE(std::filesystem::exists(logPath));
 }
 
 TEST_F(ScriptPlayer, NothingToPlayWritesNoFileAndSaysNothing) {
-  EXPECT_FALSE(startExternalPlayer(bar5 + 101));  // beyond the last event
+  EXPECT_FALSE(startExternal(bar5 + 101));  // beyond the last event
   clearSong(currentSong);
-  EXPECT_FALSE(startExternalPlayer(0));
-  EXPECT_FALSE(tempFileWritten);
-  EXPECT_FALSE(std::filesystem::exists(tempFilePath));
+  EXPECT_FALSE(startExternal(0));
+  EXPECT_FALSE(external.tempFile.tempFileWritten);
+  EXPECT_FALSE(std::filesystem::exists(external.tempFile.tempFilePath));
   EXPECT_TRUE(hooks.errors.empty());
-  EXPECT_EQ(extPlayerPid, 0);
+  EXPECT_EQ(external.extPlayerPid, 0);
 }
 
 TEST_F(ScriptPlayer, StopEndsThePlayerAndWhatItStartedAndReapsIt) {
@@ -173,32 +176,32 @@ TEST_F(ScriptPlayer, StopEndsThePlayerAndWhatItStartedAndReapsIt) {
     SCOPED_TRACE(mode);
     std::filesystem::remove(logPath);
     setMode(mode);
-    ASSERT_TRUE(startExternalPlayer(0));
+    ASSERT_TRUE(startExternal(0));
     ASSERT_TRUE(recorded());
     const auto [own, child] = pids();
     const pid_t sleeper = child;
-    ASSERT_EQ(own, extPlayerPid);
+    ASSERT_EQ(own, external.extPlayerPid);
     ASSERT_TRUE(running(child));
 
-    killExternalPlayer();
-    EXPECT_EQ(extPlayerPid, 0);
+    external.kill();
+    EXPECT_EQ(external.extPlayerPid, 0);
     EXPECT_TRUE(reaped(own));
     EXPECT_TRUE(waitFor([sleeper] { return !running(sleeper); }));
-    EXPECT_FALSE(externalPlayerAlive());
+    EXPECT_FALSE(external.alive());
   }
 }
 
 TEST_F(ScriptPlayer, AnEndByItselfIsNoticedAndLeavesNoZombie) {
   setMode("exit");
-  ASSERT_TRUE(startExternalPlayer(0));
-  const pid_t pid = extPlayerPid;
-  playing = true;
-  EXPECT_TRUE(waitFor([] {
-    followExternalPlayer();
-    return !playing;
+  ASSERT_TRUE(startExternal(0));
+  const pid_t pid = external.extPlayerPid;
+  player.playing = true;
+  EXPECT_TRUE(waitFor([&] {
+    player.followExternalPlayer(currentSong);
+    return !player.playing;
   }));
-  EXPECT_TRUE(endReached);
-  EXPECT_EQ(extPlayerPid, 0);
+  EXPECT_TRUE(player.endReached);
+  EXPECT_EQ(external.extPlayerPid, 0);
   EXPECT_TRUE(reaped(pid));
 }
 
@@ -225,17 +228,17 @@ TEST_F(ScriptPlayer, AnEndWithAnErrorIsReportedWithTheLastLineOfItsStandardError
     SCOPED_TRACE(c.what);
     hooks.errors.clear();
     hooks.errorTexts.clear();
-    extPlayerName = c.name;
-    extPlayerParms = c.parms;
-    extPlayerDebug = c.debug;
-    ASSERT_TRUE(startExternalPlayer(0));
-    playing = true;
-    ASSERT_TRUE(waitFor([] {
-      followExternalPlayer();
-      return !playing;
+    external.extPlayerName = c.name;
+    external.extPlayerParms = c.parms;
+    external.extPlayerDebug = c.debug;
+    ASSERT_TRUE(startExternal(0));
+    player.playing = true;
+    ASSERT_TRUE(waitFor([&] {
+      player.followExternalPlayer(currentSong);
+      return !player.playing;
     }));
-    EXPECT_TRUE(endReached);
-    EXPECT_EQ(extPlayerFailed, !c.text.empty());
+    EXPECT_TRUE(player.endReached);
+    EXPECT_EQ(external.extPlayerFailed, !c.text.empty());
     if (c.text.empty()) {
       EXPECT_TRUE(hooks.errors.empty());
     } else {
@@ -246,25 +249,25 @@ TEST_F(ScriptPlayer, AnEndWithAnErrorIsReportedWithTheLastLineOfItsStandardError
 }
 
 TEST_F(ScriptPlayer, APlayerThatCannotStartIsReportedWithTheReason) {
-  extPlayerName = dir.path("no-such-player");
-  EXPECT_FALSE(startExternalPlayer(0));
-  EXPECT_TRUE(extPlayerFailed);
+  external.extPlayerName = dir.path("no-such-player");
+  EXPECT_FALSE(startExternal(0));
+  EXPECT_TRUE(external.extPlayerFailed);
   ASSERT_EQ(hooks.errorTexts.size(), 1u);
-  EXPECT_EQ(hooks.errorTexts[0], "Failed to start external player.\n" + extPlayerName +
+  EXPECT_EQ(hooks.errorTexts[0], "Failed to start external player.\n" + external.extPlayerName +
                                      ": No such file or directory");
 }
 
 TEST_F(ScriptPlayer, PlayAndStopOfTheTransportRunTheRealPlayer) {
-  setPlaybackEngine(&systemPlaybackEngine());
-  useExtPlayer = true;
-  startPlayback(bar5);
-  ASSERT_TRUE(playing);
+  player.setEngine(&player.systemEngine());
+  player.useExtPlayer = true;
+  player.start(currentSong, bar5);
+  ASSERT_TRUE(player.playing);
   ASSERT_TRUE(recorded());
-  const pid_t pid = extPlayerPid;
-  EXPECT_EQ(arguments(), std::vector<std::string>{tempFilePath});
-  stopPlayback();
-  EXPECT_FALSE(playing);
-  EXPECT_EQ(extPlayerPid, 0);
+  const pid_t pid = external.extPlayerPid;
+  EXPECT_EQ(arguments(), std::vector<std::string>{external.tempFile.tempFilePath});
+  player.stop();
+  EXPECT_FALSE(player.playing);
+  EXPECT_EQ(external.extPlayerPid, 0);
   EXPECT_TRUE(reaped(pid));
 }
 

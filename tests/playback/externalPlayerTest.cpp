@@ -11,8 +11,7 @@
 #include "playback/argumentSplit.h"
 #include "playback/externalPlayer.h"
 #include "playback/externalPlayerFixture.h"
-#include "playback/tempFile.h"
-#include "playback/transport.h"
+#include "playback/player.h"
 #include "support/byteBuilder.h"
 
 namespace duzidu {
@@ -96,64 +95,64 @@ TEST(TempFileFolder, TakesTmpThenTempThenTmpdirThenSlashTmp) {
       {"/var/tmp//", "/var/tmp/ZQME"},
       {"/", "/ZQME"},
   };
+  TempFile file;
   for (const auto& [folder, prefix] : paths) {
     ScopedEnv tmp("TMP", folder);
-    initTempFilePath();
-    EXPECT_EQ(tempFilePath, prefix + hex + ".MID");
+    file.initTempFilePath();
+    EXPECT_EQ(file.tempFilePath, prefix + hex + ".MID");
   }
-  tempFilePath.clear();
 }
 
-class TempFile : public ExternalPlayerFixture {};
+class PlayerTempFile : public ExternalPlayerFixture {};
 
-TEST_F(TempFile, IsCreatedPrivateReplacedWhenOursAndRemovedAtExit) {
+TEST_F(PlayerTempFile, IsCreatedPrivateReplacedWhenOursAndRemovedAtExit) {
   mode_t oldMask = ::umask(0);  // the mode must not rely on the user's umask
-  ASSERT_TRUE(writeTempFile({1, 2, 3}));
+  ASSERT_TRUE(external.tempFile.writeTempFile({1, 2, 3}));
   ::umask(oldMask);
-  EXPECT_TRUE(tempFileWritten);
+  EXPECT_TRUE(external.tempFile.tempFileWritten);
   struct stat st;
-  ASSERT_EQ(::stat(tempFilePath.c_str(), &st), 0);
+  ASSERT_EQ(::stat(external.tempFile.tempFilePath.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
   // A second start replaces the file of the first, however long it was.
-  ASSERT_TRUE(writeTempFile({9}));
-  EXPECT_EQ(test::readFile(tempFilePath), std::vector<uint8_t>{9});
+  ASSERT_TRUE(external.tempFile.writeTempFile({9}));
+  EXPECT_EQ(test::readFile(external.tempFile.tempFilePath), std::vector<uint8_t>{9});
 
-  removeTempFile();
-  EXPECT_FALSE(tempFileWritten);
-  EXPECT_FALSE(std::filesystem::exists(tempFilePath));
+  external.tempFile.removeTempFile();
+  EXPECT_FALSE(external.tempFile.tempFileWritten);
+  EXPECT_FALSE(std::filesystem::exists(external.tempFile.tempFilePath));
 }
 
-TEST_F(TempFile, APlantedLinkIsNeverFollowed) {
+TEST_F(PlayerTempFile, APlantedLinkIsNeverFollowed) {
   const std::string target = dir.path("victim");
   test::writeFile(target, {'k', 'e', 'e', 'p'});
   for (const std::string& planted : {target, dir.path("dangling")}) {
-    std::filesystem::remove(tempFilePath);
-    std::filesystem::create_symlink(planted, tempFilePath);
-    EXPECT_FALSE(writeTempFile({1, 2, 3}));
-    EXPECT_TRUE(std::filesystem::is_symlink(tempFilePath));
+    std::filesystem::remove(external.tempFile.tempFilePath);
+    std::filesystem::create_symlink(planted, external.tempFile.tempFilePath);
+    EXPECT_FALSE(external.tempFile.writeTempFile({1, 2, 3}));
+    EXPECT_TRUE(std::filesystem::is_symlink(external.tempFile.tempFilePath));
   }
   EXPECT_EQ(test::readFile(target), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
   EXPECT_FALSE(std::filesystem::exists(dir.path("dangling")));
 }
 
-TEST_F(TempFile, AFolderThatIsMissingFailsAndRemovingNothingIsHarmless) {
-  tempFilePath = dir.path("missing/ZQME1.MID");
-  EXPECT_FALSE(writeTempFile({1}));
-  EXPECT_FALSE(tempFileWritten);
-  removeTempFile();
+TEST_F(PlayerTempFile, AFolderThatIsMissingFailsAndRemovingNothingIsHarmless) {
+  external.tempFile.tempFilePath = dir.path("missing/ZQME1.MID");
+  EXPECT_FALSE(external.tempFile.writeTempFile({1}));
+  EXPECT_FALSE(external.tempFile.tempFileWritten);
+  external.tempFile.removeTempFile();
 }
 
 class ExternalPlayerSettings : public ExternalPlayerFixture {};
 
 TEST_F(ExternalPlayerSettings, AreReadAndWrittenUnderZqmidi) {
   // Absent keys keep the values already there.
-  extPlayerName = "keep";
-  extPlayerAdjust = 7;
-  loadExternalPlayerSettings();
-  EXPECT_EQ(extPlayerName, "keep");
-  EXPECT_EQ(extPlayerAdjust, 7);
-  EXPECT_FALSE(useExtPlayer);
+  external.extPlayerName = "keep";
+  external.extPlayerAdjust = 7;
+  external.loadSettings(player.useExtPlayer);
+  EXPECT_EQ(external.extPlayerName, "keep");
+  EXPECT_EQ(external.extPlayerAdjust, 7);
+  EXPECT_FALSE(player.useExtPlayer);
 
   MemoryProfile& p = state.memoryProfile;
   p.write("ZQMIDI", "UseExtPlayer", "1");
@@ -162,17 +161,17 @@ TEST_F(ExternalPlayerSettings, AreReadAndWrittenUnderZqmidi) {
   p.write("ZQMIDI", "ExtPlayerHide", "2");
   p.write("ZQMIDI", "ExtPlayerDebug", "0");
   p.write("ZQMIDI", "ExtPlayerAdjust", " -250ms");
-  loadExternalPlayerSettings();
-  EXPECT_TRUE(useExtPlayer);
-  EXPECT_EQ(extPlayerName, std::string(259, 'n'));
-  EXPECT_EQ(extPlayerParms, "-Ow -o 'a b.wav'");
-  EXPECT_TRUE(extPlayerHide);
-  EXPECT_FALSE(extPlayerDebug);
-  EXPECT_EQ(extPlayerAdjust, -250);
+  external.loadSettings(player.useExtPlayer);
+  EXPECT_TRUE(player.useExtPlayer);
+  EXPECT_EQ(external.extPlayerName, std::string(259, 'n'));
+  EXPECT_EQ(external.extPlayerParms, "-Ow -o 'a b.wav'");
+  EXPECT_TRUE(external.extPlayerHide);
+  EXPECT_FALSE(external.extPlayerDebug);
+  EXPECT_EQ(external.extPlayerAdjust, -250);
 
   p.clear();
-  extPlayerDebug = true;
-  saveExternalPlayerSettings();
+  external.extPlayerDebug = true;
+  external.saveSettings(player.useExtPlayer);
   std::string value;
   const std::pair<const char*, std::string> stored[] = {
       {"UseExtPlayer", "1"},
@@ -194,7 +193,7 @@ class ExternalPosition : public ExternalPlayerFixture {
     // At the default tempo 96 ticks are 500 ms: events at 0, 500, 1000 and 1500 ms.
     for (uint32_t tick : {0u, 96u, 192u, 288u}) addEvent(currentSong, tick, 0, 0x90, {60, 1});
     test::readySong(currentSong);
-    setExternalPlayerClock([this] { return now; });
+    external.setClock([this] { return now; });
   }
   Event* eventAtMs(uint32_t ms) { return findEventAtMs(currentSong, ms); }
   uint32_t now = 0;
@@ -221,21 +220,21 @@ TEST_F(ExternalPosition, FollowsTheElapsedTimeLessTheAdjustment) {
       {0, 0, 600, -300, 500},
   };
   for (const Case& c : cases) {
-    extStartMs = c.startMs;
-    extStartClock = c.startClock;
-    extPlayerAdjust = c.adjust;
+    external.extStartMs = c.startMs;
+    external.extStartClock = c.startClock;
+    external.extPlayerAdjust = c.adjust;
     now = c.now;
-    followExternalPlayer();
-    EXPECT_EQ(playCursor.load(), eventAtMs(c.expectedMs))
+    player.followExternalPlayer(currentSong);
+    EXPECT_EQ(player.playCursor.load(), eventAtMs(c.expectedMs))
         << "start " << c.startMs << " now " << c.now << " adjust " << c.adjust;
   }
 }
 
 TEST_F(ExternalPosition, NoPlayerMeansTheEndIsReached) {
-  playing = true;
-  followExternalPlayer();
-  EXPECT_TRUE(endReached);
-  EXPECT_FALSE(playing);
+  player.playing = true;
+  player.followExternalPlayer(currentSong);
+  EXPECT_TRUE(player.endReached);
+  EXPECT_FALSE(player.playing);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "model/timing.h"
 #include "playback/externalPlayer.h"
 #include "playback/externalPlayerFixture.h"
-#include "playback/transport.h"
+#include "playback/player.h"
 #include "support/wavFile.h"
 
 namespace duzidu {
@@ -62,17 +62,17 @@ TEST_F(Timidity, RendersTheSongFromBar5) {
       (currentSong.lastEvent->timeMs - tickToMs(currentSong, start)) / 1000.0;
 
   const std::string wavPath = dir.path("out.wav");
-  extPlayerName = timidity;
-  extPlayerParms = "-Ow -o '" + wavPath + "'";
-  ASSERT_TRUE(startExternalPlayer(start));
-  playing = true;
+  external.extPlayerName = timidity;
+  external.extPlayerParms = "-Ow -o '" + wavPath + "'";
+  ASSERT_TRUE(startExternal(start));
+  player.playing = true;
   ASSERT_TRUE(test::waitFor(
-      [] {
-        followExternalPlayer();
-        return !playing;
+      [&] {
+        player.followExternalPlayer(currentSong);
+        return !player.playing;
       },
       std::chrono::seconds(120)));
-  EXPECT_TRUE(endReached);
+  EXPECT_TRUE(player.endReached);
 
   test::Wav wav;
   ASSERT_TRUE(test::readWav(wavPath, wav)) << "no 16-bit PCM WAV at " << wavPath;

@@ -1,8 +1,6 @@
 // Our JACK output against a JACK server of the test's own (dummy driver) and a receiver that
 // records the frame of every message: a dense song arrives whole, in order, each message on its
 // frame; the server's death is noticed.
-#include "playback/jackMidiOut.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,11 +10,9 @@
 #include <vector>
 
 #include "model/song.h"
-#include "playback/midiOutput.h"
-#include "playback/playbackEngines.h"
-#include "playback/playbackThread.h"
-#include "playback/systemRtmidi.h"
-#include "playback/transport.h"
+#include "playback/jackMidiOut.h"
+#include "playback/player.h"
+#include "playback/systemOutputs.h"
 #include "support/byteBuilder.h"
 #include "support/jackReceiver.h"
 #include "support/jackServer.h"
@@ -33,28 +29,23 @@ class PlayJack : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(server.running()) << "jackd (dummy driver) did not start";
     ASSERT_TRUE(receiver.open("receiver"));
-    midi = makeSystemRtmidi(MidiApi::Jack, "");
-    setRtmidi(midi.get());
-    ASSERT_EQ(initMidiOutput(), rtmidiOk);
-    ASSERT_EQ(portCount, 1);
-    rtmidiReady = true;
-    setPlaybackEngine(&systemPlaybackEngine());
+    ASSERT_EQ(player.startOutput(systemOutputs(MidiApi::Jack, "")), "");
+    ASSERT_EQ(player.output.portCount, 1);
+    ASSERT_TRUE(player.rtmidiReady);
+    player.setEngine(&player.systemEngine());
   }
-  void TearDown() override {
-    shutdownMidiOutput();
-    setRtmidi(nullptr);
-  }
+  void TearDown() override { player.stopOutput(); }
   void playToTheEnd() {
     test::readySong(currentSong);
-    startPlayback(0);
-    joinPlaybackThread();
-    shutdownMidiOutput();  // delivers what is queued
+    player.start(currentSong, 0);
+    player.waitForThread();
+    player.output.shutdown();  // delivers what is queued
   }
 
   GlobalStateGuard state;
+  Player& player = programPlayer();
   test::JackServer server;
   test::JackReceiver receiver;
-  std::unique_ptr<SystemRtmidi> midi;
 };
 
 TEST_F(PlayJack, ADenseSongArrivesWholeInOrderAndEachMessageOnItsFrame) {
@@ -95,22 +86,23 @@ TEST_F(PlayJack, TheServerStoppingEndsPlaybackAndNamesThePort) {
   addEvent(currentSong, 0, 1, 0x90, {60, 1});
   addEvent(currentSong, 96 * 40, 1, 0x80, {60, 0});  // 20 s at 120 bpm
   test::readySong(currentSong);
-  startPlayback(0);
-  ASSERT_TRUE(playing);
+  player.start(currentSong, 0);
+  ASSERT_TRUE(player.playing);
   for (int i = 0; i < 1000 && receiver.count() < 33; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   server.kill();
   auto killed = std::chrono::steady_clock::now();
-  for (int i = 0; i < 400 && playing; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_FALSE(playing);
+  for (int i = 0; i < 400 && player.playing; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(player.playing);
   EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(1));
-  joinPlaybackThread();
-  EXPECT_FALSE(endReached);
-  EXPECT_TRUE(reportLostOutput());
+  player.waitForThread();
+  EXPECT_FALSE(player.endReached);
+  EXPECT_TRUE(player.reportLostOutput());
   EXPECT_EQ(state.hooks.errorTexts,
             std::vector<std::string>{"receiver:midi_in: The JACK server stopped: playback ended."});
   auto closing = std::chrono::steady_clock::now();
-  shutdownMidiOutput();
+  player.output.shutdown();
   EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::milliseconds(500));
 }
 

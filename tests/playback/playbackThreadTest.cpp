@@ -1,5 +1,3 @@
-#include "playback/playbackThread.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,12 +7,11 @@
 #include <vector>
 
 #include "model/song.h"
-#include "playback/midiOutput.h"
-#include "playback/playbackEngines.h"
-#include "playback/simulatedRtmidi.h"
-#include "playback/transport.h"
+#include "playback/playbackThread.h"
+#include "playback/player.h"
 #include "support/byteBuilder.h"
 #include "support/recordingHooks.h"
+#include "support/simulatedMidi.h"
 
 namespace duzidu {
 namespace {
@@ -22,32 +19,29 @@ namespace {
 using test::addEvent;
 using Strings = std::vector<std::string>;
 
-bool isReset(const SimulatedRtmidi::Sent& sent) {
+bool isReset(const SimulatedMidi::Sent& sent) {
   return !sent.sysEx && (sent.bytes[0] & 0xF0) == 0xB0 && (sent.bytes[1] == 120 || sent.bytes[1] == 121);
 }
 
 class PlaybackThread : public ::testing::Test {
  protected:
   void SetUp() override {
-    setRtmidi(&sim);
-    setPlaybackEngine(&systemPlaybackEngine());
+    player.setEngine(&player.systemEngine());
+    player.addListener([this](const PlayerNotice& notice) {
+      if (notice.kind != PlayerNotice::State) notices.push_back(notice.text);
+    });
     // 96000 us per quarter at 96 ticks per quarter: a tick is a millisecond.
     addEvent(currentSong, 0, 0, 0xFF, {0x01, 0x77, 0x00}, 0x51);
   }
   void setUpPorts(int count) {
-    for (int i = 0; i < count; ++i) sim.addHardware("port " + std::to_string(i));
-    ASSERT_EQ(initMidiOutput(), rtmidiOk);
-    rtmidiReady = true;
+    for (int i = 0; i < count; ++i) sim.addOutput("port " + std::to_string(i));
+    ASSERT_EQ(player.startOutput(sim.outputs(), &sim.clock), "");
+    player.rtmidiReady = true;
   }
   void play(uint32_t startTick) {
     test::readySong(currentSong);
-    startPlayback(startTick);
-    joinPlaybackThread();
-  }
-  int portOfInstance(uint32_t instance) const {
-    for (int i = 0; i < portCount; ++i)
-      if (outputPorts[i].appInstance == instance) return i;
-    return -1;
+    player.start(currentSong, startTick);
+    player.waitForThread();
   }
   // Every message but the resets: "#send clock pPORT bytes", SysEx marked with "sysex".
   Strings played() const {
@@ -55,7 +49,7 @@ class PlaybackThread : public ::testing::Test {
     for (const auto& sent : sim.sent()) {
       if (isReset(sent)) continue;
       std::string line = "#" + std::to_string(sent.send) + " " + std::to_string(sent.clock) + " p" +
-                         std::to_string(portOfInstance(sent.source)) + (sent.sysEx ? " sysex" : "");
+                         std::to_string(sent.output) + (sent.sysEx ? " sysex" : "");
       char hex[4];
       for (uint8_t b : sent.bytes) {
         std::snprintf(hex, sizeof hex, " %02X", b);
@@ -71,8 +65,7 @@ class PlaybackThread : public ::testing::Test {
     uint32_t last = 0;
     for (const auto& sent : sim.sent()) {
       if (sent.send != last)
-        lines.push_back(std::to_string(sent.clock) + " p" +
-                        std::to_string(portOfInstance(sent.source)) + " x0");
+        lines.push_back(std::to_string(sent.clock) + " p" + std::to_string(sent.output) + " x0");
       last = sent.send;
       std::string& line = lines.back();
       size_t x = line.rfind('x');
@@ -82,7 +75,9 @@ class PlaybackThread : public ::testing::Test {
   }
 
   GlobalStateGuard state;
-  SimulatedRtmidi sim;
+  SimulatedMidi sim;
+  Player player;    // goes before the outputs it has open
+  Strings notices;  // the texts of the notices other than state changes
 };
 
 TEST_F(PlaybackThread, ChaseSendsTheStateBeforeTheStartThenEveryEventAtItsTime) {
@@ -169,9 +164,8 @@ TEST_F(PlaybackThread, TheChaseSendsTheLastValueOfEverySlotInItsPlaceAndEveryPar
     // Past the resets of both ports at each end.
     for (size_t i = before + 64; i + 64 < sent.size(); ++i) {
       if (sent[i].bytes[0] == 0x90) continue;
-      std::string line = c.chased[0].rfind("p", 0) == 0
-                             ? "p" + std::to_string(portOfInstance(sent[i].source)) + " "
-                             : "";
+      std::string line =
+          c.chased[0].rfind("p", 0) == 0 ? "p" + std::to_string(sent[i].output) + " " : "";
       char hex[4];
       for (size_t b = 0; b < sent[i].bytes.size(); ++b) {
         std::snprintf(hex, sizeof hex, b ? " %02X" : "%02X", sent[i].bytes[b]);
@@ -216,18 +210,17 @@ TEST_F(PlaybackThread, ALostOutputEndsPlaybackWithinOneSliceAndIsReportedOnce) {
   setUpPorts(2);
   addEvent(currentSong, 0, 1, 0x90, {60, 1});
   addEvent(currentSong, 60000, 1, 0x80, {60, 0});
-  uint32_t lostPort = outputPorts[1].appInstance;
-  sim.onSleep = [this, lostPort](uint32_t clock) {
-    if (clock >= 1000) sim.loseOutput(lostPort, "The JACK server stopped: playback ended.");
+  sim.clock.onSleep = [this](uint32_t clock) {
+    if (clock >= 1000) sim.loseOutput(1, "The JACK server stopped: playback ended.");
   };
   play(0);
-  EXPECT_FALSE(playing);
-  EXPECT_FALSE(endReached);
+  EXPECT_FALSE(player.playing);
+  EXPECT_FALSE(player.endReached);
   EXPECT_LE(sim.sent().back().clock, 1050u);
-  EXPECT_TRUE(reportLostOutput());
-  EXPECT_EQ(state.hooks.errorTexts,
-            Strings{"port 1: The JACK server stopped: playback ended."});
-  EXPECT_FALSE(reportLostOutput());
+  EXPECT_TRUE(player.outputGone());
+  EXPECT_TRUE(player.reportLostOutput());
+  EXPECT_EQ(notices, Strings{"port 1: The JACK server stopped: playback ended."});
+  EXPECT_FALSE(player.reportLostOutput());
 }
 
 TEST_F(PlaybackThread, NoChaseFromTheFirstEventAndSysExGoesAtItsOwnTimeAfterThePendingBatch) {
@@ -258,8 +251,8 @@ TEST_F(PlaybackThread, BatchesHoldAtMost32MessagesOfOnePortAndOneDueTime) {
   EXPECT_EQ(sends(), (Strings{"0 p0 x32", "0 p1 x32",  // resets
                               "110 p0 x32", "110 p0 x8", "110 p1 x1", "110 p0 x1", "111 p0 x1",
                               "111 p0 x32", "111 p1 x32"}));
-  EXPECT_EQ(currentSong.tracks[2].port, 3);
-  EXPECT_EQ(currentSong.tracks[4].port, 1);
+  EXPECT_EQ(player.trackPort(2), 3);
+  EXPECT_EQ(player.trackPort(4), 1);
 }
 
 TEST_F(PlaybackThread, MutedTracksAreLeftOutOfTheChaseAndTheTimedPhase) {
@@ -272,7 +265,7 @@ TEST_F(PlaybackThread, MutedTracksAreLeftOutOfTheChaseAndTheTimedPhase) {
   currentSong.tracks[1].muted = 1;
   play(50);
   EXPECT_EQ(played(), (Strings{"#3 60 p0 90 3D 01"}));
-  EXPECT_EQ(currentSong.tracks[1].port, 0);  // its port event was skipped in the chase
+  EXPECT_EQ(player.trackPort(1), 0);  // its port event was skipped in the chase
 }
 
 TEST_F(PlaybackThread, PlayingToTheEndSetsEndReachedAndResetsEveryPortAtBothEnds) {
@@ -280,10 +273,10 @@ TEST_F(PlaybackThread, PlayingToTheEndSetsEndReachedAndResetsEveryPortAtBothEnds
   addEvent(currentSong, 0, 1, 0x90, {60, 1});
   addEvent(currentSong, 40, 1, 0x80, {60, 0});
   play(0);
-  EXPECT_TRUE(endReached);
-  EXPECT_FALSE(playing);
-  EXPECT_EQ(playerThread, 0u);
-  EXPECT_EQ(playCursor.load(), nullptr);
+  EXPECT_TRUE(player.endReached);
+  EXPECT_FALSE(player.playing);
+  EXPECT_EQ(player.playerThread, 0u);
+  EXPECT_EQ(player.playCursor.load(), nullptr);
   EXPECT_EQ(sends(), (Strings{"0 p0 x32", "0 p1 x32", "10 p0 x1", "50 p0 x1", "50 p0 x32",
                               "50 p1 x32"}));
   auto sent = sim.sent();
@@ -291,21 +284,18 @@ TEST_F(PlaybackThread, PlayingToTheEndSetsEndReachedAndResetsEveryPortAtBothEnds
     EXPECT_EQ(sent[2 * c].bytes, (std::vector<uint8_t>{uint8_t(0xB0 + c), 121, 0}));
     EXPECT_EQ(sent[2 * c + 1].bytes, (std::vector<uint8_t>{uint8_t(0xB0 + c), 120, 0}));
   }
-  Strings calls = sim.calls();
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "timer 1"), 1);
-  EXPECT_EQ(calls.back(), "timer 2");
 }
 
 TEST_F(PlaybackThread, AStopDuringALongPauseIsNoticedWithinOneSlice) {
   setUpPorts(1);
   addEvent(currentSong, 0, 1, 0x90, {60, 1});
   addEvent(currentSong, 60000, 1, 0x80, {60, 0});
-  sim.onSleep = [](uint32_t clock) {
-    if (clock >= 5000) playing = false;
+  sim.clock.onSleep = [this](uint32_t clock) {
+    if (clock >= 5000) player.playing = false;
   };
   play(0);
-  EXPECT_FALSE(endReached);
-  EXPECT_EQ(playerThread, 0u);
+  EXPECT_FALSE(player.endReached);
+  EXPECT_EQ(player.playerThread, 0u);
   EXPECT_EQ(played(), (Strings{"#2 10 p0 90 3C 01"}));
   auto sent = sim.sent();
   EXPECT_TRUE(isReset(sent.back()));
@@ -314,17 +304,17 @@ TEST_F(PlaybackThread, AStopDuringALongPauseIsNoticedWithinOneSlice) {
 
 TEST_F(PlaybackThread, StopWaitsForTheThreadOnRealTime) {
   setUpPorts(1);
-  sim.followRealTime();
+  sim.clock.followRealTime();
   addEvent(currentSong, 0, 1, 0x90, {60, 1});
   addEvent(currentSong, 30000, 1, 0x80, {60, 0});
   test::readySong(currentSong);
-  startPlayback(0);
-  ASSERT_TRUE(playing);
+  player.start(currentSong, 0);
+  ASSERT_TRUE(player.playing);
   while (played().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  stopPlayback();
-  EXPECT_FALSE(playing);
-  EXPECT_FALSE(endReached);
-  EXPECT_EQ(playerThread, 0u);
+  player.stop();
+  EXPECT_FALSE(player.playing);
+  EXPECT_FALSE(player.endReached);
+  EXPECT_EQ(player.playerThread, 0u);
   EXPECT_EQ(played(), (Strings{"#2 " + played()[0].substr(3)}));
   EXPECT_TRUE(isReset(sim.sent().back()));
 }
@@ -333,8 +323,8 @@ TEST_F(PlaybackThread, NoPortMeansNoThread) {
   setUpPorts(0);
   addEvent(currentSong, 0, 1, 0x90, {60, 1});
   play(0);
-  EXPECT_FALSE(playing);
-  EXPECT_EQ(playerThread, 0u);
+  EXPECT_FALSE(player.playing);
+  EXPECT_EQ(player.playerThread, 0u);
   EXPECT_TRUE(sim.sent().empty());
 }
 

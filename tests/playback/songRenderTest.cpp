@@ -62,7 +62,9 @@ TEST_F(SongRender, NotesFallOnTheirDueSamplesAfterTheChase) {
   std::string path = dir.path("song.wav");
   ASSERT_TRUE(wav.open(path, rate));
   std::string error;
-  ASSERT_TRUE(renderSong(synth, wav, 1920, rate, &error)) << error;
+  Player player;
+  ASSERT_TRUE(renderSong(player, currentSong, synth, wav, 1920, rate, &error)) << error;
+  EXPECT_EQ(player.output.portCount, 0);
   ASSERT_TRUE(wav.finish(&error)) << error;
 
   // What the chase left in the synthesizer: nothing later changes these.

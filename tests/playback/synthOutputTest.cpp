@@ -1,5 +1,3 @@
-#include "playback/synthOutput.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,10 +6,9 @@
 
 #include "model/song.h"
 #include "platform/profile.h"
-#include "playback/midiOutput.h"
-#include "playback/playbackEngines.h"
-#include "playback/playbackThread.h"
-#include "playback/transport.h"
+#include "playback/player.h"
+#include "playback/synthOutput.h"
+#include "playback/systemOutputs.h"
 #include "support/byteBuilder.h"
 #include "support/cliRunner.h"
 #include "support/recordingHooks.h"
@@ -41,15 +38,15 @@ class LiveSynth : public ::testing::Test {
 };
 
 TEST_F(LiveSynth, IsPortOneWhenTheSystemOffersNoneAndPlaysTheSong) {
-  std::unique_ptr<SystemRtmidi> midi = makeSystemRtmidi(MidiApi::None, "");
-  ASSERT_EQ(midi->outputCount(), 1u);
-  EXPECT_EQ(midi->output(0).name(), builtinSynthName);
-  setRtmidi(midi.get());
-  setPlaybackEngine(&systemPlaybackEngine());
-  ASSERT_EQ(initMidiOutput(), rtmidiOk);
-  ASSERT_EQ(portCount, 1);
-  EXPECT_STREQ(outputPorts[0].hwName, builtinSynthName);
-  rtmidiReady = true;
+  OutputChoice outputs = systemOutputs(MidiApi::None, "");
+  ASSERT_EQ(outputs.outputs.size(), 1u);
+  EXPECT_EQ(outputs.outputs[0]->name(), builtinSynthName);
+  Player player;
+  player.setEngine(&player.systemEngine());
+  ASSERT_EQ(player.startOutput(std::move(outputs)), "");
+  ASSERT_EQ(player.output.portCount, 1);
+  EXPECT_EQ(player.output.outputPorts[0].hwName, builtinSynthName);
+  EXPECT_TRUE(player.rtmidiReady);
 
   // Two notes over 0.4 s at 120 beats a minute, 96 ticks a beat.
   currentSong.division = 96;
@@ -59,10 +56,10 @@ TEST_F(LiveSynth, IsPortOneWhenTheSystemOffersNoneAndPlaysTheSong) {
   addEvent(currentSong, 77, 0, 0x80, {60, 64});
   addEvent(currentSong, 77, 0, 0x80, {67, 64});
   test::readySong(currentSong);
-  startPlayback(0);
-  waitForPlaybackThread();
-  EXPECT_TRUE(endReached);
-  ASSERT_EQ(shutdownMidiOutput(), rtmidiOk);  // takes the link down: the audio stops
+  player.start(currentSong, 0);
+  player.waitForThread();
+  EXPECT_TRUE(player.endReached);
+  player.stopOutput();  // closes the output: the audio stops
 
   test::Wav wav;
   ASSERT_TRUE(test::readWav(dir.path("fluidsynth.wav"), wav));
@@ -81,7 +78,7 @@ TEST_F(LiveSynth, TheProfileCanTurnItOffOrNameAFontThatIsNotThere) {
     state.memoryProfile.clear();
     state.memoryProfile.write(profileAppEditor, "AudioDriver", "file");
     state.memoryProfile.write(profileAppEditor, key, value);
-    EXPECT_EQ(makeSystemRtmidi(MidiApi::None, "")->outputCount(), 0u) << key;
+    EXPECT_TRUE(systemOutputs(MidiApi::None, "").outputs.empty()) << key;
   }
 }
 

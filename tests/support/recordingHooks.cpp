@@ -2,17 +2,14 @@
 
 #include <algorithm>
 
+#include "app/playerViews.h"
 #include "app/songRecovery.h"
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/undoClipboard.h"
 #include "model/eventBuffer.h"
 #include "model/song.h"
-#include "playback/externalPlayer.h"
-#include "playback/midiOutput.h"
-#include "playback/playbackThread.h"
-#include "playback/rtmidi.h"
-#include "playback/transport.h"
+#include "playback/player.h"
 
 namespace duzidu {
 
@@ -122,9 +119,11 @@ GlobalStateGuard::GlobalStateGuard() {
   resetAll();
   setViewHooks(&hooks);
   setProfile(&memoryProfile);
+  playerListener_ = connectPlayerToViews(programPlayer());
 }
 
 GlobalStateGuard::~GlobalStateGuard() {
+  programPlayer().removeListener(playerListener_);
   resetAll();
   setViewHooks(nullptr);
   setProfile(nullptr);
@@ -132,8 +131,7 @@ GlobalStateGuard::~GlobalStateGuard() {
 
 void GlobalStateGuard::resetAll() {
   // A playback thread left by a failed test must end before the song it reads goes.
-  playing = false;
-  joinPlaybackThread();
+  programPlayer().reset();
   clearSong(currentSong);
   resetAppState();
   resetRecovery();
@@ -142,10 +140,6 @@ void GlobalStateGuard::resetAll() {
   freeClipboard();
   undoRestoring = false;
   setEventBufferMemoryLimit(0);
-  resetTransport();
-  resetMidiOutput();
-  setRtmidi(nullptr);
-  resetExternalPlayer();
   resetDocument();
 }
 

@@ -79,8 +79,9 @@ class RecordingHooks : public ViewHooks {
   }
 };
 
-// Resets every global (song, position and marks, undo stack, clipboard, transport flags, file
-// name and modified flag, profile) on entry and again on exit, and installs `hooks`.
+// Resets every global (song, position and marks, undo stack, clipboard, the program's player,
+// file name and modified flag, profile) on entry and again on exit, and installs `hooks` and the
+// player's listener that the windows install.
 class GlobalStateGuard {
  public:
   GlobalStateGuard();
@@ -92,6 +93,9 @@ class GlobalStateGuard {
   MemoryProfile memoryProfile;
 
   static void resetAll();
+
+ private:
+  int playerListener_ = 0;  // the windows' listener on the program's player, as the program has
 };
 
 }  // namespace duzidu

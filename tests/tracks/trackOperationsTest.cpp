@@ -3,7 +3,7 @@
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/editBracket.h"
-#include "playback/transport.h"
+#include "playback/player.h"
 #include "tracks/trackFixture.h"
 #include "tracks/trackOperations.h"
 
@@ -330,9 +330,10 @@ TEST_F(TrackOperationsTest, MergeKeepsTheFirstNameAndPortInTimeOrder) {
   ready();
   select({1, 3, 4});
   currentTrack = 4;
-  playCursor = keptPort->prev;  // the name that goes: playback must resume at a live event
+  // The name that goes: playback must resume at a live event.
+  programPlayer().playCursor = keptPort->prev;
   mergeTracks();
-  EXPECT_EQ(playCursor.load(), keptPort);
+  EXPECT_EQ(programPlayer().playCursor.load(), keptPort);
   EXPECT_EQ(currentSong.trackCount, 4);
   EXPECT_EQ(events(), (Lines{"0 0 90 00 01 64", "1 0 FF 03 41", "2 0 FF 03 4B 65 65 70",
                              "2 0 90 00 02 64", "1 0 FF 21 07", "1 10 90 00 03 64",

@@ -17,7 +17,7 @@
 #include "model/positionText.h"
 #include "model/timing.h"
 #include "playback/externalPlayer.h"
-#include "playback/transport.h"
+#include "playback/player.h"
 #include "support/byteBuilder.h"
 #include "support/cliRunner.h"
 #include "ui/controlLinePanel.h"
@@ -174,13 +174,13 @@ TEST_F(PanelsTest, TheOpenHeaderPanelGrowsForTheProblemsOfANewFile) {
 TEST_F(PanelsTest, PlayGreyedForWantOfAnOutputSaysWhy) {
   start(writeDemoSong());
   auto* play = child<QPushButton>(window().controlLine(), "play");
-  rtmidiReady = false;  // as on a machine without any MIDI output
+  programPlayer().rtmidiReady = false;  // as on a machine without any MIDI output
   trigger(cmdDelete);
   EXPECT_FALSE(play->isEnabled());
   EXPECT_EQ(play->toolTip(),
             "No MIDI output: start a MIDI server or set up the built-in synthesizer");
   // With something to play through, Play needs no hint: enabled, or greyed for an empty song.
-  useExtPlayer = true;
+  programPlayer().useExtPlayer = true;
   trigger(cmdUndo);
   EXPECT_TRUE(play->isEnabled());
   EXPECT_TRUE(play->toolTip().isEmpty());
@@ -217,11 +217,11 @@ TEST_F(PanelsTest, ExternalPlayerDialogStoresItsValuesOnOkOnly) {
         clickButton(dialog, "Cancel");
       });
   trigger(cmdExternalPlayer);
-  EXPECT_TRUE(useExtPlayer);
-  EXPECT_EQ(extPlayerName, program);
-  EXPECT_EQ(extPlayerAdjust, 250);
+  EXPECT_TRUE(programPlayer().useExtPlayer);
+  EXPECT_EQ(programPlayer().external.extPlayerName, program);
+  EXPECT_EQ(programPlayer().external.extPlayerAdjust, 250);
   trigger(cmdExternalPlayer);
-  EXPECT_TRUE(useExtPlayer);
+  EXPECT_TRUE(programPlayer().useExtPlayer);
 
   // They are settings: written at exit.
   ASSERT_TRUE(closeMainWindow());

@@ -1,10 +1,9 @@
-#include "playback/renderRtmidi.h"
+#include "playback/renderClock.h"
 
 #include <algorithm>
 
-#include "playback/playbackThread.h"
+#include "playback/player.h"
 #include "playback/synthOutput.h"
-#include "playback/transport.h"
 
 namespace duzidu {
 
@@ -25,20 +24,34 @@ uint64_t nearestBlock(uint64_t frames) {
 
 }  // namespace
 
-RenderRtmidi::RenderRtmidi(BuiltinSynth& synth, WavWriter& wav, int sampleRate)
-    : synth_(synth), wav_(wav), rate_(sampleRate), buffer_(2 * chunkFrames) {
-  addOutput(makeSynthOutput(synth));
-}
+// The synthesizer, but the song's end finishes the audio before the end-of-play resets reach it.
+class RenderClock::Output : public SynthMidiOut {
+ public:
+  explicit Output(RenderClock& clock) : SynthMidiOut(clock.synth_), clock_(clock) {}
+  bool send(const MidiBytes* messages, size_t count, MidiTime due) override {
+    if (clock_.player_.endReached.load()) clock_.finishTail();
+    return SynthMidiOut::send(messages, count, due);
+  }
 
-void RenderRtmidi::anchor() {
+ private:
+  RenderClock& clock_;
+};
+
+RenderClock::RenderClock(BuiltinSynth& synth, WavWriter& wav, int sampleRate, const Player& player)
+    : synth_(synth), wav_(wav), rate_(sampleRate), player_(player), buffer_(2 * chunkFrames) {}
+
+std::unique_ptr<MidiOut> RenderClock::output() { return std::make_unique<Output>(*this); }
+
+void RenderClock::anchor() {
   // The thread took the clock for its timed phase and has not slept since: this is the start.
-  if (anchored_ || clockBase.load() == 0) return;
+  uint32_t base = player_.clockBase.load();
+  if (anchored_ || base == 0) return;
   anchored_ = true;
-  anchorMs_ = clockBase.load() - 1;
+  anchorMs_ = base - 1;
   frames_ = 0;
 }
 
-void RenderRtmidi::renderFrames(uint64_t frames, bool write) {
+void RenderClock::renderFrames(uint64_t frames, bool write) {
   while (frames) {
     uint64_t step = std::min(frames, chunkFrames);
     synth_.render(buffer_.data(), static_cast<size_t>(step));
@@ -48,7 +61,7 @@ void RenderRtmidi::renderFrames(uint64_t frames, bool write) {
   }
 }
 
-uint32_t RenderRtmidi::sleep(uint32_t ms) {
+void RenderClock::sleep(uint32_t ms) {
   anchor();
   uint32_t until = clock_ + ms;
   if (!tailDone_) {
@@ -56,10 +69,9 @@ uint32_t RenderRtmidi::sleep(uint32_t ms) {
     if (target > frames_) renderFrames(target - frames_, anchored_);
   }
   clock_ = until;
-  return rtmidiOk;
 }
 
-void RenderRtmidi::finishTail() {
+void RenderClock::finishTail() {
   if (tailDone_) return;
   anchor();
   if (!anchored_) {  // no timed phase: the audio starts now
@@ -70,11 +82,6 @@ void RenderRtmidi::finishTail() {
   uint64_t target = framesFor(lengthMs_, rate_);
   if (target > frames_) renderFrames(target - frames_, true);
   tailDone_ = true;
-}
-
-uint32_t RenderRtmidi::sendMessages(const RtmidiMessage* messages, uint32_t count) {
-  if (endReached.load()) finishTail();
-  return SystemRtmidi::sendMessages(messages, count);
 }
 
 }  // namespace duzidu

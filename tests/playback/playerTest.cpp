@@ -1,11 +1,10 @@
-#include "playback/transport.h"
-
 #include <gtest/gtest.h>
 
 #include "app/commands.h"
 #include "document/editBracket.h"
 #include "model/timing.h"
 #include "platform/viewHooks.h"
+#include "playback/player.h"
 #include "support/byteBuilder.h"
 #include "support/recordingHooks.h"
 
@@ -19,13 +18,13 @@ struct ScriptedEngine : PlaybackEngine {
   bool threadWorks = true;
   int externalStarts = 0, externalStops = 0, threadStarts = 0;
   uint32_t lastStart = 0;
-  bool startExternal(uint32_t tick) override {
+  bool startExternal(const Song&, uint32_t tick) override {
     ++externalStarts;
     lastStart = tick;
     return externalWorks;
   }
   void stopExternal() override { ++externalStops; }
-  bool startThread(uint32_t ms) override {
+  bool startThread(const Song&, uint32_t ms) override {
     ++threadStarts;
     lastStart = ms;
     return threadWorks;
@@ -35,101 +34,103 @@ struct ScriptedEngine : PlaybackEngine {
 class Transport : public ::testing::Test {
  protected:
   void SetUp() override {
-    setPlaybackEngine(&engine);
+    player.setEngine(&engine);
     for (uint32_t tick : {0u, 96u, 192u}) addEvent(currentSong, tick, 0, 0x90, {60, 1});
     retimeSong(currentSong);
     rebuildIndex(currentSong);
   }
   GlobalStateGuard state;
   RecordingHooks& hooks = state.hooks;
+  Player& player = programPlayer();
   ScriptedEngine engine;
 };
 
 TEST_F(Transport, ThreadPlaybackRunsThroughItsStates) {
-  rtmidiReady = true;
-  resumePending = true;
-  startPlayback(96);
-  EXPECT_TRUE(playing);
-  EXPECT_FALSE(resumePending);
-  EXPECT_EQ(playCursor.load(), currentSong.firstEvent);
+  player.rtmidiReady = true;
+  player.resumePending = true;
+  player.start(currentSong, 96);
+  EXPECT_TRUE(player.playing);
+  EXPECT_FALSE(player.resumePending);
+  EXPECT_EQ(player.playCursor.load(), currentSong.firstEvent);
   EXPECT_EQ(engine.lastStart, tickToMs(currentSong, 96));
   EXPECT_TRUE(hooks.controlEnabled(controlStop));
   EXPECT_FALSE(hooks.menuEnabled(cmdExternalPlayer));
   EXPECT_TRUE(hooks.menuEnabled(cmdOpen));
 
-  stopPlayback();
-  EXPECT_FALSE(playing);
+  player.stop();
+  EXPECT_FALSE(player.playing);
   EXPECT_FALSE(hooks.controlEnabled(controlStop));
   EXPECT_TRUE(hooks.menuEnabled(cmdExternalPlayer));
 
   hooks.clear();
-  stopPlayback();  // not playing: nothing
+  player.stop();  // not playing: nothing
   EXPECT_TRUE(hooks.calls.empty());
 }
 
 TEST_F(Transport, ExternalPlayerIsPreferredAndItsFailureLeavesTheTransportStopped) {
-  rtmidiReady = true;
-  useExtPlayer = true;
-  startPlayback(192);
+  player.rtmidiReady = true;
+  player.useExtPlayer = true;
+  player.start(currentSong, 192);
   EXPECT_EQ(engine.externalStarts, 1);
   EXPECT_EQ(engine.threadStarts, 0);
   EXPECT_EQ(engine.lastStart, 192u);
-  EXPECT_TRUE(playing);
-  stopPlayback();
+  EXPECT_TRUE(player.playing);
+  player.stop();
   EXPECT_EQ(engine.externalStops, 1);
 
   engine.externalWorks = false;
-  resumePending = true;
+  player.resumePending = true;
   hooks.clear();
-  startPlayback(0);
-  EXPECT_FALSE(playing);
-  EXPECT_FALSE(resumePending);
+  player.start(currentSong, 0);
+  EXPECT_FALSE(player.playing);
+  EXPECT_FALSE(player.resumePending);
   EXPECT_FALSE(hooks.controlEnabled(controlStop));
   EXPECT_TRUE(hooks.menuEnabled(cmdExternalPlayer));
 }
 
 TEST_F(Transport, NothingStartsWithoutEventsEngineOrWhileSettingsAreOpen) {
-  rtmidiReady = true;
-  extSettingsOpen = true;
-  resumePending = true;
-  startPlayback(0);
-  EXPECT_TRUE(resumePending);  // did nothing at all
+  player.rtmidiReady = true;
+  player.extSettingsOpen = true;
+  player.resumePending = true;
+  player.start(currentSong, 0);
+  EXPECT_TRUE(player.resumePending);  // did nothing at all
   EXPECT_TRUE(hooks.calls.empty());
 
-  extSettingsOpen = false;
-  rtmidiReady = false;
-  startPlayback(0);  // no engine: only the flag and the menu
-  EXPECT_FALSE(resumePending);
-  EXPECT_FALSE(playing);
-  EXPECT_EQ(hooks.calls, (std::vector<std::string>{"menu 300 on", "menu 361 on"}));
+  player.extSettingsOpen = false;
+  player.rtmidiReady = false;
+  player.start(currentSong, 0);  // no engine: only the flag and the menu
+  EXPECT_FALSE(player.resumePending);
+  EXPECT_FALSE(player.playing);
+  EXPECT_EQ(hooks.calls,
+            (std::vector<std::string>{"control 3101 off", "menu 300 on", "menu 361 on"}));
 
-  rtmidiReady = true;
+  player.rtmidiReady = true;
   clearSong(currentSong);
-  startPlayback(0);
-  EXPECT_FALSE(playing);
+  player.start(currentSong, 0);
+  EXPECT_FALSE(player.playing);
   EXPECT_EQ(engine.threadStarts, 0);
 }
 
 TEST_F(Transport, ThreadThatCannotBeCreatedLeavesTheTransportStopped) {
-  rtmidiReady = true;
+  player.rtmidiReady = true;
   engine.threadWorks = false;
-  startPlayback(0);
-  EXPECT_FALSE(playing);
+  player.start(currentSong, 0);
+  EXPECT_FALSE(player.playing);
   EXPECT_FALSE(hooks.controlEnabled(controlStop));
 }
 
 TEST_F(Transport, EditDuringPlaybackResumesAtThePlayCursorsNewTick) {
-  rtmidiReady = true;
-  startPlayback(0);
+  player.rtmidiReady = true;
+  player.start(currentSong, 0);
   Event* cursor = currentSong.firstEvent->next;
-  playCursor = cursor;  // the engine got to tick 96
+  player.playCursor = cursor;  // the engine got to tick 96
   ASSERT_TRUE(acquireSong());
   ASSERT_TRUE(beforeEdit());
-  EXPECT_FALSE(playing);
-  EXPECT_TRUE(resumePending);
+  EXPECT_FALSE(player.playing);
+  EXPECT_TRUE(player.resumePending);
   cursor->tick = 150;  // a slide moved it
   afterEdit();
-  EXPECT_TRUE(playing);
+  EXPECT_TRUE(player.playing);
   EXPECT_EQ(engine.threadStarts, 2);
   EXPECT_EQ(engine.lastStart, tickToMs(currentSong, 150));
 }
