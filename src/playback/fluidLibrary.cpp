@@ -8,16 +8,27 @@ namespace duzidu {
 
 namespace {
 
-std::mutex loading;
-std::string libraryFile = DUZIDU_FLUIDSYNTH_LIBRARY;
-bool tried = false;
-bool loaded = false;
-std::string failure;
-FluidLibrary functions;
+// The process loads the library once, whoever asks first: one loader for the program.
+struct Loader {
+  std::mutex loading;
+  std::string libraryFile = DUZIDU_FLUIDSYNTH_LIBRARY;
+  bool tried = false;
+  bool loaded = false;
+  std::string failure;
+  FluidLibrary functions;
+
+  bool load();
+};
+
+// Never destroyed: a synthesizer closed during the program's exit still calls into the library.
+Loader& loader() {
+  static Loader* instance = new Loader;
+  return *instance;
+}
 
 void ignoreLog(int, const char*, void*) {}
 
-bool load() {
+bool Loader::load() {
   // RTLD_LOCAL: the synthesizer's own dependencies stay out of the program's symbol lookup.
   void* handle = ::dlopen(libraryFile.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
@@ -52,24 +63,27 @@ bool load() {
 }  // namespace
 
 const FluidLibrary* fluidLibrary(std::string* error) {
-  std::lock_guard<std::mutex> lock(loading);
-  if (!tried) {
-    tried = true;
-    loaded = load();
+  Loader& l = loader();
+  std::lock_guard<std::mutex> lock(l.loading);
+  if (!l.tried) {
+    l.tried = true;
+    l.loaded = l.load();
   }
-  if (!loaded && error) *error = failure;
-  return loaded ? &functions : nullptr;
+  if (!l.loaded && error) *error = l.failure;
+  return l.loaded ? &l.functions : nullptr;
 }
 
 bool fluidLibraryLoaded() {
-  std::lock_guard<std::mutex> lock(loading);
-  return loaded;
+  Loader& l = loader();
+  std::lock_guard<std::mutex> lock(l.loading);
+  return l.loaded;
 }
 
 void setFluidLibraryFile(const std::string& file) {
-  std::lock_guard<std::mutex> lock(loading);
-  libraryFile = file.empty() ? DUZIDU_FLUIDSYNTH_LIBRARY : file;
-  tried = loaded = false;
+  Loader& l = loader();
+  std::lock_guard<std::mutex> lock(l.loading);
+  l.libraryFile = file.empty() ? DUZIDU_FLUIDSYNTH_LIBRARY : file;
+  l.tried = l.loaded = false;
 }
 
 }  // namespace duzidu
