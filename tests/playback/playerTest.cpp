@@ -1,12 +1,17 @@
+#include "playback/player.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "app/commands.h"
 #include "document/editBracket.h"
 #include "model/timing.h"
 #include "platform/viewHooks.h"
-#include "playback/player.h"
 #include "support/byteBuilder.h"
 #include "support/recordingHooks.h"
+#include "support/simulatedMidi.h"
 
 namespace duzidu {
 namespace {
@@ -133,6 +138,44 @@ TEST_F(Transport, EditDuringPlaybackResumesAtThePlayCursorsNewTick) {
   EXPECT_TRUE(player.playing);
   EXPECT_EQ(engine.threadStarts, 2);
   EXPECT_EQ(engine.lastStart, tickToMs(currentSong, 150));
+}
+
+// The player plays the song it is given, not the program's: two players with two songs play
+// apart, and each tells only its own listeners.
+TEST(Player, TwoPlayersPlayTheirOwnSongsAndTellTheirOwnListeners) {
+  Song songs[2];
+  SimulatedMidi sims[2];
+  Player players[2];
+  std::vector<std::string> heard[2];
+  for (int i = 0; i < 2; ++i) {
+    addEvent(songs[i], 0, 0, 0xFF, {0x01, 0x77, 0x00}, 0x51);  // a tick is a millisecond
+    addEvent(songs[i], 20, 1, 0x90, {60 + i, 1});
+    test::readySong(songs[i]);
+    sims[i].addOutput("port");
+    Player& player = players[i];
+    ASSERT_EQ(player.startOutput(sims[i].outputs(), &sims[i].clock), "");
+    player.setEngine(&player.systemEngine());
+    player.addListener([&heard, i](const PlayerNotice& notice) {
+      heard[i].push_back(notice.kind == PlayerNotice::State ? "state" : notice.text);
+    });
+  }
+  int removed = players[1].addListener([](const PlayerNotice&) { FAIL() << "removed"; });
+  players[1].removeListener(removed);
+  for (int i = 0; i < 2; ++i) {
+    players[i].start(songs[i], 0);
+    players[i].waitForThread();
+    EXPECT_TRUE(players[i].endReached);
+    players[i].finishEnd();
+  }
+  for (int i = 0; i < 2; ++i) {
+    std::vector<std::vector<uint8_t>> notes;
+    for (const auto& sent : sims[i].sent())
+      if (sent.bytes[0] == 0x90) notes.push_back(sent.bytes);
+    EXPECT_EQ(notes, (std::vector<std::vector<uint8_t>>{{0x90, uint8_t(60 + i), 1}}));
+    EXPECT_EQ(heard[i], (std::vector<std::string>{"state", "state"}));  // started, ended
+    players[i].stopOutput();
+    clearSong(songs[i]);
+  }
 }
 
 }  // namespace
