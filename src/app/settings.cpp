@@ -17,6 +17,7 @@ namespace duzidu {
 
 std::string midiApiSetting;
 std::string firstPortSetting;
+std::string textEncodingSetting;
 
 namespace {
 
@@ -32,6 +33,7 @@ bool loadSettings() {
   Profile& store = profile();
   store.read(profileAppEditor, "MidiApi", midiApiSetting);
   store.read(profileAppEditor, "FirstPort", firstPortSetting);
+  store.read(profileAppEditor, "TextEncoding", textEncodingSetting);
   int follow = 0;
   if (readProfileInt(profileAppEditor, "Follow", follow)) viewHooks().setFollowChecked(follow != 0);
   return true;

@@ -10,9 +10,13 @@ namespace duzidu {
 extern std::string midiApiSetting;
 // "VEVODUDe"/"FirstPort": a port whose name contains this text becomes port 1.
 extern std::string firstPortSetting;
+// "VEVODUDe"/"TextEncoding": what a loaded or new song's texts are read in, "Automatic" (or
+// nothing) for what detection finds. Written when the Header panel makes its choice the default.
+extern std::string textEncodingSetting;
 
 // Start-up, once the Control Line exists: the external player's settings ("ZQMIDI"), the
-// temporary file's path, the edit settings, the undo memory budget, MidiApi, FirstPort and the Follow check box. An
+// temporary file's path, the edit settings, the undo memory budget, MidiApi, FirstPort,
+// TextEncoding and the Follow check box. An
 // absent key keeps its default. Always true.
 bool loadSettings();
 // Shut-down, while the Control Line still exists: writes the external player's settings, deletes
