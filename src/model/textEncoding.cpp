@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace duzidu {
@@ -294,13 +297,26 @@ class Detector {
   uchardet_t detector_;
 };
 
-// Whether every byte of the text decodes in the encoding.
-bool decodesCleanly(std::string_view text, const char* encoding) {
-  Converter converter("UTF-8", iconvName(encoding));
-  std::string out;
-  std::size_t at = 0;
-  return converter.valid() && converter.run(text, at, out) == Converter::Done;
-}
+// Whether every byte of a text decodes in an encoding; one converter per encoding, reused.
+class CleanDecoding {
+ public:
+  bool of(std::string_view text, const char* encoding) {
+    Converter* converter = nullptr;
+    for (auto& [name, c] : converters_)
+      if (name == encoding) converter = c.get();
+    if (!converter) {
+      converters_.emplace_back(encoding,
+                               std::make_unique<Converter>("UTF-8", iconvName(encoding)));
+      converter = converters_.back().second.get();
+    }
+    std::string out;
+    std::size_t at = 0;
+    return converter->valid() && converter->run(text, at, out) == Converter::Done;
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::unique_ptr<Converter>>> converters_;
+};
 
 // Texts shorter than this many bytes above 127 tell little on their own: the library answers
 // a Latin code page for most two-character Japanese or Chinese texts.
@@ -333,6 +349,7 @@ EncodingDetection detectTextEncoding(const std::string_view* texts, std::size_t 
   if (utf8Count > others.size()) return {utf8Encoding, true};
 
   Detector detector;
+  CleanDecoding decodes;
   const char* together = detector.detect(others);
   // Each telling text on its own, for the disagreement (or, without an answer together, the
   // vote).
@@ -344,12 +361,12 @@ EncodingDetection detectTextEncoding(const std::string_view* texts, std::size_t 
   for (std::string_view text : others) {
     if (highByteCount(text) < tellingLength) continue;
     const char* name = detector.detect({text});
-    if (name && decodesCleanly(text, name)) own.push_back({text, name});
+    if (name && decodes.of(text, name)) own.push_back({text, name});
   }
 
   if (together) {
     bool uncertain = utf8Count > 0;
-    for (std::string_view text : others) uncertain = uncertain || !decodesCleanly(text, together);
+    for (std::string_view text : others) uncertain = uncertain || !decodes.of(text, together);
     for (const Own& o : own) {
       if (std::string_view(o.name) == together) continue;
       // A multi-byte answer on its own is a strong one; a single-byte one only speaks against

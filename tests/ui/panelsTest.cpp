@@ -15,6 +15,7 @@
 #include "app/eventListCommands.h"
 #include "app/fileCommands.h"
 #include "document/appState.h"
+#include "document/document.h"
 #include "document/editBracket.h"
 #include "model/positionText.h"
 #include "model/textEncoding.h"
