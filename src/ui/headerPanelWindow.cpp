@@ -50,6 +50,18 @@ HeaderPanelWindow::HeaderPanelWindow(QWidget* parent) : QWidget(parent, Qt::Tool
   tracksRow->addRow("Length:", length_);
   layout->addLayout(tracksRow);
 
+  auto* buttons = new QHBoxLayout;
+  apply_ = new QPushButton("Apply", this);
+  apply_->setObjectName("apply");
+  reset_ = new QPushButton("Reset", this);
+  reset_->setObjectName("reset");
+  // Enter and Esc do nothing here: no button is the default.
+  for (QPushButton* button : {apply_, reset_}) {
+    button->setAutoDefault(false);
+    buttons->addWidget(button);
+  }
+  layout->addLayout(buttons);
+
   // Not an edit: the choice only says how the texts' bytes read, so it takes effect at once.
   auto* encodingRow = new QHBoxLayout;
   encoding_ = new QComboBox(this);
@@ -68,18 +80,6 @@ HeaderPanelWindow::HeaderPanelWindow(QWidget* parent) : QWidget(parent, Qt::Tool
   encodingStatus_->setWordWrap(true);
   layout->addWidget(encodingStatus_);
 
-  auto* buttons = new QHBoxLayout;
-  apply_ = new QPushButton("Apply", this);
-  apply_->setObjectName("apply");
-  reset_ = new QPushButton("Reset", this);
-  reset_->setObjectName("reset");
-  // Enter and Esc do nothing here: no button is the default.
-  for (QPushButton* button : {apply_, reset_}) {
-    button->setAutoDefault(false);
-    buttons->addWidget(button);
-  }
-  layout->addLayout(buttons);
-
   auto* problemsTitle = new QLabel("File problems:", this);
   layout->addWidget(problemsTitle);
   problems_ = new QLabel(this);
@@ -92,7 +92,7 @@ HeaderPanelWindow::HeaderPanelWindow(QWidget* parent) : QWidget(parent, Qt::Tool
 
   connect(apply_, &QPushButton::clicked, this, &HeaderPanelWindow::apply);
   connect(reset_, &QPushButton::clicked, this, &HeaderPanelWindow::refresh);
-  connect(encoding_, &QComboBox::activated, this, [this](int item) {
+  connect(encoding_, &QComboBox::activated, this, [](int item) {
     chooseTextEncoding(currentSong, textEncodingChoiceOf(currentSong, item));
   });
   connect(encodingDefault_, &QPushButton::clicked, this, [this] {
