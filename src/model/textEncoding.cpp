@@ -319,8 +319,9 @@ class CleanDecoding {
 };
 
 // Texts shorter than this many bytes above 127 tell little on their own: the library answers
-// a Latin code page for most two-character Japanese or Chinese texts.
-constexpr std::size_t tellingLength = 6;
+// a Latin code page for most short Japanese or Chinese texts. (Karaoke syllables stay below it,
+// which also keeps detection over thousands of them quick: bench/textEncodingBench.cpp.)
+constexpr std::size_t tellingLength = 12;
 
 }  // namespace
 
