@@ -330,6 +330,8 @@ std::string canonicalEncodingName(std::string_view name) {
   if (key.empty()) return std::string();
   if (key == nameKey(automaticEncoding)) return automaticEncoding;
   if (const EncodingName* offered = offeredByKey(key)) return offered->name;
+  // iconv takes "//TRANSLIT" and "//IGNORE" after a name: they would change typed texts silently.
+  if (name.find('/') != std::string_view::npos) return std::string();
   std::string upper(name);
   for (char& c : upper)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

@@ -140,6 +140,7 @@ TEST(TextEncodingNames, AsPeopleWriteThem) {
       {"shift_jis", "Shift-JIS"}, {"SJIS", "SJIS"},          {"cp1252", "Windows-1252"},
       {"windows-1251", "Windows-1251"}, {"big5", "Big5"},    {"AUTOMATIC", "Automatic"},
       {"latin1", "LATIN1"},       {"no-such-code", ""},      {"", ""},
+      {"SJIS//TRANSLIT", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(canonicalEncodingName(c.written), c.canonical) << c.written;
 }
