@@ -3,6 +3,7 @@
 #include <iconv.h>
 #include <uchardet.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -379,15 +380,17 @@ EncodingDetection detectTextEncoding(const std::string_view* texts, std::size_t 
     return {together, uncertain};
   }
   // Nothing together (texts of too many kinds, or too short): the one most bytes vote for.
-  std::string best = "Windows-1252";
-  std::size_t bestVotes = 0;
-  for (const Own& candidate : own) {
-    std::size_t votes = 0;
-    for (const Own& o : own)
-      if (std::string_view(o.name) == candidate.name) votes += highByteCount(o.text);
-    if (votes > bestVotes) best = candidate.name, bestVotes = votes;
+  std::vector<std::pair<std::string_view, std::size_t>> votes;
+  for (const Own& o : own) {
+    auto found = std::find_if(votes.begin(), votes.end(),
+                              [&](const auto& vote) { return vote.first == o.name; });
+    if (found == votes.end()) found = votes.insert(votes.end(), {o.name, 0});
+    found->second += highByteCount(o.text);
   }
-  return {best, true};
+  auto best = std::max_element(votes.begin(), votes.end(), [](const auto& a, const auto& b) {
+    return a.second < b.second;
+  });
+  return {best == votes.end() ? "Windows-1252" : std::string(best->first), true};
 }
 
 EncodingDetection detectSongEncoding(const Song& song) {

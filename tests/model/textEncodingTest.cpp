@@ -118,6 +118,14 @@ TEST(TextEncodingDetection, MixedSongTakesTheMajority) {
   }
 }
 
+// Too little to go on: a guess, and said to be one.
+TEST(TextEncodingDetection, TooShortToTellIsAnUncertainGuess) {
+  Song song;
+  load(songFile({{0x01, bytesIn("我爱你有多深", "GBK")}}), song);
+  EXPECT_EQ(song.encoding.detected, "Windows-1252");
+  EXPECT_TRUE(song.encoding.uncertain);
+}
+
 TEST(TextEncodingDetection, ChoiceOverridesDetection) {
   Song song;
   load(songFile({{0x05, bytesIn("さくら さくら やよいの空は", "Shift-JIS")}}), song);
