@@ -96,7 +96,8 @@ int runList(const std::vector<std::string>& words) {
   return 0;
 }
 
-// The bytes in hex whatever the encoding; --encoding is taken for the commands' sake alike.
+// The bytes in hex whatever the encoding: --encoding is taken as list and tracks take it, and
+// changes nothing here.
 int runDump(const std::vector<std::string>& words) {
   std::vector<std::string> args = words;
   int code = 0;
