@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev xvfb xauth x11-utils libxcb1-dev imagemagick fonts-dejavu-core
   librtmidi-dev libjack-jackd2-dev jackd2 libasound2-dev
   timidity fluid-soundfont-gm libfluidsynth-dev timgm6mb-soundfont
+  libuchardet-dev
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/settings.h"
 #include "app/songRecovery.h"
 #include "app/songWarningTexts.h"
 #include "document/appState.h"
@@ -10,6 +11,7 @@
 #include "document/undoClipboard.h"
 #include "model/smfFile.h"
 #include "model/song.h"
+#include "model/textEncoding.h"
 #include "platform/viewHooks.h"
 #include "playback/player.h"
 
@@ -52,6 +54,7 @@ void installSong(Song& loaded, const std::string& path) {
 void newSong() {
   if (!beforeEdit()) return;
   emptySong();
+  chooseSongEncoding(currentSong, textEncodingSetting);
   fileName.clear();
   markFrom = markThru = 0;
   afterEdit();
@@ -73,6 +76,7 @@ bool loadSong(const std::string& path) {
     showError(msgLoadFailed, reason);
     return false;
   }
+  chooseSongEncoding(loaded, textEncodingSetting);
   installSong(loaded, path);
   // What was lost is said once, at the load, not only in the Header panel.
   std::string lost = songLoadWarning(currentSong);

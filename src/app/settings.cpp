@@ -9,6 +9,8 @@
 
 namespace duzidu {
 
+std::string textEncodingSetting;
+
 bool loadSettings() {
   Player& player = programPlayer();
   player.external.tempFile.initTempFilePath();
@@ -18,6 +20,7 @@ bool loadSettings() {
   Profile& store = profile();
   store.read(profileAppEditor, "MidiApi", player.midiApiSetting);
   store.read(profileAppEditor, "FirstPort", player.firstPortSetting);
+  store.read(profileAppEditor, "TextEncoding", textEncodingSetting);
   int follow = 0;
   if (readProfileInt(profileAppEditor, "Follow", follow)) viewHooks().setFollowChecked(follow != 0);
   return true;

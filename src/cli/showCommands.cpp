@@ -5,6 +5,7 @@
 
 #include "cli/cliCommand.h"
 #include "cli/cliOutput.h"
+#include "cli/encodingOption.h"
 #include "events/displayText.h"
 #include "events/eventText.h"
 #include "model/positionText.h"
@@ -42,6 +43,7 @@ int runInfo(const std::vector<std::string>& args) {
   std::snprintf(text, sizeof text, "length: %s\n",
                 formatTime(tickToMs(song, songEndTick(song)), time));
   writeOut(text);
+  writeOut("encoding: " + encodingDescription(song) + "\n");
   return 0;
 }
 
@@ -58,9 +60,13 @@ bool printTrimmed(std::string& line) {
   return writeOut(line);
 }
 
-int runList(const std::vector<std::string>& args) {
+int runList(const std::vector<std::string>& words) {
+  std::vector<std::string> args = words;
   int code = 0;
-  if (!load(args, "list FILE", &code)) return code;
+  std::string encoding;
+  if (!takeEncodingOption(args, &encoding)) return 2;
+  if (!load(args, "list [--encoding NAME] FILE", &code)) return code;
+  applyEncodingOption(currentSong, encoding);
   std::string line;
   cell(line, "           Time            ", 27);
   cell(line, " Trk ", 5);
@@ -84,15 +90,20 @@ int runList(const std::vector<std::string>& args) {
     cell(line, buffer, 4);
     eventText(*e, name, params);
     cell(line, name, 19);
-    line += displayText(params, /*oneLine=*/true);
+    line += shownParams(*e, params, currentSong.encoding.name);
     if (!printTrimmed(line)) break;
   }
   return 0;
 }
 
-int runDump(const std::vector<std::string>& args) {
+// The bytes in hex whatever the encoding: --encoding is taken as list and tracks take it, and
+// changes nothing here.
+int runDump(const std::vector<std::string>& words) {
+  std::vector<std::string> args = words;
   int code = 0;
-  if (!load(args, "dump FILE", &code)) return code;
+  std::string encoding;
+  if (!takeEncodingOption(args, &encoding)) return 2;
+  if (!load(args, "dump [--encoding NAME] FILE", &code)) return code;
   std::string line;
   char buffer[128];
   static const char hex[] = "0123456789ABCDEF";
@@ -113,9 +124,10 @@ int runDump(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool registered = registerCliCommand("info", "info FILE", runInfo) &&
-                        registerCliCommand("list", "list FILE", runList) &&
-                        registerCliCommand("dump", "dump FILE", runDump);
+const bool registered =
+    registerCliCommand("info", "info FILE", runInfo) &&
+    registerCliCommand("list", "list [--encoding NAME] FILE", runList) &&
+    registerCliCommand("dump", "dump [--encoding NAME] FILE", runDump);
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 
 #include "cli/cliCommand.h"
 #include "cli/cliOutput.h"
-#include "events/displayText.h"
+#include "cli/encodingOption.h"
 #include "model/smfFile.h"
 #include "tracks/trackListText.h"
 #include "tracks/trackSummary.h"
@@ -28,13 +28,17 @@ void cell(std::string& line, const std::string& text, int width) {
   if (characters < size_t(width)) line.append(size_t(width) - characters, ' ');
 }
 
-int runTracks(const std::vector<std::string>& args) {
+int runTracks(const std::vector<std::string>& words) {
+  std::vector<std::string> args = words;
+  std::string encoding;
+  if (!takeEncodingOption(args, &encoding)) return 2;
   if (args.size() != 1) {
-    std::fprintf(stderr, "usage: duzidu-cli tracks FILE\n");
+    std::fprintf(stderr, "usage: duzidu-cli tracks [--encoding NAME] FILE\n");
     return 2;
   }
   std::string reason;
   if (!loadSongFile(args[0], currentSong, &reason)) return failLoad(reason);
+  applyEncodingOption(currentSong, encoding);
   markTrackSummaryStale();
   rebuildTrackSummary();
 
@@ -51,8 +55,7 @@ int runTracks(const std::vector<std::string>& args) {
     line.clear();
     for (int c = 0; c < trackColumnCount; c++) {
       trackCellText(t, *summary, currentSong.tracks[size_t(t)], c, text);
-      std::string shown = c == ColumnName ? displayText(text, /*oneLine=*/true) : text;
-      cell(line, shown, trackColumns[c].width);
+      cell(line, shownTrackCell(c, text, currentSong.encoding.name), trackColumns[c].width);
     }
     for (int b = 0; b <= summary->lastBar; b++) line += barLetter(barsGridCell(b, t));
     line += '\n';
@@ -61,7 +64,7 @@ int runTracks(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool registered = registerCliCommand("tracks", "tracks FILE", runTracks);
+const bool registered = registerCliCommand("tracks", "tracks [--encoding NAME] FILE", runTracks);
 
 }  // namespace
 

@@ -1,14 +1,17 @@
 #include "edit/eventEdit.h"
 
+#include "document/document.h"
 #include "document/editBracket.h"
 #include "document/restructure.h"
 #include "events/eventFieldCheck.h"
+#include "model/textEncoding.h"
 #include "platform/viewHooks.h"
 
 namespace duzidu {
 
 int eventDialogOk(const EventDialogFields& fields, Event* edited) {
   if (checkEventFields(fields, currentSong, *edited)) return 0;
+  char32_t asUtf8 = unencodableCharacter(fields, currentSong, *edited);
   Event* e = eventFromFields(fields, currentSong, *edited);
   if (!e) return 0;
   if (!beforeEdit()) {
@@ -18,6 +21,9 @@ int eventDialogOk(const EventDialogFields& fields, Event* edited) {
   if (currentSong.trackCount <= e->track) ensureTrackCount(currentSong, e->track + 1);
   applyEditedEvent(edited, e);
   afterEdit();
+  if (asUtf8)
+    viewHooks().showWarning(textStoredAsUtf8Warning(asUtf8, currentSong.encoding.name),
+                            warningTitle);
   return 1;
 }
 

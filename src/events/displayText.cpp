@@ -4,40 +4,6 @@
 
 namespace duzidu {
 
-bool isValidUtf8(std::string_view bytes) {
-  size_t i = 0;
-  while (i < bytes.size()) {
-    auto b = static_cast<uint8_t>(bytes[i]);
-    size_t extra;
-    uint32_t min;
-    if (b < 0x80) {
-      ++i;
-      continue;
-    } else if ((b & 0xE0) == 0xC0) {
-      extra = 1;
-      min = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-      extra = 2;
-      min = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-      extra = 3;
-      min = 0x10000;
-    } else {
-      return false;
-    }
-    if (bytes.size() - i <= extra) return false;
-    uint32_t code = b & (0x3F >> extra);
-    for (size_t k = 1; k <= extra; ++k) {
-      auto c = static_cast<uint8_t>(bytes[i + k]);
-      if ((c & 0xC0) != 0x80) return false;
-      code = code << 6 | (c & 0x3F);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
-}
-
 namespace {
 
 // The length of a UTF-8 sequence led by `lead`, 0 when it cannot lead one.
@@ -69,22 +35,17 @@ std::size_t utf8Cut(std::string_view text, std::size_t limit) {
   return limit;
 }
 
-std::string displayText(std::string_view bytes, bool oneLine) {
-  std::string out;
-  bool utf8 = isValidUtf8(bytes);
-  out.reserve(bytes.size());
-  for (char ch : bytes) {
-    auto b = static_cast<uint8_t>(ch);
-    if (oneLine && (b < 0x20 || b == 0x7F)) {
-      out += '?';
-    } else if (b < 0x80 || utf8) {
-      out += ch;
-    } else {
-      out += static_cast<char>(0xC0 | (b >> 6));
-      out += static_cast<char>(0x80 | (b & 0x3F));
-    }
-  }
-  return out;
+std::string shownParams(const Event& event, const char* params, std::string_view encoding,
+                        std::string_view breakMark) {
+  bool text = event.status == statusMeta && event.metaType >= 0x01 && event.metaType <= 0x07;
+  if (!text) return params;
+  std::string_view bytes(params);
+  // eventText shows a text after a blank, cut to a length: a character split by the cut goes.
+  std::size_t textLength = bytes.empty() ? 0 : bytes.size() - 1;
+  bool cut = textLength < event.length;
+  TextLines lines = event.metaType == 0x05 ? TextLines::Lyric : TextLines::OneLine;
+  return std::string(bytes.substr(0, 1)) +
+         decodeText(bytes.substr(bytes.empty() ? 0 : 1), encoding, lines, breakMark, cut);
 }
 
 }  // namespace duzidu

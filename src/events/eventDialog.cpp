@@ -6,6 +6,7 @@
 
 #include "events/displayText.h"
 #include "model/positionText.h"
+#include "model/textEncoding.h"
 #include "model/timing.h"
 #include "model/vocabulary.h"
 #include "platform/integerText.h"
@@ -363,7 +364,12 @@ std::string_view trimBlanks(std::string_view text) {
   return text;
 }
 
-Event* readParameter(ParmKind kind, const std::string& field, const Event& edited, Event* e) {
+Event* readParameter(ParmKind kind, const std::string& field, const Song& song,
+                     const Event& edited, Event* e) {
+  if (kind == K::Text && !keepsEditedBytes(kind, field, edited)) {
+    EncodedText encoded = encodeText(field, song.encoding.name);
+    return parseParameter(kind, encoded.refused ? field : encoded.bytes, e);
+  }
   if (!keepsEditedBytes(kind, field, edited)) return parseParameter(kind, field, e);
   if (!(e = setLength(e, edited.length))) return nullptr;
   if (edited.length) std::memcpy(e->data, edited.data, edited.length);
@@ -371,6 +377,14 @@ Event* readParameter(ParmKind kind, const std::string& field, const Event& edite
 }
 
 }  // namespace
+
+char32_t unencodableCharacter(const EventDialogFields& fields, const Song& song,
+                              const Event& edited) {
+  if (fields.type < 0 || fields.type >= eventTypeCount) return 0;
+  if (eventTypes[fields.type].parm1 != K::Text) return 0;
+  if (keepsEditedBytes(K::Text, fields.parm1, edited)) return 0;
+  return encodeText(fields.parm1, song.encoding.name).refused;
+}
 
 Event* eventFromFields(const EventDialogFields& fields, const Song& song, const Event& edited) {
   int type = fields.type >= 0 && fields.type < eventTypeCount ? fields.type : 0;
@@ -411,8 +425,10 @@ Event* eventFromFields(const EventDialogFields& fields, const Song& song, const 
                                         0x0F);
   }
 
-  if (t.parm1 != K::None && !(e = readParameter(t.parm1, fields.parm1, edited, e))) return nullptr;
-  if (t.parm2 != K::None && !(e = readParameter(t.parm2, fields.parm2, edited, e))) return nullptr;
+  if (t.parm1 != K::None && !(e = readParameter(t.parm1, fields.parm1, song, edited, e)))
+    return nullptr;
+  if (t.parm2 != K::None && !(e = readParameter(t.parm2, fields.parm2, song, edited, e)))
+    return nullptr;
   return e;
 }
 

@@ -84,6 +84,9 @@ struct EventDialogFields {
   bool trackShown = false;
   // The field the dialog focuses when it opens: the refused one when Ok was refused.
   EventField focus = EventField::None;
+  // A typed text that the song's encoding cannot hold is stored as UTF-8 (with a warning)
+  // instead of being refused.
+  bool textAsUtf8 = false;
 };
 
 // Opening: the event's type selected, its times shown, the fields set up.
@@ -92,11 +95,17 @@ void openEventFields(EventDialogFields& fields, const Song& song, const Event& e
 // parameter, channel and track fields is replaced. The time fields keep what they hold.
 void selectEventType(EventDialogFields& fields, const Song& song, const Event& edited, int type);
 
+// The first character of a typed text (a text type's Parm1 changed from what set-up filled) that
+// the song's encoding cannot hold; 0 when there is none.
+char32_t unencodableCharacter(const EventDialogFields& fields, const Song& song,
+                              const Event& edited);
+
 // Ok's new event from the fields: unlinked, timed on the song, on the typed track (0 in a
 // format-0 song), which may not exist yet. Null when Ok is refused like Cancel (a track number
 // outside 0 ... highestTrack, or no memory).
 // A parameter field left as set-up filled it keeps the edited event's bytes whole, also those
-// the field could not show (long SysEx dumps and texts) and a tempo's exact value. The fields are
+// the field could not show (long SysEx dumps and texts) and a tempo's exact value. A typed text
+// (UTF-8) is stored in the song's encoding, or as UTF-8 where that cannot hold it. The fields are
 // expected to have passed checkEventFields (eventFieldCheck.h); unchecked values are masked.
 Event* eventFromFields(const EventDialogFields& fields, const Song& song, const Event& edited);
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/positionText.h"
+#include "model/textEncoding.h"
 #include "model/smfFile.h"
 #include "model/timing.h"
 
@@ -325,6 +326,10 @@ FieldRefusal checkEventFields(const EventDialogFields& fields, const Song& song,
     if (!parameterTextValid(p.kind, p.text, &what))
       return refuse(p.field, fieldName(p.label, p.kind), what);
   }
+  if (char32_t refused = fields.textAsUtf8 ? 0 : unencodableCharacter(fields, song, edited))
+    return FieldRefusal{EventField::Parm1,
+                        refusedCharacterMessage(refused, song.encoding.name) +
+                            " Change it, or choose to store the text as UTF-8."};
   return FieldRefusal{};
 }
 

@@ -39,7 +39,8 @@ bool timeTextValid(const Song& song, std::string_view text, std::string* what = 
 bool positionTextValid(const Song& song, std::string_view text, std::string* what = nullptr);
 
 // Checks every field Ok reads for the selected type, in the dialog's order (time, track,
-// channel, parameters); the first refused field, or none. A time field is checked where it
+// channel, parameters, then a typed text the song's encoding cannot hold unless the fields say
+// to store it as UTF-8); the first refused field, or none. A time field is checked where it
 // decides the new tick: Real Time when it was changed, else MIDI Time; both must lead to a tick
 // the song can hold.
 FieldRefusal checkEventFields(const EventDialogFields& fields, const Song& song,

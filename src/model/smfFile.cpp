@@ -14,6 +14,7 @@
 
 #include "model/smfReader.h"
 #include "model/smfWriter.h"
+#include "model/textEncoding.h"
 #include "model/timing.h"
 #include "platform/failure.h"
 #include "platform/fileReplacement.h"
@@ -162,6 +163,7 @@ bool readSongBytesOrThrow(const uint8_t* bytes, size_t size, const std::string& 
     return fail(error, path + ": no MIDI events found");
   }
   rebuildIndex(song);
+  storeDetectedEncoding(song);
   return true;
 }
 

@@ -56,6 +56,7 @@ void clearSong(Song& song) {
   song.eventCount = 0;
   song.warnings = 0;
   song.flags = 0;
+  song.encoding = {};
 }
 
 void moveSong(Song& to, Song& from) {
@@ -75,6 +76,7 @@ void moveSong(Song& to, Song& from) {
   to.flags = from.flags;
   to.tracks = std::move(from.tracks);
   to.damage = std::move(from.damage);
+  to.encoding = std::move(from.encoding);
   from.eventCount = 0;
   clearSong(from);
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "model/eventPool.h"
@@ -109,6 +110,15 @@ struct TrackDamage {
   uint32_t eventsRead;  // the complete events kept from the track
 };
 
+// The character encoding of the song's texts (model/textEncoding.h): what they are shown in and
+// what a typed text is stored in. Set after a load; never written into the file.
+struct SongEncoding {
+  std::string name = "UTF-8";
+  std::string detected = "UTF-8";  // what detection found at the load
+  bool uncertain = false;          // the texts disagreed, or told too little
+  bool chosen = false;             // `name` was chosen, not detected
+};
+
 // One pointer per event in list order.
 using EventIndex = std::vector<Event*, LargeArrayAllocator<Event*>>;
 
@@ -132,6 +142,7 @@ struct Song {
   uint32_t flags = 0;
   std::vector<TrackEntry> tracks;  // trackCount entries
   std::vector<TrackDamage> damage;  // in track order; TruncatedTrack is set when not empty
+  SongEncoding encoding;
 };
 
 // The one song the editor holds.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/positionText.h"
+#include "model/textEncoding.h"
 
 namespace duzidu {
 
@@ -25,6 +26,10 @@ namespace {
 uint8_t valueByte(int32_t value) { return value < 0 || value > 255 ? 0xFF : uint8_t(value); }
 
 }  // namespace
+
+std::string shownTrackCell(int column, const char* cell, std::string_view encoding) {
+  return column == ColumnName ? decodeText(cell, encoding, TextLines::OneLine) : cell;
+}
 
 char* trackCellText(int track, const TrackSummary& s, const TrackEntry& entry, int column,
                     char* buffer) {

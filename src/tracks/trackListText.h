@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "model/song.h"
 #include "tracks/trackSummary.h"
@@ -39,5 +41,9 @@ inline constexpr std::size_t trackCellTextSize = 256;
 // play mark is UTF-8. Allocates nothing.
 char* trackCellText(int track, const TrackSummary& summary, const TrackEntry& entry, int column,
                     char* buffer);
+
+// A cell as shown (UTF-8): the name decoded in the song's `encoding` on one line, every other
+// cell as trackCellText made it.
+std::string shownTrackCell(int column, const char* cell, std::string_view encoding);
 
 }  // namespace duzidu

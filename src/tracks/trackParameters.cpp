@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "document/document.h"
 #include "document/editBracket.h"
 #include "document/restructure.h"
 #include "events/displayText.h"
@@ -11,6 +12,7 @@
 #include "model/pendingEvents.h"
 #include "model/positionText.h"
 #include "model/song.h"
+#include "model/textEncoding.h"
 #include "platform/integerText.h"
 #include "platform/viewHooks.h"
 #include "tracks/trackListCommands.h"
@@ -19,7 +21,7 @@
 namespace duzidu {
 
 TrackSummary editedSummary = emptyTrackSummary();
-TrackParameterFields trackParameterFields = {"", "-", "-", "-", "-", 0, 0};
+TrackParameterFields trackParameterFields = {"", "-", "-", "-", "-", 0, 0, false};
 
 namespace {
 
@@ -31,6 +33,21 @@ uint8_t valueByte(int32_t value) { return value < 0 || value > 255 ? 0xFF : uint
 
 int32_t clamp(long long v, int32_t low, int32_t high) {
   return v < low ? low : v > high ? high : int32_t(v);
+}
+
+// A typed name (UTF-8) in the song's encoding, or as UTF-8 where that cannot hold it; at most
+// 255 bytes, not cut inside a character.
+std::string storedName(const std::string& typed) {
+  std::string_view text = std::string_view(typed).substr(0, utf8Cut(typed, fieldLimit));
+  for (;;) {
+    EncodedText encoded = encodeText(text, currentSong.encoding.name);
+    if (encoded.refused) return std::string(text);
+    if (encoded.bytes.size() <= fieldLimit) return encoded.bytes;
+    // A character of the encoding may take more bytes than in UTF-8: drop the last one.
+    std::size_t end = text.size() - 1;
+    while (end > 0 && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80) --end;
+    text = text.substr(0, end);
+  }
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -166,8 +183,14 @@ std::string patchItemText(const TrackSummary& s, int32_t item) {
 }
 
 TrackParameterRefusal checkTrackParameterFields(const TrackParameterFields& f,
-                                                const TrackSummary& summary) {
+                                                const TrackSummary& summary,
+                                                std::string_view encoding) {
   const TrackParameterFields filled = trackParameterFieldsFor(summary);
+  if (f.name != filled.name && !f.nameAsUtf8) {
+    if (char32_t refused = encodeText(f.name, encoding).refused)
+      return {TrackParameterField::Name, refusedCharacterMessage(refused, encoding) +
+                                             " Change it, or choose to store the name as UTF-8."};
+  }
   struct Rule {
     TrackParameterField field;
     const char* name;
@@ -202,12 +225,18 @@ bool editTrackParameters() {
     return false;
   }
   // The window's dialog refuses such a value itself; the tool's answers Ok with what it was given.
-  if (TrackParameterRefusal refused = checkTrackParameterFields(trackParameterFields, editedSummary)) {
+  const std::string& encoding = currentSong.encoding.name;
+  if (TrackParameterRefusal refused =
+          checkTrackParameterFields(trackParameterFields, editedSummary, encoding)) {
     releaseSong();
     viewHooks().showError(0, refused.message);
     return false;
   }
-  return applyTrackParameters();
+  const std::string& typed = trackParameterFields.name;
+  char32_t asUtf8 = typed == editedSummary.name ? 0 : encodeText(typed, encoding).refused;
+  if (!applyTrackParameters()) return false;
+  if (asUtf8) viewHooks().showWarning(textStoredAsUtf8Warning(asUtf8, encoding), warningTitle);
+  return true;
 }
 
 bool applyTrackParameters() {
@@ -222,8 +251,7 @@ bool applyTrackParameters() {
   // Name: compared byte for byte, so an untouched field changes nothing, even for a name that
   // was cut for showing.
   Change name;
-  // At most 255 bytes, not cut inside a UTF-8 character.
-  std::string typedName = f.name.substr(0, utf8Cut(f.name, fieldLimit));
+  std::string typedName = f.name == s.name ? f.name : storedName(f.name);
   if (typedName != s.name) {
     if (typedName.empty()) {
       if (s.nameEvent) name = {Action::Delete, s.nameEvent, nullptr};

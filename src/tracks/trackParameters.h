@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "tracks/trackSummary.h"
 
@@ -24,6 +25,9 @@ struct TrackParameterFields {
   std::string pan;      // "-" for none
   int32_t bankItem;     // 0: " - - -"; item i + 1: bank i
   int32_t patchItem;    // 0: " - - -"; item i + 1: program i
+  // A typed name that the song's encoding cannot hold is stored as UTF-8 (with a warning)
+  // instead of being refused.
+  bool nameAsUtf8 = false;
 };
 extern TrackParameterFields trackParameterFields;
 
@@ -36,7 +40,7 @@ std::string bankItemText(const TrackSummary& summary, int32_t item);
 std::string patchItemText(const TrackSummary& summary, int32_t item);
 
 // A field Ok refuses, so the dialog can put the focus there.
-enum class TrackParameterField { None, Port, Channel, Volume, Pan };
+enum class TrackParameterField { None, Name, Port, Channel, Volume, Pan };
 struct TrackParameterRefusal {
   TrackParameterField field = TrackParameterField::None;
   std::string message;  // e.g. "Volume must be a whole number from 0 to 127, or - for none."
@@ -45,9 +49,11 @@ struct TrackParameterRefusal {
 
 // Port, Channel, Volume and Pan by the Event dialog's rules: "-" or nothing for none, else a whole
 // number within the field's range. A field left as filled from `summary` stands for the track's
-// value, also one the field could not take. The first refused field, or none.
+// value, also one the field could not take. A typed name (UTF-8) must be one the song's
+// `encoding` can hold, unless nameAsUtf8. The first refused field, or none.
 TrackParameterRefusal checkTrackParameterFields(const TrackParameterFields& fields,
-                                                const TrackSummary& summary);
+                                                const TrackSummary& summary,
+                                                std::string_view encoding);
 
 // The Edit command of the track list: the dialog for the current track, Ok applied as one edit.
 // true when Ok was applied.

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "events/displayText.h"
+#include "model/textEncoding.h"
 #include "ui/windowFit.h"
 
 namespace duzidu {
@@ -45,11 +45,13 @@ void refuseField(QLabel* refusal, QWidget* field, const QString& why) {
   if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
 }
 
-QString bytesToText(const std::string& bytes) { return QString::fromStdString(displayText(bytes)); }
+QString bytesToText(const std::string& bytes, std::string_view encoding) {
+  return QString::fromStdString(decodeText(bytes, encoding));
+}
 
-void ByteField::set(const std::string& bytes) {
+void ByteField::set(const std::string& bytes, std::string_view encoding) {
   bytes_ = bytes;
-  shown_ = bytesToText(bytes);
+  shown_ = bytesToText(bytes, encoding);
   edit_->setText(shown_);
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class QDialog;
 class QLabel;
@@ -23,15 +24,16 @@ QLabel* refusalLabel(QWidget* parent);
 // Shows the reason and gives the field the focus with its text selected; the dialog stays open.
 void refuseField(QLabel* refusal, QWidget* field, const QString& why);
 
-// File bytes shown as text (UTF-8 when valid, else Latin-1).
-QString bytesToText(const std::string& bytes);
+// File bytes shown as text, decoded in `encoding` (the song's).
+QString bytesToText(const std::string& bytes, std::string_view encoding);
 
 // An entry field filled with bytes: reads back those bytes while its text is as filled, else
-// the typed text as UTF-8.
+// the typed text as UTF-8 (the core stores it in the song's encoding).
 class ByteField {
  public:
   explicit ByteField(QLineEdit* edit) : edit_(edit) {}
-  void set(const std::string& bytes);
+  // A text's bytes are shown decoded in `encoding`; fields of numbers are ASCII in any.
+  void set(const std::string& bytes, std::string_view encoding = "UTF-8");
   std::string get() const;
   QLineEdit* edit() const { return edit_; }
 

@@ -1,5 +1,6 @@
 #include "ui/eventDialog.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QEvent>
 #include <QFormLayout>
@@ -60,6 +61,10 @@ class EventDialog : public QDialog {
     parms->addRow(parm1Label_, parm1_.edit());
     parms->addRow(parm2Label_, parm2_.edit());
     parm1_.edit()->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
+    textAsUtf8_ = new QCheckBox(tr("Store a text the song's encoding cannot hold as UTF-8"), group);
+    textAsUtf8_->setObjectName("textAsUtf8");
+    textAsUtf8_->setChecked(fields_.textAsUtf8);
+    parms->addRow(textAsUtf8_);
 
     refusal_ = refusalLabel(this);
     auto* layout = new QVBoxLayout(this);
@@ -105,6 +110,7 @@ class EventDialog : public QDialog {
     fields_.channel = channel_.get();
     fields_.parm1 = parm1_.get();
     fields_.parm2 = parm2_.get();
+    fields_.textAsUtf8 = textAsUtf8_->isChecked();
   }
 
   void setUp(int type) {
@@ -120,7 +126,7 @@ class EventDialog : public QDialog {
     types_->setCurrentRow(type);
     track_.set(fields_.track);
     channel_.set(fields_.channel);
-    parm1_.set(fields_.parm1);
+    parm1_.set(fields_.parm1, currentSong.encoding.name);
     parm2_.set(fields_.parm2);
     parm1Label_->setText(QString::fromLatin1(fields_.parm1Label));
     parm2Label_->setText(QString::fromLatin1(fields_.parm2Shown ? fields_.parm2Label : ""));
@@ -130,6 +136,8 @@ class EventDialog : public QDialog {
       w->setVisible(fields_.channelShown), w->setEnabled(fields_.channelShown);
     for (QWidget* w : {static_cast<QWidget*>(trackLabel_), static_cast<QWidget*>(track_.edit())})
       w->setVisible(fields_.trackShown), w->setEnabled(fields_.trackShown);
+    textAsUtf8_->setVisible(type >= 0 && type < eventTypeCount &&
+                            eventTypes[type].parm1 == ParmKind::Text);
     settingUp_ = false;
   }
 
@@ -166,6 +174,7 @@ class EventDialog : public QDialog {
   QLabel* parm1Label_ = nullptr;
   QLabel* parm2Label_ = nullptr;
   QLabel* refusal_ = nullptr;
+  QCheckBox* textAsUtf8_ = nullptr;
   bool settingUp_ = false;
 };
 

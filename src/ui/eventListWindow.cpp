@@ -51,15 +51,24 @@ QStringList EventListView::headerTexts() {
 
 namespace {
 
-// A row's five cell texts as bytes; the parameters may hold a text event's own bytes.
+// A row's five cell texts: the first four plain ASCII, the parameters UTF-8 (a text event's bytes
+// decoded in the song's encoding).
 struct RowText {
   char time[2 + positionTextSize + timeTextSize];
   char track[16];
   char channel[8];
   char name[eventNameSize];
   char params[eventParamsSize];
+  std::string shownParams;
   const char* cells[5] = {time, track, channel, name, params};
 };
+
+// A lyric's line break: the return symbol where the list's font has it (the font is the
+// system's fixed-pitch one, asked once).
+std::string_view listBreakMark() {
+  static const bool hasMark = QFontMetrics(listFont()).inFont(QChar(0x23CE));
+  return hasMark ? std::string_view(lineBreakMark) : std::string_view("/");
+}
 
 void formatRow(const Event& event, RowText& row) {
   char position[positionTextSize], time[timeTextSize];
@@ -72,11 +81,13 @@ void formatRow(const Event& event, RowText& row) {
   else
     std::snprintf(row.channel, sizeof row.channel, " ");
   eventText(event, row.name, row.params);
+  row.shownParams =
+      shownParams(event, row.params, currentSong.encoding.name, listBreakMark());
+  row.cells[4] = row.shownParams.c_str();
 }
 
-// The text a cell shows for its bytes.
 QString cellString(const RowText& row, int column) {
-  return column == 4 ? QString::fromStdString(displayText(row.params, true))
+  return column == 4 ? QString::fromStdString(row.shownParams)
                      : QString::fromLatin1(row.cells[column]);
 }
 

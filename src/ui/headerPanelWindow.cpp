@@ -1,6 +1,7 @@
 #include "ui/headerPanelWindow.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 #include "app/songWarningTexts.h"
 #include "model/song.h"
 #include "app/headerPanel.h"
+#include "app/textEncodingChoice.h"
 #include "ui/windowFit.h"
 
 namespace duzidu {
@@ -60,6 +62,24 @@ HeaderPanelWindow::HeaderPanelWindow(QWidget* parent) : QWidget(parent, Qt::Tool
   }
   layout->addLayout(buttons);
 
+  // Not an edit: the choice only says how the texts' bytes read, so it takes effect at once.
+  auto* encodingRow = new QHBoxLayout;
+  encoding_ = new QComboBox(this);
+  encoding_->setObjectName("textEncoding");
+  encoding_->setMaxVisibleItems(20);
+  encodingDefault_ = new QPushButton("Make default", this);
+  encodingDefault_->setObjectName("textEncodingDefault");
+  encodingDefault_->setAutoDefault(false);
+  encodingDefault_->setToolTip("Open songs in this encoding from now on");
+  encodingRow->addWidget(new QLabel("Text encoding:", this));
+  encodingRow->addWidget(encoding_, 1);
+  encodingRow->addWidget(encodingDefault_);
+  layout->addLayout(encodingRow);
+  encodingStatus_ = new QLabel(this);
+  encodingStatus_->setObjectName("textEncodingStatus");
+  encodingStatus_->setWordWrap(true);
+  layout->addWidget(encodingStatus_);
+
   auto* problemsTitle = new QLabel("File problems:", this);
   layout->addWidget(problemsTitle);
   problems_ = new QLabel(this);
@@ -72,6 +92,12 @@ HeaderPanelWindow::HeaderPanelWindow(QWidget* parent) : QWidget(parent, Qt::Tool
 
   connect(apply_, &QPushButton::clicked, this, &HeaderPanelWindow::apply);
   connect(reset_, &QPushButton::clicked, this, &HeaderPanelWindow::refresh);
+  connect(encoding_, &QComboBox::activated, this, [](int item) {
+    chooseTextEncoding(currentSong, textEncodingChoiceOf(currentSong, item));
+  });
+  connect(encodingDefault_, &QPushButton::clicked, this, [this] {
+    makeTextEncodingDefault(textEncodingChoiceOf(currentSong, encoding_->currentIndex()));
+  });
   refresh();
 }
 
@@ -81,6 +107,14 @@ void HeaderPanelWindow::refresh() {
   (values.type0 ? type0_ : type1_)->setChecked(true);
   tracks_->setText(QString::fromStdString(values.tracks));
   length_->setText(QString::fromStdString(values.length));
+  {
+    QSignalBlocker quiet(encoding_);
+    encoding_->clear();
+    for (const std::string& item : textEncodingItems(currentSong))
+      encoding_->addItem(QString::fromStdString(item));
+    encoding_->setCurrentIndex(textEncodingItem(currentSong));
+  }
+  encodingStatus_->setText(QString::fromStdString(textEncodingStatus(currentSong)));
   std::vector<std::string> lines = songProblemTexts(currentSong);
   QStringList shown;
   for (const std::string& line : lines) shown << QString::fromStdString(line);

@@ -1,9 +1,10 @@
-// The Header panel: the song's division, format and track count, Apply and Reset, and the
-// problems the reader found in the loaded file. A modeless tool window of the main window.
+// The Header panel: the song's division, format and track count, Apply and Reset, the encoding
+// its texts are read in, and the problems the reader found in the loaded file. A modeless tool window of the main window.
 #pragma once
 
 #include <QWidget>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,6 +32,9 @@ class HeaderPanelWindow : public QWidget {
   QPushButton* apply_;
   QPushButton* reset_;
   QLabel* problems_;
+  QComboBox* encoding_;
+  QPushButton* encodingDefault_;
+  QLabel* encodingStatus_;
 };
 
 }  // namespace duzidu

@@ -13,7 +13,6 @@
 
 #include "document/appState.h"
 #include "document/document.h"
-#include "events/displayText.h"
 #include "model/timing.h"
 #include "tracks/trackListCommands.h"
 #include "tracks/trackListText.h"
@@ -60,9 +59,9 @@ QStringList TrackListView::cellTexts(int track) {
   if (!summary || track < 0 || size_t(track) >= currentSong.tracks.size()) return texts;
   char buffer[trackCellTextSize];
   for (int column = 0; column < trackColumnCount; column++)
-    texts << QString::fromStdString(displayText(
-                 trackCellText(track, *summary, currentSong.tracks[size_t(track)], column, buffer),
-                 true));
+    texts << QString::fromStdString(shownTrackCell(
+        column, trackCellText(track, *summary, currentSong.tracks[size_t(track)], column, buffer),
+        currentSong.encoding.name));
   return texts;
 }
 
@@ -121,10 +120,9 @@ void TrackListView::paintEvent(QPaintEvent*) {
     return QRect(edges_[column], y, edges_[column + 1] - edges_[column], h);
   };
   // A text joins the glyph run of its ink; one the run cannot take is drawn on its own.
-  auto text = [&](const char* bytes, const QRect& rect, int inset, bool highlighted) {
-    if (!run_->add(highlighted, bytes, rect.left() + inset, rect.top() + ascent, rect.right() + 1))
-      drawCellText(painter, rect.adjusted(inset - textInset, 0, 0, 0),
-                   QString::fromStdString(displayText(bytes, true)),
+  auto text = [&](const char* utf8, const QRect& rect, int inset, bool highlighted) {
+    if (!run_->add(highlighted, utf8, rect.left() + inset, rect.top() + ascent, rect.right() + 1))
+      drawCellText(painter, rect.adjusted(inset - textInset, 0, 0, 0), QString::fromUtf8(utf8),
                    highlighted ? highlight.text : normal.text);
   };
 
@@ -171,8 +169,10 @@ void TrackListView::paintEvent(QPaintEvent*) {
       if (c == ColumnNumber) colors = selected ? &highlight : &normal;
       if (c == ColumnChannel && sharesChannel) colors = &highlight;
       if (colors != &row) painter.fillRect(cell(c, y), colors->background);
-      text(trackCellText(track, *summary, entry, c, buffer), cell(c, y), textInset,
-           colors == &highlight);
+      text(shownTrackCell(c, trackCellText(track, *summary, entry, c, buffer),
+                          currentSong.encoding.name)
+               .c_str(),
+           cell(c, y), textInset, colors == &highlight);
     }
     // The letters of the bars up to the track's last one.
     int cells = 0;

@@ -1,5 +1,6 @@
 #include "ui/trackParametersDialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "model/song.h"
 #include "tracks/trackParameters.h"
 #include "ui/dialogParts.h"
 
@@ -25,7 +27,10 @@ bool runTrackParametersDialog(QWidget* parent) {
     return field;
   };
   ByteField name(edit("name", 255));
-  name.set(filled.name);
+  name.set(filled.name, currentSong.encoding.name);
+  auto* nameAsUtf8 =
+      new QCheckBox(QObject::tr("Store a name the song's encoding cannot hold as UTF-8"), &dialog);
+  nameAsUtf8->setObjectName("nameAsUtf8");
   ByteField port(edit("port", 255)), channel(edit("channel", 255)), volume(edit("volume", 255)),
       pan(edit("pan", 255));
   port.set(filled.port);
@@ -54,6 +59,7 @@ bool runTrackParametersDialog(QWidget* parent) {
   };
   grid->addWidget(label(QObject::tr("&Name:"), name.edit()), 0, 0);
   grid->addWidget(name.edit(), 0, 1, 1, 3);
+  grid->addWidget(nameAsUtf8, 5, 1, 1, 3);
   grid->addWidget(label(QObject::tr("P&ort:"), port.edit()), 1, 0);
   grid->addWidget(port.edit(), 1, 1);
   grid->addWidget(label(QObject::tr("&Channel:"), channel.edit()), 1, 2);
@@ -70,11 +76,15 @@ bool runTrackParametersDialog(QWidget* parent) {
   QLabel* refusal = refusalLabel(&dialog);
   layout->addWidget(refusal);
   layout->addLayout(okCancelRow(&dialog, QObject::tr("Ok"), [&] {
-    TrackParameterFields typed = {name.get(),   port.get(), channel.get(),       volume.get(),
-                                  pan.get(),    bank->currentIndex(), patch->currentIndex()};
+    TrackParameterFields typed = {name.get(),           port.get(),
+                                  channel.get(),        volume.get(),
+                                  pan.get(),            bank->currentIndex(),
+                                  patch->currentIndex(), nameAsUtf8->isChecked()};
     // A refused value keeps the dialog open on its field, as the Event dialog does.
-    if (TrackParameterRefusal refused = checkTrackParameterFields(typed, editedSummary)) {
-      QLineEdit* field = refused.field == TrackParameterField::Port      ? port.edit()
+    if (TrackParameterRefusal refused =
+            checkTrackParameterFields(typed, editedSummary, currentSong.encoding.name)) {
+      QLineEdit* field = refused.field == TrackParameterField::Name      ? name.edit()
+                         : refused.field == TrackParameterField::Port    ? port.edit()
                          : refused.field == TrackParameterField::Channel ? channel.edit()
                          : refused.field == TrackParameterField::Volume  ? volume.edit()
                                                                          : pan.edit();

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "model/textEncoding.h"
 #include "support/byteBuilder.h"
 #include "support/cliRunner.h"
 
@@ -28,7 +29,7 @@ TEST(CliShow, Info) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out,
             "format: 1\ntracks: 2\ndivision: 96\nevents: 5\nwarnings: TrackCountMismatch\n"
-            "length: 00:00:00.500\n");
+            "length: 00:00:00.500\nencoding: UTF-8\n");
 }
 
 // Fault guarded: the tool linked FluidSynth, so every command loaded some fifty sound and desktop
@@ -101,6 +102,44 @@ TEST(CliShow, FailuresSayWhyAndExitOne) {
   test::CliResult missing = runCli({"copy", dir.path("missing.mid"), dir.path("keep.mid")});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(test::readFile(dir.path("keep.mid")), (std::vector<uint8_t>{7, 7}));
+}
+
+// A Japanese song: its texts shown as written, in the encoding detection found or the one chosen;
+// dump keeps the bytes.
+TEST(CliShow, TextsInTheSongsEncoding) {
+  auto sjis = [](const char* text) { return encodeText(text, "Shift-JIS").bytes; };
+  const std::string name = sjis("夜空ノムコウ");
+  const std::string lyric = sjis("さくら さくら やよいの空は") + "\r\n";
+  ByteBuilder events;
+  events.bytes({0x00, 0xFF, 0x03}).varLen(uint32_t(name.size())).text(name);
+  events.bytes({0x00, 0xFF, 0x05}).varLen(uint32_t(lyric.size())).text(lyric);
+  events.bytes({0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0});
+  test::TempDir dir;
+  test::writeFile(dir.path("a.mid"), ByteBuilder().header(0, 1, 96).track(events.data()));
+
+  EXPECT_NE(runCli({"info", dir.path("a.mid")}).out.find("encoding: Shift-JIS\n"),
+            std::string::npos);
+  test::CliResult list = runCli({"list", dir.path("a.mid")});
+  EXPECT_NE(list.out.find("Track Name         夜空ノムコウ\n"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("Lyric              さくら さくら やよいの空は⏎\n"), std::string::npos)
+      << list.out;
+  test::CliResult tracks = runCli({"tracks", dir.path("a.mid")});
+  EXPECT_NE(tracks.out.find(" 夜空ノムコウ "), std::string::npos) << tracks.out;
+
+  // Chosen: the same bytes read as Windows-1252.
+  test::CliResult latin = runCli({"list", "--encoding", "cp1252", dir.path("a.mid")});
+  EXPECT_EQ(latin.exitCode, 0) << latin.err;
+  EXPECT_NE(latin.out.find("Track Name         –é‹óƒmƒ€ƒRƒE\n"), std::string::npos) << latin.out;
+  test::CliResult dump = runCli({"dump", "--encoding", "EUC-KR", dir.path("a.mid")});
+  EXPECT_NE(dump.out.find("FF 03 96E98BF3836D838083528345\n"), std::string::npos) << dump.out;
+
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"list", "--encoding", "klingon", dir.path("a.mid")},
+        {"tracks", dir.path("a.mid"), "--encoding"}}) {
+    test::CliResult r = runCli(bad);
+    EXPECT_EQ(r.exitCode, 2) << bad[1];
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 TEST(CliShow, DemoSongLoads) {

@@ -7,6 +7,7 @@
 
 #include "document/document.h"
 #include "document/undoClipboard.h"
+#include "events/eventFieldCheck.h"
 #include "model/timing.h"
 #include "support/byteBuilder.h"
 #include "support/eventDialogFixture.h"
@@ -258,6 +259,40 @@ TEST_F(EventDialogOk, TempoEditRetimesLaterEvents) {
   fields.parm1 = "60";
   ASSERT_EQ(eventDialogOk(fields, currentSong.eventIndex[0]), 1);
   EXPECT_EQ(currentSong.eventIndex[2]->timeMs, 1000u);  // tick 96 now a second in
+}
+
+// A typed text is stored in the song's encoding; a character the encoding cannot hold is refused
+// by name, or stored as UTF-8 with a warning when the dialog says so; an untouched text keeps its
+// bytes, also those that do not decode.
+TEST_F(EventDialogOk, TypedTextGoesIntoTheSongsEncoding) {
+  currentSong.encoding.name = "Shift-JIS";
+  Event* lyric = addEvent(currentSong, 96, 1, 0xFF, {0x82, 0xB3, 0xFF}, 0x05);  // "さ", a bad byte
+  sortEvents(currentSong);
+  retime();
+  EventDialogFields untouched = open(lyric);
+  ASSERT_EQ(eventDialogOk(untouched, lyric), 1);
+  EXPECT_EQ(events()[3], "1 96 FF 05 82 B3 FF");
+
+  Event* edited = currentSong.eventIndex[3];
+  EventDialogFields fields = open(edited);
+  fields.parm1 = "さくら";  // as the dialog hands back a typed text: UTF-8
+  ASSERT_EQ(eventDialogOk(fields, edited), 1);
+  EXPECT_EQ(events()[3], "1 96 FF 05 82 B3 82 AD 82 E7");
+  EXPECT_TRUE(state.hooks.warnings.empty());
+
+  edited = currentSong.eventIndex[3];
+  fields = open(edited);
+  fields.parm1 = "5 €";
+  FieldRefusal refused = checkEventFields(fields, currentSong, *edited);
+  EXPECT_EQ(refused.field, EventField::Parm1);
+  EXPECT_NE(refused.message.find("\"€\" (U+20AC)"), std::string::npos) << refused.message;
+  EXPECT_EQ(eventDialogOk(fields, edited), 0);
+
+  fields.textAsUtf8 = true;
+  ASSERT_EQ(eventDialogOk(fields, edited), 1);
+  EXPECT_EQ(events()[3], "1 96 FF 05 35 20 E2 82 AC");
+  ASSERT_EQ(state.hooks.warnings.size(), 1u);
+  EXPECT_NE(state.hooks.warnings[0].find("UTF-8"), std::string::npos);
 }
 
 }  // namespace

@@ -201,6 +201,33 @@ TEST_F(TrackParametersTest, NewProgramGoesAfterBankSelectsAndBeforeVolume) {
 }
 
 // Typed values were clamped (channel 17 became 16) or, when not numbers, deleted the event.
+// A typed name is stored in the song's encoding; one it cannot hold is refused by name, or stored
+// as UTF-8 with a warning when the dialog says so. An untouched one keeps its bytes.
+TEST_F(TrackParametersTest, TypedNameGoesIntoTheSongsEncoding) {
+  name(0, 1, "\x96\xE9\xFF");  // "夜" in Shift-JIS, then a byte that does not decode
+  note(10, 1, 60);
+  ready();
+  currentSong.encoding.name = "Shift-JIS";
+  okWith(1, [](TrackParameterFields&) {});
+  EXPECT_EQ(events()[0], "1 0 FF 03 96 E9 FF");
+
+  okWith(1, [](TrackParameterFields& f) { f.name = std::string("夜空"); });
+  EXPECT_EQ(events()[0], "1 0 FF 03 96 E9 8B F3");
+  EXPECT_TRUE(hooks.warnings.empty());
+
+  okWith(1, [](TrackParameterFields& f) { f.name = std::string("€"); });
+  EXPECT_EQ(events()[0], "1 0 FF 03 96 E9 8B F3");
+  ASSERT_EQ(hooks.errorTexts.size(), 1u);
+  EXPECT_NE(hooks.errorTexts[0].find("\"€\" (U+20AC)"), std::string::npos) << hooks.errorTexts[0];
+
+  okWith(1, [](TrackParameterFields& f) {
+    f.name = std::string("€");
+    f.nameAsUtf8 = true;
+  });
+  EXPECT_EQ(events()[0], "1 0 FF 03 E2 82 AC");
+  EXPECT_EQ(hooks.warnings.size(), 1u);
+}
+
 TEST_F(TrackParametersTest, TypedNumbersOutsideTheirFieldAreRefusedAndChangeNothing) {
   struct Case {
     const char* field;

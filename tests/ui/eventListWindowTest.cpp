@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -200,6 +201,38 @@ TEST_F(EventListWindowTest, DoubleClickEditsTheEventInItsDialog) {
   EXPECT_EQ(edited->data[1], 101);
   EXPECT_FALSE(isSongBusy());
   EXPECT_EQ(window.visibleRowTexts()[2][4], EventListView::cellTexts(*edited)[4]);
+}
+
+// A lyric in the song's encoding: shown decoded in the list and the dialog; a typed character the
+// encoding cannot hold keeps the dialog open naming it, until the text may go in as UTF-8.
+TEST_F(EventListWindowTest, TextsShowAndAreTypedInTheSongsEncoding) {
+  // "さくら" and a line break, in Shift-JIS.
+  addEvent(currentSong, 0, 1, 0xFF, {0x82, 0xB3, 0x82, 0xAD, 0x82, 0xE7, '\n'}, 0x05);
+  readySong(currentSong);
+  currentSong.encoding.name = "Shift-JIS";
+  window.songChanged();
+  QString shown = window.visibleRowTexts()[0][4];
+  EXPECT_TRUE(shown == " さくら⏎" || shown == " さくら/") << shown.toStdString();
+
+  hooks.dialogParent = &window;
+  answerDialog([](QWidget* dialog) {
+    auto* parm1 = dialog->findChild<QLineEdit*>("parm1");
+    auto* asUtf8 = dialog->findChild<QCheckBox*>("textAsUtf8");
+    ASSERT_TRUE(parm1 && asUtf8);
+    EXPECT_EQ(parm1->text(), "さくら\n");
+    EXPECT_TRUE(asUtf8->isVisible());
+    parm1->setText("5 €");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->findChild<QLabel*>("refusal")->text().contains("\"€\" (U+20AC)"));
+    asUtf8->setChecked(true);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+  });
+  QTest::mouseDClick(window.listArea()->viewport(), Qt::LeftButton, {}, QPoint(50, rowY(0)));
+  EXPECT_FALSE(dialogTimedOut());
+  Event* edited = eventAtRow(0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(edited->data), edited->length), "5 €");
+  EXPECT_EQ(hooks.warnings.size(), 1u);
 }
 
 // Guards against the Event dialog's type list showing its top while the edited event's type lies

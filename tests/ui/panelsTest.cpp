@@ -1,6 +1,7 @@
 // The Control Line, the Header panel and the External Player dialog driven as a user would.
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QLabel>
@@ -11,16 +12,20 @@
 #include <QTest>
 
 #include "app/commands.h"
+#include "app/eventListCommands.h"
 #include "app/fileCommands.h"
 #include "document/appState.h"
+#include "document/document.h"
 #include "document/editBracket.h"
 #include "model/positionText.h"
+#include "model/textEncoding.h"
 #include "model/timing.h"
 #include "playback/externalPlayer.h"
 #include "playback/player.h"
 #include "support/byteBuilder.h"
 #include "support/cliRunner.h"
 #include "ui/controlLinePanel.h"
+#include "ui/eventListWindow.h"
 #include "ui/headerPanelWindow.h"
 #include "uiFixture.h"
 #include "uiTestSupport.h"
@@ -168,6 +173,50 @@ TEST_F(PanelsTest, TheOpenHeaderPanelGrowsForTheProblemsOfANewFile) {
   EXPECT_TRUE(panel->rect().contains(problems->geometry()));
   auto* format = child<QRadioButton>(panel, "type0")->parentWidget();
   EXPECT_GE(format->height(), format->minimumSizeHint().height());
+}
+
+// A song whose texts disagree: the panel says detection is uncertain, and the choice made there
+// shows the texts in another encoding at once and, made the default, for the songs opened later.
+TEST_F(PanelsTest, HeaderPanelShowsAndChoosesTheTextEncoding) {
+  auto in = [](const char* text, const char* encoding) {
+    std::string bytes = encodeText(text, encoding).bytes;
+    return ByteBuilder().bytes({0x00, 0xFF, 0x01}).varLen(uint32_t(bytes.size())).text(bytes).data();
+  };
+  std::string mixed = path("mixed.mid");
+  test::writeFile(mixed, ByteBuilder()
+                             .header(0, 1, 96)
+                             .track(ByteBuilder()
+                                        .append(in("Подмосковные вечера", "Windows-1251"))
+                                        .append(in("Калинка, калинка моя", "Windows-1251"))
+                                        .append(in("Ой, мороз, мороз", "Windows-1251"))
+                                        .append(in("さくら さくら", "Shift-JIS"))
+                                        .data())
+                             .data());
+  start(mixed);
+  trigger(cmdShowHeader);
+  HeaderPanelWindow* panel = window().headerPanel();
+  auto* choice = child<QComboBox>(panel, "textEncoding");
+  auto* status = child<QLabel>(panel, "textEncodingStatus");
+  ASSERT_TRUE(choice && status);
+  EXPECT_EQ(choice->currentText(), "Automatic (Windows-1251)");
+  EXPECT_TRUE(status->text().contains("uncertain")) << status->text().toStdString();
+  auto shown = [](uint32_t row) { return EventListView::cellTexts(*eventAtRow(row))[4]; };
+  EXPECT_EQ(shown(0), " Подмосковные вечера");
+
+  int shiftJis = choice->findText("Shift-JIS");
+  ASSERT_GT(shiftJis, 0);
+  emit choice->activated(shiftJis);
+  EXPECT_EQ(currentSong.encoding.name, "Shift-JIS");
+  EXPECT_FALSE(modified);  // how the bytes read is no edit
+  EXPECT_EQ(shown(3), " さくら さくら");
+  EXPECT_EQ(choice->currentText(), "Shift-JIS");
+
+  clickButton(panel, "Make default");
+  stopProgram();
+  start(mixed);
+  EXPECT_EQ(currentSong.encoding.name, "Shift-JIS");
+  EXPECT_TRUE(currentSong.encoding.chosen);
+  EXPECT_EQ(currentSong.encoding.detected, "Windows-1251");
 }
 
 // Guards against Play greyed for want of a MIDI output without a word of why.
