@@ -39,6 +39,9 @@ TEST_F(Screenshots, OfTheWindowsOnTheDemoSong) {
   trigger(cmdShowEvents);
   QTest::qWait(50);
   save(&window(), out, "mainWindowEventList");
+  trigger(cmdShowNotes);
+  QTest::qWait(50);
+  save(&window(), out, "mainWindowNotes");
   trigger(cmdShowTracks);
 
   window().showHeaderPanel();
