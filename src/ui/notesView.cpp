@@ -59,7 +59,7 @@ NotesView::NotesView(const NotesSource& source, QWidget* parent)
 }
 
 int NotesView::keyboardWidth() const {
-  return QFontMetrics(viewport()->font()).horizontalAdvance(QStringLiteral("C#10 ")) + 24;
+  return QFontMetrics(viewport()->font()).horizontalAdvance(QStringLiteral("C#10")) * 2 + 8;
 }
 int NotesView::rulerHeight() const { return QFontMetrics(viewport()->font()).height() + 4; }
 
@@ -188,6 +188,23 @@ void NotesView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   updateScrollBars();
   emit viewChanged();
+}
+
+void NotesView::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
+  ensureIndex();
+  if (centred_) return;
+  centred_ = true;
+  // Opened the first time on the middle of the song's notes (middle C when there are none).
+  int low = pitchCount, high = -1;
+  for (int pitch = 0; pitch < pitchCount; ++pitch)
+    if (!index_.row(pitch).empty()) {
+      low = std::min(low, pitch);
+      high = pitch;
+    }
+  const int middle = high < 0 ? 60 : (low + high) / 2;
+  verticalScrollBar()->setValue(yAt(middle) + verticalScrollBar()->value() - rulerHeight() -
+                                (viewport()->height() - rulerHeight()) / 2);
 }
 
 void NotesView::hideEvent(QHideEvent* event) {
@@ -418,6 +435,7 @@ void NotesView::paintNotes(QPainter& painter, const QRect& area) {
 
 void NotesView::paintKeyboard(QPainter& painter) {
   const int width = keyboardWidth();
+  const int black = width * 3 / 5;
   const QPalette& p = palette();
   const QRect keys(0, rulerHeight(), width, viewport()->height() - rulerHeight());
   painter.save();
@@ -429,18 +447,23 @@ void NotesView::paintKeyboard(QPainter& painter) {
     const int y = yAt(pitch);
     if (y > keys.bottom()) break;
     if (y + rowHeight_ < keys.top()) continue;
-    if (isBlackKey(pitch)) painter.fillRect(width * 2 / 5, y, width * 3 / 5, rowHeight_, QColor(30, 30, 30));
-    painter.setPen(QColor(160, 160, 160));
-    if (!isBlackKey(pitch) && !isBlackKey(pitch + 1))
-      painter.drawLine(width * 2 / 5, y, width, y);
-    // The C of each octave is named as the event list names it (C 6 is middle C), and every key
-    // where the rows are tall enough.
-    if (pitch % 12 == 0 || rowHeight_ >= metrics.height()) {
+    painter.setPen(QColor(170, 170, 170));
+    if (isBlackKey(pitch))
+      painter.fillRect(0, y, black, rowHeight_, QColor(30, 30, 30));
+    else if (!isBlackKey(pitch + 1))
+      painter.drawLine(0, y, width, y);  // E-F and B-C meet without a black key between
+    // The C of each octave is named as the event list names it (C 6 is middle C) at the white
+    // end of its key, and every white key where the rows are tall enough.
+    if (pitch % 12 == 0 || (!isBlackKey(pitch) && rowHeight_ >= metrics.height())) {
       formatNoteName(uint8_t(pitch), name);
       painter.setPen(p.color(QPalette::Text));
-      painter.drawText(QRect(2, y + rowHeight_ / 2 - metrics.height() / 2, width, metrics.height()),
-                       Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(name).trimmed());
-      if (pitch % 12 == 0) painter.drawLine(0, y + rowHeight_ - 1, width, y + rowHeight_ - 1);
+      painter.drawText(QRect(0, y + rowHeight_ / 2 - metrics.height() / 2, width - 3,
+                             metrics.height()),
+                       Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(name).trimmed());
+    }
+    if (pitch % 12 == 0) {
+      painter.setPen(QColor(120, 120, 120));
+      painter.drawLine(0, y + rowHeight_ - 1, width, y + rowHeight_ - 1);
     }
   }
   painter.setPen(p.color(QPalette::Mid));

@@ -78,6 +78,7 @@ class NotesView : public QAbstractScrollArea {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void wheelEvent(QWheelEvent* event) override;
@@ -116,6 +117,7 @@ class NotesView : public QAbstractScrollArea {
   NoteSelection selection_;
   std::unordered_set<uint32_t> selectedOns_;
   bool ownEdit_ = false;
+  bool centred_ = false;
   QString refusal_;
 
   Drag drag_ = Drag::None;
