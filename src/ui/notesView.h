@@ -54,6 +54,7 @@ class NotesView : public QAbstractScrollArea {
   // The index as the last paint built it (built now when stale).
   const NoteIndex& index();
   const NoteSelection& selection() const { return selection_; }
+  void select(const NoteSelection& selection);
   bool isSelected(uint32_t onIndex) const { return selectedOns_.count(onIndex) != 0; }
   // The rectangle of the note whose Note On has that index; empty when not shown.
   QRect noteRect(uint32_t onIndex);
@@ -93,7 +94,6 @@ class NotesView : public QAbstractScrollArea {
   void ensureIndex();
   void updateScrollBars();
   void setOrigin(int64_t tick);
-  void select(const NoteSelection& selection);
   void refreshSelectedOns();
   // The note under a point: its span copy, or false.
   bool noteAt(QPoint point, NoteSpan& note);
