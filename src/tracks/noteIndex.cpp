@@ -58,23 +58,6 @@ uint32_t NoteIndex::firstStarting(int pitch, uint32_t tick) const {
   return static_cast<uint32_t>(found - notes.begin());
 }
 
-uint32_t NoteIndex::latestEnd(int pitch, uint32_t first, uint32_t last) const {
-  std::span<const NoteSpan> notes = row(pitch);
-  const uint32_t* blockEnd = blockEnd_.data() + blockBegin_[pitch];
-  uint32_t latest = 0;
-  uint32_t i = first;
-  while (i < last) {
-    if (i % blockSize == 0 && i + blockSize <= last) {
-      latest = std::max(latest, blockEnd[i / blockSize]);
-      i += blockSize;
-    } else {
-      latest = std::max(latest, notes[i].end);
-      ++i;
-    }
-  }
-  return latest;
-}
-
 NoteRef NoteIndex::find(const Song& song, uint32_t eventIndex) const {
   if (eventIndex >= song.eventIndex.size()) return {};
   const Event& e = *song.eventIndex[eventIndex];

@@ -3,6 +3,7 @@
 // latest end, so the notes that still sound at a tick are found by a search.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -63,7 +64,6 @@ class NoteIndex {
 
  private:
   static constexpr uint32_t blockSize = 32;
-  uint32_t latestEnd(int pitch, uint32_t first, uint32_t last) const;
 
   std::vector<NoteSpan> notes_;  // grouped by pitch, each group by start
   uint32_t begin_[pitchCount + 1] = {};
@@ -83,8 +83,7 @@ void NoteIndex::forEachBar(int pitch, uint32_t from, uint32_t to, uint32_t ticks
   uint32_t i = firstReaching(pitch, from);
   while (i < n) {
     // A whole block that has ended before the window is passed over at once.
-    if (i % blockSize == 0 && blockEnd[i / blockSize] <= from &&
-        notes[i].start < from) {
+    if (i % blockSize == 0 && blockEnd[i / blockSize] <= from && notes[i].start < from) {
       i += blockSize;
       continue;
     }
@@ -99,13 +98,19 @@ void NoteIndex::forEachBar(int pitch, uint32_t from, uint32_t to, uint32_t ticks
     if (ticksPerColumn > 1) {
       const uint64_t column = note.start < from ? 0 : (note.start - from) / ticksPerColumn;
       const uint64_t columnEnd = uint64_t(from) + (column + 1) * ticksPerColumn;
-      next = columnEnd > 0xFFFFFFFFu ? n : firstStarting(pitch, uint32_t(columnEnd));
-      if (next < i + 1) next = i + 1;
-      if (next > i + 1) {
-        bar.count = next - i;
-        const uint32_t latest = latestEnd(pitch, i + 1, next);
-        if (latest > bar.end) bar.end = latest;
+      // The rest of the column's notes: whole blocks through their latest end, the notes of a
+      // block the column's end cuts one by one; the notes are read in order, never searched for.
+      while (next < n && notes[next].start < columnEnd) {
+        const uint32_t blockLast = std::min(next | (blockSize - 1), n - 1);
+        if (next % blockSize == 0 && notes[blockLast].start < columnEnd) {
+          if (blockEnd[next / blockSize] > bar.end) bar.end = blockEnd[next / blockSize];
+          next = blockLast + 1;
+        } else {
+          if (notes[next].end > bar.end) bar.end = notes[next].end;
+          ++next;
+        }
       }
+      bar.count = next - i;
     }
     draw(bar);
     i = next;

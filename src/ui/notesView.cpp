@@ -56,12 +56,14 @@ NotesView::NotesView(const NotesSource& source, QWidget* parent)
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   viewport()->setMouseTracking(false);
   rowHeight_ = std::max(smallestRow, QFontMetrics(viewport()->font()).height() * 2 / 3);
+  measure();
 }
 
-int NotesView::keyboardWidth() const {
-  return QFontMetrics(viewport()->font()).horizontalAdvance(QStringLiteral("C#10")) * 2 + 8;
+void NotesView::measure() {
+  const QFontMetrics metrics(viewport()->font());
+  keyboardWidth_ = metrics.horizontalAdvance(QStringLiteral("C#10")) * 2 + 8;
+  rulerHeight_ = metrics.height() + 4;
 }
-int NotesView::rulerHeight() const { return QFontMetrics(viewport()->font()).height() + 4; }
 
 int NotesView::xAt(uint32_t tick) const {
   const double x = (double(tick) - double(originTick_)) / ticksPerPixel_;

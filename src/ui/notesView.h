@@ -41,8 +41,8 @@ class NotesView : public QAbstractScrollArea {
   bool colourByChannel() const { return byChannel_; }
 
   // The mapping of the note area, in the viewport's pixels.
-  int keyboardWidth() const;
-  int rulerHeight() const;
+  int keyboardWidth() const { return keyboardWidth_; }
+  int rulerHeight() const { return rulerHeight_; }
   double ticksPerPixel() const { return ticksPerPixel_; }
   uint32_t originTick() const { return originTick_; }
   int xAt(uint32_t tick) const;
@@ -91,6 +91,8 @@ class NotesView : public QAbstractScrollArea {
 
  private:
   enum class Drag { None, Move, Resize, Box };
+  // The keyboard's width and the ruler's height for the font.
+  void measure();
   void ensureIndex();
   void updateScrollBars();
   void setOrigin(int64_t tick);
@@ -111,6 +113,8 @@ class NotesView : public QAbstractScrollArea {
   double ticksPerPixel_ = 4;
   uint32_t originTick_ = 0;
   int rowHeight_ = 8;
+  int keyboardWidth_ = 0;
+  int rulerHeight_ = 0;
   NotesGrid grid_ = NotesGrid::Sixteenth;
   bool byChannel_ = false;
   uint8_t lastVelocity_ = 100;
