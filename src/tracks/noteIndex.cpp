@@ -6,8 +6,10 @@ namespace duzidu {
 
 void NoteIndex::clear() {
   notes_ = {};
+  looks_ = {};
   blockEnd_ = {};
   reach_ = {};
+  blockLastStart_ = {};
   std::fill(std::begin(begin_), std::end(begin_), 0u);
   std::fill(std::begin(blockBegin_), std::end(blockBegin_), 0u);
 }
@@ -20,15 +22,22 @@ void NoteIndex::build(const Song& song, const TrackFilter& tracks) {
   for (const NoteSpan& note : paired) ++count[notePitch(*song.eventIndex[note.on])];
   for (int p = 0; p < pitchCount; ++p) begin_[p + 1] = begin_[p] + count[p];
   notes_.resize(paired.size());
+  looks_.resize(paired.size());
   uint32_t fill[pitchCount];
   std::copy(begin_, begin_ + pitchCount, fill);
-  for (const NoteSpan& note : paired) notes_[fill[notePitch(*song.eventIndex[note.on])]++] = note;
+  for (const NoteSpan& note : paired) {
+    const Event& on = *song.eventIndex[note.on];
+    const uint32_t at = fill[notePitch(on)]++;
+    notes_[at] = note;
+    looks_[at] = makeNoteLook(on.track, noteChannel(on), noteVelocity(on));
+  }
   paired = {};
 
   for (int p = 0; p < pitchCount; ++p)
     blockBegin_[p + 1] = blockBegin_[p] + (count[p] + blockSize - 1) / blockSize;
   blockEnd_.assign(blockBegin_[pitchCount], 0);
   reach_.assign(blockBegin_[pitchCount], 0);
+  blockLastStart_.assign(blockBegin_[pitchCount], 0);
   for (int p = 0; p < pitchCount; ++p) {
     std::span<const NoteSpan> notes = row(p);
     uint32_t reach = 0;
@@ -38,6 +47,7 @@ void NoteIndex::build(const Song& song, const TrackFilter& tracks) {
       for (uint32_t i = b * blockSize; i < last; ++i) latest = std::max(latest, notes[i].end);
       reach = std::max(reach, latest);
       blockEnd_[blockBegin_[p] + b] = latest;
+      blockLastStart_[blockBegin_[p] + b] = notes[last - 1].start;
       reach_[blockBegin_[p] + b] = reach;
     }
   }
@@ -72,8 +82,9 @@ NoteRef NoteIndex::find(const Song& song, uint32_t eventIndex) const {
 }
 
 size_t NoteIndex::bytes() const {
-  return notes_.capacity() * sizeof(NoteSpan) +
-         (blockEnd_.capacity() + reach_.capacity()) * sizeof(uint32_t);
+  return notes_.capacity() * sizeof(NoteSpan) + looks_.capacity() * sizeof(NoteLook) +
+         (blockEnd_.capacity() + reach_.capacity() + blockLastStart_.capacity()) *
+             sizeof(uint32_t);
 }
 
 }  // namespace duzidu

@@ -15,12 +15,23 @@ namespace duzidu {
 
 inline constexpr int pitchCount = 128;
 
+// What a view needs to colour a note, kept beside it so a paint reads no event: track, channel
+// and velocity in one word.
+using NoteLook = uint32_t;
+inline NoteLook makeNoteLook(int track, uint8_t channel, uint8_t velocity) {
+  return uint32_t(uint16_t(track)) << 16 | uint32_t(channel & 0x0F) << 8 | (velocity & 0x7F);
+}
+inline int lookTrack(NoteLook look) { return int(int16_t(look >> 16)); }
+inline uint8_t lookChannel(NoteLook look) { return uint8_t(look >> 8 & 0x0F); }
+inline uint8_t lookVelocity(NoteLook look) { return uint8_t(look & 0x7F); }
+
 // What a view draws in one pitch row: a note, or at a dense zoom the notes that start in one
 // pixel column drawn as one bar, [start, end) their ticks and `note` the first of them.
 struct NoteBar {
   uint32_t start;
   uint32_t end;
   const NoteSpan* note;
+  NoteLook look;   // the first note's
   uint32_t count;  // the notes the bar stands for
 };
 
@@ -66,11 +77,14 @@ class NoteIndex {
   static constexpr uint32_t blockSize = 32;
 
   std::vector<NoteSpan> notes_;  // grouped by pitch, each group by start
+  std::vector<NoteLook> looks_;  // one per note, in the same order
   uint32_t begin_[pitchCount + 1] = {};
-  // Per block of 32 notes of a group: the latest end within the block, and the latest end of
-  // the group up to and including it.
+  // Per block of 32 notes of a group: the latest end within the block, the latest end of the
+  // group up to and including it, and the start of the block's last note. A dense zoom walks
+  // these instead of the notes.
   std::vector<uint32_t> blockEnd_;
   std::vector<uint32_t> reach_;
+  std::vector<uint32_t> blockLastStart_;
   uint32_t blockBegin_[pitchCount + 1] = {};
 };
 
@@ -80,6 +94,8 @@ void NoteIndex::forEachBar(int pitch, uint32_t from, uint32_t to, uint32_t ticks
   const std::span<const NoteSpan> notes = row(pitch);
   const uint32_t n = static_cast<uint32_t>(notes.size());
   const uint32_t* blockEnd = blockEnd_.data() + blockBegin_[pitch];
+  const uint32_t* blockLastStart = blockLastStart_.data() + blockBegin_[pitch];
+  const NoteLook* looks = looks_.data() + begin_[pitch];
   uint32_t i = firstReaching(pitch, from);
   while (i < n) {
     // A whole block that has ended before the window is passed over at once.
@@ -93,7 +109,7 @@ void NoteIndex::forEachBar(int pitch, uint32_t from, uint32_t to, uint32_t ticks
       ++i;
       continue;
     }
-    NoteBar bar{note.start, note.end > note.start ? note.end : note.start + 1, &note, 1};
+    NoteBar bar{note.start, note.end > note.start ? note.end : note.start + 1, &note, looks[i], 1};
     uint32_t next = i + 1;
     if (ticksPerColumn > 1) {
       const uint64_t column = note.start < from ? 0 : (note.start - from) / ticksPerColumn;
@@ -101,10 +117,10 @@ void NoteIndex::forEachBar(int pitch, uint32_t from, uint32_t to, uint32_t ticks
       // The rest of the column's notes: whole blocks through their latest end, the notes of a
       // block the column's end cuts one by one; the notes are read in order, never searched for.
       while (next < n && notes[next].start < columnEnd) {
-        const uint32_t blockLast = std::min(next | (blockSize - 1), n - 1);
-        if (next % blockSize == 0 && notes[blockLast].start < columnEnd) {
-          if (blockEnd[next / blockSize] > bar.end) bar.end = blockEnd[next / blockSize];
-          next = blockLast + 1;
+        const uint32_t block = next / blockSize;
+        if (next % blockSize == 0 && blockLastStart[block] < columnEnd) {
+          if (blockEnd[block] > bar.end) bar.end = blockEnd[block];
+          next = std::min(next + blockSize, n);
         } else {
           if (notes[next].end > bar.end) bar.end = notes[next].end;
           ++next;

@@ -31,13 +31,6 @@ bool isBlackKey(int pitch) {
   }
 }
 
-// A colour per track or channel, spread round the hue circle; velocity as saturation, so a soft
-// note is pale and a loud one strong.
-QColor noteColour(int key, uint8_t velocity, bool selected) {
-  const int hue = (key * 137) % 360;
-  if (selected) return QColor::fromHsv(hue, 255, 90);
-  return QColor::fromHsv(hue, 40 + velocity * 215 / 127, 235 - velocity * 60 / 127);
-}
 
 // The first tick of the bar the tick lies in.
 uint32_t barStartAt(const Song& song, uint32_t tick) {
@@ -311,6 +304,20 @@ QRect NotesView::noteRect(uint32_t onIndex) {
 
 // --- painting
 
+// A colour per track or channel, spread round the hue circle; velocity as saturation, so a soft
+// note is pale and a loud one strong. Made once per hue and shade, not per note drawn.
+QColor NotesView::Colours::of(int key, uint8_t velocity, bool selected) {
+  const int hue = int((int64_t(key) * 137) % 360 + 360) % 360;
+  const int shade = selected ? shades : velocity * shades / 128;
+  QRgb& made = table[size_t(hue) * (shades + 1) + size_t(shade)];
+  if (!made) {
+    const int v = shade * 127 / shades;
+    made = selected ? QColor::fromHsv(hue, 255, 90).rgb()
+                    : QColor::fromHsv(hue, 40 + v * 215 / 127, 235 - v * 60 / 127).rgb();
+  }
+  return QColor::fromRgb(made);
+}
+
 void NotesView::paintEvent(QPaintEvent*) {
   ensureIndex();
   QPainter painter(viewport());
@@ -389,7 +396,6 @@ void NotesView::paintGrid(QPainter& painter, const QRect& area) {
 }
 
 void NotesView::paintNotes(QPainter& painter, const QRect& area) {
-  const Song& song = source_.song();
   const uint32_t from = tickAt(area.left());
   const uint32_t to = tickAt(area.right() + 1) + 1;
   // Dense zooms: one bar per pixel column and pitch.
@@ -398,15 +404,16 @@ void NotesView::paintNotes(QPainter& painter, const QRect& area) {
   const int bottomY = std::min(area.bottom(), yAt(0) + rowHeight_ - 1);
   const int bottom = std::max(0, pitchAt(bottomY));
   const QColor edge = palette().color(QPalette::Text);
+  const bool anySelected = !selectedOns_.empty();
   for (int pitch = top; pitch >= bottom; --pitch) {
     const int y = yAt(pitch);
     index_.forEachBar(pitch, from, to, perColumn, [&](const NoteBar& bar) {
-      const Event& on = *song.eventIndex[bar.note->on];
       const int x0 = std::max(area.left() - 1, xAt(bar.start));
       const int x1 = std::min(area.right() + 2, std::max(xAt(bar.start) + 1, xAt(bar.end)));
-      const int key = byChannel_ ? noteChannel(on) : on.track;
+      const int key = byChannel_ ? lookChannel(bar.look) : lookTrack(bar.look);
+      const bool selected = anySelected && isSelected(bar.note->on);
       const QRect r(x0, y, x1 - x0, rowHeight_);
-      painter.fillRect(r, noteColour(key, noteVelocity(on), isSelected(bar.note->on)));
+      painter.fillRect(r, colours_.of(key, lookVelocity(bar.look), selected));
       if (r.width() >= 4 && rowHeight_ >= 4) {
         painter.setPen(edge);
         painter.drawRect(r.adjusted(0, 0, -1, -1));

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QPoint>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "tracks/noteEdits.h"
 #include "tracks/noteIndex.h"
@@ -106,8 +108,16 @@ class NotesView : public QAbstractScrollArea {
   void paintKeyboard(QPainter& painter);
   void paintRuler(QPainter& painter);
 
+  // The note colours by hue and velocity shade, made as they are first needed.
+  struct Colours {
+    static constexpr int shades = 16;
+    std::vector<QRgb> table = std::vector<QRgb>(360 * (shades + 1), 0);
+    QColor of(int key, uint8_t velocity, bool selected);
+  };
+
   const NotesSource& source_;
   NoteIndex index_;
+  Colours colours_;
   bool stale_ = true;
   TrackFilter shown_;
   double ticksPerPixel_ = 4;
