@@ -10,6 +10,8 @@ void NoteIndex::clear() {
   blockEnd_ = {};
   reach_ = {};
   blockLastStart_ = {};
+  blockFirstStart_ = {};
+  blockLook_ = {};
   std::fill(std::begin(begin_), std::end(begin_), 0u);
   std::fill(std::begin(blockBegin_), std::end(blockBegin_), 0u);
 }
@@ -38,6 +40,8 @@ void NoteIndex::build(const Song& song, const TrackFilter& tracks) {
   blockEnd_.assign(blockBegin_[pitchCount], 0);
   reach_.assign(blockBegin_[pitchCount], 0);
   blockLastStart_.assign(blockBegin_[pitchCount], 0);
+  blockFirstStart_.assign(blockBegin_[pitchCount], 0);
+  blockLook_.assign(blockBegin_[pitchCount], 0);
   for (int p = 0; p < pitchCount; ++p) {
     std::span<const NoteSpan> notes = row(p);
     uint32_t reach = 0;
@@ -48,6 +52,8 @@ void NoteIndex::build(const Song& song, const TrackFilter& tracks) {
       reach = std::max(reach, latest);
       blockEnd_[blockBegin_[p] + b] = latest;
       blockLastStart_[blockBegin_[p] + b] = notes[last - 1].start;
+      blockFirstStart_[blockBegin_[p] + b] = notes[b * blockSize].start;
+      blockLook_[blockBegin_[p] + b] = looks_[begin_[p] + b * blockSize];
       reach_[blockBegin_[p] + b] = reach;
     }
   }
@@ -83,7 +89,8 @@ NoteRef NoteIndex::find(const Song& song, uint32_t eventIndex) const {
 
 size_t NoteIndex::bytes() const {
   return notes_.capacity() * sizeof(NoteSpan) + looks_.capacity() * sizeof(NoteLook) +
-         (blockEnd_.capacity() + reach_.capacity() + blockLastStart_.capacity()) *
+         (blockEnd_.capacity() + reach_.capacity() + blockLastStart_.capacity() +
+          blockFirstStart_.capacity() + blockLook_.capacity()) *
              sizeof(uint32_t);
 }
 

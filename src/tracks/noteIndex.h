@@ -85,6 +85,10 @@ class NoteIndex {
   std::vector<uint32_t> blockEnd_;
   std::vector<uint32_t> reach_;
   std::vector<uint32_t> blockLastStart_;
+  // And the start and look of its first note, for the zooms where a block is narrower than a
+  // pixel column: there a bar is made of blocks alone.
+  std::vector<uint32_t> blockFirstStart_;
+  std::vector<NoteLook> blockLook_;
   uint32_t blockBegin_[pitchCount + 1] = {};
 };
 
@@ -97,6 +101,36 @@ void NoteIndex::forEachBar(int pitch, uint32_t from, uint32_t to, uint32_t ticks
   const uint32_t* blockLastStart = blockLastStart_.data() + blockBegin_[pitch];
   const NoteLook* looks = looks_.data() + begin_[pitch];
   uint32_t i = firstReaching(pitch, from);
+  if (ticksPerColumn > 1) {
+    // Sixty-four notes or more per column: each block is taken as a whole by the column its
+    // first note starts in. Its notes' ends still reach as far as they do.
+    const uint64_t columns = (uint64_t(to > from ? to - from : 0) + ticksPerColumn - 1) / ticksPerColumn;
+    const uint32_t last = firstStarting(pitch, to);
+    if (last > i && last - i >= 2 * blockSize * columns) {
+      const uint32_t* firstStart = blockFirstStart_.data() + blockBegin_[pitch];
+      const NoteLook* blockLook = blockLook_.data() + blockBegin_[pitch];
+      NoteBar bar{};
+      uint64_t barColumnEnd = 0;
+      for (uint32_t b = i / blockSize; b * blockSize < last; ++b) {
+        const uint32_t start = firstStart[b];
+        if (blockEnd[b] <= from && start < from) continue;
+        if (start >= to) break;
+        const uint32_t count = std::min(n - b * blockSize, blockSize);
+        if (bar.note && start < barColumnEnd) {
+          if (blockEnd[b] > bar.end) bar.end = blockEnd[b];
+          bar.count += count;
+          continue;
+        }
+        if (bar.note) draw(static_cast<const NoteBar&>(bar));
+        const uint64_t column = start < from ? 0 : (start - from) / ticksPerColumn;
+        barColumnEnd = uint64_t(from) + (column + 1) * ticksPerColumn;
+        bar = {start, std::max(blockEnd[b], start + 1), notes.data() + b * blockSize, blockLook[b],
+               count};
+      }
+      if (bar.note) draw(static_cast<const NoteBar&>(bar));
+      return;
+    }
+  }
   while (i < n) {
     // A whole block that has ended before the window is passed over at once.
     if (i % blockSize == 0 && blockEnd[i / blockSize] <= from && notes[i].start < from) {
@@ -116,15 +150,16 @@ void NoteIndex::forEachBar(int pitch, uint32_t from, uint32_t to, uint32_t ticks
       const uint64_t columnEnd = uint64_t(from) + (column + 1) * ticksPerColumn;
       // The rest of the column's notes: whole blocks through their latest end, the notes of a
       // block the column's end cuts one by one; the notes are read in order, never searched for.
-      while (next < n && notes[next].start < columnEnd) {
+      while (next < n) {
         const uint32_t block = next / blockSize;
         if (next % blockSize == 0 && blockLastStart[block] < columnEnd) {
           if (blockEnd[block] > bar.end) bar.end = blockEnd[block];
           next = std::min(next + blockSize, n);
-        } else {
-          if (notes[next].end > bar.end) bar.end = notes[next].end;
-          ++next;
+          continue;
         }
+        if (notes[next].start >= columnEnd) break;
+        if (notes[next].end > bar.end) bar.end = notes[next].end;
+        ++next;
       }
       bar.count = next - i;
     }
