@@ -71,8 +71,9 @@ BENCHMARK(notesRepaint)
     ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
-// 1,000 notes from the middle of the song moved a beat on and a semitone up in the window, and
-// the Undo; the edit bracket's undo snapshot of the whole song is part of the move.
+// 1,000 notes from the middle of the song moved 10 ticks on in the window (the generated notes
+// leave at least 20 ticks before the next of their key, so nothing is refused), and the Undo; the
+// edit bracket's undo snapshot of the whole song is part of the move.
 void notesMove1000AndUndo(benchmark::State& state) {
   application();
   songOf(10000000);
@@ -95,7 +96,7 @@ void notesMove1000AndUndo(benchmark::State& state) {
     }
     view->select(chosen);
     state.ResumeTiming();
-    view->moveSelection(ticksPerQuarter(currentSong), 1);
+    view->moveSelection(10, 0);
     undo();
     view->index();
   }
@@ -118,7 +119,7 @@ void notesMove1000Only(benchmark::State& state) {
     }
   int direction = 1;
   for (auto _ : state) {
-    moveNotes(currentSong, notes, 0, direction);
+    moveNotes(currentSong, notes, 10 * direction, 0);
     direction = -direction;
   }
   rebuildIndex(currentSong);

@@ -99,6 +99,7 @@ void NotesView::songChanged() {
   if (!ownEdit_) {
     selection_.clear();
     selectedOns_.clear();
+    selectedPitches_.reset();
   }
   stale_ = true;
   if (isVisible()) {
@@ -110,11 +111,13 @@ void NotesView::songChanged() {
 
 void NotesView::refreshSelectedOns() {
   selectedOns_.clear();
+  selectedPitches_.reset();
   const Song& song = source_.song();
   NoteSelection kept;
   for (Event* on : selection_)
     if (on->index < song.eventIndex.size() && song.eventIndex[on->index] == on) {
       selectedOns_.insert(on->index);
+      selectedPitches_.set(notePitch(*on));
       kept.push_back(on);
     }
   selection_ = std::move(kept);
@@ -404,12 +407,20 @@ void NotesView::paintNotes(QPainter& painter, const QRect& area) {
   const int bottomY = std::min(area.bottom(), yAt(0) + rowHeight_ - 1);
   const int bottom = std::max(0, pitchAt(bottomY));
   const QColor edge = palette().color(QPalette::Text);
-  const bool anySelected = !selectedOns_.empty();
+  // xAt for the ticks of the window, without its guards: every tick here is near the window.
+  const double perPixel = 1 / ticksPerPixel_;
+  const double origin = double(originTick_);
+  const int left = keyboardWidth();
+  const double farLeft = area.left() - 1, farRight = area.right() + 2;
+  auto x = [&](uint32_t tick) {
+    return int(std::clamp((double(tick) - origin) * perPixel + left, farLeft, farRight));
+  };
   for (int pitch = top; pitch >= bottom; --pitch) {
     const int y = yAt(pitch);
+    const bool anySelected = selectedPitches_.test(size_t(pitch));
     index_.forEachBar(pitch, from, to, perColumn, [&](const NoteBar& bar) {
-      const int x0 = std::max(area.left() - 1, xAt(bar.start));
-      const int x1 = std::min(area.right() + 2, std::max(xAt(bar.start) + 1, xAt(bar.end)));
+      const int x0 = x(bar.start);
+      const int x1 = std::max(x0 + 1, x(bar.end));
       const int key = byChannel_ ? lookChannel(bar.look) : lookTrack(bar.look);
       const bool selected = anySelected && isSelected(bar.note->on);
       const QRect r(x0, y, x1 - x0, rowHeight_);
@@ -572,6 +583,7 @@ void NotesView::deleteSelection() {
   std::vector<NoteSpan> notes = selectedSpans(source_.song(), index_, selection_);
   selection_.clear();
   selectedOns_.clear();
+  selectedPitches_.reset();
   runEdit({}, [&](Song& song) { deleteNotes(song, notes); });
 }
 

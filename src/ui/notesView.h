@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QPoint>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -130,6 +131,7 @@ class NotesView : public QAbstractScrollArea {
   uint8_t lastVelocity_ = 100;
   NoteSelection selection_;
   std::unordered_set<uint32_t> selectedOns_;
+  std::bitset<pitchCount> selectedPitches_;  // the rows that hold a selected note
   bool ownEdit_ = false;
   bool centred_ = false;
   QString refusal_;
