@@ -107,6 +107,20 @@ TEST_F(NoteIndexTest, DenseZoomDrawsOneBarPerColumn) {
   EXPECT_EQ(bars(60, 0, 1000, 1).size(), 101u);
 }
 
+TEST_F(NoteIndexTest, VeryDenseZoomsMakeBarsOfWholeBlocks) {
+  // 1,000 notes of 2 ticks every 4 ticks, 250 to a column of 1,000 ticks: a block of 32 notes
+  // (128 ticks) belongs to the column its first note starts in, and reaches to its last end.
+  for (uint32_t i = 0; i < 1000; ++i) note(i * 4, i * 4 + 2);
+  build();
+  EXPECT_EQ(bars(60, 0, 4000, 1000),
+            (std::vector<std::string>{"0-1022*256", "1024-2046*256", "2048-3070*256",
+                                      "3072-3998*232"}));
+  // A window starting inside the song: the blocks before it are passed over, and the columns
+  // count from its start.
+  EXPECT_EQ(bars(60, 2100, 4000, 1000),
+            (std::vector<std::string>{"2048-3198*288", "3200-3998*200"}));
+}
+
 TEST_F(NoteIndexTest, FindsTheNoteOfEitherEvent) {
   note(0, 96);
   note(48, 144);  // overlaps the first

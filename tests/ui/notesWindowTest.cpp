@@ -2,6 +2,7 @@
 // the events of the file saved after it, and undo against the file's bytes.
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QWheelEvent>
 #include <cmath>
 #include <QMdiSubWindow>
@@ -185,6 +186,21 @@ TEST_F(NotesWindowTest, TheSelectedNoteIsTheListsCurrentEvent) {
   goToEvent(onAt(0) + 1);
   ASSERT_EQ(view->selection().size(), 1u);
   EXPECT_EQ(view->selection()[0]->tick, 0u);
+}
+
+TEST_F(NotesWindowTest, EnterOpensTheEventDialogOnTheNoteOn) {
+  QTest::mouseClick(area(), Qt::LeftButton, Qt::NoModifier, middleOf(192));
+  ModalAnswers answers;
+  QString note, velocity;
+  answers.then([&](QWidget* dialog) {
+    note = dialog->findChild<QLineEdit*>("parm1")->text().trimmed();
+    velocity = dialog->findChild<QLineEdit*>("parm2")->text().trimmed();
+    dialog->close();
+  });
+  QTest::keyClick(area(), Qt::Key_Return);
+  EXPECT_EQ(answers.answered(), 1);
+  EXPECT_EQ(note, "E 6");
+  EXPECT_EQ(velocity, "90");
 }
 
 TEST_F(NotesWindowTest, DraggingAVelocityStemSetsTheVelocity) {
