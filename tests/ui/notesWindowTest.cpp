@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <QMdiSubWindow>
+#include <QSettings>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -105,6 +106,29 @@ TEST_F(NotesWindowTest, OpensAsAThirdFrameFromTheViewMenu) {
   EXPECT_FALSE(window().notesFrame()->isVisible());
   trigger(cmdShowNotes);
   EXPECT_TRUE(window().notesFrame()->isVisible());
+}
+
+TEST_F(NotesWindowTest, KeepsItsPlaceAndOpenStateInTheProfile) {
+  window().notesFrame()->setGeometry(20, 10, 400, 300);
+  ASSERT_TRUE(closeMainWindow());
+  {
+    QSettings written(profilePath, QSettings::IniFormat);
+    EXPECT_EQ(written.value("VEVODUDe/NotesWindowPos").toString(), "open 20 10 400 300");
+  }
+  stopProgram();
+  start(file);
+  EXPECT_TRUE(window().notesFrame()->isVisible());
+  EXPECT_EQ(window().notesFrame()->geometry(), QRect(20, 10, 400, 300));
+  // A closed frame stays closed; a damaged entry leaves it closed.
+  for (const char* text : {"closed 20 10 400 300", "open x"}) {
+    stopProgram();
+    {
+      QSettings profile(profilePath, QSettings::IniFormat);
+      profile.setValue("VEVODUDe/NotesWindowPos", text);
+    }
+    start(file);
+    EXPECT_FALSE(window().notesFrame()->isVisible()) << text;
+  }
 }
 
 TEST_F(NotesWindowTest, DragMovesTheNoteSnappedAndUndoRestoresTheFile) {
