@@ -17,31 +17,23 @@ void NoteIndex::clear() {
 }
 
 void NoteIndex::build(const Song& song, const TrackFilter& tracks) {
-  clear();
-  std::vector<NoteSpan> paired = pairNotes(song, tracks);
-  // A counting sort by pitch keeps each pitch's notes in the order of their starts.
-  uint32_t count[pitchCount] = {};
-  for (const NoteSpan& note : paired) ++count[notePitch(*song.eventIndex[note.on])];
+  const PitchCounts count = countNoteStarts(song, tracks);
+  begin_[0] = 0;
   for (int p = 0; p < pitchCount; ++p) begin_[p + 1] = begin_[p] + count[p];
-  notes_.resize(paired.size());
-  looks_.resize(paired.size());
-  uint32_t fill[pitchCount];
-  std::copy(begin_, begin_ + pitchCount, fill);
-  for (const NoteSpan& note : paired) {
-    const Event& on = *song.eventIndex[note.on];
-    const uint32_t at = fill[notePitch(on)]++;
-    notes_[at] = note;
-    looks_[at] = makeNoteLook(on.track, noteChannel(on), noteVelocity(on));
-  }
-  paired = {};
+  // The arrays keep their memory from one build to the next: a rebuild after an edit takes no
+  // fresh pages.
+  notes_.resize(begin_[pitchCount]);
+  looks_.resize(notes_.size());
+  PitchCounts first{};
+  std::copy(begin_, begin_ + pitchCount, first.begin());
+  pairNotesByPitch(song, tracks, first, notes_, looks_);
 
+  blockBegin_[0] = 0;
   for (int p = 0; p < pitchCount; ++p)
     blockBegin_[p + 1] = blockBegin_[p] + (count[p] + blockSize - 1) / blockSize;
-  blockEnd_.assign(blockBegin_[pitchCount], 0);
-  reach_.assign(blockBegin_[pitchCount], 0);
-  blockLastStart_.assign(blockBegin_[pitchCount], 0);
-  blockFirstStart_.assign(blockBegin_[pitchCount], 0);
-  blockLook_.assign(blockBegin_[pitchCount], 0);
+  for (std::vector<uint32_t>* blocks :
+       {&blockEnd_, &reach_, &blockLastStart_, &blockFirstStart_, &blockLook_})
+    blocks->resize(blockBegin_[pitchCount]);
   for (int p = 0; p < pitchCount; ++p) {
     std::span<const NoteSpan> notes = row(p);
     uint32_t reach = 0;

@@ -15,16 +15,6 @@ namespace duzidu {
 
 inline constexpr int pitchCount = 128;
 
-// What a view needs to colour a note, kept beside it so a paint reads no event: track, channel
-// and velocity in one word.
-using NoteLook = uint32_t;
-inline NoteLook makeNoteLook(int track, uint8_t channel, uint8_t velocity) {
-  return uint32_t(uint16_t(track)) << 16 | uint32_t(channel & 0x0F) << 8 | (velocity & 0x7F);
-}
-inline int lookTrack(NoteLook look) { return int(int16_t(look >> 16)); }
-inline uint8_t lookChannel(NoteLook look) { return uint8_t(look >> 8 & 0x0F); }
-inline uint8_t lookVelocity(NoteLook look) { return uint8_t(look & 0x7F); }
-
 // What a view draws in one pitch row: a note, or at a dense zoom the notes that start in one
 // pixel column drawn as one bar, [start, end) their ticks and `note` the first of them.
 struct NoteBar {
