@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../songGenerator.h"
 #include "document/appState.h"
 #include "document/undoClipboard.h"
-#include "../songGenerator.h"
 #include "model/timing.h"
 #include "tracks/noteIndex.h"
 #include "ui/notesView.h"
@@ -45,7 +45,8 @@ void songOf(uint32_t events) {
 void place(NotesView* view, int zoom, int where) {
   view->fitSong();
   const uint32_t end = songEndTick(currentSong);
-  if (zoom == 1) view->zoomTime(view->ticksPerPixel() * 900 / (4.0 * 4 * ticksPerQuarter(currentSong)));
+  if (zoom == 1)
+    view->zoomTime(view->ticksPerPixel() * 900 / (4.0 * 4 * ticksPerQuarter(currentSong)));
   if (zoom == 2) view->zoomTime(view->ticksPerPixel() / 4);
   const uint32_t tick = where == 0 ? 0 : where == 1 ? end / 2 : end - end / 100;
   goToTick(tick);

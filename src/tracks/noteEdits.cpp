@@ -15,9 +15,8 @@ const Event& onEvent(const Song& song, const NoteSpan& note) { return *song.even
 
 // Whether a note of the index on the track, channel and pitch, other than those edited, sounds
 // anywhere in [start, end) (at `start` itself for a note of no length).
-bool overlapsOther(const Song& song, const NoteIndex& index, int track, uint8_t channel,
-                   int pitch, int64_t start, int64_t end,
-                   const std::unordered_set<uint32_t>& edited) {
+bool overlapsOther(const Song& song, const NoteIndex& index, int track, uint8_t channel, int pitch,
+                   int64_t start, int64_t end, const std::unordered_set<uint32_t>& edited) {
   std::span<const NoteSpan> row = index.row(pitch);
   const uint32_t from = static_cast<uint32_t>(start);
   const uint32_t to = static_cast<uint32_t>(std::max(end, start + 1));
@@ -95,8 +94,8 @@ std::string resizeRefusal(const Song& song, const NoteIndex& index,
     const int64_t end = int64_t(note.end) + ticks;
     if (end <= int64_t(note.start)) return "A note would end before it starts.";
     if (end > latestTick) return "A note would end beyond the last tick a song can hold.";
-    if (end > note.end && overlapsOther(song, index, on.track, noteChannel(on), notePitch(on),
-                                        note.end, end, edited))
+    if (end > note.end &&
+        overlapsOther(song, index, on.track, noteChannel(on), notePitch(on), note.end, end, edited))
       return "A note would overlap a note of the same pitch on its track and channel.";
   }
   return {};

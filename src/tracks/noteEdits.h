@@ -38,7 +38,7 @@ struct NewNote {
   uint8_t channel;
   uint8_t pitch;
   uint32_t start;
-  uint32_t length;  // at least 1
+  uint32_t length;   // at least 1
   uint8_t velocity;  // 1 ... 127
 };
 std::string drawRefusal(const Song& song, const NoteIndex& index, const NewNote& note);

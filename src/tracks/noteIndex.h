@@ -94,7 +94,8 @@ void NoteIndex::forEachBar(int pitch, uint32_t from, uint32_t to, uint32_t ticks
   if (ticksPerColumn > 1) {
     // Sixty-four notes or more per column: each block is taken as a whole by the column its
     // first note starts in. Its notes' ends still reach as far as they do.
-    const uint64_t columns = (uint64_t(to > from ? to - from : 0) + ticksPerColumn - 1) / ticksPerColumn;
+    const uint64_t columns =
+        (uint64_t(to > from ? to - from : 0) + ticksPerColumn - 1) / ticksPerColumn;
     const uint32_t last = firstStarting(pitch, to);
     if (last > i && last - i >= 2 * blockSize * columns) {
       const uint32_t* firstStart = blockFirstStart_.data() + blockBegin_[pitch];

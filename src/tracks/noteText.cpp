@@ -6,9 +6,7 @@
 
 namespace duzidu {
 
-std::string noteHeaderLine() {
-  return "  Trk Ch Note      Start        End     Length Vel Off";
-}
+std::string noteHeaderLine() { return "  Trk Ch Note      Start        End     Length Vel Off"; }
 
 std::string noteLine(const Song& song, const NoteSpan& note) {
   const Event& on = *song.eventIndex[note.on];

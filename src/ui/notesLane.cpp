@@ -18,7 +18,8 @@ constexpr int margin = 3;
 constexpr int columnLookBack = 256;
 
 bool trackShown(const TrackFilter& shown, const Event& e) {
-  return shown.empty() || (e.track >= 0 && size_t(e.track) < shown.size() && shown[size_t(e.track)]);
+  return shown.empty() ||
+         (e.track >= 0 && size_t(e.track) < shown.size() && shown[size_t(e.track)]);
 }
 
 // The value an event sets in the lane, or -1.
@@ -67,7 +68,7 @@ void NotesLane::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), palette().color(QPalette::Base));
   painter.fillRect(0, 0, view_->keyboardWidth(), height(), palette().color(QPalette::Button));
   painter.setPen(palette().color(QPalette::ButtonText));
-  const QString title = shown_ == laneVelocity   ? tr("Velocity")
+  const QString title = shown_ == laneVelocity    ? tr("Velocity")
                         : shown_ == lanePitchBend ? tr("Pitch bend")
                                                   : tr("Ctrl %1").arg(shown_);
   painter.drawText(QRect(2, 0, view_->keyboardWidth() - 4, height()), Qt::AlignLeft | Qt::AlignTop,
@@ -188,7 +189,8 @@ void NotesLane::mousePressEvent(QMouseEvent* event) {
   for (int pitch = 0; pitch < pitchCount; ++pitch)
     index.forEachBar(pitch, from, to, 1, [&](const NoteBar& bar) {
       const int distance = std::abs(view_->xAt(bar.start) - x);
-      if (bar.start >= from && (distance < best || (distance == best && view_->isSelected(bar.note->on)))) {
+      if (bar.start >= from &&
+          (distance < best || (distance == best && view_->isSelected(bar.note->on)))) {
         best = distance;
         draggedOn_ = bar.note->on;
       }

@@ -26,11 +26,16 @@ constexpr int resizeGrip = 4;  // pixels at a note's right end that resize it
 
 bool isBlackKey(int pitch) {
   switch (pitch % 12) {
-    case 1: case 3: case 6: case 8: case 10: return true;
-    default: return false;
+    case 1:
+    case 3:
+    case 6:
+    case 8:
+    case 10:
+      return true;
+    default:
+      return false;
   }
 }
-
 
 // The first tick of the bar the tick lies in.
 uint32_t barStartAt(const Song& song, uint32_t tick) {
@@ -253,16 +258,31 @@ uint32_t NotesView::gridStep(uint32_t tick) const {
   const Song& song = source_.song();
   const uint32_t quarter = ticksPerQuarter(song);
   const TimeSignature signature = timeSignatureAt(song, tick);
-  const uint32_t beat = std::max<uint32_t>(1, quarter * 4 / std::max<uint32_t>(1, signature.denominator));
+  const uint32_t beat =
+      std::max<uint32_t>(1, quarter * 4 / std::max<uint32_t>(1, signature.denominator));
   uint32_t step = 1;
   switch (grid_) {
-    case NotesGrid::Bar: step = beat * std::max<uint32_t>(1, signature.numerator); break;
-    case NotesGrid::Beat: step = beat; break;
-    case NotesGrid::Eighth: step = quarter / 2; break;
-    case NotesGrid::Sixteenth: step = quarter / 4; break;
-    case NotesGrid::ThirtySecond: step = quarter / 8; break;
-    case NotesGrid::Triplet: step = quarter / 3; break;
-    case NotesGrid::Off: step = 1; break;
+    case NotesGrid::Bar:
+      step = beat * std::max<uint32_t>(1, signature.numerator);
+      break;
+    case NotesGrid::Beat:
+      step = beat;
+      break;
+    case NotesGrid::Eighth:
+      step = quarter / 2;
+      break;
+    case NotesGrid::Sixteenth:
+      step = quarter / 4;
+      break;
+    case NotesGrid::ThirtySecond:
+      step = quarter / 8;
+      break;
+    case NotesGrid::Triplet:
+      step = quarter / 3;
+      break;
+    case NotesGrid::Off:
+      step = 1;
+      break;
   }
   return std::max<uint32_t>(1, step);
 }
@@ -373,8 +393,8 @@ void NotesView::paintGrid(QPainter& painter, const QRect& area) {
   int lastX = -1000;
   for (int guard = 0; tick <= to && guard < 4096; ++guard) {
     const TimeSignature signature = timeSignatureAt(song, tick);
-    const uint32_t beat =
-        std::max<uint32_t>(1, ticksPerQuarter(song) * 4 / std::max<uint32_t>(1, signature.denominator));
+    const uint32_t beat = std::max<uint32_t>(
+        1, ticksPerQuarter(song) * 4 / std::max<uint32_t>(1, signature.denominator));
     const uint32_t beats = std::max<uint32_t>(1, signature.numerator);
     const int x = xAt(tick);
     if (x - lastX >= 4) {
@@ -440,7 +460,8 @@ void NotesView::paintNotes(QPainter& painter, const QRect& area) {
       return;
     }
     const int dx = dragPoint_.x() - pressPoint_.x();
-    const int dy = drag_ == Drag::Move ? (pitchAt(pressPoint_.y()) - pitchAt(dragPoint_.y())) * rowHeight_ : 0;
+    const int dy =
+        drag_ == Drag::Move ? (pitchAt(pressPoint_.y()) - pitchAt(dragPoint_.y())) * rowHeight_ : 0;
     for (Event* on : selection_) {
       QRect r = noteRect(on->index);
       if (r.isEmpty()) continue;
@@ -477,9 +498,9 @@ void NotesView::paintKeyboard(QPainter& painter) {
     if (pitch % 12 == 0 || (!isBlackKey(pitch) && rowHeight_ >= metrics.height())) {
       formatNoteName(uint8_t(pitch), name);
       painter.setPen(p.color(QPalette::Text));
-      painter.drawText(QRect(0, y + rowHeight_ / 2 - metrics.height() / 2, width - 3,
-                             metrics.height()),
-                       Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(name).trimmed());
+      painter.drawText(
+          QRect(0, y + rowHeight_ / 2 - metrics.height() / 2, width - 3, metrics.height()),
+          Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(name).trimmed());
     }
     if (pitch % 12 == 0) {
       painter.setPen(QColor(120, 120, 120));
@@ -502,7 +523,8 @@ void NotesView::paintRuler(QPainter& painter) {
   if (source_.hasMarkedRange()) {
     const int x0 = std::max(left, xAt(source_.markFrom()));
     const int x1 = std::min(ruler.right() + 1, xAt(source_.markThru()));
-    if (x1 > x0) painter.fillRect(x0, 0, x1 - x0, height, p.color(QPalette::Highlight).lighter(130));
+    if (x1 > x0)
+      painter.fillRect(x0, 0, x1 - x0, height, p.color(QPalette::Highlight).lighter(130));
   }
   const Song& song = source_.song();
   const QFontMetrics metrics(viewport()->font());
@@ -512,9 +534,9 @@ void NotesView::paintRuler(QPainter& painter) {
   painter.setPen(p.color(QPalette::ButtonText));
   for (int guard = 0; tick <= to && guard < 4096; ++guard) {
     const TimeSignature signature = timeSignatureAt(song, tick);
-    const uint32_t barTicks = std::max<uint32_t>(1, ticksPerQuarter(song) * 4 /
-                                                        std::max<uint32_t>(1, signature.denominator) *
-                                                        std::max<uint32_t>(1, signature.numerator));
+    const uint32_t barTicks = std::max<uint32_t>(
+        1, ticksPerQuarter(song) * 4 / std::max<uint32_t>(1, signature.denominator) *
+               std::max<uint32_t>(1, signature.numerator));
     const int x = xAt(tick);
     const QString label = QString::number(tickToPosition(song, tick).bar + 1);
     if (x >= lastTextEnd) {
@@ -598,8 +620,9 @@ void NotesView::drawNoteAt(uint32_t tick, int pitch) {
     length = gridStep(start);
     grid_ = kept;
   }
-  const NewNote note{source_.currentTrack(), source_.currentChannel(), uint8_t(pitch), start,
-                     length, lastVelocity_};
+  const NewNote note{
+      source_.currentTrack(), source_.currentChannel(), uint8_t(pitch), start, length,
+      lastVelocity_};
   Event* drawn = nullptr;
   runEdit(drawRefusal(source_.song(), index_, note), [&](Song& song) {
     drawn = drawNote(song, note);
@@ -665,7 +688,7 @@ void NotesView::mousePressEvent(QMouseEvent* event) {
   pressed_ = note;
   const int endX = std::max(xAt(note.start) + 1, xAt(note.end));
   drag_ = endX - point.x() <= resizeGrip && endX - xAt(note.start) > 2 * resizeGrip ? Drag::Resize
-                                                                                   : Drag::Move;
+                                                                                    : Drag::Move;
   // The lists follow the note pressed.
   std::rotate(selection_.begin(), std::find(selection_.begin(), selection_.end(), on),
               std::find(selection_.begin(), selection_.end(), on) + 1);
@@ -736,14 +759,28 @@ void NotesView::keyPressEvent(QKeyEvent* event) {
   const bool shift = event->modifiers() & Qt::ShiftModifier;
   const uint32_t at = selection_.empty() ? 0 : selection_.front()->tick;
   switch (event->key()) {
-    case Qt::Key_Delete: deleteSelection(); break;
-    case Qt::Key_Left: moveSelection(-int64_t(gridStep(at > 0 ? at - 1 : 0)), 0); break;
-    case Qt::Key_Right: moveSelection(gridStep(at), 0); break;
-    case Qt::Key_Up: moveSelection(0, shift ? 12 : 1); break;
-    case Qt::Key_Down: moveSelection(0, shift ? -12 : -1); break;
+    case Qt::Key_Delete:
+      deleteSelection();
+      break;
+    case Qt::Key_Left:
+      moveSelection(-int64_t(gridStep(at > 0 ? at - 1 : 0)), 0);
+      break;
+    case Qt::Key_Right:
+      moveSelection(gridStep(at), 0);
+      break;
+    case Qt::Key_Up:
+      moveSelection(0, shift ? 12 : 1);
+      break;
+    case Qt::Key_Down:
+      moveSelection(0, shift ? -12 : -1);
+      break;
     case Qt::Key_Return:
-    case Qt::Key_Enter: editSelected(); break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
+    case Qt::Key_Enter:
+      editSelected();
+      break;
+    default:
+      QAbstractScrollArea::keyPressEvent(event);
+      return;
   }
   event->accept();
 }

@@ -69,11 +69,13 @@ void NotesWindow::buildMenus() {
 
   QMenu* grid = menuBar_->addMenu(tr("G&rid"));
   auto* grids = new QActionGroup(this);
-  const std::pair<const char*, NotesGrid> steps[] = {
-      {"&Bar", NotesGrid::Bar},           {"B&eat", NotesGrid::Beat},
-      {"1/&8", NotesGrid::Eighth},        {"1/&16", NotesGrid::Sixteenth},
-      {"1/&32", NotesGrid::ThirtySecond}, {"&Triplets (1/8)", NotesGrid::Triplet},
-      {"&Off", NotesGrid::Off}};
+  const std::pair<const char*, NotesGrid> steps[] = {{"&Bar", NotesGrid::Bar},
+                                                     {"B&eat", NotesGrid::Beat},
+                                                     {"1/&8", NotesGrid::Eighth},
+                                                     {"1/&16", NotesGrid::Sixteenth},
+                                                     {"1/&32", NotesGrid::ThirtySecond},
+                                                     {"&Triplets (1/8)", NotesGrid::Triplet},
+                                                     {"&Off", NotesGrid::Off}};
   for (const auto& [text, step] : steps) {
     QAction* action = grid->addAction(tr(text));
     action->setCheckable(true);

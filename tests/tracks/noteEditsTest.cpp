@@ -83,11 +83,11 @@ TEST_F(NoteEditsTest, MovesAndResizesKeepTheEventsPaired) {
   refresh();
   resizeNotes(song, noteAt(0, 1), 48);  // the note without an end gets one, past the song's end
   refresh();
-  EXPECT_EQ(lines(), (std::vector<std::string>{
-                         "    1  2 D 6           0        432        432  80  64",
-                         "    1  1 D 6          24        120         96 100  64",
-                         "    2  1 C 6          96        192         96  70  64",
-                         "    1  1 C 6         192        288         96  90  64"}));
+  EXPECT_EQ(lines(),
+            (std::vector<std::string>{"    1  2 D 6           0        432        432  80  64",
+                                      "    1  1 D 6          24        120         96 100  64",
+                                      "    2  1 C 6          96        192         96  70  64",
+                                      "    1  1 C 6         192        288         96  90  64"}));
   deleteNotes(song, noteAt(24, 1));
   refresh();
   EXPECT_EQ(song.eventCount, 7u);

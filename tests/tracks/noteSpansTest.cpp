@@ -25,7 +25,8 @@ TEST(NoteSpans, PairsAsTheTableSays) {
     Song song;
     load(c.file, song);
     std::vector<std::string> lines;
-    for (const NoteSpan& note : pairNotes(song)) lines.push_back(squeezeBlanks(noteLine(song, note)));
+    for (const NoteSpan& note : pairNotes(song))
+      lines.push_back(squeezeBlanks(noteLine(song, note)));
     EXPECT_EQ(lines, c.notes);
   }
 }
@@ -35,8 +36,7 @@ TEST(NoteSpans, LineColumnsAreFixed) {
   load(noteSongs()[0].file, song);
   std::vector<NoteSpan> notes = pairNotes(song);
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_EQ(noteLine(song, notes[0]),
-            "    1  1 C 6           0         96         96 100  64");
+  EXPECT_EQ(noteLine(song, notes[0]), "    1  1 C 6           0         96         96 100  64");
   EXPECT_EQ(noteHeaderLine().size(), noteLine(song, notes[0]).size());
 }
 
@@ -57,7 +57,7 @@ class NoteIndexTest : public ::testing::Test {
   }
   void build() {
     std::stable_sort(events.begin(), events.end(),
-              [](const Raw& a, const Raw& b) { return a.tick < b.tick; });
+                     [](const Raw& a, const Raw& b) { return a.tick < b.tick; });
     for (const Raw& r : events) addEvent(song, r.tick, 0, uint8_t(r.status), {r.pitch, r.value});
     readySong(song);
     index.build(song);
@@ -88,8 +88,8 @@ TEST_F(NoteIndexTest, FindsTheNotesSoundingInAWindow) {
   for (uint32_t i = 0; i < 200; ++i) note(1000 + i * 100, 1000 + i * 100 + 50);
   note(5000, 5200, 61);
   build();
-  EXPECT_EQ(bars(60, 20000, 20300), (std::vector<std::string>{"0-100000", "20000-20050",
-                                                             "20100-20150", "20200-20250"}));
+  EXPECT_EQ(bars(60, 20000, 20300),
+            (std::vector<std::string>{"0-100000", "20000-20050", "20100-20150", "20200-20250"}));
   // Notes ending at the window's start are outside it; a note starting at its end too.
   EXPECT_EQ(bars(61, 5200, 6000), std::vector<std::string>{});
   EXPECT_EQ(bars(61, 4000, 5000), std::vector<std::string>{});
@@ -112,9 +112,8 @@ TEST_F(NoteIndexTest, VeryDenseZoomsMakeBarsOfWholeBlocks) {
   // (128 ticks) belongs to the column its first note starts in, and reaches to its last end.
   for (uint32_t i = 0; i < 1000; ++i) note(i * 4, i * 4 + 2);
   build();
-  EXPECT_EQ(bars(60, 0, 4000, 1000),
-            (std::vector<std::string>{"0-1022*256", "1024-2046*256", "2048-3070*256",
-                                      "3072-3998*232"}));
+  EXPECT_EQ(bars(60, 0, 4000, 1000), (std::vector<std::string>{"0-1022*256", "1024-2046*256",
+                                                               "2048-3070*256", "3072-3998*232"}));
   // A window starting inside the song: the blocks before it are passed over, and the columns
   // count from its start.
   EXPECT_EQ(bars(60, 2100, 4000, 1000),
@@ -123,7 +122,7 @@ TEST_F(NoteIndexTest, VeryDenseZoomsMakeBarsOfWholeBlocks) {
 
 TEST_F(NoteIndexTest, FindsTheNoteOfEitherEvent) {
   note(0, 96);
-  note(48, 144);  // overlaps the first
+  note(48, 144);   // overlaps the first
   note(144, 200);  // starts where the second ends
   build();
   for (uint32_t i = 0; i < song.eventCount; ++i) {

@@ -3,19 +3,19 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QWheelEvent>
-#include <cmath>
 #include <QMdiSubWindow>
 #include <QSettings>
 #include <QTest>
+#include <QWheelEvent>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/commands.h"
 #include "document/appState.h"
 #include "document/document.h"
-#include "model/timing.h"
 #include "model/smfFile.h"
+#include "model/timing.h"
 #include "support/byteBuilder.h"
 #include "support/cliRunner.h"
 #include "support/noteSongs.h"
@@ -37,8 +37,8 @@ class NotesWindowTest : public UiFixture {
         ByteBuilder()
             .header(1, 2, 96)
             .track(ev({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}))
-            .track(ev({0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x40, 0x60, 0x90, 0x40, 0x5A,
-                       0x60, 0x80, 0x40, 0x40, 0x83, 0x00, 0xFF, 0x2F, 0x00}),
+            .track(ev({0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x40, 0x60, 0x90, 0x40,
+                       0x5A, 0x60, 0x80, 0x40, 0x40, 0x83, 0x00, 0xFF, 0x2F, 0x00}),
                    false)
             .data();
     Song song;
@@ -80,7 +80,8 @@ class NotesWindowTest : public UiFixture {
     Song saved;
     EXPECT_TRUE(loadSongFile(file, saved));
     std::vector<std::string> lines;
-    for (const NoteSpan& note : pairNotes(saved)) lines.push_back(squeezeBlanks(noteLine(saved, note)));
+    for (const NoteSpan& note : pairNotes(saved))
+      lines.push_back(squeezeBlanks(noteLine(saved, note)));
     return lines;
   }
   void undoRestoresTheFile() {
@@ -146,8 +147,8 @@ TEST_F(NotesWindowTest, AltDragMovesWithoutTheGrid) {
   const QPoint from = middleOf(0);
   drag(from, from + QPoint(3, 0), Qt::AltModifier);
   const uint32_t moved = uint32_t(std::lround(3 * view->ticksPerPixel()));
-  EXPECT_EQ(savedNotes()[0], "1 1 C 6 " + std::to_string(moved) + " " +
-                                 std::to_string(96 + moved) + " 96 100 64");
+  EXPECT_EQ(savedNotes()[0],
+            "1 1 C 6 " + std::to_string(moved) + " " + std::to_string(96 + moved) + " 96 100 64");
 }
 
 TEST_F(NotesWindowTest, DraggingTheRightEndResizes) {
@@ -161,9 +162,9 @@ TEST_F(NotesWindowTest, DoubleClickDrawsANoteOfTheGridsLengthOnTheCurrentTrack) 
   // Beat 2 of bar 2 (tick 480) a few ticks in, on G 6: snapped back to the grid.
   const QPoint at(view->xAt(480 + 10), view->yAt(67) + view->rowHeight() / 2);
   QTest::mouseDClick(area(), Qt::LeftButton, Qt::NoModifier, at);
-  EXPECT_EQ(savedNotes(), (std::vector<std::string>{"1 1 C 6 0 96 96 100 64",
-                                                    "1 1 E 6 192 288 96 90 64",
-                                                    "1 1 G 6 480 504 24 100 64"}));
+  EXPECT_EQ(savedNotes(),
+            (std::vector<std::string>{"1 1 C 6 0 96 96 100 64", "1 1 E 6 192 288 96 90 64",
+                                      "1 1 G 6 480 504 24 100 64"}));
   undoRestoresTheFile();
 }
 
@@ -193,9 +194,10 @@ TEST_F(NotesWindowTest, ArrowsMoveByAGridStepASemitoneOrAnOctave) {
 TEST_F(NotesWindowTest, AMoveOntoANoteOfTheSamePitchIsRefusedAndSaid) {
   // C 6 up four semitones and two beats on lands on E 6.
   const QPoint from = middleOf(0);
-  drag(from, from + QPoint(int(std::lround(2 * beat / view->ticksPerPixel())),
-                           -4 * view->rowHeight()));
-  EXPECT_TRUE(notes->statusLine()->text().contains("overlap")) << notes->statusLine()->text().toStdString();
+  drag(from,
+       from + QPoint(int(std::lround(2 * beat / view->ticksPerPixel())), -4 * view->rowHeight()));
+  EXPECT_TRUE(notes->statusLine()->text().contains("overlap"))
+      << notes->statusLine()->text().toStdString();
   EXPECT_FALSE(modified);
   // Moving past the start of the song is refused too.
   QTest::keyClick(area(), Qt::Key_Left);
@@ -247,9 +249,9 @@ TEST_F(NotesWindowTest, ZoomsByTheWheelAndFitsTheSong) {
   QApplication::sendEvent(view->viewport(), &in);
   EXPECT_LT(view->ticksPerPixel(), before);
   const int row = view->rowHeight();
-  QWheelEvent taller(QPointF(200, 100), view->viewport()->mapToGlobal(QPointF(200, 100)),
-                     QPoint(), QPoint(0, 120), Qt::NoButton,
-                     Qt::ControlModifier | Qt::ShiftModifier, Qt::NoScrollPhase, false);
+  QWheelEvent taller(QPointF(200, 100), view->viewport()->mapToGlobal(QPointF(200, 100)), QPoint(),
+                     QPoint(0, 120), Qt::NoButton, Qt::ControlModifier | Qt::ShiftModifier,
+                     Qt::NoScrollPhase, false);
   QApplication::sendEvent(view->viewport(), &taller);
   EXPECT_GT(view->rowHeight(), row);
   view->fitSong();
