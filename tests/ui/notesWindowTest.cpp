@@ -261,3 +261,27 @@ TEST_F(NotesWindowTest, ZoomsByTheWheelAndFitsTheSong) {
 
 }  // namespace
 }  // namespace duzidu::test
+
+namespace duzidu::test {
+namespace {
+
+using NotesOnANewSong = UiFixture;
+
+// Guards the empty song: no notes, no index, no time map until the first note is drawn.
+TEST_F(NotesOnANewSong, ShowsTheEmptySongAndDrawsItsFirstNote) {
+  start();
+  trigger(cmdShowNotes);
+  NotesView* view = window().notes()->view();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  view->fitSong();
+  view->repaint();
+  EXPECT_EQ(view->index().size(), 0u);
+  const QPoint at(view->xAt(0) + 1, view->yAt(60) + view->rowHeight() / 2);
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(view->index().size(), 1u);
+  EXPECT_EQ(currentSong.eventCount, 2u);
+  view->repaint();
+}
+
+}  // namespace
+}  // namespace duzidu::test
