@@ -32,5 +32,6 @@ inline constexpr int cmdClear = 359;
 inline constexpr int cmdSlide = 360;
 inline constexpr int cmdExternalPlayer = 361;
 inline constexpr int cmdControllerChord = 362;
+inline constexpr int cmdShowNotes = 363;
 
 }  // namespace duzidu

@@ -24,6 +24,7 @@ namespace duzidu {
 namespace {
 
 constexpr const char* windowPosKey = "MainWindowPos";
+constexpr const char* notesPosKey = "NotesWindowPos";
 // A restored window lower than this shows no list rows (a saved 19 pixels has been seen).
 constexpr int smallestWindowHeight = 300;
 constexpr const char* autosaveTimerName = "autosave";
@@ -62,6 +63,8 @@ bool Application::start() {
   for (int command : {cmdSave, cmdSaveAs}) hooks_->setMenuItemEnabled(command, false);
   window_->show();
   window_->showTrackList();
+  if (profile().read(profileAppEditor, notesPosKey, placement))
+    window_->restoreNotesPlacement(placement);
   // Once more when the window has its frame, whose size the window system tells only now.
   QMetaObject::invokeMethod(
       window_.get(), [this] { fitToScreen(window_.get(), {0, smallestWindowHeight}); },
@@ -108,6 +111,7 @@ void Application::shutDown() {
   if (auto* autosave = findChild<QTimer*>(autosaveTimerName)) autosave->stop();
   saveSettings();
   profile().write(profileAppEditor, windowPosKey, window_->saveGeometry().toBase64().toStdString());
+  profile().write(profileAppEditor, notesPosKey, window_->notesPlacement());
   profile_.flush();
   // The windows are on their way out: no hook may reach them any more.
   hooks_->detach();

@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <algorithm>
+#include <sstream>
 
 #include "app/commands.h"
 #include "app/fileCommands.h"
@@ -15,6 +16,7 @@
 #include "ui/controlLinePanel.h"
 #include "ui/eventListWindow.h"
 #include "ui/headerPanelWindow.h"
+#include "ui/notesWindow.h"
 #include "ui/trackListWindow.h"
 #include "ui/windowFit.h"
 
@@ -64,7 +66,8 @@ const Pulldown mainMenu[] = {
     {"Vie&w",
      {{cmdShowTracks, "&Tracks/Bars", nullptr},
       {cmdShowEvents, "&Events", nullptr},
-      {cmdShowHeader, "&Header", nullptr}}},
+      {cmdShowHeader, "&Header", nullptr},
+      {cmdShowNotes, "&Notes\tCtrl+Shift+N", "Ctrl+Shift+N"}}},
     {"&Navigate",
      {{cmdPreviousBar, "&Previous bar\tCtrl+PgUp", "Ctrl+PgUp"},
       {cmdNextBar, "&Next bar\tCtrl+PgDn", "Ctrl+PgDown"},
@@ -143,7 +146,11 @@ void MainWindow::buildMenus() {
       action->setData(item.commandId);
       if (item.key) action->setShortcut(QKeySequence(item.key));
       int id = item.commandId;
-      connect(action, &QAction::triggered, this, [id] { dispatchCommand(id); });
+      // The Notes window is the main window's own: no command of the core opens it.
+      if (id == cmdShowNotes)
+        connect(action, &QAction::triggered, this, &MainWindow::showNotes);
+      else
+        connect(action, &QAction::triggered, this, [id] { dispatchCommand(id); });
       actions_[id] = action;
     }
   }
@@ -177,6 +184,16 @@ void MainWindow::createListWindows() {
     f.frame->installEventFilter(this);
     placeListWindow(f.frame);
   }
+  // The Notes frame can be closed (it is hidden, and frees its notes), and opens on View > Notes.
+  notesFrame_ = listArea_->addSubWindow(
+      createListContent<NotesWindow>("notes", nullptr),
+      Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+  notesFrame_->setWindowTitle(notesTitle);
+  notesFrame_->setWindowIcon(QIcon(":/icons/eventList.png"));
+  notesFrame_->installEventFilter(this);
+  notesFrame_->hide();
+  listArea_->setActiveSubWindow(trackListFrame_);
 }
 
 EventListWindow* MainWindow::eventList() const {
@@ -184,6 +201,9 @@ EventListWindow* MainWindow::eventList() const {
 }
 TrackListWindow* MainWindow::trackList() const {
   return qobject_cast<TrackListWindow*>(trackListFrame_->widget());
+}
+NotesWindow* MainWindow::notes() const {
+  return qobject_cast<NotesWindow*>(notesFrame_->widget());
 }
 
 void MainWindow::placeControlLine() {
@@ -203,13 +223,47 @@ void MainWindow::placeListWindow(QMdiSubWindow* frame) {
 
 // The lists keep covering the area below the Control Line when the main window is resized.
 void MainWindow::fitListWindows() {
-  for (QMdiSubWindow* frame : {eventListFrame_, trackListFrame_})
-    if (frame && !frame->isMinimized() && !frame->isMaximized())
+  for (QMdiSubWindow* frame : {eventListFrame_, trackListFrame_, notesFrame_})
+    if (frame && !frame->isMinimized() && !frame->isMaximized() &&
+        !(frame == notesFrame_ && notesPlaced_))
       frame->setGeometry(0, 0, listArea_->width(), listArea_->height());
 }
 
 void MainWindow::showEventList() { placeListWindow(eventListFrame_); }
 void MainWindow::showTrackList() { placeListWindow(trackListFrame_); }
+
+void MainWindow::showNotes() {
+  if (!notesPlaced_) {
+    placeListWindow(notesFrame_);
+  } else {
+    if (notesFrame_->isMinimized()) notesFrame_->showNormal();
+    notesFrame_->show();
+    listArea_->setActiveSubWindow(notesFrame_);
+    notesFrame_->widget()->setFocus();
+  }
+  notes()->follow();
+}
+
+std::string MainWindow::notesPlacement() const {
+  const QRect r = notesFrame_->geometry();
+  std::ostringstream text;
+  text << (notesFrame_->isVisible() ? "open" : "closed") << ' ' << r.x() << ' ' << r.y() << ' '
+       << r.width() << ' ' << r.height();
+  return text.str();
+}
+
+void MainWindow::restoreNotesPlacement(const std::string& text) {
+  std::istringstream in(text);
+  std::string state;
+  int x, y, w, h;
+  if (!(in >> state >> x >> y >> w >> h) || w < 50 || h < 50) return;
+  // A place beyond the list area (a smaller window than last time) is pulled back into it.
+  x = std::clamp(x, 0, std::max(0, listArea_->width() - 50));
+  y = std::clamp(y, 0, std::max(0, listArea_->height() - 50));
+  notesFrame_->setGeometry(x, y, w, h);
+  notesPlaced_ = true;
+  if (state == "open") showNotes();
+}
 
 void MainWindow::showHeaderPanel() {
   headerPanel_->show();
@@ -231,6 +285,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize) {
     if (watched == client_) placeControlLine();
     if (watched == listArea_) fitListWindows();
+  }
+  // Moved or sized by the user, the Notes frame keeps its own place from then on.
+  if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && watched == notesFrame_ &&
+      notesFrame_->isVisible() && notesFrame_->geometry() != QRect(QPoint(), listArea_->size()))
+    notesPlaced_ = true;
+  if (event->type() == QEvent::Close && watched == notesFrame_ && !closed_) {
+    event->ignore();
+    notesFrame_->hide();
+    return true;
   }
   // A list frame is never closed (the MDI area's Ctrl+F4 would).
   if (event->type() == QEvent::Close &&

@@ -1,10 +1,12 @@
 // The main window: the main menu, the Control Line along the top of the client area, the event
 // list and the track list below it as two frames of their own (each with its title, menu and
-// icon, one on top of the other), and the Header panel as a tool window it owns.
+// icon, one on top of the other), the Notes window as a third frame that View > Notes opens, and
+// the Header panel as a tool window it owns.
 #pragma once
 
 #include <QMainWindow>
 #include <map>
+#include <string>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -15,6 +17,7 @@ class ControlLinePanel;
 class EventListWindow;
 class TrackListWindow;
 class HeaderPanelWindow;
+class NotesWindow;
 
 // The list windows' height below the Control Line: never negative.
 constexpr int listAreaHeight(int clientHeight, int panelHeight) {
@@ -33,15 +36,23 @@ class MainWindow : public QMainWindow {
   QMdiArea* listArea() const { return listArea_; }
   QMdiSubWindow* eventListFrame() const { return eventListFrame_; }
   QMdiSubWindow* trackListFrame() const { return trackListFrame_; }
+  QMdiSubWindow* notesFrame() const { return notesFrame_; }
   // The windows inside the two list frames.
   EventListWindow* eventList() const;
   TrackListWindow* trackList() const;
+  NotesWindow* notes() const;
 
   // View > Tracks/Bars and View > Events: the frame covers the area below the Control Line, is
   // brought to the front and gets the keyboard focus.
   void showEventList();
   void showTrackList();
   void showHeaderPanel();
+  // View > Notes: the Notes frame opens over the lists (where it was last, once placed).
+  void showNotes();
+  // The Notes frame's place for the profile: "open" or "closed", then x, y, width and height in
+  // the list area; restoring an unreadable text leaves the frame closed.
+  std::string notesPlacement() const;
+  void restoreNotesPlacement(const std::string& text);
   // The title with the modified marker shown as it is written.
   void setTitleText(const QString& text);
 
@@ -67,6 +78,8 @@ class MainWindow : public QMainWindow {
   QMdiArea* listArea_;
   QMdiSubWindow* eventListFrame_ = nullptr;
   QMdiSubWindow* trackListFrame_ = nullptr;
+  QMdiSubWindow* notesFrame_ = nullptr;
+  bool notesPlaced_ = false;  // the frame has a place of its own, kept when it opens again
   HeaderPanelWindow* headerPanel_;
   std::map<int, QAction*> actions_;
   bool closed_ = false;

@@ -14,6 +14,7 @@
 #include "ui/headerPanelWindow.h"
 #include "ui/mainWindow.h"
 #include "ui/messageBoxes.h"
+#include "ui/notesWindow.h"
 #include "ui/pasteDialog.h"
 #include "ui/sortTracksDialog.h"
 #include "ui/trackListWindow.h"
@@ -24,15 +25,22 @@
 namespace duzidu {
 
 void QtViewHooks::eventListChanged() {
-  if (window_) window_->eventList()->songChanged();
+  if (!window_) return;
+  window_->eventList()->songChanged();
+  window_->notes()->songChanged();
 }
 
 void QtViewHooks::eventListFollow() {
-  if (window_) window_->eventList()->follow();
+  if (!window_) return;
+  window_->eventList()->follow();
+  window_->notes()->follow();
 }
 
 void QtViewHooks::refreshTrackList() {
-  if (window_) window_->trackList()->refresh();
+  if (!window_) return;
+  window_->trackList()->refresh();
+  // The track selection picks the notes shown.
+  window_->notes()->refresh();
 }
 
 void QtViewHooks::updateEventMenu() {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/commands.h"
+#include "document/appState.h"
 #include "ui/headerPanelWindow.h"
 #include "uiFixture.h"
 #include "uiTestSupport.h"
@@ -39,6 +40,18 @@ TEST_F(Screenshots, OfTheWindowsOnTheDemoSong) {
   trigger(cmdShowEvents);
   QTest::qWait(50);
   save(&window(), out, "mainWindowEventList");
+  // The Notes window with the second bar marked and a note of the melody current.
+  markFrom = 384;
+  markThru = 768;
+  trigger(cmdShowNotes);
+  for (uint32_t i = 0; i < currentSong.eventCount; ++i)
+    if (currentSong.eventIndex[i]->tick == 480 && (currentSong.eventIndex[i]->status & 0xF0) == 0x90) {
+      goToEvent(i);
+      break;
+    }
+  QTest::qWait(50);
+  save(&window(), out, "mainWindowNotes");
+  markFrom = markThru = 0;
   trigger(cmdShowTracks);
 
   window().showHeaderPanel();

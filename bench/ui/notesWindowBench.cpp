@@ -1,0 +1,167 @@
+// The Notes window on large songs, painted offscreen: a repaint at several zooms and places of a
+// 10-million-event song, a move of 1,000 notes with its undo, the memory the window adds per
+// event, and the open of the window on 100,000 events.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+
+#include "../songGenerator.h"
+#include "document/appState.h"
+#include "document/undoClipboard.h"
+#include "model/timing.h"
+#include "tracks/noteIndex.h"
+#include "ui/notesView.h"
+#include "ui/notesWindow.h"
+
+namespace duzidu::bench {
+
+namespace {
+
+void application() {
+  static QApplication* app = [] {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    auto runtime = std::filesystem::temp_directory_path() / "duzidu-ui-bench";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    static int argc = 1;
+    static char name[] = "duzidu_ui_bench";
+    static char* argv[] = {name, nullptr};
+    return new QApplication(argc, argv);
+  }();
+  (void)app;
+}
+
+void songOf(uint32_t events) {
+  if (currentSong.eventCount + 1000 >= events && currentSong.eventCount <= events + 1000) return;
+  clearUndo();
+  generateSong(currentSong, events, 64);
+}
+
+// Zoom 0: the whole song in the width; 1: about 4 bars; 2: 4 ticks a pixel (a few beats).
+void place(NotesView* view, int zoom, int where) {
+  view->fitSong();
+  const uint32_t end = songEndTick(currentSong);
+  if (zoom == 1)
+    view->zoomTime(view->ticksPerPixel() * 900 / (4.0 * 4 * ticksPerQuarter(currentSong)));
+  if (zoom == 2) view->zoomTime(view->ticksPerPixel() / 4);
+  const uint32_t tick = where == 0 ? 0 : where == 1 ? end / 2 : end - end / 100;
+  goToTick(tick);
+  view->follow();
+}
+
+void notesRepaint(benchmark::State& state) {
+  application();
+  songOf(10000000);
+  NotesWindow window;
+  window.resize(1000, 800);
+  window.show();
+  NotesView* view = window.view();
+  view->songChanged();
+  place(view, int(state.range(0)), int(state.range(1)));
+  QWidget* area = view->viewport();
+  QImage image(area->size(), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) area->render(&image);
+  state.counters["ticks_per_pixel"] = view->ticksPerPixel();
+}
+BENCHMARK(notesRepaint)
+    ->ArgNames({"zoom", "where"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
+// 1,000 notes from the middle of the song moved 10 ticks on in the window (the generated notes
+// leave at least 20 ticks before the next of their key, so nothing is refused), and the Undo; the
+// edit bracket's undo snapshot of the whole song is part of the move.
+void notesMove1000AndUndo(benchmark::State& state) {
+  application();
+  songOf(10000000);
+  NotesWindow window;
+  window.resize(1000, 800);
+  window.show();
+  NotesView* view = window.view();
+  view->songChanged();
+  for (auto _ : state) {
+    state.PauseTiming();
+    const NoteIndex& index = view->index();
+    NoteSelection chosen;
+    const uint32_t middle = songEndTick(currentSong) / 2;
+    for (int pitch = 0; pitch < pitchCount && chosen.size() < 1000; ++pitch) {
+      std::span<const NoteSpan> row = index.row(pitch);
+      for (uint32_t i = index.firstStarting(pitch, middle); i < row.size() && chosen.size() < 1000;
+           ++i)
+        chosen.push_back(currentSong.eventIndex[row[i].on]);
+      if (chosen.size() >= 1000) break;
+    }
+    view->select(chosen);
+    state.ResumeTiming();
+    view->moveSelection(10, 0);
+    undo();
+    view->index();
+  }
+  state.counters["refused"] = view->refusal().isEmpty() ? 0 : 1;
+  clearUndo();
+}
+BENCHMARK(notesMove1000AndUndo)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same move of the notes alone, without the bracket's snapshot and index rebuild.
+void notesMove1000Only(benchmark::State& state) {
+  songOf(10000000);
+  NoteIndex index;
+  index.build(currentSong);
+  std::vector<NoteSpan> notes;
+  for (int pitch = 0; pitch < pitchCount && notes.size() < 1000; ++pitch)
+    for (const NoteSpan& note : index.row(pitch)) {
+      if (note.start < songEndTick(currentSong) / 2) continue;
+      notes.push_back(note);
+      if (notes.size() >= 1000) break;
+    }
+  int direction = 1;
+  for (auto _ : state) {
+    moveNotes(currentSong, notes, 10 * direction, 0);
+    direction = -direction;
+  }
+  rebuildIndex(currentSong);
+}
+BENCHMARK(notesMove1000Only)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// What the window holds per event of the song while it is open: the note index.
+void notesMemory(benchmark::State& state) {
+  application();
+  songOf(10000000);
+  double perEvent = 0, indexBytes = 0;
+  for (auto _ : state) {
+    size_t before = residentNow();
+    NotesWindow window;
+    window.resize(1000, 800);
+    window.show();
+    window.view()->songChanged();
+    indexBytes = double(window.view()->index().bytes()) / currentSong.eventCount;
+    state.PauseTiming();
+    perEvent = double(residentNow() - before) / currentSong.eventCount;
+    state.ResumeTiming();
+  }
+  state.counters["bytes_per_event"] = perEvent;
+  state.counters["index_bytes_per_event"] = indexBytes;
+}
+BENCHMARK(notesMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// View > Notes on a song of 100,000 events: the window built, shown and painted once.
+void notesOpen100k(benchmark::State& state) {
+  application();
+  songOf(100000);
+  for (auto _ : state) {
+    NotesWindow window;
+    window.resize(1000, 800);
+    window.show();
+    window.view()->songChanged();
+    window.repaint();
+  }
+}
+BENCHMARK(notesOpen100k)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+}  // namespace duzidu::bench
