@@ -13,9 +13,9 @@ namespace duzidu {
 namespace {
 
 // A cursor move of the Control Line's own, which must not restart playback under Follow.
-void followPlayCursor() {
+void followPlayCursor(Document& doc) {
   followJump = true;
-  if (Event* cursor = playCursor) goToEvent(cursor->index);
+  if (Event* cursor = playCursor) goToEvent(doc, cursor->index);
   followJump = false;
 }
 
@@ -26,22 +26,22 @@ const char* playUnavailableHint() {
   return "No MIDI output: start a MIDI server or set up the built-in synthesizer";
 }
 
-void controlLinePlay() {
+void controlLinePlay(Document& doc) {
   // A server that went away may be back: its ports are found again.
   if (!useExtPlayer && rtmidiReady && rtmidi().lostSource(nullptr) != 0) restartMidiOutput();
-  if (currentSong.eventCount == 0 || !(useExtPlayer || rtmidiReady)) return;
+  if (doc.song.eventCount == 0 || !(useExtPlayer || rtmidiReady)) return;
   if (playing) stopPlayback();
-  startPlayback(currentTick);
+  startPlayback(doc.song, doc.currentTick);
 }
 
 void controlLineStop() { stopPlayback(); }
 
-void controlLineGoTo() {
-  if (playing) followPlayCursor();
+void controlLineGoTo(Document& doc) {
+  if (playing) followPlayCursor(doc);
 }
 
-void controlLineTick() {
-  ViewHooks& hooks = viewHooks();
+void controlLineTick(Document& doc) {
+  ViewHooks& hooks = doc.hooks();
   if (reportLostOutput()) {
     waitForPlaybackThread();
     hooks.setControlEnabled(controlStop, false);
@@ -51,7 +51,7 @@ void controlLineTick() {
   bool showPlayPosition = false;
   if (!endReached && playing) {
     if (hooks.followChecked())
-      followPlayCursor();
+      followPlayCursor(doc);
     else
       showPlayPosition = true;
   }
@@ -67,7 +67,8 @@ void controlLineTick() {
   if (showPlayPosition) {
     Event* cursor = playCursor;
     char text[positionTextSize];
-    hooks.setPlayPosition(formatPosition(tickToPosition(currentSong, cursor ? cursor->tick : 0), text));
+    hooks.setPlayPosition(
+        formatPosition(tickToPosition(doc.song, cursor ? cursor->tick : 0), text));
   }
 }
 

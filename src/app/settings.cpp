@@ -24,7 +24,7 @@ std::unique_ptr<Rtmidi> systemMidi;
 
 }  // namespace
 
-bool loadSettings() {
+bool loadSettings(Document& doc) {
   initTempFilePath();
   loadExternalPlayerSettings();
   loadEditSettings();
@@ -33,16 +33,16 @@ bool loadSettings() {
   store.read(profileAppEditor, "MidiApi", midiApiSetting);
   store.read(profileAppEditor, "FirstPort", firstPortSetting);
   int follow = 0;
-  if (readProfileInt(profileAppEditor, "Follow", follow)) viewHooks().setFollowChecked(follow != 0);
+  if (readProfileInt(profileAppEditor, "Follow", follow)) doc.hooks().setFollowChecked(follow != 0);
   return true;
 }
 
-void saveSettings() {
+void saveSettings(Document& doc) {
   saveExternalPlayerSettings();
   removeTempFile();
   saveEditSettings();
   saveUndoSettings();
-  writeProfileInt(profileAppEditor, "Follow", viewHooks().followChecked() ? 1 : 0);
+  writeProfileInt(profileAppEditor, "Follow", doc.hooks().followChecked() ? 1 : 0);
 }
 
 void startMidiOutput() {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "document/document.h"
+
 namespace duzidu {
 
 // "VEVODUDe"/"MidiApi": "jack" plays through JACK even where the ALSA sequencer exists.
@@ -14,11 +16,11 @@ extern std::string firstPortSetting;
 // Start-up, once the Control Line exists: the external player's settings ("ZQMIDI"), the
 // temporary file's path, the edit settings, the undo memory budget, MidiApi, FirstPort and the Follow check box. An
 // absent key keeps its default. Always true.
-bool loadSettings();
+bool loadSettings(Document& doc);
 // Shut-down, while the Control Line still exists: writes the external player's settings, deletes
 // the temporary file when one was written, writes the edit settings, the undo memory budget and
 // Follow.
-void saveSettings();
+void saveSettings(Document& doc);
 
 // Start-up: sets up the MIDI output over the system's MIDI subsystem (as MidiApi and FirstPort
 // choose) and installs the real playback engines. rtmidiReady is set only when a port was found.

@@ -111,30 +111,30 @@ struct PlayOptions {
   bool hasPlayer = false, hasPlayerArgs = false;
 };
 
-bool muteTracks(const std::string& list, std::string* error) {
+bool muteTracks(Document& doc, const std::string& list, std::string* error) {
   size_t start = 0;
   while (start <= list.size()) {
     size_t comma = list.find(',', start);
     if (comma == std::string::npos) comma = list.size();
     long track;
-    if (!readNumber(list.substr(start, comma - start), 0, currentSong.trackCount - 1, &track)) {
+    if (!readNumber(list.substr(start, comma - start), 0, doc.song.trackCount - 1, &track)) {
       *error = "--mute: no track \"" + list.substr(start, comma - start) + "\" in this song";
       return false;
     }
-    currentSong.tracks[static_cast<size_t>(track)].muted = 1;
+    doc.song.tracks[static_cast<size_t>(track)].muted = 1;
     start = comma + 1;
   }
   return true;
 }
 
 // Runs the transport until the engine ends or a stop signal comes; the exit code.
-int playUntilEnd() {
+int playUntilEnd(Document& doc) {
   using namespace std::chrono_literals;
   auto lastTick = std::chrono::steady_clock::now();
   while (playing && !stopSignal) {
     std::this_thread::sleep_for(10ms);
     if (std::chrono::steady_clock::now() - lastTick >= 200ms) {
-      controlLineTick();
+      controlLineTick(doc);
       lastTick = std::chrono::steady_clock::now();
     }
   }
@@ -144,22 +144,22 @@ int playUntilEnd() {
   return signal ? 128 + signal : 0;
 }
 
-int playThroughPlayer(const PlayOptions& options, uint32_t startTick) {
+int playThroughPlayer(Document& doc, const PlayOptions& options, uint32_t startTick) {
   useExtPlayer = true;
   extPlayerName = options.player;
   extPlayerParms = options.playerArgs;
   initTempFilePath();
-  startPlayback(startTick);
+  startPlayback(doc.song, startTick);
   if (!playing) {
     removeTempFile();
     return 1;  // the reason has been printed
   }
-  int code = playUntilEnd();
+  int code = playUntilEnd(doc);
   removeTempFile();
   return code == 0 && extPlayerFailed ? 1 : code;  // the failure has been printed
 }
 
-int playThroughPorts(const PlayOptions& options, uint32_t startTick) {
+int playThroughPorts(Document& doc, const PlayOptions& options, uint32_t startTick) {
   MidiApi api = findMidiApi(options.api);
   std::unique_ptr<SystemRtmidi> midi = makeSystemRtmidi(api, "", static_cast<int>(options.port));
   if (options.port > 0 && midi->outputCount() == 0) {
@@ -172,9 +172,9 @@ int playThroughPorts(const PlayOptions& options, uint32_t startTick) {
   if (!rtmidiReady) {
     std::fprintf(stderr, "play: no MIDI output port to play to (and no --player given)\n");
   } else {
-    startPlayback(startTick);
+    startPlayback(doc.song, startTick);
     if (playing) {
-      code = playUntilEnd();
+      code = playUntilEnd(doc);
       if (reportLostOutput() && code == 0) code = 1;
     } else {
       std::fprintf(stderr, "play: playback could not be started\n");
@@ -187,6 +187,7 @@ int playThroughPorts(const PlayOptions& options, uint32_t startTick) {
 }
 
 int runPlay(const std::vector<std::string>& args) {
+  Document doc;
   PlayOptions options;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
@@ -221,13 +222,14 @@ int runPlay(const std::vector<std::string>& args) {
   if (!validApi(options.api)) return usageError("play", "--api takes alsa or jack");
 
   std::string reason;
-  if (!loadSongFile(options.file, currentSong, &reason)) return failLoad(reason);
+  if (!loadSongFile(options.file, doc.song, &reason)) return failLoad(reason);
   uint32_t startTick = 0;
-  if (!options.from.empty() && !parsePositionWord(options.from, &startTick))
+  if (!options.from.empty() && !parsePositionWord(doc, options.from, &startTick))
     return usageError("play", "--from: not a position: " + options.from);
   std::string error;
-  if (!options.mute.empty() && !muteTracks(options.mute, &error)) return usageError("play", error);
-  std::string nothing = nothingToPlay(currentSong, startTick);
+  if (!options.mute.empty() && !muteTracks(doc, options.mute, &error))
+    return usageError("play", error);
+  std::string nothing = nothingToPlay(doc.song, startTick);
   if (!nothing.empty()) {
     std::fprintf(stderr, "play: nothing to play: %s\n", nothing.c_str());
     return 1;
@@ -237,8 +239,8 @@ int runPlay(const std::vector<std::string>& args) {
   setViewHooks(&hooks);
   setPlaybackEngine(&systemPlaybackEngine());
   catchStopSignals();
-  int code = options.hasPlayer ? playThroughPlayer(options, startTick)
-                               : playThroughPorts(options, startTick);
+  int code = options.hasPlayer ? playThroughPlayer(doc, options, startTick)
+                               : playThroughPorts(doc, options, startTick);
   setPlaybackEngine(nullptr);
   setViewHooks(nullptr);
   return code;

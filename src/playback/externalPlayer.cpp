@@ -202,13 +202,13 @@ bool buildExternalSong(const Song& song, uint32_t startTick, Song& out) {
 }
 
 bool startExternalPlayer(uint32_t startTick) {
-  if (extPlayerPid != 0 || currentSong.eventCount == 0) return false;
+  if (extPlayerPid != 0 || !playedSong || playedSong->eventCount == 0) return false;
   extPlayerFailed = false;
 
   std::vector<uint8_t> image;
   {
     Song playerSong;
-    if (!buildExternalSong(currentSong, startTick, playerSong)) return false;
+    if (!buildExternalSong(*playedSong, startTick, playerSong)) return false;
     if (!writeSmf(playerSong, image)) return false;
   }
   if (image.empty()) return false;
@@ -245,7 +245,7 @@ bool startExternalPlayer(uint32_t startTick) {
     return false;
   }
   extPlayerPid = pid;
-  extStartMs = tickToMs(currentSong, startTick);
+  extStartMs = tickToMs(*playedSong, startTick);
   extStartClock = externalPlayerClock();
   return true;
 }
@@ -284,7 +284,7 @@ void followExternalPlayer() {
   const uint32_t elapsed = externalPlayerClock() - extStartClock;
   const uint32_t adjust = extPlayerAdjust > 0 ? static_cast<uint32_t>(extPlayerAdjust) : 0;
   const uint32_t offset = elapsed > adjust ? elapsed - adjust : 0;
-  playCursor = findEventAtMs(currentSong, extStartMs + offset);
+  playCursor = findEventAtMs(*playedSong, extStartMs + offset);
   if (!externalPlayerAlive()) {
     endReached = true;
     playing = false;

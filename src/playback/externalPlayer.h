@@ -57,7 +57,7 @@ uint32_t externalPlayerClock();
 // cleared first. false when nothing lies at or after `startTick` (then nothing is to be played).
 bool buildExternalSong(const Song& song, uint32_t startTick, Song& out);
 
-// Writes the song of currentSong from the tick into tempFilePath and starts extPlayerName on it:
+// Writes playedSong from the tick into tempFilePath and starts extPlayerName on it:
 // the words of extPlayerParms (split as a shell would, never through one) and then the file as
 // the last argument, in a session of its own, with our environment. Sets extPlayerPid,
 // extStartMs (tickToMs of the tick) and extStartClock. false when a player is already running,

@@ -43,9 +43,9 @@ struct ThreadReaper {
 } reaper;
 
 TrackEntry* trackEntryOf(const Event* event) {
-  if (event->track < 0 || static_cast<size_t>(event->track) >= currentSong.tracks.size())
+  if (event->track < 0 || static_cast<size_t>(event->track) >= playedSong->tracks.size())
     return nullptr;
-  return &currentSong.tracks[static_cast<size_t>(event->track)];
+  return &playedSong->tracks[static_cast<size_t>(event->track)];
 }
 
 // The window thread reads the ports while the thread writes them.
@@ -223,7 +223,7 @@ void chase(uint32_t startMs, MessageBatch& batch) {
       applyPortEvent(event);
     }
   }
-  for (TrackEntry& entry : currentSong.tracks) storePort(entry, 0);
+  for (TrackEntry& entry : playedSong->tracks) storePort(entry, 0);
 
   // Beyond this many messages waiting in the outputs, the chase waits for them.
   constexpr size_t queueLimit = 4096;
@@ -343,18 +343,18 @@ void sendControllerReset() {
 
 void playbackThread(uint32_t startMs) {
   lostOutputPort = -1;
-  for (TrackEntry& entry : currentSong.tracks) storePort(entry, 0);
+  for (TrackEntry& entry : playedSong->tracks) storePort(entry, 0);
   rtmidi().timerControl(timerStart);
   sendControllerReset();
   outputLost();
-  playCursor = currentSong.firstEvent;
+  playCursor = playedSong->firstEvent;
   MessageBatch batch;
 
-  if (currentSong.firstEvent && currentSong.firstEvent->timeMs < startMs) chase(startMs, batch);
+  if (playedSong->firstEvent && playedSong->firstEvent->timeMs < startMs) chase(startMs, batch);
   playTimed(startMs, batch);
   // The rest after the last event belongs to the song: it ends at its End of Track.
   if (playing && !playCursor.load()) {
-    uint32_t endMs = tickToMs(currentSong, songEndTick(currentSong));
+    uint32_t endMs = tickToMs(*playedSong, songEndTick(*playedSong));
     if (endMs > startMs) waitUntil(clockBase + (endMs - startMs));
   }
 

@@ -15,7 +15,7 @@ extern std::atomic<uint32_t> clockBase;
 // CPU time the last playback thread used, in microseconds (for the benchmarks).
 extern std::atomic<uint64_t> playbackCpuMicros;
 
-// The thread body: plays currentSong from `startMs` until its end or until `playing` is cleared.
+// The thread body: plays playedSong from `startMs` until its end or until `playing` is cleared.
 void playbackThread(uint32_t startMs);
 // Returns when the clock is within 1 ms of `due`, or when `playing` is clear or an output was lost
 // (which clears it).

@@ -9,10 +9,10 @@
 
 namespace duzidu {
 
-bool renderSong(BuiltinSynth& synth, WavWriter& wav, uint32_t startTick, int sampleRate,
+bool renderSong(Song& song, BuiltinSynth& synth, WavWriter& wav, uint32_t startTick, int sampleRate,
                 std::string* error) {
-  uint32_t startMs = tickToMs(currentSong, startTick);
-  uint32_t lastMs = tickToMs(currentSong, songEndTick(currentSong));
+  uint32_t startMs = tickToMs(song, startTick);
+  uint32_t lastMs = tickToMs(song, songEndTick(song));
   uint64_t lengthMs = (lastMs > startMs ? lastMs - startMs : 0) + uint64_t{renderTailMs};
   if (lengthMs * static_cast<uint64_t>(sampleRate) / 1000 > WavWriter::maxFrames) {
     if (error) *error = "the song is too long for a WAV file";
@@ -28,7 +28,7 @@ bool renderSong(BuiltinSynth& synth, WavWriter& wav, uint32_t startTick, int sam
   if (ok) {
     rtmidiReady = true;
     useExtPlayer = false;
-    startPlayback(startTick);
+    startPlayback(song, startTick);
     waitForPlaybackThread();
     ok = endReached.load();  // only a stop or a thread that never started leaves it clear
     subsystem.finishTail();

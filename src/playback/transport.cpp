@@ -17,6 +17,7 @@ std::atomic<uint32_t> playerThread{0};
 std::atomic<Event*> playCursor{nullptr};
 std::atomic<int> lostOutputPort{-1};
 std::atomic<const char*> lostOutputReason{nullptr};
+Song* playedSong = nullptr;
 
 bool resumePending = false;
 bool followJump = false;
@@ -44,7 +45,6 @@ void waitForPlaybackThread() { engine->waitForThread(); }
 
 void updatePlayerMenuItems() {
   ViewHooks& hooks = viewHooks();
-  hooks.setMenuItemEnabled(cmdOpen, (currentSong.flags & songBusy) == 0);
   hooks.setMenuItemEnabled(cmdExternalPlayer, !playing && !resumePending && !endReached);
 }
 
@@ -58,10 +58,11 @@ bool reportLostOutput() {
   return true;
 }
 
-void startPlayback(uint32_t startTick) {
+void startPlayback(Song& song, uint32_t startTick) {
   if (extSettingsOpen) return;
   resumePending = false;
-  if (currentSong.eventCount > 0) {
+  playedSong = &song;
+  if (song.eventCount > 0) {
     // An end not yet noticed by the Control Line belongs to the playback before: left set, the
     // next tick would take it for the end of this one.
     if (useExtPlayer || rtmidiReady) endReached = false;
@@ -75,8 +76,8 @@ void startPlayback(uint32_t startTick) {
       // At most one playback thread: a previous one may still be in its end step.
       engine->waitForThread();
       playing = true;
-      playCursor = currentSong.firstEvent;
-      if (engine->startThread(tickToMs(currentSong, startTick))) {
+      playCursor = song.firstEvent;
+      if (engine->startThread(tickToMs(song, startTick))) {
         viewHooks().setControlEnabled(controlStop, true);
       } else {
         // No thread: the transport stays stopped rather than claiming to play.
@@ -106,6 +107,7 @@ void resetTransport() {
   endReached = false;
   playerThread = 0;
   playCursor = nullptr;
+  playedSong = nullptr;
   lostOutputPort = -1;
   lostOutputReason = nullptr;
   resumePending = false;

@@ -12,7 +12,9 @@ namespace duzidu {
 extern std::atomic<bool> playing;
 extern std::atomic<bool> endReached;
 extern std::atomic<uint32_t> playerThread;  // id of the running playback thread, 0 when none
-extern std::atomic<Event*> playCursor;      // null or an event of currentSong
+extern std::atomic<Event*> playCursor;      // null or an event of playedSong
+// The song the last startPlayback was given: the one the thread or the external player plays.
+extern Song* playedSong;
 // The port whose output was lost during playback (its server went away), -1 when none; the
 // reason is a static text. Set by the playback thread, which then ends.
 extern std::atomic<int> lostOutputPort;
@@ -41,13 +43,13 @@ struct PlaybackEngine {
 // Installs the engine (not owned); null installs the silent default.
 void setPlaybackEngine(PlaybackEngine* engine);
 
-void startPlayback(uint32_t startTick);
+void startPlayback(Song& song, uint32_t startTick);
 // Stops the running engine and waits for the playback thread to end, also for a thread that
 // is in its end step after `playing` was cleared.
 void stopPlayback();
 // Joins a playback thread that ended by itself (or waits for one in its end step).
 void waitForPlaybackThread();
-// Open follows the edit lock; External player follows the player flags.
+// External player follows the player flags.
 void updatePlayerMenuItems();
 // After playback ended for a lost output: says which and why (message 408: "PORT: The JACK
 // server stopped: playback ended.") and returns true, once; false when no output was lost.

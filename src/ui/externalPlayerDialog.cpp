@@ -22,7 +22,8 @@ constexpr int adjustLimit = 15;
 
 }  // namespace
 
-ExternalPlayerDialog::ExternalPlayerDialog(QWidget* parent) : QDialog(parent) {
+ExternalPlayerDialog::ExternalPlayerDialog(Document& doc, QWidget* parent)
+    : QDialog(parent), doc_(doc) {
   setObjectName("externalPlayerDialog");
   setWindowTitle("External Player");
   auto* layout = new QVBoxLayout(this);
@@ -107,12 +108,12 @@ ExternalPlayerValues ExternalPlayerDialog::values() const {
 
 void ExternalPlayerDialog::browse() {
   std::string path;
-  if (fileDialog("Select external player", "*.EXE", "Select", path))
+  if (fileDialog(doc_, "Select external player", "*.EXE", "Select", path))
     name_->setText(QString::fromStdString(path));
 }
 
-bool runExternalPlayerDialog(QWidget* parent) {
-  ExternalPlayerDialog dialog(parent);
+bool runExternalPlayerDialog(QWidget* parent, Document& doc) {
+  ExternalPlayerDialog dialog(doc, parent);
   dialog.setValues({useExtPlayer, extPlayerName, extPlayerParms, extPlayerHide, extPlayerDebug,
                     extPlayerAdjust});
   if (dialog.exec() != QDialog::Accepted) return false;

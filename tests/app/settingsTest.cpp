@@ -32,6 +32,7 @@ class Settings : public ::testing::Test {
     return value;
   }
   GlobalStateGuard state;
+  Document& doc = state.doc;
 };
 
 TEST_F(Settings, LoadReadsEveryKeyAndAbsentKeysKeepTheirDefaults) {
@@ -42,7 +43,7 @@ TEST_F(Settings, LoadReadsEveryKeyAndAbsentKeysKeepTheirDefaults) {
   store.write(profileAppEditor, "MidiApi", "jack");
   store.write(profileAppEditor, "FirstPort", "FLUID");
   store.write(profileAppEditor, "Follow", "1");
-  EXPECT_TRUE(loadSettings());
+  EXPECT_TRUE(loadSettings(doc));
   EXPECT_TRUE(useExtPlayer);
   EXPECT_EQ(extPlayerName, "timidity");
   EXPECT_EQ(extPlayerAdjust, 250);
@@ -53,16 +54,16 @@ TEST_F(Settings, LoadReadsEveryKeyAndAbsentKeysKeepTheirDefaults) {
 
   state.hooks.follow = true;
   store.write(profileAppEditor, "Follow", "");  // present but not a number: 0
-  loadSettings();
+  loadSettings(doc);
   EXPECT_FALSE(state.hooks.follow);
 }
 
 TEST_F(Settings, AbsentFollowLeavesTheCheckBoxAndSaveWritesItBack) {
   state.hooks.follow = true;
-  loadSettings();
+  loadSettings(doc);
   EXPECT_TRUE(state.hooks.follow);
   extPlayerParms = "-Ow";
-  saveSettings();
+  saveSettings(doc);
   EXPECT_EQ(read(profileAppEditor, "Follow"), "1");
   EXPECT_EQ(read(profileAppMidi, "ExtPlayerParms"), "-Ow");
   EXPECT_EQ(read(profileAppMidi, "UseExtPlayer"), "0");
@@ -70,10 +71,10 @@ TEST_F(Settings, AbsentFollowLeavesTheCheckBoxAndSaveWritesItBack) {
 }
 
 TEST_F(Settings, SaveDeletesTheTemporaryFileOnlyWhenOneWasWritten) {
-  loadSettings();
+  loadSettings(doc);
   ASSERT_TRUE(writeTempFile({'M', 'T', 'h', 'd'}));
   ASSERT_TRUE(std::filesystem::exists(tempFilePath));
-  saveSettings();
+  saveSettings(doc);
   EXPECT_FALSE(std::filesystem::exists(tempFilePath));
 }
 
@@ -97,10 +98,10 @@ TEST_F(Settings, ShutDownStopsThePlaybackThreadBeforeThePortsGo) {
   ASSERT_EQ(initMidiOutput(), rtmidiOk);
   rtmidiReady = true;
   setPlaybackEngine(&systemPlaybackEngine());
-  test::addEvent(currentSong, 0, 0, 0x90, {60, 1});
-  test::addEvent(currentSong, 96000, 0, 0x80, {60, 0});
-  test::readySong(currentSong);
-  startPlayback(0);
+  test::addEvent(doc.song, 0, 0, 0x90, {60, 1});
+  test::addEvent(doc.song, 96000, 0, 0x80, {60, 0});
+  test::readySong(doc.song);
+  startPlayback(doc.song, 0);
   while (sim.sent().size() < 33) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   stopMidiOutput();
   EXPECT_FALSE(playing);

@@ -13,6 +13,7 @@
 
 #include "playback/externalPlayer.h"
 #include "playback/tempFile.h"
+#include "playback/transport.h"
 #include "support/byteBuilder.h"
 #include "support/cliRunner.h"
 #include "support/recordingHooks.h"
@@ -93,8 +94,13 @@ inline const std::vector<std::string> bar5Expected = {
 
 class ExternalPlayerFixture : public ::testing::Test {
  protected:
-  ExternalPlayerFixture() : tmp_("TMP", dir.dir().c_str()) { initTempFilePath(); }
+  ExternalPlayerFixture() : tmp_("TMP", dir.dir().c_str()) {
+    initTempFilePath();
+    // As startPlayback would: the external player plays the song the transport was given.
+    playedSong = &doc.song;
+  }
   GlobalStateGuard state;
+  Document& doc = state.doc;
   RecordingHooks& hooks = state.hooks;
   TempDir dir;
 

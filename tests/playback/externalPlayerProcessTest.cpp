@@ -43,7 +43,7 @@ class ScriptPlayer : public test::ExternalPlayerFixture {
  protected:
   ScriptPlayer() : log_("DUZIDU_PLAYER_LOG", logPath.c_str()) {
     extPlayerName = DUZIDU_TEST_SUPPORT_DIR "/recordingPlayer.sh";
-    test::buildBar5Song(currentSong);
+    test::buildBar5Song(doc.song);
   }
   void setMode(const char* mode) { mode_.emplace("DUZIDU_PLAYER_MODE", mode); }
   bool recorded() {
@@ -93,7 +93,7 @@ TEST_F(ScriptPlayer, GetsTheWordsOfItsParametersLiterallyAndTheFileLast) {
   // A session of its own, output to nothing, our environment (the log's name came through it).
   EXPECT_EQ(::getsid(extPlayerPid), extPlayerPid);
   EXPECT_EQ(stdoutTarget(), "/dev/null");
-  EXPECT_EQ(extStartMs, tickToMs(currentSong, bar5));
+  EXPECT_EQ(extStartMs, tickToMs(doc.song, bar5));
   EXPECT_TRUE(tempFileWritten);
 
   // The file holds the song from bar 5 as it was built (the reader orders a tick's events by
@@ -159,7 +159,7 @@ TEST_F(ScriptPlayer, FailuresAreReportedAndStartNothing) {
 
 TEST_F(ScriptPlayer, NothingToPlayWritesNoFileAndSaysNothing) {
   EXPECT_FALSE(startExternalPlayer(bar5 + 101));  // beyond the last event
-  clearSong(currentSong);
+  clearSong(doc.song);
   EXPECT_FALSE(startExternalPlayer(0));
   EXPECT_FALSE(tempFileWritten);
   EXPECT_FALSE(std::filesystem::exists(tempFilePath));
@@ -257,7 +257,7 @@ TEST_F(ScriptPlayer, APlayerThatCannotStartIsReportedWithTheReason) {
 TEST_F(ScriptPlayer, PlayAndStopOfTheTransportRunTheRealPlayer) {
   setPlaybackEngine(&systemPlaybackEngine());
   useExtPlayer = true;
-  startPlayback(bar5);
+  startPlayback(doc.song, bar5);
   ASSERT_TRUE(playing);
   ASSERT_TRUE(recorded());
   const pid_t pid = extPlayerPid;

@@ -192,11 +192,11 @@ class ExternalPosition : public ExternalPlayerFixture {
  protected:
   void SetUp() override {
     // At the default tempo 96 ticks are 500 ms: events at 0, 500, 1000 and 1500 ms.
-    for (uint32_t tick : {0u, 96u, 192u, 288u}) addEvent(currentSong, tick, 0, 0x90, {60, 1});
-    test::readySong(currentSong);
+    for (uint32_t tick : {0u, 96u, 192u, 288u}) addEvent(doc.song, tick, 0, 0x90, {60, 1});
+    test::readySong(doc.song);
     setExternalPlayerClock([this] { return now; });
   }
-  Event* eventAtMs(uint32_t ms) { return findEventAtMs(currentSong, ms); }
+  Event* eventAtMs(uint32_t ms) { return findEventAtMs(doc.song, ms); }
   uint32_t now = 0;
 };
 

@@ -27,6 +27,7 @@ class MidiOutput : public ::testing::Test {
     return names;
   }
   GlobalStateGuard state;
+  Document& doc = state.doc;
   SimulatedRtmidi sim;
 };
 

@@ -38,6 +38,7 @@ class LiveSynth : public ::testing::Test {
   std::filesystem::path previous;
   test::TempDir dir;
   GlobalStateGuard state;
+  Document& doc = state.doc;
 };
 
 TEST_F(LiveSynth, IsPortOneWhenTheSystemOffersNoneAndPlaysTheSong) {
@@ -52,14 +53,14 @@ TEST_F(LiveSynth, IsPortOneWhenTheSystemOffersNoneAndPlaysTheSong) {
   rtmidiReady = true;
 
   // Two notes over 0.4 s at 120 beats a minute, 96 ticks a beat.
-  currentSong.division = 96;
-  addEvent(currentSong, 0, 0, 0xC0, {0});
-  addEvent(currentSong, 0, 0, 0x90, {60, 110});
-  addEvent(currentSong, 40, 0, 0x90, {67, 110});
-  addEvent(currentSong, 77, 0, 0x80, {60, 64});
-  addEvent(currentSong, 77, 0, 0x80, {67, 64});
-  test::readySong(currentSong);
-  startPlayback(0);
+  doc.song.division = 96;
+  addEvent(doc.song, 0, 0, 0xC0, {0});
+  addEvent(doc.song, 0, 0, 0x90, {60, 110});
+  addEvent(doc.song, 40, 0, 0x90, {67, 110});
+  addEvent(doc.song, 77, 0, 0x80, {60, 64});
+  addEvent(doc.song, 77, 0, 0x80, {67, 64});
+  test::readySong(doc.song);
+  startPlayback(doc.song, 0);
   waitForPlaybackThread();
   EXPECT_TRUE(endReached);
   ASSERT_EQ(shutdownMidiOutput(), rtmidiOk);  // takes the link down: the audio stops

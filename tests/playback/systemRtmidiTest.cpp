@@ -70,6 +70,7 @@ class SystemMidi : public ::testing::Test {
  protected:
   void SetUp() override { setRtmidi(&midi); }
   GlobalStateGuard state;
+  Document& doc = state.doc;
   SystemRtmidi midi;
   Strings log;
 };

@@ -36,11 +36,12 @@ class Transport : public ::testing::Test {
  protected:
   void SetUp() override {
     setPlaybackEngine(&engine);
-    for (uint32_t tick : {0u, 96u, 192u}) addEvent(currentSong, tick, 0, 0x90, {60, 1});
-    retimeSong(currentSong);
-    rebuildIndex(currentSong);
+    for (uint32_t tick : {0u, 96u, 192u}) addEvent(doc.song, tick, 0, 0x90, {60, 1});
+    retimeSong(doc.song);
+    rebuildIndex(doc.song);
   }
   GlobalStateGuard state;
+  Document& doc = state.doc;
   RecordingHooks& hooks = state.hooks;
   ScriptedEngine engine;
 };
@@ -48,14 +49,13 @@ class Transport : public ::testing::Test {
 TEST_F(Transport, ThreadPlaybackRunsThroughItsStates) {
   rtmidiReady = true;
   resumePending = true;
-  startPlayback(96);
+  startPlayback(doc.song, 96);
   EXPECT_TRUE(playing);
   EXPECT_FALSE(resumePending);
-  EXPECT_EQ(playCursor.load(), currentSong.firstEvent);
-  EXPECT_EQ(engine.lastStart, tickToMs(currentSong, 96));
+  EXPECT_EQ(playCursor.load(), doc.song.firstEvent);
+  EXPECT_EQ(engine.lastStart, tickToMs(doc.song, 96));
   EXPECT_TRUE(hooks.controlEnabled(controlStop));
   EXPECT_FALSE(hooks.menuEnabled(cmdExternalPlayer));
-  EXPECT_TRUE(hooks.menuEnabled(cmdOpen));
 
   stopPlayback();
   EXPECT_FALSE(playing);
@@ -70,7 +70,7 @@ TEST_F(Transport, ThreadPlaybackRunsThroughItsStates) {
 TEST_F(Transport, ExternalPlayerIsPreferredAndItsFailureLeavesTheTransportStopped) {
   rtmidiReady = true;
   useExtPlayer = true;
-  startPlayback(192);
+  startPlayback(doc.song, 192);
   EXPECT_EQ(engine.externalStarts, 1);
   EXPECT_EQ(engine.threadStarts, 0);
   EXPECT_EQ(engine.lastStart, 192u);
@@ -81,7 +81,7 @@ TEST_F(Transport, ExternalPlayerIsPreferredAndItsFailureLeavesTheTransportStoppe
   engine.externalWorks = false;
   resumePending = true;
   hooks.clear();
-  startPlayback(0);
+  startPlayback(doc.song, 0);
   EXPECT_FALSE(playing);
   EXPECT_FALSE(resumePending);
   EXPECT_FALSE(hooks.controlEnabled(controlStop));
@@ -92,20 +92,20 @@ TEST_F(Transport, NothingStartsWithoutEventsEngineOrWhileSettingsAreOpen) {
   rtmidiReady = true;
   extSettingsOpen = true;
   resumePending = true;
-  startPlayback(0);
+  startPlayback(doc.song, 0);
   EXPECT_TRUE(resumePending);  // did nothing at all
   EXPECT_TRUE(hooks.calls.empty());
 
   extSettingsOpen = false;
   rtmidiReady = false;
-  startPlayback(0);  // no engine: only the flag and the menu
+  startPlayback(doc.song, 0);  // no engine: only the flag and the menu
   EXPECT_FALSE(resumePending);
   EXPECT_FALSE(playing);
-  EXPECT_EQ(hooks.calls, (std::vector<std::string>{"menu 300 on", "menu 361 on"}));
+  EXPECT_EQ(hooks.calls, (std::vector<std::string>{"menu 361 on"}));
 
   rtmidiReady = true;
-  clearSong(currentSong);
-  startPlayback(0);
+  clearSong(doc.song);
+  startPlayback(doc.song, 0);
   EXPECT_FALSE(playing);
   EXPECT_EQ(engine.threadStarts, 0);
 }
@@ -113,25 +113,25 @@ TEST_F(Transport, NothingStartsWithoutEventsEngineOrWhileSettingsAreOpen) {
 TEST_F(Transport, ThreadThatCannotBeCreatedLeavesTheTransportStopped) {
   rtmidiReady = true;
   engine.threadWorks = false;
-  startPlayback(0);
+  startPlayback(doc.song, 0);
   EXPECT_FALSE(playing);
   EXPECT_FALSE(hooks.controlEnabled(controlStop));
 }
 
 TEST_F(Transport, EditDuringPlaybackResumesAtThePlayCursorsNewTick) {
   rtmidiReady = true;
-  startPlayback(0);
-  Event* cursor = currentSong.firstEvent->next;
+  startPlayback(doc.song, 0);
+  Event* cursor = doc.song.firstEvent->next;
   playCursor = cursor;  // the engine got to tick 96
-  ASSERT_TRUE(acquireSong());
-  ASSERT_TRUE(beforeEdit());
+  ASSERT_TRUE(acquireSong(doc));
+  ASSERT_TRUE(beforeEdit(doc));
   EXPECT_FALSE(playing);
   EXPECT_TRUE(resumePending);
   cursor->tick = 150;  // a slide moved it
-  afterEdit();
+  afterEdit(doc);
   EXPECT_TRUE(playing);
   EXPECT_EQ(engine.threadStarts, 2);
-  EXPECT_EQ(engine.lastStart, tickToMs(currentSong, 150));
+  EXPECT_EQ(engine.lastStart, tickToMs(doc.song, 150));
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 #include "support/recordingHooks.h"
 
 #include <algorithm>
+#include <new>
 
-#include "app/songRecovery.h"
-#include "document/appState.h"
 #include "document/document.h"
 #include "document/undoClipboard.h"
 #include "model/eventBuffer.h"
@@ -121,6 +120,7 @@ bool RecordingHooks::runDialog(DialogId dialog) {
 GlobalStateGuard::GlobalStateGuard() {
   resetAll();
   setViewHooks(&hooks);
+  doc.setHooks(&hooks);
   setProfile(&memoryProfile);
 }
 
@@ -130,23 +130,28 @@ GlobalStateGuard::~GlobalStateGuard() {
   setProfile(nullptr);
 }
 
+void GlobalStateGuard::reset() {
+  resetAll();
+  // A new document in the old one's place, so that references to it stay valid; it keeps the
+  // hooks the test gave the old one.
+  ViewHooks* kept = &doc.hooks();
+  doc.~Document();
+  new (&doc) Document;
+  doc.setHooks(kept);
+}
+
 void GlobalStateGuard::resetAll() {
   // A playback thread left by a failed test must end before the song it reads goes.
   playing = false;
   joinPlaybackThread();
-  clearSong(currentSong);
-  resetAppState();
-  resetRecovery();
-  clearUndo();
   undoMemoryMB = defaultUndoMemoryMB;
   freeClipboard();
-  undoRestoring = false;
   setEventBufferMemoryLimit(0);
   resetTransport();
   resetMidiOutput();
   setRtmidi(nullptr);
   resetExternalPlayer();
-  resetDocument();
+  lastDrive().clear();
 }
 
 }  // namespace duzidu
