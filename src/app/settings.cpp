@@ -9,7 +9,7 @@
 
 namespace duzidu {
 
-bool loadSettings() {
+bool loadSettings(Document& doc) {
   Player& player = programPlayer();
   player.external.tempFile.initTempFilePath();
   player.external.loadSettings(player.useExtPlayer);
@@ -19,17 +19,17 @@ bool loadSettings() {
   store.read(profileAppEditor, "MidiApi", player.midiApiSetting);
   store.read(profileAppEditor, "FirstPort", player.firstPortSetting);
   int follow = 0;
-  if (readProfileInt(profileAppEditor, "Follow", follow)) viewHooks().setFollowChecked(follow != 0);
+  if (readProfileInt(profileAppEditor, "Follow", follow)) doc.hooks().setFollowChecked(follow != 0);
   return true;
 }
 
-void saveSettings() {
+void saveSettings(Document& doc) {
   Player& player = programPlayer();
   player.external.saveSettings(player.useExtPlayer);
   player.external.tempFile.removeTempFile();
   saveEditSettings();
   saveUndoSettings();
-  writeProfileInt(profileAppEditor, "Follow", viewHooks().followChecked() ? 1 : 0);
+  writeProfileInt(profileAppEditor, "Follow", doc.hooks().followChecked() ? 1 : 0);
 }
 
 void startMidiOutput() {

@@ -2,16 +2,18 @@
 // and end, and the order in which the shut-down takes playback down.
 #pragma once
 
+#include "document/document.h"
+
 namespace duzidu {
 
 // Start-up, once the Control Line exists: the external player's settings ("ZQMIDI"), the
 // temporary file's path, the edit settings, the undo memory budget, the player's MidiApi and
 // FirstPort, and the Follow check box. An absent key keeps its default. Always true.
-bool loadSettings();
+bool loadSettings(Document& doc);
 // Shut-down, while the Control Line still exists: writes the external player's settings, deletes
 // the temporary file when one was written, writes the edit settings, the undo memory budget and
 // Follow.
-void saveSettings();
+void saveSettings(Document& doc);
 
 // Start-up: sets up the program player's MIDI output over the system's outputs (as its MidiApi
 // and FirstPort settings choose) and installs its real engine. rtmidiReady is set only when a

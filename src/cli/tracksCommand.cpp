@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "document/document.h"
 #include "cli/cliCommand.h"
 #include "cli/cliOutput.h"
 #include "events/displayText.h"
@@ -29,14 +30,15 @@ void cell(std::string& line, const std::string& text, int width) {
 }
 
 int runTracks(const std::vector<std::string>& args) {
+  Document doc;
   if (args.size() != 1) {
     std::fprintf(stderr, "usage: duzidu-cli tracks FILE\n");
     return 2;
   }
   std::string reason;
-  if (!loadSongFile(args[0], currentSong, &reason)) return failLoad(reason);
-  markTrackSummaryStale();
-  rebuildTrackSummary();
+  if (!loadSongFile(args[0], doc.song, &reason)) return failLoad(reason);
+  markTrackSummaryStale(doc);
+  rebuildTrackSummary(doc);
 
   std::string line;
   for (const TrackColumnInfo& column : trackColumns) line += column.header;
@@ -45,16 +47,16 @@ int runTracks(const std::vector<std::string>& args) {
   writeOut(line);
 
   char text[trackCellTextSize];
-  for (int t = 0; t < currentSong.trackCount; t++) {
-    const TrackSummary* summary = trackSummary(t);
+  for (int t = 0; t < doc.song.trackCount; t++) {
+    const TrackSummary* summary = trackSummary(doc, t);
     if (!summary) break;  // no memory for the summary: nothing to list
     line.clear();
     for (int c = 0; c < trackColumnCount; c++) {
-      trackCellText(t, *summary, currentSong.tracks[size_t(t)], c, text);
+      trackCellText(t, *summary, doc.song.tracks[size_t(t)], c, text);
       std::string shown = c == ColumnName ? displayText(text, /*oneLine=*/true) : text;
       cell(line, shown, trackColumns[c].width);
     }
-    for (int b = 0; b <= summary->lastBar; b++) line += barLetter(barsGridCell(b, t));
+    for (int b = 0; b <= summary->lastBar; b++) line += barLetter(barsGridCell(doc, b, t));
     line += '\n';
     if (!writeOut(line)) break;
   }

@@ -134,9 +134,6 @@ struct Song {
   std::vector<TrackDamage> damage;  // in track order; TruncatedTrack is set when not empty
 };
 
-// The one song the editor holds.
-extern Song currentSong;
-
 void clearSong(Song& song);
 // Moves everything `from` owns into `to` (which is cleared first); `from` is left empty.
 void moveSong(Song& to, Song& from);

@@ -20,8 +20,9 @@ namespace {
 
 class EventDialog : public QDialog {
  public:
-  EventDialog(QWidget* parent, EventDialogFields& fields, const Event& edited)
+  EventDialog(QWidget* parent, const Song& song, EventDialogFields& fields, const Event& edited)
       : QDialog(parent),
+        song_(song),
         fields_(fields),
         edited_(edited),
         midiTime_(field("midiTime")),
@@ -110,7 +111,7 @@ class EventDialog : public QDialog {
   void setUp(int type) {
     if (settingUp_) return;
     store();
-    selectEventType(fields_, currentSong, edited_, type);
+    selectEventType(fields_, song_, edited_, type);
     show(fields_.type);
   }
 
@@ -149,7 +150,7 @@ class EventDialog : public QDialog {
   void ok() {
     store();
     fields_.type = types_->currentRow();
-    FieldRefusal refused = checkEventFields(fields_, currentSong, edited_);
+    FieldRefusal refused = checkEventFields(fields_, song_, edited_);
     if (QWidget* field = refused ? fieldWidget(refused.field) : nullptr) {
       refuseField(refusal_, field, QString::fromStdString(refused.message));
       return;
@@ -157,6 +158,7 @@ class EventDialog : public QDialog {
     accept();
   }
 
+  const Song& song_;
   EventDialogFields& fields_;
   const Event& edited_;
   QListWidget* types_ = nullptr;
@@ -171,8 +173,9 @@ class EventDialog : public QDialog {
 
 }  // namespace
 
-bool runEventDialogWindow(QWidget* parent, EventDialogFields& fields, const Event& edited) {
-  EventDialog dialog(parent, fields, edited);
+bool runEventDialogWindow(QWidget* parent, const Song& song, EventDialogFields& fields,
+                          const Event& edited) {
+  EventDialog dialog(parent, song, fields, edited);
   return dialog.exec() == QDialog::Accepted;
 }
 

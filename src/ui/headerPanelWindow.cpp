@@ -17,7 +17,8 @@
 
 namespace duzidu {
 
-HeaderPanelWindow::HeaderPanelWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
+HeaderPanelWindow::HeaderPanelWindow(Document& doc, QWidget* parent)
+    : QWidget(parent, Qt::Tool), doc_(doc) {
   setObjectName("headerPanel");
   setWindowTitle("Header");
   auto* layout = new QVBoxLayout(this);
@@ -76,12 +77,12 @@ HeaderPanelWindow::HeaderPanelWindow(QWidget* parent) : QWidget(parent, Qt::Tool
 }
 
 void HeaderPanelWindow::refresh() {
-  HeaderPanelValues values = headerPanelValues(currentSong);
+  HeaderPanelValues values = headerPanelValues(doc_.song);
   divider_->setText(QString::fromStdString(values.divider));
   (values.type0 ? type0_ : type1_)->setChecked(true);
   tracks_->setText(QString::fromStdString(values.tracks));
   length_->setText(QString::fromStdString(values.length));
-  std::vector<std::string> lines = songProblemTexts(currentSong);
+  std::vector<std::string> lines = songProblemTexts(doc_.song);
   QStringList shown;
   for (const std::string& line : lines) shown << QString::fromStdString(line);
   problems_->setText(shown.isEmpty() ? QString(noSongWarningsText) : shown.join('\n'));
@@ -92,7 +93,7 @@ void HeaderPanelWindow::refresh() {
 void HeaderPanelWindow::setApplyEnabled(bool enabled) { apply_->setEnabled(enabled); }
 
 void HeaderPanelWindow::apply() {
-  headerPanelApply(divider_->text().toStdString(), type0_->isChecked());
+  headerPanelApply(doc_, divider_->text().toStdString(), type0_->isChecked());
 }
 
 }  // namespace duzidu

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <map>
+#include "document/document.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -28,6 +29,7 @@ class MainWindow : public QMainWindow {
 
   // The main-menu item of a command id; null for an id the menu does not hold.
   QAction* action(int commandId) const;
+  Document& document() { return document_; }
   ControlLinePanel* controlLine() const { return controlLine_; }
   HeaderPanelWindow* headerPanel() const { return headerPanel_; }
   QMdiArea* listArea() const { return listArea_; }
@@ -62,6 +64,7 @@ class MainWindow : public QMainWindow {
   void placeListWindow(QMdiSubWindow* frame);
   void fitListWindows();
 
+  Document document_;  // the song this window edits
   QWidget* client_;
   ControlLinePanel* controlLine_;
   QMdiArea* listArea_;
