@@ -13,13 +13,14 @@ namespace duzidu::bench {
 namespace {
 
 void controlLineTextsAtTheEnd(benchmark::State& state) {
-  generateSong(currentSong, 10000000, 64);
-  currentTick = currentSong.lastEvent->tick;
-  markFrom = currentTick / 2;
-  markThru = currentTick;
-  for (auto _ : state) benchmark::DoNotOptimize(controlLineTexts());
-  clearSong(currentSong);
-  currentTick = markFrom = markThru = 0;
+  Document doc;
+  generateSong(doc.song, 10000000, 64);
+  doc.currentTick = doc.song.lastEvent->tick;
+  doc.markFrom = doc.currentTick / 2;
+  doc.markThru = doc.currentTick;
+  for (auto _ : state) benchmark::DoNotOptimize(controlLineTexts(doc));
+  clearSong(doc.song);
+  doc.currentTick = doc.markFrom = doc.markThru = 0;
 }
 
 BENCHMARK(controlLineTextsAtTheEnd)->Unit(benchmark::kMicrosecond);

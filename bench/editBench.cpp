@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/appState.h"
+#include "document/document.h"
 #include "document/undoClipboard.h"
 #include "edit/rangeEdits.h"
 #include "edit/transpose.h"
@@ -24,30 +25,33 @@ namespace {
 
 constexpr uint32_t songEvents = 1000000;
 
-// The song in currentSong with the middle tenth of it marked.
-void prepare() {
-  clearUndo();
-  generateSong(currentSong, songEvents, 16);
-  uint32_t last = currentSong.lastEvent->tick;
-  markFrom = last / 10 * 4;
-  markThru = last / 10 * 5;
+// The song of the document with the middle tenth of it marked.
+void prepare(Document& doc) {
+  clearUndo(doc);
+  generateSong(doc.song, songEvents, 16);
+  uint32_t last = doc.song.lastEvent->tick;
+  doc.markFrom = last / 10 * 4;
+  doc.markThru = last / 10 * 5;
 }
 
 enum class Timed { Both, Edit, Undo };
 
-void rangeEditAndUndo(benchmark::State& state, bool (*edit)(), Timed timed) {
-  prepare();
+void rangeEditAndUndo(benchmark::State& state, bool (*edit)(Document&), Timed timed,
+                      ViewHooks* hooks = nullptr) {
+  Document doc;
+  doc.setHooks(hooks);
+  prepare(doc);
   for (auto _ : state) {
     if (timed == Timed::Undo) state.PauseTiming();
-    edit();
+    edit(doc);
     if (timed == Timed::Undo) state.ResumeTiming();
     if (timed == Timed::Edit) state.PauseTiming();
-    undo();
+    undo(doc);
     if (timed == Timed::Edit) state.ResumeTiming();
   }
-  state.counters["events"] = currentSong.eventCount;
-  clearUndo();
-  clearSong(currentSong);
+  state.counters["events"] = doc.song.eventCount;
+  clearUndo(doc);
+  clearSong(doc.song);
 }
 
 void deleteThenUndo(benchmark::State& state) { rangeEditAndUndo(state, deleteRange, Timed::Both); }
@@ -61,9 +65,7 @@ struct OkHooks : ViewHooks {
 };
 void transposeThenUndo(benchmark::State& state) {
   OkHooks hooks;
-  setViewHooks(&hooks);
-  rangeEditAndUndo(state, transpose, Timed::Both);
-  setViewHooks(nullptr);
+  rangeEditAndUndo(state, transpose, Timed::Both, &hooks);
 }
 
 // A huge song: one Transpose of the middle tenth plus its Undo, then the memory that 17 edits in
@@ -71,53 +73,54 @@ void transposeThenUndo(benchmark::State& state) {
 constexpr uint32_t hugeEvents = 10000000;
 
 void hugeTransposeThenUndo(benchmark::State& state) {
+  Document doc;
   OkHooks hooks;
-  setViewHooks(&hooks);
-  clearUndo();
-  generateSong(currentSong, hugeEvents, 64);
-  uint32_t last = currentSong.lastEvent->tick;
-  markFrom = last / 10 * 4;
-  markThru = last / 10 * 5;
+  doc.setHooks(&hooks);
+  clearUndo(doc);
+  generateSong(doc.song, hugeEvents, 64);
+  uint32_t last = doc.song.lastEvent->tick;
+  doc.markFrom = last / 10 * 4;
+  doc.markThru = last / 10 * 5;
   for (auto _ : state) {
-    transpose();
-    undo();
+    transpose(doc);
+    undo(doc);
   }
-  state.counters["events"] = currentSong.eventCount;
-  clearUndo();
-  clearSong(currentSong);
-  setViewHooks(nullptr);
+  state.counters["events"] = doc.song.eventCount;
+  clearUndo(doc);
+  clearSong(doc.song);
 }
 
 void hugeSeventeenEdits(benchmark::State& state) {
+  Document doc;
   OkHooks hooks;
-  setViewHooks(&hooks);
+  doc.setHooks(&hooks);
   undoMemoryMB = static_cast<int32_t>(state.range(0));
   for (auto _ : state) {
-    clearUndo();
-    generateSong(currentSong, hugeEvents, 64);
-    uint32_t last = currentSong.lastEvent->tick;
-    markFrom = last / 10 * 4;
-    markThru = last / 10 * 5;
+    clearUndo(doc);
+    generateSong(doc.song, hugeEvents, 64);
+    uint32_t last = doc.song.lastEvent->tick;
+    doc.markFrom = last / 10 * 4;
+    doc.markThru = last / 10 * 5;
     size_t before = residentNow();
-    for (int edit = 0; edit < 17; ++edit) transpose();
+    for (int edit = 0; edit < 17; ++edit) transpose(doc);
     int kept = 0;
-    while (kept < undoDepth && undoStack[kept]) ++kept;
+    while (kept < undoDepth && doc.undoStack[kept]) ++kept;
     state.counters["snapshots"] = kept;
     state.counters["undoMB"] = static_cast<double>(residentNow() - before) / (1 << 20);
     state.counters["peakMB"] = static_cast<double>(peakResident()) / (1 << 20);
-    clearUndo();
-    clearSong(currentSong);
+    clearUndo(doc);
+    clearSong(doc.song);
   }
   undoMemoryMB = defaultUndoMemoryMB;
-  setViewHooks(nullptr);
 }
 
 // The whole of a huge song: a Transpose, its Undo and a Save (to a file in TMPDIR, flushed to
 // disk), each timed on its own, with the resident memory after each, and the same song written
 // into memory, the Save's yardstick. Wall-clock times: the Save's includes the disk's.
 void hugeWholeSongTransposeUndoSave(benchmark::State& state) {
+  Document doc;
   OkHooks hooks;
-  setViewHooks(&hooks);
+  doc.setHooks(&hooks);
   std::string file = (std::filesystem::temp_directory_path() /
                       ("duzidu-save-" + std::to_string(getpid()) + ".mid"))
                          .string();
@@ -138,29 +141,28 @@ void hugeWholeSongTransposeUndoSave(benchmark::State& state) {
   auto megabytes = [](size_t bytes) { return static_cast<double>(bytes) / (1 << 20); };
   for (auto _ : state) {
     state.PauseTiming();
-    clearUndo();
-    generateSong(currentSong, hugeEvents, 64);
-    markFrom = markThru = 0;
+    clearUndo(doc);
+    generateSong(doc.song, hugeEvents, 64);
+    doc.markFrom = doc.markThru = 0;
     state.counters["loadedMB"] = megabytes(residentNow());
     state.ResumeTiming();
-    measure("transpose", [] { transpose(); });
+    measure("transpose", [&] { transpose(doc); });
     state.counters["transposeMB"] = megabytes(residentNow());
-    measure("undo", [] { undo(); });
+    measure("undo", [&] { undo(doc); });
     state.counters["undoMB"] = megabytes(residentNow());
-    measure("save", [&] { saveSongFile(file, currentSong); });
+    measure("save", [&] { saveSongFile(file, doc.song); });
     state.counters["saveMB"] = megabytes(residentNow());
-    measure("write", [] {
+    measure("write", [&] {
       std::vector<uint8_t> image;
-      writeSmf(currentSong, image);
+      writeSmf(doc.song, image);
       benchmark::DoNotOptimize(image.data());
     });
     state.PauseTiming();
     std::filesystem::remove(file);
-    clearUndo();
-    clearSong(currentSong);
+    clearUndo(doc);
+    clearSong(doc.song);
     state.ResumeTiming();
   }
-  setViewHooks(nullptr);
 }
 
 }  // namespace

@@ -34,19 +34,19 @@ namespace {
 constexpr int songNotes = 2000;
 constexpr uint32_t songTicks = 8000;  // 8 s: 96 ticks per quarter at 96,000 us per quarter
 
-void addTempo() { test::addEvent(currentSong, 0, 0, 0xFF, {0x01, 0x77, 0x00}, 0x51); }
+void addTempo(Song& song) { test::addEvent(song, 0, 0, 0xFF, {0x01, 0x77, 0x00}, 0x51); }
 
-void makeSong() {
-  clearSong(currentSong);
-  addTempo();
+void makeSong(Song& song) {
+  clearSong(song);
+  addTempo(song);
   for (int i = 0; i < songNotes; ++i) {
     uint32_t tick = static_cast<uint32_t>(static_cast<uint64_t>(i) * (songTicks - 48) / songNotes);
     int channel = i % 4;
     int key = 48 + (i * 7) % 36;
-    test::addEvent(currentSong, tick, channel + 1, uint8_t(0x90 + channel), {key, 90});
-    test::addEvent(currentSong, tick + 40, channel + 1, uint8_t(0x80 + channel), {key, 0});
+    test::addEvent(song, tick, channel + 1, uint8_t(0x90 + channel), {key, 90});
+    test::addEvent(song, tick + 40, channel + 1, uint8_t(0x80 + channel), {key, 0});
   }
-  test::readySong(currentSong);
+  test::readySong(song);
 }
 
 double percentile(std::vector<double> values, double p) {
@@ -58,12 +58,13 @@ double percentile(std::vector<double> values, double p) {
 
 // The JACK server, receiver and output for one benchmark; `ready` false when there is no jackd.
 struct JackRig {
+  Song& song;
   test::JackServer server;
   test::JackReceiver receiver;
   SteadyPlaybackClock clock;
   Player& player = programPlayer();
   bool ready = false;
-  explicit JackRig(benchmark::State& state) {
+  JackRig(benchmark::State& state, Song& song) : song(song) {
     if (!server.running() || !receiver.open("bench-receiver")) {
       state.SkipWithError("no JACK server");
       return;
@@ -79,7 +80,7 @@ struct JackRig {
   }
   // Plays from `startTick` to the end and waits until the output has delivered everything.
   void play(uint32_t startTick) {
-    player.start(currentSong, startTick);
+    player.start(song, startTick);
     while (player.playing) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     player.waitForThread();
     while (queued() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -88,17 +89,18 @@ struct JackRig {
   ~JackRig() {
     player.stopOutput();
     player.setEngine(nullptr);
-    clearSong(currentSong);
+    clearSong(song);
   }
 };
 
 void playbackAccuracy(benchmark::State& state) {
-  JackRig rig(state);
+  Song song;
+  JackRig rig(state, song);
   if (!rig.ready) return;
-  makeSong();
+  makeSong(song);
   std::vector<uint32_t> due;
   std::vector<std::vector<uint8_t>> expected;
-  for (Event* e = currentSong.firstEvent; e; e = e->next)
+  for (Event* e = song.firstEvent; e; e = e->next)
     if (e->status < 0xF0) {
       due.push_back(e->timeMs);
       expected.push_back({e->status, e->data[0], e->data[1]});
@@ -160,12 +162,13 @@ void playbackAccuracy(benchmark::State& state) {
 BENCHMARK(playbackAccuracy)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void chaseDelivery(benchmark::State& state) {
-  JackRig rig(state);
+  Song song;
+  JackRig rig(state, song);
   if (!rig.ready) return;
   // 10,000 chase messages on 16 channels: controllers 0-119 over and over, programs, bends,
   // pressure, and RPN entries (which are never folded).
-  clearSong(currentSong);
-  addTempo();
+  clearSong(song);
+  addTempo(song);
   size_t chaseMessages = 0, parameterEntries = 0;
   std::set<std::pair<int, int>> slots;  // channel, controller (128+: program, pressure, bend)
   for (uint32_t i = 0; chaseMessages < 10000; ++i) {
@@ -174,27 +177,27 @@ void chaseDelivery(benchmark::State& state) {
     int kind = static_cast<int>(i / 16 % 130);
     if (kind < 120) {
       if (kind == 6 || kind == 38 || (kind >= 96 && kind <= 101)) continue;
-      test::addEvent(currentSong, 1 + i / 64, channel + 1, control, {kind, int(i % 128)});
+      test::addEvent(song, 1 + i / 64, channel + 1, control, {kind, int(i % 128)});
       slots.insert({channel, kind});
     } else if (kind < 124) {
-      test::addEvent(currentSong, 1 + i / 64, channel + 1, control, {101, 0});
-      test::addEvent(currentSong, 1 + i / 64, channel + 1, control, {100, 0});
-      test::addEvent(currentSong, 1 + i / 64, channel + 1, control, {6, 2});
+      test::addEvent(song, 1 + i / 64, channel + 1, control, {101, 0});
+      test::addEvent(song, 1 + i / 64, channel + 1, control, {100, 0});
+      test::addEvent(song, 1 + i / 64, channel + 1, control, {6, 2});
       chaseMessages += 2;
       parameterEntries += 3;
     } else if (kind < 126) {
-      test::addEvent(currentSong, 1 + i / 64, channel + 1, uint8_t(0xE0 + channel), {0, 64});
+      test::addEvent(song, 1 + i / 64, channel + 1, uint8_t(0xE0 + channel), {0, 64});
       slots.insert({channel, 130});
     } else {
-      test::addEvent(currentSong, 1 + i / 64, channel + 1, uint8_t(0xD0 + channel), {int(i % 128)});
+      test::addEvent(song, 1 + i / 64, channel + 1, uint8_t(0xD0 + channel), {int(i % 128)});
       slots.insert({channel, 129});
     }
     ++chaseMessages;
   }
   const uint32_t startTick = 2000;
-  test::addEvent(currentSong, startTick, 1, 0x90, {60, 100});
-  test::addEvent(currentSong, startTick + 10, 1, 0x80, {60, 0});
-  test::readySong(currentSong);
+  test::addEvent(song, startTick, 1, 0x90, {60, 100});
+  test::addEvent(song, startTick + 10, 1, 0x80, {60, 0});
+  test::readySong(song);
   const size_t folded = slots.size() + parameterEntries;
 
   double beforeNote = 0, noteAfterMs = 0, complete = 0;

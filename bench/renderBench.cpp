@@ -85,27 +85,28 @@ std::string scratchFile(const char* name) {
 
 // The whole song through the transport, the playback thread and the synthesizer into a WAV.
 void renderToWav(benchmark::State& state) {
+  Song song;
   std::string font = findSoundFont();
   if (font.empty()) {
     state.SkipWithError("no General MIDI sound font installed");
     return;
   }
-  generateBandSong(currentSong, threeMinutes);
-  double songSeconds = (currentSong.lastEvent->timeMs + renderTailMs) / 1000.0;
+  generateBandSong(song, threeMinutes);
+  double songSeconds = (song.lastEvent->timeMs + renderTailMs) / 1000.0;
   std::string out = scratchFile("duzidu-render-bench.wav");
   int rate = static_cast<int>(state.range(0));
   for (auto _ : state) {
     BuiltinSynth synth;
     WavWriter wav;
     if (!synth.openOffline(font, rate) || !wav.open(out, rate) ||
-        !renderSong(programPlayer(), currentSong, synth, wav, 0, rate) || !wav.finish()) {
+        !renderSong(programPlayer(), song, synth, wav, 0, rate) || !wav.finish()) {
       state.SkipWithError("render failed");
       break;
     }
   }
   std::filesystem::remove(out);
   state.counters["x_realtime"] = benchmark::Counter(songSeconds, benchmark::Counter::kIsIterationInvariantRate);
-  clearSong(currentSong);
+  clearSong(song);
 }
 BENCHMARK(renderToWav)->Arg(44100)->Arg(48000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -119,12 +120,13 @@ double cpuSeconds() {
 // The live port playing in real time (FluidSynth's "file" driver paces itself like a sound
 // card): the share of one core the process uses while the song plays.
 void livePortCpu(benchmark::State& state) {
+  Song song;
   std::string font = findSoundFont();
   if (font.empty()) {
     state.SkipWithError("no General MIDI sound font installed");
     return;
   }
-  generateBandSong(currentSong, 8);  // 16 seconds
+  generateBandSong(song, 8);  // 16 seconds
   std::string out = scratchFile("duzidu-live-bench.wav");
   SynthSettings settings;
   settings.soundFont = font;
@@ -139,7 +141,7 @@ void livePortCpu(benchmark::State& state) {
     }
     auto start = std::chrono::steady_clock::now();
     double cpuStart = cpuSeconds();
-    for (Event* e = currentSong.firstEvent; e; e = e->next) {
+    for (Event* e = song.firstEvent; e; e = e->next) {
       if (e->status < 0x80 || e->status > 0xEF) continue;
       std::this_thread::sleep_until(start + std::chrono::milliseconds(e->timeMs));
       uint8_t bytes[3] = {e->status, e->data[0], e->length > 1 ? e->data[1] : uint8_t{0}};
@@ -151,7 +153,7 @@ void livePortCpu(benchmark::State& state) {
   }
   std::filesystem::remove(out);
   state.counters["cpu_percent"] = 100 * share;
-  clearSong(currentSong);
+  clearSong(song);
 }
 BENCHMARK(livePortCpu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

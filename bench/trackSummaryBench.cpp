@@ -11,17 +11,18 @@ namespace duzidu::bench {
 namespace {
 
 void rebuildSummary(benchmark::State& state) {
-  generateSong(currentSong, uint32_t(state.range(0)), int(state.range(1)));
+  Document doc;
+  generateSong(doc.song, uint32_t(state.range(0)), int(state.range(1)));
   for (auto _ : state) {
-    markTrackSummaryStale();
-    rebuildTrackSummary();
-    benchmark::DoNotOptimize(trackSummary(0));
+    markTrackSummaryStale(doc);
+    rebuildTrackSummary(doc);
+    benchmark::DoNotOptimize(trackSummary(doc, 0));
   }
-  state.counters["events"] = double(currentSong.eventCount);
-  state.counters["bars"] = double(barCount());
-  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(currentSong.eventCount));
-  freeTrackSummary();
-  clearSong(currentSong);
+  state.counters["events"] = double(doc.song.eventCount);
+  state.counters["bars"] = double(barCount(doc));
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(doc.song.eventCount));
+  freeTrackSummary(doc);
+  clearSong(doc.song);
 }
 
 BENCHMARK(rebuildSummary)

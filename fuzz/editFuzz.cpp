@@ -113,42 +113,42 @@ bool sameEvents(const Song& a, const Song& b) {
   return true;
 }
 
-int32_t someTrack(Input& in) {
-  return currentSong.trackCount > 0 ? in.byte() % currentSong.trackCount : 0;
+int32_t someTrack(Document& doc, Input& in) {
+  return doc.song.trackCount > 0 ? in.byte() % doc.song.trackCount : 0;
 }
 
-uint32_t someTick(Input& in) {
-  uint32_t last = currentSong.lastEvent ? currentSong.lastEvent->tick : 0;
+uint32_t someTick(Document& doc, Input& in) {
+  uint32_t last = doc.song.lastEvent ? doc.song.lastEvent->tick : 0;
   uint32_t word = in.word();
   return word % 4 == 0 ? word : word % (last + 1000u);
 }
 
-void freshSummary() {
-  markTrackSummaryStale();
-  rebuildTrackSummary();
+void freshSummary(Document& doc) {
+  markTrackSummaryStale(doc);
+  rebuildTrackSummary(doc);
 }
 
-void runCommand(Input& in) {
+void runCommand(Document& doc, Input& in) {
   switch (in.byte() % 20) {
     case 0:
-      deleteRange();
+      deleteRange(doc);
       break;
     case 1:
-      clearRange();
+      clearRange(doc);
       break;
     case 2:
-      slideRange();
+      slideRange(doc);
       break;
     case 3:
       transposeAmount = static_cast<int8_t>(in.byte());
       noClipping = in.byte() & 1;
-      transpose();
+      transpose(doc);
       break;
     case 4:
       rampStart = static_cast<int32_t>(in.word() % 300);
       rampEnd = static_cast<int32_t>(in.word() % 300);
       rampPercents = in.byte() & 1;
-      velocityScale();
+      velocityScale(doc);
       break;
     case 5:
       chordSource = in.byte() % 130;
@@ -159,69 +159,69 @@ void runCommand(Input& in) {
         chordType[row] = in.byte() % 4;
         chordDepth[row] = static_cast<int8_t>(in.byte()) * 4;
       }
-      controllerChord();
+      controllerChord(doc);
       break;
     case 6:
-      copyToClipboard();
+      copyToClipboard(doc);
       break;
     case 7:
       pasteMerge = in.byte() % 3;
       pasteMulti = in.byte() & 1;
-      paste();
+      paste(doc);
       break;
     case 8:
-      undo();
+      undo(doc);
       break;
     case 9:
-      if (currentSong.trackCount < 32767) {
-        currentTrack = someTrack(in);
-        freshSummary();
-        insertTrack();
+      if (doc.song.trackCount < 32767) {
+        doc.currentTrack = someTrack(doc, in);
+        freshSummary(doc);
+        insertTrack(doc);
       }
       break;
     case 10:
-      currentTrack = someTrack(in);
-      freshSummary();
-      deleteTrack();
+      doc.currentTrack = someTrack(doc, in);
+      freshSummary(doc);
+      deleteTrack(doc);
       break;
     case 11:
-      currentTrack = someTrack(in);
+      doc.currentTrack = someTrack(doc, in);
       cloneDestinationText = std::to_string(in.byte());
-      freshSummary();
-      cloneTrack();
+      freshSummary(doc);
+      cloneTrack(doc);
       break;
     case 12:
       sortCriterion = in.byte() % sortCriterionCount;
       sortDescending = in.byte() & 1;
-      freshSummary();
-      sortTracks();
+      freshSummary(doc);
+      sortTracks(doc);
       break;
     case 13:
-      currentTrack = someTrack(in);
-      freshSummary();
-      splitByChannel();
+      doc.currentTrack = someTrack(doc, in);
+      freshSummary(doc);
+      splitByChannel(doc);
       break;
     case 14:
-      freshSummary();
-      mergeTracks();
+      freshSummary(doc);
+      mergeTracks(doc);
       break;
     case 15:
-      markFrom = someTick(in);
-      markThru = someTick(in);
+      doc.markFrom = someTick(doc, in);
+      doc.markThru = someTick(doc, in);
       break;
     case 16:
-      if (currentSong.trackCount > 0)
-        currentSong.tracks[static_cast<size_t>(someTrack(in))].flags ^= trackSelected;
+      if (doc.song.trackCount > 0)
+        doc.song.tracks[static_cast<size_t>(someTrack(doc, in))].flags ^= trackSelected;
       break;
     case 17:
-      goToTick(someTick(in));
+      goToTick(doc, someTick(doc, in));
       break;
     case 18: {
-      if (currentSong.eventCount == 0) break;
-      Event* edited = currentSong.eventIndex[in.word() % currentSong.eventCount];
+      if (doc.song.eventCount == 0) break;
+      Event* edited = doc.song.eventIndex[in.word() % doc.song.eventCount];
       EventDialogFields fields;
-      openEventFields(fields, currentSong, *edited);
-      selectEventType(fields, currentSong, *edited, in.byte() % eventTypeCount);
+      openEventFields(fields, doc.song, *edited);
+      selectEventType(fields, doc.song, *edited, in.byte() % eventTypeCount);
       uint8_t typed = in.byte();
       if (typed & 1) fields.parm1 = in.text();
       if (typed & 2) fields.parm2 = in.text();
@@ -229,16 +229,16 @@ void runCommand(Input& in) {
       if (typed & 8) fields.realTime = in.text();
       if (typed & 16) fields.track = in.text();
       if (typed & 32) fields.channel = in.text();
-      if (acquireSong()) {
-        eventDialogOk(fields, edited);
-        releaseSong();
+      if (acquireSong(doc)) {
+        eventDialogOk(doc, fields, edited);
+        releaseSong(doc);
       }
       break;
     }
     case 19: {
-      currentTrack = someTrack(in);
-      freshSummary();
-      const TrackSummary* summary = trackSummary(currentTrack);
+      doc.currentTrack = someTrack(doc, in);
+      freshSummary(doc);
+      const TrackSummary* summary = trackSummary(doc, doc.currentTrack);
       if (!summary) break;
       trackParameterFields = trackParameterFieldsFor(*summary);
       uint8_t typed = in.byte();
@@ -249,16 +249,14 @@ void runCommand(Input& in) {
       if (typed & 16) trackParameterFields.pan = in.text();
       if (typed & 32) trackParameterFields.bankItem = in.byte() % trackParameterListItems;
       if (typed & 64) trackParameterFields.patchItem = in.byte() % trackParameterListItems;
-      editTrackParameters();
+      editTrackParameters(doc);
       break;
     }
   }
 }
 
-void resetAll() {
-  clearSong(currentSong);
-  resetAppState();
-  clearUndo();
+// What a run leaves behind outside its document.
+void resetProgramState() {
   freeClipboard();
   resetEditSettings();
 }
@@ -268,7 +266,9 @@ void resetAll() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static OkHooks hooks;
   setViewHooks(&hooks);
-  resetAll();
+  resetProgramState();
+  Document doc;
+  doc.setHooks(&hooks);
   size_t commandBytes = size < 2 ? 0 : (size_t{data[0]} << 8 | data[1]);
   if (commandBytes > size - (size < 2 ? 0 : 2)) commandBytes = size < 2 ? 0 : size - 2;
   const uint8_t* commands = data + (size < 2 ? size : 2);
@@ -276,25 +276,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t imageSize = size - static_cast<size_t>(image - data);
 
   // Loaded as the editor loads a file: a song it would refuse is never edited.
-  if (!readSongBytes(image, imageSize, "input", currentSong, nullptr)) {
-    buildDemoSong(currentSong);
-    rebuildIndex(currentSong);
+  if (!readSongBytes(image, imageSize, "input", doc.song, nullptr)) {
+    buildDemoSong(doc.song);
+    rebuildIndex(doc.song);
   }
-  checkSong(currentSong);
+  checkSong(doc.song);
 
   Input in(commands, commandBytes);
   for (int n = 0; n < 64 && !in.atEnd(); ++n) {
-    runCommand(in);
-    checkSong(currentSong);
+    runCommand(doc, in);
+    checkSong(doc.song);
   }
 
   std::vector<uint8_t> written;
-  if (currentSong.eventCount > 0 && writeSmf(currentSong, written)) {
+  if (doc.song.eventCount > 0 && writeSmf(doc.song, written)) {
     Song back;
     check(readSmf(written.data(), written.size(), back) == 0);
     sortEvents(back);
-    check(sameEvents(currentSong, back));
+    check(sameEvents(doc.song, back));
   }
-  resetAll();
+  resetProgramState();
   return 0;
 }

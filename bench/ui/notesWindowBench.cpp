@@ -10,6 +10,7 @@
 
 #include "../songGenerator.h"
 #include "document/appState.h"
+#include "document/document.h"
 #include "document/undoClipboard.h"
 #include "model/timing.h"
 #include "tracks/noteIndex.h"
@@ -35,28 +36,34 @@ void application() {
   (void)app;
 }
 
+// The one song the benchmarks edit, kept from one benchmark to the next.
+Document& benchDocument() {
+  static Document doc;
+  return doc;
+}
+
 void songOf(uint32_t events) {
-  if (currentSong.eventCount + 1000 >= events && currentSong.eventCount <= events + 1000) return;
-  clearUndo();
-  generateSong(currentSong, events, 64);
+  if (benchDocument().song.eventCount + 1000 >= events && benchDocument().song.eventCount <= events + 1000) return;
+  clearUndo(benchDocument());
+  generateSong(benchDocument().song, events, 64);
 }
 
 // Zoom 0: the whole song in the width; 1: about 4 bars; 2: 4 ticks a pixel (a few beats).
 void place(NotesView* view, int zoom, int where) {
   view->fitSong();
-  const uint32_t end = songEndTick(currentSong);
+  const uint32_t end = songEndTick(benchDocument().song);
   if (zoom == 1)
-    view->zoomTime(view->ticksPerPixel() * 900 / (4.0 * 4 * ticksPerQuarter(currentSong)));
+    view->zoomTime(view->ticksPerPixel() * 900 / (4.0 * 4 * ticksPerQuarter(benchDocument().song)));
   if (zoom == 2) view->zoomTime(view->ticksPerPixel() / 4);
   const uint32_t tick = where == 0 ? 0 : where == 1 ? end / 2 : end - end / 100;
-  goToTick(tick);
+  goToTick(benchDocument(), tick);
   view->follow();
 }
 
 void notesRepaint(benchmark::State& state) {
   application();
   songOf(10000000);
-  NotesWindow window;
+  NotesWindow window(benchDocument());
   window.resize(1000, 800);
   window.show();
   NotesView* view = window.view();
@@ -78,7 +85,7 @@ BENCHMARK(notesRepaint)
 void notesMove1000AndUndo(benchmark::State& state) {
   application();
   songOf(10000000);
-  NotesWindow window;
+  NotesWindow window(benchDocument());
   window.resize(1000, 800);
   window.show();
   NotesView* view = window.view();
@@ -87,22 +94,22 @@ void notesMove1000AndUndo(benchmark::State& state) {
     state.PauseTiming();
     const NoteIndex& index = view->index();
     NoteSelection chosen;
-    const uint32_t middle = songEndTick(currentSong) / 2;
+    const uint32_t middle = songEndTick(benchDocument().song) / 2;
     for (int pitch = 0; pitch < pitchCount && chosen.size() < 1000; ++pitch) {
       std::span<const NoteSpan> row = index.row(pitch);
       for (uint32_t i = index.firstStarting(pitch, middle); i < row.size() && chosen.size() < 1000;
            ++i)
-        chosen.push_back(currentSong.eventIndex[row[i].on]);
+        chosen.push_back(benchDocument().song.eventIndex[row[i].on]);
       if (chosen.size() >= 1000) break;
     }
     view->select(chosen);
     state.ResumeTiming();
     view->moveSelection(10, 0);
-    undo();
+    undo(benchDocument());
     view->index();
   }
   state.counters["refused"] = view->refusal().isEmpty() ? 0 : 1;
-  clearUndo();
+  clearUndo(benchDocument());
 }
 BENCHMARK(notesMove1000AndUndo)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -110,20 +117,20 @@ BENCHMARK(notesMove1000AndUndo)->Unit(benchmark::kMillisecond)->Iterations(3);
 void notesMove1000Only(benchmark::State& state) {
   songOf(10000000);
   NoteIndex index;
-  index.build(currentSong);
+  index.build(benchDocument().song);
   std::vector<NoteSpan> notes;
   for (int pitch = 0; pitch < pitchCount && notes.size() < 1000; ++pitch)
     for (const NoteSpan& note : index.row(pitch)) {
-      if (note.start < songEndTick(currentSong) / 2) continue;
+      if (note.start < songEndTick(benchDocument().song) / 2) continue;
       notes.push_back(note);
       if (notes.size() >= 1000) break;
     }
   int direction = 1;
   for (auto _ : state) {
-    moveNotes(currentSong, notes, 10 * direction, 0);
+    moveNotes(benchDocument().song, notes, 10 * direction, 0);
     direction = -direction;
   }
-  rebuildIndex(currentSong);
+  rebuildIndex(benchDocument().song);
 }
 BENCHMARK(notesMove1000Only)->Unit(benchmark::kMillisecond)->Iterations(4);
 
@@ -134,13 +141,13 @@ void notesMemory(benchmark::State& state) {
   double perEvent = 0, indexBytes = 0;
   for (auto _ : state) {
     size_t before = residentNow();
-    NotesWindow window;
+    NotesWindow window(benchDocument());
     window.resize(1000, 800);
     window.show();
     window.view()->songChanged();
-    indexBytes = double(window.view()->index().bytes()) / currentSong.eventCount;
+    indexBytes = double(window.view()->index().bytes()) / benchDocument().song.eventCount;
     state.PauseTiming();
-    perEvent = double(residentNow() - before) / currentSong.eventCount;
+    perEvent = double(residentNow() - before) / benchDocument().song.eventCount;
     state.ResumeTiming();
   }
   state.counters["bytes_per_event"] = perEvent;
@@ -153,7 +160,7 @@ void notesOpen100k(benchmark::State& state) {
   application();
   songOf(100000);
   for (auto _ : state) {
-    NotesWindow window;
+    NotesWindow window(benchDocument());
     window.resize(1000, 800);
     window.show();
     window.view()->songChanged();

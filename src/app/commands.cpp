@@ -18,38 +18,38 @@ namespace duzidu {
 namespace {
 
 // The song's end, its rest after the last event included.
-uint32_t songEnd() { return songEndTick(currentSong); }
+uint32_t songEnd(Document& doc) { return songEndTick(doc.song); }
 
-void marksChanged() { viewHooks().refreshControlLine(); }
+void marksChanged(Document& doc) { doc.hooks().refreshControlLine(); }
 
 }  // namespace
 
-void previousBar() {
-  uint32_t bar = tickToPosition(currentSong, currentTick).bar;
+void previousBar(Document& doc) {
+  uint32_t bar = tickToPosition(doc.song, doc.currentTick).bar;
   if (bar == 0) return;
-  goToTick(positionToTick(currentSong, {bar - 1, 0, 0}));
+  goToTick(doc, positionToTick(doc.song, {bar - 1, 0, 0}));
 }
 
-void nextBar() {
-  uint32_t bar = tickToPosition(currentSong, currentTick).bar;
-  uint32_t tick = positionToTick(currentSong, {bar + 1, 0, 0});
+void nextBar(Document& doc) {
+  uint32_t bar = tickToPosition(doc.song, doc.currentTick).bar;
+  uint32_t tick = positionToTick(doc.song, {bar + 1, 0, 0});
   // No bar after the last tick a song can hold.
   if (tick > lastSongTick) return;
-  goToTick(tick);
+  goToTick(doc, tick);
 }
 
-void setBookmark() { bookmark = tickToPosition(currentSong, currentTick); }
+void setBookmark(Document& doc) { doc.bookmark = tickToPosition(doc.song, doc.currentTick); }
 
-void goToBookmark() { goToTick(positionToTick(currentSong, bookmark)); }
+void goToBookmark(Document& doc) { goToTick(doc, positionToTick(doc.song, doc.bookmark)); }
 
-void externalPlayerSettings() {
+void externalPlayerSettings(Document& doc) {
   Player& player = programPlayer();
   if (player.playing || player.resumePending || player.endReached) return;
   player.extSettingsOpen = true;
-  viewHooks().setControlEnabled(controlPlay, false);
-  viewHooks().runDialog(dialogExternalPlayer);
+  doc.hooks().setControlEnabled(controlPlay, false);
+  doc.hooks().runDialog(dialogExternalPlayer);
   player.extSettingsOpen = false;
-  if (player.rtmidiReady || player.useExtPlayer) viewHooks().setControlEnabled(controlPlay, true);
+  if (player.rtmidiReady || player.useExtPlayer) doc.hooks().setControlEnabled(controlPlay, true);
 }
 
 namespace {
@@ -74,41 +74,41 @@ const char* dispatchCommandName(int commandId) {
   }
 }
 
-void runDispatchCommand(int commandId) {
+void runDispatchCommand(Document& doc, int commandId) {
   switch (commandId) {
-    case cmdExit: viewHooks().requestClose(); break;
-    case cmdUndo: undo(); break;
-    case cmdCopy: copyToClipboard(); break;
-    case cmdShowTracks: viewHooks().showTrackListWindow(); break;
-    case cmdShowEvents: viewHooks().showEventListWindow(); break;
-    case cmdShowHeader: viewHooks().showHeaderPanel(); break;
-    case cmdPreviousBar: previousBar(); break;
-    case cmdNextBar: nextBar(); break;
-    case cmdBookmark: setBookmark(); break;
-    case cmdGoToBookmark: goToBookmark(); break;
-    case cmdMarkFromNow: markFrom = currentTick; marksChanged(); break;
-    case cmdMarkThruNow: markThru = currentTick; marksChanged(); break;
-    case cmdMarkFromStart: markFrom = 0; marksChanged(); break;
-    case cmdMarkThruEnd: markThru = songEnd(); marksChanged(); break;
-    case cmdMarkAll: markFrom = 0; markThru = songEnd(); marksChanged(); break;
-    case cmdMarkNone: markFrom = 0; markThru = 0; marksChanged(); break;
-    case cmdExternalPlayer: externalPlayerSettings(); break;
-    case cmdAbout: viewHooks().runDialog(dialogAbout); break;
+    case cmdExit: doc.hooks().requestClose(); break;
+    case cmdUndo: undo(doc); break;
+    case cmdCopy: copyToClipboard(doc); break;
+    case cmdShowTracks: doc.hooks().showTrackListWindow(); break;
+    case cmdShowEvents: doc.hooks().showEventListWindow(); break;
+    case cmdShowHeader: doc.hooks().showHeaderPanel(); break;
+    case cmdPreviousBar: previousBar(doc); break;
+    case cmdNextBar: nextBar(doc); break;
+    case cmdBookmark: setBookmark(doc); break;
+    case cmdGoToBookmark: goToBookmark(doc); break;
+    case cmdMarkFromNow: doc.markFrom = doc.currentTick; marksChanged(doc); break;
+    case cmdMarkThruNow: doc.markThru = doc.currentTick; marksChanged(doc); break;
+    case cmdMarkFromStart: doc.markFrom = 0; marksChanged(doc); break;
+    case cmdMarkThruEnd: doc.markThru = songEnd(doc); marksChanged(doc); break;
+    case cmdMarkAll: doc.markFrom = 0; doc.markThru = songEnd(doc); marksChanged(doc); break;
+    case cmdMarkNone: doc.markFrom = 0; doc.markThru = 0; marksChanged(doc); break;
+    case cmdExternalPlayer: externalPlayerSettings(doc); break;
+    case cmdAbout: doc.hooks().runDialog(dialogAbout); break;
 
     // ---- file commands (app/fileCommands.h), filled in with them ----
-    case cmdNew: newFile(); break;
-    case cmdOpen: openFile(); break;
-    case cmdSave: saveFile(); break;
-    case cmdSaveAs: saveFileAs(); break;
+    case cmdNew: newFile(doc); break;
+    case cmdOpen: openFile(doc); break;
+    case cmdSave: saveFile(doc); break;
+    case cmdSaveAs: saveFileAs(doc); break;
 
     // ---- edit commands (src/edit) ----
-    case cmdPaste: paste(); break;
-    case cmdDelete: deleteRange(); break;
-    case cmdClear: clearRange(); break;
-    case cmdSlide: slideRange(); break;
-    case cmdTranspose: transpose(); break;
-    case cmdVelocityScale: velocityScale(); break;
-    case cmdControllerChord: controllerChord(); break;
+    case cmdPaste: paste(doc); break;
+    case cmdDelete: deleteRange(doc); break;
+    case cmdClear: clearRange(doc); break;
+    case cmdSlide: slideRange(doc); break;
+    case cmdTranspose: transpose(doc); break;
+    case cmdVelocityScale: velocityScale(doc); break;
+    case cmdControllerChord: controllerChord(doc); break;
 
     default: break;
   }
@@ -116,8 +116,9 @@ void runDispatchCommand(int commandId) {
 
 }  // namespace
 
-void dispatchCommand(int commandId) {
-  runGuarded(dispatchCommandName(commandId), [commandId] { runDispatchCommand(commandId); });
+void dispatchCommand(Document& doc, int commandId) {
+  runGuarded(doc, dispatchCommandName(commandId),
+             [&doc, commandId] { runDispatchCommand(doc, commandId); });
 }
 
 }  // namespace duzidu

@@ -11,9 +11,9 @@ namespace duzidu {
 namespace {
 
 // A cursor move of the Control Line's own, which must not restart playback under Follow.
-void followPlayCursor(Player& player) {
+void followPlayCursor(Document& doc, Player& player) {
   player.followJump = true;
-  if (const Event* cursor = player.playCursor) goToEvent(cursor->index);
+  if (const Event* cursor = player.playCursor) goToEvent(doc, cursor->index);
   player.followJump = false;
 }
 
@@ -24,30 +24,30 @@ const char* playUnavailableHint() {
   return "No MIDI output: start a MIDI server or set up the built-in synthesizer";
 }
 
-void controlLinePlay() {
+void controlLinePlay(Document& doc) {
   Player& player = programPlayer();
   // A server that went away may be back: its ports are found again.
   if (!player.useExtPlayer && player.rtmidiReady && player.outputGone()) restartMidiOutput();
-  if (currentSong.eventCount == 0 || !(player.useExtPlayer || player.rtmidiReady)) return;
+  if (doc.song.eventCount == 0 || !(player.useExtPlayer || player.rtmidiReady)) return;
   if (player.playing) player.stop();
-  player.start(currentSong, currentTick);
+  player.start(doc.song, doc.currentTick);
 }
 
 void controlLineStop() { programPlayer().stop(); }
 
-void controlLineGoTo() {
-  if (programPlayer().playing) followPlayCursor(programPlayer());
+void controlLineGoTo(Document& doc) {
+  if (programPlayer().playing) followPlayCursor(doc, programPlayer());
 }
 
-void controlLineTick() {
-  ViewHooks& hooks = viewHooks();
+void controlLineTick(Document& doc) {
+  ViewHooks& hooks = doc.hooks();
   Player& player = programPlayer();
   player.reportLostOutput();
-  if (player.useExtPlayer && player.playing) player.followExternalPlayer(currentSong);
+  if (player.useExtPlayer && player.playing) player.followExternalPlayer(doc.song);
   bool showPlayPosition = false;
   if (!player.endReached && player.playing) {
     if (hooks.followChecked())
-      followPlayCursor(player);
+      followPlayCursor(doc, player);
     else
       showPlayPosition = true;
   }
@@ -57,7 +57,8 @@ void controlLineTick() {
   if (showPlayPosition) {
     const Event* cursor = player.playCursor;
     char text[positionTextSize];
-    hooks.setPlayPosition(formatPosition(tickToPosition(currentSong, cursor ? cursor->tick : 0), text));
+    hooks.setPlayPosition(
+        formatPosition(tickToPosition(doc.song, cursor ? cursor->tick : 0), text));
   }
 }
 

@@ -3,19 +3,20 @@
 // view hooks.
 #pragma once
 
+#include "document/document.h"
 namespace duzidu {
 
 // Why Play is greyed when nothing could play the song (no MIDI output and no external player);
 // empty when something could.
 const char* playUnavailableHint();
 // Restarts playback at the current position (also while playing).
-void controlLinePlay();
+void controlLinePlay(Document& doc);
 // Stops playback; waits for a playback thread that is still ending.
 void controlLineStop();
 // Moves the cursor to the play position without stopping playback.
-void controlLineGoTo();
+void controlLineGoTo(Document& doc);
 // The timer step: moves the cursor along with Follow, shows the play position without it, and
 // returns the transport to the stopped state once the engine has finished.
-void controlLineTick();
+void controlLineTick(Document& doc);
 
 }  // namespace duzidu

@@ -7,8 +7,6 @@
 
 namespace duzidu {
 
-ControlLineEditing controlLineEditing = ControlLineEditing::Idle;
-
 namespace {
 
 // The fields hold at most 159 characters of typed text.
@@ -19,14 +17,14 @@ std::string positionText(MusicalTime position) {
   return formatPosition(position, buffer);
 }
 
-std::string tickPositionText(uint32_t tick) {
-  return positionText(tickToPosition(currentSong, tick));
+std::string tickPositionText(Document& doc, uint32_t tick) {
+  return positionText(tickToPosition(doc.song, tick));
 }
 
-void typedMove(ControlLineEditing field, uint32_t tick) {
-  controlLineEditing = field;
-  goToTick(tick);
-  controlLineEditing = ControlLineEditing::Idle;
+void typedMove(Document& doc, ControlLineEditing field, uint32_t tick) {
+  doc.controlLineEditing = field;
+  goToTick(doc, tick);
+  doc.controlLineEditing = ControlLineEditing::Idle;
 }
 
 }  // namespace
@@ -38,48 +36,48 @@ std::string tempoText(const Song& song, uint32_t tick) {
   return text;
 }
 
-ControlLineTexts controlLineTexts() {
+ControlLineTexts controlLineTexts(Document& doc) {
   ControlLineTexts texts;
-  texts.showTime = controlLineEditing != ControlLineEditing::Time;
-  texts.showPosition = controlLineEditing != ControlLineEditing::Position;
+  texts.showTime = doc.controlLineEditing != ControlLineEditing::Time;
+  texts.showPosition = doc.controlLineEditing != ControlLineEditing::Position;
   char buffer[timeTextSize];
-  texts.time = formatTime(tickToMs(currentSong, currentTick), buffer);
-  texts.position = tickPositionText(currentTick);
-  texts.tempo = tempoText(currentSong, currentTick);
-  TimeSignature signature = timeSignatureAt(currentSong, currentTick);
+  texts.time = formatTime(tickToMs(doc.song, doc.currentTick), buffer);
+  texts.position = tickPositionText(doc, doc.currentTick);
+  texts.tempo = tempoText(doc.song, doc.currentTick);
+  TimeSignature signature = timeSignatureAt(doc.song, doc.currentTick);
   texts.timeSignature =
       std::to_string(signature.numerator) + "/" + std::to_string(signature.denominator);
-  texts.markFrom = tickPositionText(markFrom);
-  texts.markThru = tickPositionText(markThru);
+  texts.markFrom = tickPositionText(doc, doc.markFrom);
+  texts.markThru = tickPositionText(doc, doc.markThru);
   return texts;
 }
 
-void controlLineTimeTyped(std::string_view text) {
+void controlLineTimeTyped(Document& doc, std::string_view text) {
   text = text.substr(0, typedTextLimit);
-  if (!timeTextValid(currentSong, text)) return;
+  if (!timeTextValid(doc.song, text)) return;
   uint32_t ms = parseTime(text);
-  typedMove(ControlLineEditing::Time, msToTick(currentSong, ms));
+  typedMove(doc, ControlLineEditing::Time, msToTick(doc.song, ms));
 }
 
-void controlLinePositionTyped(std::string_view text) {
+void controlLinePositionTyped(Document& doc, std::string_view text) {
   text = text.substr(0, typedTextLimit);
-  if (!positionTextValid(currentSong, text)) return;
+  if (!positionTextValid(doc.song, text)) return;
   MusicalTime position = parsePosition(text);
-  typedMove(ControlLineEditing::Position, positionToTick(currentSong, position));
+  typedMove(doc, ControlLineEditing::Position, positionToTick(doc.song, position));
 }
 
-std::string controlLineFieldRefusal(ControlLineField field, std::string_view text) {
-  ControlLineTexts shown = controlLineTexts();
+std::string controlLineFieldRefusal(Document& doc, ControlLineField field, std::string_view text) {
+  ControlLineTexts shown = controlLineTexts(doc);
   std::string what;
   switch (field) {
     case ControlLineField::Tempo:
       if (text == shown.tempo || parameterTextValid(ParmKind::Tempo, text, &what)) return "";
       return "Tempo " + what + ".";
     case ControlLineField::Time:
-      if (text == shown.time || timeTextValid(currentSong, text, &what)) return "";
+      if (text == shown.time || timeTextValid(doc.song, text, &what)) return "";
       return "Time " + what + ".";
     case ControlLineField::Position:
-      if (text == shown.position || positionTextValid(currentSong, text, &what)) return "";
+      if (text == shown.position || positionTextValid(doc.song, text, &what)) return "";
       return "Position " + what + ".";
   }
   return "";

@@ -6,14 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "document/document.h"
 #include "model/song.h"
 
 namespace duzidu {
-
-// Which field the user is typing into while the cursor follows it: that field keeps the typed
-// text when the others are refreshed.
-enum class ControlLineEditing { Idle, Time, Position };
-extern ControlLineEditing controlLineEditing;
 
 struct ControlLineTexts {
   std::string tempo;          // beats per minute at the current position
@@ -27,20 +23,20 @@ struct ControlLineTexts {
 };
 
 // The fields for currentTick, the marks and currentSong.
-ControlLineTexts controlLineTexts();
+ControlLineTexts controlLineTexts(Document& doc);
 // Quarter notes per minute from the tick on, with one decimal where they are not whole ("117.6").
 std::string tempoText(const Song& song, uint32_t tick);
 
 // Typed text in the time and position fields moves the cursor there (goToTick); the typing field
 // keeps its text. A text that is no time or position of the song (yet) moves nothing.
-void controlLineTimeTyped(std::string_view text);
-void controlLinePositionTyped(std::string_view text);
+void controlLineTimeTyped(Document& doc, std::string_view text);
+void controlLinePositionTyped(Document& doc, std::string_view text);
 
 // The fields the user can type into, for the check when the user leaves one.
 enum class ControlLineField { Tempo, Time, Position };
 // Why the text left in a field is refused, by the Event dialog's rules: "Position must be
 // BAR:BEAT:TICK ..."; empty when it is a valid entry or the field's own text. A valid tempo is
 // shown but changes nothing (a Tempo event does that).
-std::string controlLineFieldRefusal(ControlLineField field, std::string_view text);
+std::string controlLineFieldRefusal(Document& doc, ControlLineField field, std::string_view text);
 
 }  // namespace duzidu

@@ -13,264 +13,257 @@
 
 namespace duzidu {
 
-uint32_t currentRow = 0;
-uint32_t topRow = 0;
-int32_t pageRows = 1;
-
 namespace {
-
-// Without a track filter every event is listed and a row is its index in the song's event
-// index: no array at all. With a filter the rows are the listed events' indexes, 4 bytes each.
-bool rowsStale = true;
-bool filtered = false;
-std::vector<uint32_t> filteredRows;
-// The index the rows were built on, to notice a song that changed without a word.
-const Event* const* builtIndex = nullptr;
-size_t builtIndexSize = 0;
 
 // A scroll bar position holds 16 bits; one position stands for this many rows at most.
 constexpr uint32_t scrollPositions = 32760;
 
-const EventIndex& index() { return currentSong.eventIndex; }
+const EventIndex& index(Document& doc) { return doc.song.eventIndex; }
 
-uint32_t rowCount() {
-  return filtered ? uint32_t(filteredRows.size()) : uint32_t(index().size());
+uint32_t rowCount(Document& doc) {
+  return doc.eventRows.filtered ? uint32_t(doc.eventRows.filteredRows.size())
+                                : uint32_t(index(doc).size());
 }
 
-// The event index of a row below rowCount().
-uint32_t rowEvent(uint32_t row) { return filtered ? filteredRows[row] : row; }
+// The event index of a row below rowCount(doc).
+uint32_t rowEvent(Document& doc, uint32_t row) {
+  return doc.eventRows.filtered ? doc.eventRows.filteredRows[row] : row;
+}
 
-void moveToRow(uint32_t row) {
-  goToEvent(rowEvent(row));
+void moveToRow(Document& doc, uint32_t row) {
+  goToEvent(doc, rowEvent(doc, row));
   // The window follows through eventListFollow; without one the rows still follow.
-  syncCurrentRow();
+  syncCurrentRow(doc);
 }
 
 }  // namespace
 
-void markEventRowsStale() { rowsStale = true; }
+void markEventRowsStale(Document& doc) { doc.eventRows.stale = true; }
 
-void rebuildEventRows() {
-  if (!rowsStale && builtIndex == index().data() && builtIndexSize == index().size()) return;
-  rowsStale = false;
-  builtIndex = index().data();
-  builtIndexSize = index().size();
-  filteredRows.clear();
-  filteredRows.shrink_to_fit();
-  int selected = countSelectedTracks();
-  filtered = selected > 0;
-  if (filtered) {
+void rebuildEventRows(Document& doc) {
+  if (!doc.eventRows.stale && doc.eventRows.builtIndex == index(doc).data() &&
+      doc.eventRows.builtIndexSize == index(doc).size())
+    return;
+  doc.eventRows.stale = false;
+  doc.eventRows.builtIndex = index(doc).data();
+  doc.eventRows.builtIndexSize = index(doc).size();
+  doc.eventRows.filteredRows.clear();
+  doc.eventRows.filteredRows.shrink_to_fit();
+  int selected = countSelectedTracks(doc);
+  doc.eventRows.filtered = selected > 0;
+  if (doc.eventRows.filtered) {
     // Counted first, so the rows take exactly 4 bytes per listed event.
-    const EventIndex& events = index();
+    const EventIndex& events = index(doc);
     size_t listed = 0;
-    for (const Event* event : events) listed += trackPasses(*event, selected);
-    filteredRows.reserve(listed);
+    for (const Event* event : events) listed += trackPasses(doc, *event, selected);
+    doc.eventRows.filteredRows.reserve(listed);
     for (uint32_t i = 0; i < events.size(); i++)
-      if (trackPasses(*events[i], selected)) filteredRows.push_back(i);
+      if (trackPasses(doc, *events[i], selected)) doc.eventRows.filteredRows.push_back(i);
   }
-  uint32_t count = rowCount();
-  if (currentRow >= count) currentRow = count ? count - 1 : 0;
+  uint32_t count = rowCount(doc);
+  if (doc.currentRow >= count) doc.currentRow = count ? count - 1 : 0;
 }
 
-void resetEventList() {
-  filteredRows = {};
-  filtered = false;
-  rowsStale = true;
-  builtIndex = nullptr;
-  builtIndexSize = 0;
-  currentRow = 0;
-  topRow = 0;
-  pageRows = 1;
+void resetEventList(Document& doc) {
+  doc.eventRows.filteredRows = {};
+  doc.eventRows.filtered = false;
+  doc.eventRows.stale = true;
+  doc.eventRows.builtIndex = nullptr;
+  doc.eventRows.builtIndexSize = 0;
+  doc.currentRow = 0;
+  doc.topRow = 0;
+  doc.pageRows = 1;
 }
 
-uint32_t eventRowCount() {
-  rebuildEventRows();
-  return rowCount();
+uint32_t eventRowCount(Document& doc) {
+  rebuildEventRows(doc);
+  return rowCount(doc);
 }
 
-Event* eventAtRow(uint32_t row) {
-  rebuildEventRows();
-  if (row >= rowCount()) return nullptr;
-  uint32_t event = rowEvent(row);
-  return event < index().size() ? index()[event] : nullptr;
+Event* eventAtRow(Document& doc, uint32_t row) {
+  rebuildEventRows(doc);
+  if (row >= rowCount(doc)) return nullptr;
+  uint32_t event = rowEvent(doc, row);
+  return event < index(doc).size() ? index(doc)[event] : nullptr;
 }
 
-void syncCurrentRow() {
-  uint32_t count = eventRowCount();
+void syncCurrentRow(Document& doc) {
+  uint32_t count = eventRowCount(doc);
   if (count == 0) {
-    currentRow = 0;
+    doc.currentRow = 0;
     return;
   }
-  if (currentRow < count && rowEvent(currentRow) == currentEvent) return;
+  if (doc.currentRow < count && rowEvent(doc, doc.currentRow) == doc.currentEvent) return;
   // Rows hold ascending event indexes: the first row at or after currentEvent, or the one
   // before it when that row lies later and is not the first.
   uint32_t row;
-  if (filtered)
-    row = uint32_t(std::lower_bound(filteredRows.begin(), filteredRows.end(), currentEvent) -
-                   filteredRows.begin());
+  if (doc.eventRows.filtered)
+    row = uint32_t(std::lower_bound(doc.eventRows.filteredRows.begin(),
+                                    doc.eventRows.filteredRows.end(), doc.currentEvent) -
+                   doc.eventRows.filteredRows.begin());
   else
-    row = std::min(currentEvent, count);
-  if (row == count || (rowEvent(row) > currentEvent && row != 0)) row--;
-  currentRow = row;
-  currentEvent = rowEvent(row);
+    row = std::min(doc.currentEvent, count);
+  if (row == count || (rowEvent(doc, row) > doc.currentEvent && row != 0)) row--;
+  doc.currentRow = row;
+  doc.currentEvent = rowEvent(doc, row);
 }
 
-void scrollToCurrentRow() {
-  uint32_t page = pageRows > 0 ? uint32_t(pageRows) : 1;
-  if (currentRow < topRow) topRow = currentRow;
-  if (currentRow - topRow > page) topRow = currentRow - page;
+void scrollToCurrentRow(Document& doc) {
+  uint32_t page = doc.pageRows > 0 ? uint32_t(doc.pageRows) : 1;
+  if (doc.currentRow < doc.topRow) doc.topRow = doc.currentRow;
+  if (doc.currentRow - doc.topRow > page) doc.topRow = doc.currentRow - page;
 }
 
-void eventRowUp() {
-  if (eventRowCount() && currentRow > 0) moveToRow(currentRow - 1);
+void eventRowUp(Document& doc) {
+  if (eventRowCount(doc) && doc.currentRow > 0) moveToRow(doc, doc.currentRow - 1);
 }
 
-void eventRowDown() {
-  uint32_t count = eventRowCount();
-  if (count && currentRow < count - 1) moveToRow(currentRow + 1);
+void eventRowDown(Document& doc) {
+  uint32_t count = eventRowCount(doc);
+  if (count && doc.currentRow < count - 1) moveToRow(doc, doc.currentRow + 1);
 }
 
-void eventPageUp() {
-  if (!eventRowCount() || currentRow == 0) return;
-  uint32_t page = pageRows > 0 ? uint32_t(pageRows) : 1;
-  if (currentRow > page) {
-    moveToRow(currentRow - page);
+void eventPageUp(Document& doc) {
+  if (!eventRowCount(doc) || doc.currentRow == 0) return;
+  uint32_t page = doc.pageRows > 0 ? uint32_t(doc.pageRows) : 1;
+  if (doc.currentRow > page) {
+    moveToRow(doc, doc.currentRow - page);
   } else {
-    goToEvent(0);
-    syncCurrentRow();
+    goToEvent(doc, 0);
+    syncCurrentRow(doc);
   }
 }
 
-void eventPageDown() {
-  uint32_t count = eventRowCount();
-  if (!count || currentRow >= count - 1) return;
-  uint32_t page = pageRows > 0 ? uint32_t(pageRows) : 1;
-  moveToRow(count - 1 - currentRow > page ? currentRow + page : count - 1);
+void eventPageDown(Document& doc) {
+  uint32_t count = eventRowCount(doc);
+  if (!count || doc.currentRow >= count - 1) return;
+  uint32_t page = doc.pageRows > 0 ? uint32_t(doc.pageRows) : 1;
+  moveToRow(doc, count - 1 - doc.currentRow > page ? doc.currentRow + page : count - 1);
 }
 
-void eventFirst() {
+void eventFirst(Document& doc) {
   // The song's first event, listed or not; the list shows its first row.
-  goToEvent(0);
-  syncCurrentRow();
+  goToEvent(doc, 0);
+  syncCurrentRow(doc);
 }
 
-void eventLast() {
-  uint32_t count = eventRowCount();
-  if (count) moveToRow(count - 1);
+void eventLast(Document& doc) {
+  uint32_t count = eventRowCount(doc);
+  if (count) moveToRow(doc, count - 1);
 }
 
-bool eventSelectRow(uint32_t row) {
-  if (row >= eventRowCount()) return false;
-  moveToRow(row);
+bool eventSelectRow(Document& doc, uint32_t row) {
+  if (row >= eventRowCount(doc)) return false;
+  moveToRow(doc, row);
   return true;
 }
 
-uint32_t eventScrollScale() { return eventRowCount() / scrollPositions + 1; }
+uint32_t eventScrollScale(Document& doc) { return eventRowCount(doc) / scrollPositions + 1; }
 
-void eventSliderTo(int64_t value) {
-  uint32_t count = eventRowCount();
+void eventSliderTo(Document& doc, int64_t value) {
+  uint32_t count = eventRowCount(doc);
   if (!count || value < 0) return;
-  uint64_t row = uint64_t(eventScrollScale()) * uint64_t(value);
-  moveToRow(row < count ? uint32_t(row) : count - 1);
+  uint64_t row = uint64_t(eventScrollScale(doc)) * uint64_t(value);
+  moveToRow(doc, row < count ? uint32_t(row) : count - 1);
 }
 
-ScrollBarState eventScrollBar() {
-  uint32_t count = eventRowCount();
-  uint32_t scale = eventScrollScale();
-  uint32_t page = pageRows > 0 ? uint32_t(pageRows) / scale : 0;
+ScrollBarState eventScrollBar(Document& doc) {
+  uint32_t count = eventRowCount(doc);
+  uint32_t scale = eventScrollScale(doc);
+  uint32_t page = doc.pageRows > 0 ? uint32_t(doc.pageRows) / scale : 0;
   // One position per `scale` rows; the last position still names a row, so the slider at the
   // bottom selects the last rows and an empty list has the single position 0.
   int32_t maximum = count ? int32_t((count - 1) / scale) : 0;
-  int32_t value = std::min(int32_t(currentRow / scale), maximum);
+  int32_t value = std::min(int32_t(doc.currentRow / scale), maximum);
   return {maximum, int32_t(std::max<uint32_t>(page, 1)), value};
 }
 
-bool eventInsertEnabled() { return !isSongBusy(); }
+bool eventInsertEnabled(Document& doc) { return !isSongBusy(doc); }
 
-bool eventEditEnabled() { return !isSongBusy() && eventRowCount() > 0; }
+bool eventEditEnabled(Document& doc) { return !isSongBusy(doc) && eventRowCount(doc) > 0; }
 
 namespace {
 
 // The current row's event, with the rows (and so the current row) brought up to date first.
-Event* currentRowEvent() {
-  rebuildEventRows();
-  return eventAtRow(currentRow);
+Event* currentRowEvent(Document& doc) {
+  rebuildEventRows(doc);
+  return eventAtRow(doc, doc.currentRow);
 }
 
 // The track a new event goes to in an empty list: the first selected track, else the current
 // one, else 0 when there are no tracks.
-int insertionTrack() {
-  if (currentSong.trackCount <= 0) return 0;
-  for (int t = 0; t < currentSong.trackCount; t++)
-    if (currentSong.tracks[size_t(t)].flags & trackSelected) return t;
-  return limitCurrentTrack();
+int insertionTrack(Document& doc) {
+  if (doc.song.trackCount <= 0) return 0;
+  for (int t = 0; t < doc.song.trackCount; t++)
+    if (doc.song.tracks[size_t(t)].flags & trackSelected) return t;
+  return limitCurrentTrack(doc);
 }
 
-bool insertPortEvent() {
-  int track = insertionTrack();
+bool insertPortEvent(Document& doc) {
+  int track = insertionTrack(doc);
   uint8_t port = 0;
-  Event* event = makeEvent(currentTick, track, statusMeta, metaPort, &port, 1);
+  Event* event = makeEvent(doc.currentTick, track, statusMeta, metaPort, &port, 1);
   if (!event) {
-    releaseSong();
+    releaseSong(doc);
     return false;
   }
   event->index = 0;
-  event->timeMs = tickToMs(currentSong, currentTick);
-  resetPosition();
-  if (!beforeEdit()) {
+  event->timeMs = tickToMs(doc.song, doc.currentTick);
+  resetPosition(doc);
+  if (!beforeEdit(doc)) {
     freeEvent(event);
     return false;
   }
-  if (currentSong.trackCount <= track) ensureTrackCount(currentSong, track + 1);
-  insertEventAtTick(currentSong, event);
-  afterEdit();
+  if (doc.song.trackCount <= track) ensureTrackCount(doc.song, track + 1);
+  insertEventAtTick(doc.song, event);
+  afterEdit(doc);
   return true;
 }
 
 }  // namespace
 
-bool insertEvent() {
-  if (!acquireSong()) return false;
-  Event* source = currentRowEvent();
-  if (!source) return insertPortEvent();
+bool insertEvent(Document& doc) {
+  if (!acquireSong(doc)) return false;
+  Event* source = currentRowEvent(doc);
+  if (!source) return insertPortEvent(doc);
   Event* copy = copyEvent(source);
   if (!copy) {
-    releaseSong();
+    releaseSong(doc);
     return false;
   }
-  copy->tick = currentTick;
-  copy->timeMs = tickToMs(currentSong, currentTick);
-  if (!beforeEdit()) {
+  copy->tick = doc.currentTick;
+  copy->timeMs = tickToMs(doc.song, doc.currentTick);
+  if (!beforeEdit(doc)) {
     freeEvent(copy);
     return false;
   }
   if (copy->tick == source->tick) {
-    linkEventAfter(currentSong, source, copy);
+    linkEventAfter(doc.song, source, copy);
   } else {
-    insertEventAtTick(currentSong, copy);
+    insertEventAtTick(doc.song, copy);
   }
   if (copy->isTimingMeta()) {
-    sortEvents(currentSong);
-    retimeSong(currentSong);
+    sortEvents(doc.song);
+    retimeSong(doc.song);
   }
-  afterEdit();
+  afterEdit(doc);
   return true;
 }
 
-bool deleteCurrentEvent() {
-  Event* event = currentRowEvent();
-  if (!event || !acquireSong()) return false;
-  if (!beforeEdit()) return false;
-  deleteEditedEvent(event);
-  afterEdit();
+bool deleteCurrentEvent(Document& doc) {
+  Event* event = currentRowEvent(doc);
+  if (!event || !acquireSong(doc)) return false;
+  if (!beforeEdit(doc)) return false;
+  deleteEditedEvent(doc, event);
+  afterEdit(doc);
   return true;
 }
 
-int openEventDialog() {
-  Event* event = currentRowEvent();
-  if (!event || !acquireSong()) return 0;
-  int result = runEventDialog(event);
-  if (isSongBusy()) releaseSong();  // Ok's edit bracket has released it already
+int openEventDialog(Document& doc) {
+  Event* event = currentRowEvent(doc);
+  if (!event || !acquireSong(doc)) return 0;
+  int result = runEventDialog(doc, event);
+  if (isSongBusy(doc)) releaseSong(doc);  // Ok's edit bracket has released it already
   return result;
 }
 
@@ -286,19 +279,20 @@ const char* eventListCommandName(int commandId) {
   }
 }
 
-void runEventListCommand(int commandId) {
+void runEventListCommand(Document& doc, int commandId) {
   switch (commandId) {
-    case cmdEventInsert: insertEvent(); break;
-    case cmdEventDelete: deleteCurrentEvent(); break;
-    case cmdEventEdit: openEventDialog(); break;
+    case cmdEventInsert: insertEvent(doc); break;
+    case cmdEventDelete: deleteCurrentEvent(doc); break;
+    case cmdEventEdit: openEventDialog(doc); break;
     default: break;
   }
 }
 
 }  // namespace
 
-void eventListCommand(int commandId) {
-  runGuarded(eventListCommandName(commandId), [commandId] { runEventListCommand(commandId); });
+void eventListCommand(Document& doc, int commandId) {
+  runGuarded(doc, eventListCommandName(commandId),
+             [&doc, commandId] { runEventListCommand(doc, commandId); });
 }
 
 }  // namespace duzidu

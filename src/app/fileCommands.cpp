@@ -20,73 +20,73 @@ namespace duzidu {
 namespace {
 
 // Every event goes, so the play cursor must not stay on one of them.
-void emptySong() {
-  clearSong(currentSong);
+void emptySong(Document& doc) {
+  clearSong(doc.song);
   programPlayer().playCursor = nullptr;
 }
 
 // Where Open and Save As start: the open song's folder, else the folder chosen last.
-std::string songStartFolder() {
-  if (fileName.empty()) return {};
-  std::string folder = folderOf(fileName);
+std::string songStartFolder(Document& doc) {
+  if (doc.fileName.empty()) return {};
+  std::string folder = folderOf(doc.fileName);
   return folder.empty() ? "." : folder;
 }
 
 // A loaded song takes the current one's place: under its own name, unmodified, without undo
 // history, at its start and with nothing marked (marks are ticks of the song they were set in).
-void installSong(Song& loaded, const std::string& path) {
+void installSong(Document& doc, Song& loaded, const std::string& path) {
   programPlayer().stop();  // not to be resumed: the new song starts at its beginning
-  pausePlaybackForChange();
+  pausePlaybackForChange(doc);
   programPlayer().playCursor = nullptr;
-  moveSong(currentSong, loaded);
-  fileName = path;
-  markFrom = markThru = 0;
-  afterEdit();
-  dropRecovery();  // the old song's changes were saved or discarded
-  modified = false;
-  clearUndo();
-  resetPosition();
-  updateTitle();
+  moveSong(doc.song, loaded);
+  doc.fileName = path;
+  doc.markFrom = doc.markThru = 0;
+  afterEdit(doc);
+  dropRecovery(doc);  // the old song's changes were saved or discarded
+  doc.modified = false;
+  clearUndo(doc);
+  resetPosition(doc);
+  updateTitle(doc);
 }
 
 }  // namespace
 
-void newSong() {
-  if (!beforeEdit()) return;
-  emptySong();
-  chooseSongEncoding(currentSong, textEncodingSetting);
-  fileName.clear();
-  markFrom = markThru = 0;
-  afterEdit();
-  dropRecovery();
-  modified = false;
-  clearUndo();
-  resetPosition();
-  updateTitle();
+void newSong(Document& doc) {
+  if (!beforeEdit(doc)) return;
+  emptySong(doc);
+  chooseSongEncoding(doc.song, textEncodingSetting);
+  doc.fileName.clear();
+  doc.markFrom = doc.markThru = 0;
+  afterEdit(doc);
+  dropRecovery(doc);
+  doc.modified = false;
+  clearUndo(doc);
+  resetPosition(doc);
+  updateTitle(doc);
 }
 
-void newFile() {
-  if (closeSong()) newSong();
+void newFile(Document& doc) {
+  if (closeSong(doc)) newSong(doc);
 }
 
-bool loadSong(const std::string& path) {
+bool loadSong(Document& doc, const std::string& path) {
   Song loaded;
   std::string reason;
   if (!loadSongFile(path, loaded, &reason)) {
-    showError(msgLoadFailed, reason);
+    showError(doc, msgLoadFailed, reason);
     return false;
   }
   chooseSongEncoding(loaded, textEncodingSetting);
-  installSong(loaded, path);
+  installSong(doc, loaded, path);
   // What was lost is said once, at the load, not only in the Header panel.
-  std::string lost = songLoadWarning(currentSong);
-  if (!lost.empty()) viewHooks().showWarning(path + ":\n" + lost, warningTitle);
+  std::string lost = songLoadWarning(doc.song);
+  if (!lost.empty()) doc.hooks().showWarning(path + ":\n" + lost, warningTitle);
   return true;
 }
 
-void initialLoad(const std::string& commandLineFile) {
-  if (offerRecovery(commandLineFile)) return;
-  if (commandLineFile.empty() || !loadSong(commandLineFile)) newSong();
+void initialLoad(Document& doc, const std::string& commandLineFile) {
+  if (offerRecovery(doc, commandLineFile)) return;
+  if (commandLineFile.empty() || !loadSong(doc, commandLineFile)) newSong(doc);
 }
 
 std::string withSongExtension(const std::string& path) {
@@ -96,44 +96,44 @@ std::string withSongExtension(const std::string& path) {
   return path + ".mid";
 }
 
-bool saveSongTo() { return saveSongTo(fileName); }
+bool saveSongTo(Document& doc) { return saveSongTo(doc, doc.fileName); }
 
-bool saveSongTo(const std::string& path) {
-  if (currentSong.eventCount == 0) return false;
+bool saveSongTo(Document& doc, const std::string& path) {
+  if (doc.song.eventCount == 0) return false;
   // Written as format 1 when format 0 cannot hold the tracks; the Header panel shows the format.
-  if (settleFormatForSaving(currentSong)) viewHooks().refreshHeaderPanel();
+  if (settleFormatForSaving(doc.song)) doc.hooks().refreshHeaderPanel();
   std::string reason;
-  if (!saveSongFile(path, currentSong, &reason)) {
-    showError(msgSaveFailed, reason);
+  if (!saveSongFile(path, doc.song, &reason)) {
+    showError(doc, msgSaveFailed, reason);
     return false;
   }
-  fileName = path;
-  modified = false;
-  updateTitle();
-  recoverySaved(path);
+  doc.fileName = path;
+  doc.modified = false;
+  updateTitle(doc);
+  recoverySaved(doc, path);
   return true;
 }
 
-bool saveFile() {
-  if (fileName.empty()) return saveFileAs();
-  return saveSongTo();
+bool saveFile(Document& doc) {
+  if (doc.fileName.empty()) return saveFileAs(doc);
+  return saveSongTo(doc);
 }
 
-bool saveFileAs() {
-  if (currentSong.eventCount == 0) return false;
+bool saveFileAs(Document& doc) {
+  if (doc.song.eventCount == 0) return false;
   std::string path;
-  if (!fileDialog("Save as", songFileFilter, "Save", path, songStartFolder())) return false;
-  return saveSongTo(withSongExtension(path));
+  if (!fileDialog(doc, "Save as", songFileFilter, "Save", path, songStartFolder(doc))) return false;
+  return saveSongTo(doc, withSongExtension(path));
 }
 
 namespace {
 
 // The save question; false when the command that asked must not go on: the user cancelled, or
 // wanted the changes kept and they could not be saved (the Save As dialog cancelled included).
-bool askToSave() {
-  if (!modified || currentSong.eventCount == 0) return true;
-  switch (viewHooks().askQuestion(savePrompt, warningTitle)) {
-    case Answer::Yes: return saveFile();
+bool askToSave(Document& doc) {
+  if (!doc.modified || doc.song.eventCount == 0) return true;
+  switch (doc.hooks().askQuestion(savePrompt, warningTitle)) {
+    case Answer::Yes: return saveFile(doc);
     case Answer::No: return true;
     case Answer::Cancel: break;
   }
@@ -142,39 +142,39 @@ bool askToSave() {
 
 }  // namespace
 
-bool querySave() {
-  if (!askToSave()) return false;
-  modified = false;
+bool querySave(Document& doc) {
+  if (!askToSave(doc)) return false;
+  doc.modified = false;
   return true;
 }
 
-bool closeSong() {
-  if (isSongBusy()) return false;
+bool closeSong(Document& doc) {
+  if (isSongBusy(doc)) return false;
   programPlayer().stop();
-  if (!querySave()) return false;
+  if (!querySave(doc)) return false;
   // Without room for an undo snapshot the song is discarded all the same: the user has decided.
-  [[maybe_unused]] bool snapshot = beforeEdit();
-  emptySong();
-  afterEdit();
-  modified = false;
-  dropRecovery();
+  [[maybe_unused]] bool snapshot = beforeEdit(doc);
+  emptySong(doc);
+  afterEdit(doc);
+  doc.modified = false;
+  dropRecovery(doc);
   return true;
 }
 
 // The song is replaced only once the new file has been read: a file that cannot be loaded leaves
 // it as it was, unsaved changes and their marker included.
-void openFile() {
-  if (isSongBusy()) return;
-  if (!askToSave()) return;
+void openFile(Document& doc) {
+  if (isSongBusy(doc)) return;
+  if (!askToSave(doc)) return;
   std::string path;
-  if (!fileDialog("Open file", songFileFilter, "Open", path, songStartFolder())) return;
-  loadSong(path);
+  if (!fileDialog(doc, "Open file", songFileFilter, "Open", path, songStartFolder(doc))) return;
+  loadSong(doc, path);
 }
 
-void openNamedFile(const std::string& path) {
-  if (isSongBusy() || path.empty()) return;
-  if (!askToSave()) return;
-  loadSong(path);
+void openNamedFile(Document& doc, const std::string& path) {
+  if (isSongBusy(doc) || path.empty()) return;
+  if (!askToSave(doc)) return;
+  loadSong(doc, path);
 }
 
 }  // namespace duzidu

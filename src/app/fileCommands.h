@@ -4,45 +4,46 @@
 
 #include <string>
 
+#include "document/document.h"
 namespace duzidu {
 
 inline constexpr const char* songFileFilter = "*.MID";
 
 // File > New: closeSong, then newSong when the user did not cancel.
-void newFile();
+void newFile(Document& doc);
 // An empty, untitled, unmodified song with no undo history and nothing marked.
-void newSong();
+void newSong(Document& doc);
 // File > Open: the save question, the file dialog (in the song's folder), then loadSong.
-void openFile();
+void openFile(Document& doc);
 // Opens the file as File > Open does once the file is chosen (a file dropped on the window): the
 // save question first; Cancel leaves everything as it was.
-void openNamedFile(const std::string& path);
+void openNamedFile(Document& doc, const std::string& path);
 // The three save commands return true when the song was written (then it is no longer modified).
-bool saveFile();
+bool saveFile(Document& doc);
 // Save As names the song after the file it wrote; a name typed without an extension gets ".mid".
 // Cancelling the dialog or a failed write leaves the name and the modified flag as they were.
-bool saveFileAs();
+bool saveFileAs(Document& doc);
 // Writes currentSong to the path (fileName when none is given), which then names the song; a song
 // without events is not written. The file is replaced only once the whole image is on disk; a
 // failure shows "Failed to save file." with the reason and leaves the old file, the song's name
 // and its modified flag as they were.
-bool saveSongTo();
-bool saveSongTo(const std::string& path);
+bool saveSongTo(Document& doc);
+bool saveSongTo(Document& doc, const std::string& path);
 // The path with ".mid" added when its file name has no extension (no dot at all).
 std::string withSongExtension(const std::string& path);
 // Reads the file and makes it the song: named after the path, unmodified, without undo history,
 // at its start, nothing marked. A failure shows "Failed to load file." with the reason and leaves
 // the song as it was.
-bool loadSong(const std::string& path);
+bool loadSong(Document& doc, const std::string& path);
 // The first work after start-up: a recovery file of unsaved changes when there is one and the
 // user takes it, else the file named on the command line, or (also when it cannot be loaded) a
 // new untitled song.
-void initialLoad(const std::string& commandLineFile);
+void initialLoad(Document& doc, const std::string& commandLineFile);
 // Asks whether to save a modified song that has events. false when the user cancelled, and also
 // when the user asked to save and the song could not be saved (its changes would be lost).
-bool querySave();
+bool querySave(Document& doc);
 // Stops playback, asks the save question and empties the song; false when cancelled (or the song
 // is held by an open dialog), and then nothing changed.
-bool closeSong();
+bool closeSong(Document& doc);
 
 }  // namespace duzidu

@@ -23,34 +23,34 @@ HeaderPanelValues headerPanelValues(const Song& song) {
           length};
 }
 
-std::string headerPanelRefusal(const std::string& dividerText) {
+std::string headerPanelRefusal(Document& doc, const std::string& dividerText) {
   std::string what;
-  if (dividerText == headerPanelValues(currentSong).divider ||
+  if (dividerText == headerPanelValues(doc.song).divider ||
       wholeNumberText(dividerText, 1, highestDivision, &what))
     return "";
   return "Division " + what + ".";
 }
 
-void applyHeaderPanel(const std::string& dividerText, bool type0Checked) {
+void applyHeaderPanel(Document& doc, const std::string& dividerText, bool type0Checked) {
   // The field as filled stands for the song's division, also one outside the range typed.
-  int64_t division = dividerText == headerPanelValues(currentSong).divider
-                         ? currentSong.division
+  int64_t division = dividerText == headerPanelValues(doc.song).divider
+                         ? doc.song.division
                          : fieldInteger(dividerText);
   int format = type0Checked ? 0 : 1;
-  if (!beforeEdit()) return;
-  if (division != currentSong.division) changeDivision(static_cast<int>(division));
-  if (currentSong.format != format) setFormat(format);
-  afterEdit();
+  if (!beforeEdit(doc)) return;
+  if (division != doc.song.division) changeDivision(doc, static_cast<int>(division));
+  if (doc.song.format != format) setFormat(doc, format);
+  afterEdit(doc);
 }
 
-bool headerPanelApply(const std::string& dividerText, bool type0Checked) {
-  std::string refused = headerPanelRefusal(dividerText);
+bool headerPanelApply(Document& doc, const std::string& dividerText, bool type0Checked) {
+  std::string refused = headerPanelRefusal(doc, dividerText);
   if (!refused.empty()) {
-    viewHooks().showError(0, refused);
+    doc.hooks().showError(0, refused);
     return false;
   }
-  if (!acquireSong()) return false;
-  applyHeaderPanel(dividerText, type0Checked);
+  if (!acquireSong(doc)) return false;
+  applyHeaderPanel(doc, dividerText, type0Checked);
   return true;
 }
 

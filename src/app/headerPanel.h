@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "document/document.h"
 #include "model/song.h"
 
 namespace duzidu {
@@ -19,13 +20,13 @@ HeaderPanelValues headerPanelValues(const Song& song);
 
 // Why the division field cannot be applied ("Division must be a whole number from 1 to 8192."),
 // by the Event dialog's rule for numbers; empty when it can. The field as filled is accepted.
-std::string headerPanelRefusal(const std::string& dividerText);
+std::string headerPanelRefusal(Document& doc, const std::string& dividerText);
 // A division that differs from the song's (headerPanelRefusal accepted it): changeDivision; then
 // the format when it differs. Runs the edit bracket even when nothing changes. The caller holds
 // the song.
-void applyHeaderPanel(const std::string& dividerText, bool type0Checked);
+void applyHeaderPanel(Document& doc, const std::string& dividerText, bool type0Checked);
 // The Apply button: applyHeaderPanel under the edit lock; false (nothing done) while busy or
 // when the division is refused, which the error box says.
-bool headerPanelApply(const std::string& dividerText, bool type0Checked);
+bool headerPanelApply(Document& doc, const std::string& dividerText, bool type0Checked);
 
 }  // namespace duzidu

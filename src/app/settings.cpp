@@ -11,7 +11,7 @@ namespace duzidu {
 
 std::string textEncodingSetting;
 
-bool loadSettings() {
+bool loadSettings(Document& doc) {
   Player& player = programPlayer();
   player.external.tempFile.initTempFilePath();
   player.external.loadSettings(player.useExtPlayer);
@@ -22,17 +22,17 @@ bool loadSettings() {
   store.read(profileAppEditor, "FirstPort", player.firstPortSetting);
   store.read(profileAppEditor, "TextEncoding", textEncodingSetting);
   int follow = 0;
-  if (readProfileInt(profileAppEditor, "Follow", follow)) viewHooks().setFollowChecked(follow != 0);
+  if (readProfileInt(profileAppEditor, "Follow", follow)) doc.hooks().setFollowChecked(follow != 0);
   return true;
 }
 
-void saveSettings() {
+void saveSettings(Document& doc) {
   Player& player = programPlayer();
   player.external.saveSettings(player.useExtPlayer);
   player.external.tempFile.removeTempFile();
   saveEditSettings();
   saveUndoSettings();
-  writeProfileInt(profileAppEditor, "Follow", viewHooks().followChecked() ? 1 : 0);
+  writeProfileInt(profileAppEditor, "Follow", doc.hooks().followChecked() ? 1 : 0);
 }
 
 void startMidiOutput() {

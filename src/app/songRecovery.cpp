@@ -29,8 +29,6 @@ namespace fs = std::filesystem;
 constexpr const char* recoveryTitle = "Recovery";
 constexpr const char* pathSuffix = ".path";
 
-std::string sessionRecovery;  // the recovery file this session wrote; empty when none
-
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
@@ -156,33 +154,33 @@ std::string recoveryFileFor(const std::string& songPath) {
   return folder + "/" + name + ".mid";
 }
 
-bool writeRecovery() {
-  if (!modified || currentSong.eventCount == 0) return false;
-  std::string recovery = recoveryFileFor(fileName);
+bool writeRecovery(Document& doc) {
+  if (!doc.modified || doc.song.eventCount == 0) return false;
+  std::string recovery = recoveryFileFor(doc.fileName);
   if (recovery.empty()) return false;
   std::error_code error;
   if (fs::create_directories(recoveryFolder(), error))
     fs::permissions(recoveryFolder(), fs::perms::owner_all, error);  // the user's songs only
-  if (!sessionRecovery.empty() && sessionRecovery != recovery) dropRecovery();
-  if (!writeText(recovery + pathSuffix, fileName.empty() ? "" : absolutePath(fileName)) ||
-      !saveSongFile(recovery, currentSong))
+  if (!doc.sessionRecovery.empty() && doc.sessionRecovery != recovery) dropRecovery(doc);
+  if (!writeText(recovery + pathSuffix, doc.fileName.empty() ? "" : absolutePath(doc.fileName)) ||
+      !saveSongFile(recovery, doc.song))
     return false;
-  sessionRecovery = recovery;
+  doc.sessionRecovery = recovery;
   return true;
 }
 
-void dropRecovery() {
-  if (!sessionRecovery.empty()) removeRecoveryFile(sessionRecovery);
-  sessionRecovery.clear();
+void dropRecovery(Document& doc) {
+  if (!doc.sessionRecovery.empty()) removeRecoveryFile(doc.sessionRecovery);
+  doc.sessionRecovery.clear();
 }
 
-void recoverySaved(const std::string& path) {
-  dropRecovery();
+void recoverySaved(Document& doc, const std::string& path) {
+  dropRecovery(doc);
   std::string recovery = recoveryFileFor(path);
   if (!recovery.empty()) removeRecoveryFile(recovery);
 }
 
-bool offerRecovery(const std::string& commandLineFile) {
+bool offerRecovery(Document& doc, const std::string& commandLineFile) {
   std::string songPath;
   std::string recovery;
   if (commandLineFile.empty()) {
@@ -194,15 +192,13 @@ bool offerRecovery(const std::string& commandLineFile) {
   if (recovery.empty() || !offerable(recovery, songPath)) return false;
   std::string name = songPath.empty() ? untitledName : fs::path(songPath).filename().string();
   std::string question = "Recover unsaved changes to " + name + " from " + whenText(recovery) + "?";
-  if (viewHooks().askQuestion(question, recoveryTitle) != Answer::Yes) return false;
-  if (!loadSong(recovery)) return false;
-  fileName = songPath;
-  markModified();
+  if (doc.hooks().askQuestion(question, recoveryTitle) != Answer::Yes) return false;
+  if (!loadSong(doc, recovery)) return false;
+  doc.fileName = songPath;
+  markModified(doc);
   // From now on it is this session's: saving the song or discarding its changes removes it.
-  sessionRecovery = recovery;
+  doc.sessionRecovery = recovery;
   return true;
 }
-
-void resetRecovery() { sessionRecovery.clear(); }
 
 }  // namespace duzidu

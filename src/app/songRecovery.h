@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "document/document.h"
 namespace duzidu {
 
 // "VEVODUDe"/"AutosaveSeconds": how often the recovery file is written; 0 turns it off.
@@ -23,20 +24,17 @@ std::string recoveryFileFor(const std::string& songPath);
 // Writes the song, while it is modified and has events, to its recovery file through the same
 // safe save as Save; the song's own file, its name and its modified flag stay as they are. true
 // when written.
-bool writeRecovery();
+bool writeRecovery(Document& doc);
 // Removes the recovery file this session wrote: the changes it held were saved or discarded.
-void dropRecovery();
+void dropRecovery(Document& doc);
 // After the song was saved to `path`: removes this session's recovery file, and the one of `path`
 // that an earlier session left.
-void recoverySaved(const std::string& path);
+void recoverySaved(Document& doc, const std::string& path);
 
 // At start: the recovery file of `commandLineFile` (with none named, the newest recovery file),
 // when it is newer than the file it belongs to, is offered with "Recover unsaved changes to
 // song.mid from 14:32?". Yes opens it as a modified song named after that file and returns true;
 // No keeps it for a later start. false also when there is nothing to offer.
-bool offerRecovery(const std::string& commandLineFile);
-
-// Forgets the recovery file this session wrote, without removing it (tests, a new session).
-void resetRecovery();
+bool offerRecovery(Document& doc, const std::string& commandLineFile);
 
 }  // namespace duzidu

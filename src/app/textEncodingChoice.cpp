@@ -36,11 +36,11 @@ std::string textEncodingStatus(const Song& song) {
   return status;
 }
 
-bool chooseTextEncoding(Song& song, std::string_view choice) {
-  if (!chooseSongEncoding(song, choice)) return false;
-  viewHooks().eventListChanged();
-  viewHooks().refreshTrackList();
-  viewHooks().refreshHeaderPanel();
+bool chooseTextEncoding(Document& doc, std::string_view choice) {
+  if (!chooseSongEncoding(doc.song, choice)) return false;
+  doc.hooks().eventListChanged();
+  doc.hooks().refreshTrackList();
+  doc.hooks().refreshHeaderPanel();
   return true;
 }
 

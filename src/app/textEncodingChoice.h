@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/document.h"
 #include "model/song.h"
 
 namespace duzidu {
@@ -25,7 +26,7 @@ std::string textEncodingStatus(const Song& song);
 
 // Reads the song's texts in `choice` and has the lists and the panel show them again. False
 // (nothing changed) for a name the system cannot convert.
-bool chooseTextEncoding(Song& song, std::string_view choice);
+bool chooseTextEncoding(Document& doc, std::string_view choice);
 // Makes `choice` the default: the TextEncoding setting, written to the profile at once.
 void makeTextEncodingDefault(std::string_view choice);
 

@@ -70,7 +70,7 @@ bool registerEditOperation(const char* name, const char* usage, EditOperation ru
 
 bool isEditOperation(const std::string& name) { return operations().count(name) != 0; }
 
-bool parsePositionWord(const std::string& word, uint32_t* tick) {
+bool parsePositionWord(Document& doc, const std::string& word, uint32_t* tick) {
   if (!word.empty() && word[0] == 't') return readCount(word, 1, word.size(), tick);
   // Up to three numbers separated by single colons: TICK, BEAT:TICK or BAR:BEAT:TICK.
   uint32_t parts[3];
@@ -84,7 +84,7 @@ bool parsePositionWord(const std::string& word, uint32_t* tick) {
     if (colon == std::string::npos) break;
     start = colon + 1;
   }
-  uint32_t at = positionToTick(currentSong, parsePosition(word));
+  uint32_t at = positionToTick(doc.song, parsePosition(word));
   if (at > lastSongTick) return false;
   *tick = at;
   return true;
@@ -177,36 +177,42 @@ int usageError(const std::string& message) {
   return 2;
 }
 
-bool needEvents(std::string* error) {
-  return currentSong.eventCount > 0 || fail(error, "the song has no events");
+bool needEvents(Document& doc, std::string* error) {
+  return doc.song.eventCount > 0 || fail(error, "the song has no events");
 }
 
 // ---- delete, clear, slide ----
 
-bool runRangeEdit(bool (*command)(), std::string* error) {
-  if (!needEvents(error)) return false;
-  return command() || fail(error, "refused");
+bool runRangeEdit(Document& doc, bool (*command)(Document&), std::string* error) {
+  if (!needEvents(doc, error)) return false;
+  return command(doc) || fail(error, "refused");
 }
 
-bool runDelete(EditArgs&, std::string* error) { return runRangeEdit(deleteRange, error); }
-bool runClear(EditArgs&, std::string* error) { return runRangeEdit(clearRange, error); }
-bool runSlide(EditArgs&, std::string* error) { return runRangeEdit(slideRange, error); }
+bool runDelete(Document& doc, EditArgs&, std::string* error) {
+  return runRangeEdit(doc, deleteRange, error);
+}
+bool runClear(Document& doc, EditArgs&, std::string* error) {
+  return runRangeEdit(doc, clearRange, error);
+}
+bool runSlide(Document& doc, EditArgs&, std::string* error) {
+  return runRangeEdit(doc, slideRange, error);
+}
 
 // ---- transpose, velocity ----
 
-bool runTranspose(EditArgs& args, std::string* error) {
+bool runTranspose(Document& doc, EditArgs& args, std::string* error) {
   long long amount = 0;
   if (!args.takeInt("AMOUNT", -127, 127, &amount, error)) return false;
   if (amount == 0) return fail(error, "AMOUNT must not be 0");
   bool clip = args.takeFlag("--clip");
-  if (!needEvents(error)) return false;
+  if (!needEvents(doc, error)) return false;
   transposeAmount = static_cast<int32_t>(amount);
   // Folding by octaves is the setting's default; --clip deletes the notes that leave 0..127.
   noClipping = clip ? 0 : 1;
-  return transpose() || fail(error, "refused");
+  return transpose(doc) || fail(error, "refused");
 }
 
-bool runVelocity(EditArgs& args, std::string* error) {
+bool runVelocity(Document& doc, EditArgs& args, std::string* error) {
   long long start = 0;
   long long end = 0;
   if (!args.takeInt("START", 0, INT32_MAX, &start, error) ||
@@ -215,11 +221,11 @@ bool runVelocity(EditArgs& args, std::string* error) {
   bool absolute = args.takeFlag("--absolute");
   if (absolute && (start > 127 || end > 127))
     return fail(error, "absolute velocities must lie in 0..127");
-  if (!needEvents(error)) return false;
+  if (!needEvents(doc, error)) return false;
   rampStart = static_cast<int32_t>(start);
   rampEnd = static_cast<int32_t>(end);
   rampPercents = absolute ? 0 : 1;
-  return velocityScale() || fail(error, "refused");
+  return velocityScale(doc) || fail(error, "refused");
 }
 
 // ---- chord ----
@@ -244,7 +250,7 @@ bool parseChordRow(const std::string& word, int32_t* controller, int32_t* type, 
   return true;
 }
 
-bool runChord(EditArgs& args, std::string* error) {
+bool runChord(Document& doc, EditArgs& args, std::string* error) {
   long long source = 0;
   if (!args.takeInt("SOURCE", 0, 129, &source, error)) return false;
   int32_t controllers[chordRowCount];
@@ -267,7 +273,7 @@ bool runChord(EditArgs& args, std::string* error) {
     ++args.next;
   }
   if (rows == 0) return fail(error, "ROW is missing");
-  if (!needEvents(error)) return false;
+  if (!needEvents(doc, error)) return false;
   chordSource = static_cast<int32_t>(source);
   chordRemoveOld = removeOld ? 1 : 0;
   for (int row = 0; row < chordRowCount; ++row) {
@@ -275,14 +281,14 @@ bool runChord(EditArgs& args, std::string* error) {
     chordType[row] = row < rows ? types[row] : curveUnsignedLinear;
     chordDepth[row] = row < rows ? depths[row] : 100;
   }
-  return controllerChord() || fail(error, "refused");
+  return controllerChord(doc) || fail(error, "refused");
 }
 
 // ---- copy, paste, paste-from ----
 
-bool runCopy(EditArgs&, std::string* error) {
-  if (!needEvents(error)) return false;
-  return copyToClipboard() || fail(error, "refused");
+bool runCopy(Document& doc, EditArgs&, std::string* error) {
+  if (!needEvents(doc, error)) return false;
+  return copyToClipboard(doc) || fail(error, "refused");
 }
 
 bool takePasteOptions(EditArgs& args, std::string* error) {
@@ -311,10 +317,10 @@ bool takePasteOptions(EditArgs& args, std::string* error) {
   return true;
 }
 
-bool runPaste(EditArgs& args, std::string* error) {
+bool runPaste(Document& doc, EditArgs& args, std::string* error) {
   if (!takePasteOptions(args, error)) return false;
-  if (!clipboard) return fail(error, "the clipboard is empty: copy first");
-  return paste() || fail(error, "refused");
+  if (!clipboard()) return fail(error, "the clipboard is empty: copy first");
+  return paste(doc) || fail(error, "refused");
 }
 
 // Every event of the file goes into the clipboard, with the file's header values.
@@ -333,41 +339,41 @@ bool copyFileToClipboard(const std::string& path, std::string* error) {
   }
   finishEventBuffer(copy);
   freeClipboard();
-  clipboard = copy;
+  clipboard() = copy;
   return true;
 }
 
-bool runPasteFrom(EditArgs& args, std::string* error) {
+bool runPasteFrom(Document& doc, EditArgs& args, std::string* error) {
   std::string path;
   if (!args.takeWord("FILE", &path, error) || !takePasteOptions(args, error)) return false;
   if (!copyFileToClipboard(path, error)) return false;
-  return paste() || fail(error, "refused");
+  return paste(doc) || fail(error, "refused");
 }
 
 // ---- division, format, undo: the Header panel's Apply and Edit > Undo ----
 
-bool runDivision(EditArgs& args, std::string* error) {
+bool runDivision(Document& doc, EditArgs& args, std::string* error) {
   long long division = 0;
   if (!args.takeInt("N", 1, 8192, &division, error)) return false;
-  if (!headerPanelApply(std::to_string(division), currentSong.format == 0) ||
-      currentSong.division != division)
+  if (!headerPanelApply(doc, std::to_string(division), doc.song.format == 0) ||
+      doc.song.division != division)
     return fail(error, "refused");
   return true;
 }
 
-bool runFormat(EditArgs& args, std::string* error) {
+bool runFormat(Document& doc, EditArgs& args, std::string* error) {
   long long format = 0;
   if (!args.takeInt("FORMAT", 0, 1, &format, error)) return false;
   // The division as the panel shows it: only the format changes.
-  if (!headerPanelApply(headerPanelValues(currentSong).divider, format == 0) ||
-      currentSong.format != format)
+  if (!headerPanelApply(doc, headerPanelValues(doc.song).divider, format == 0) ||
+      doc.song.format != format)
     return fail(error, "refused");
   return true;
 }
 
-bool runUndo(EditArgs&, std::string* error) {
-  if (!undoStack[0]) return fail(error, "nothing to undo");
-  return undo() || fail(error, "refused");
+bool runUndo(Document& doc, EditArgs&, std::string* error) {
+  if (!doc.undoStack[0]) return fail(error, "nothing to undo");
+  return undo(doc) || fail(error, "refused");
 }
 
 const bool registered =
@@ -394,19 +400,19 @@ struct GlobalOptions {
   std::string from, thru, at, tracks, currentTrack;
 };
 
-bool applyOptions(const GlobalOptions& options, std::string* error) {
+bool applyOptions(Document& doc, const GlobalOptions& options, std::string* error) {
   uint32_t tick = 0;
   // In the editor an empty or reversed mark means the whole song; here a range must be real. A
   // missing --from is the song's start, a missing --thru its end (past its last event).
   if (!options.from.empty() || !options.thru.empty()) {
     uint32_t from = 0;
     uint32_t thru = 0;
-    if (!options.from.empty() && !parsePositionWord(options.from, &from))
+    if (!options.from.empty() && !parsePositionWord(doc, options.from, &from))
       return fail(error, "--from: not a position: \"" + options.from + "\"");
     if (options.thru.empty()) {
-      thru = std::max(currentSong.lastEvent->tick, from);
+      thru = std::max(doc.song.lastEvent->tick, from);
       if (thru < UINT32_MAX) ++thru;
-    } else if (!parsePositionWord(options.thru, &thru)) {
+    } else if (!parsePositionWord(doc, options.thru, &thru)) {
       return fail(error, "--thru: not a position: \"" + options.thru + "\"");
     }
     if (from >= thru) {
@@ -414,8 +420,8 @@ bool applyOptions(const GlobalOptions& options, std::string* error) {
                              ? "--thru must lie after the start of the song"
                              : "--from must lie before --thru (which is not part of the range)");
     }
-    markFrom = from;
-    markThru = thru;
+    doc.markFrom = from;
+    doc.markThru = thru;
   }
   if (!options.tracks.empty()) {
     EditArgs list;
@@ -428,28 +434,29 @@ bool applyOptions(const GlobalOptions& options, std::string* error) {
     }
     while (!list.atEnd()) {
       long long track = 0;
-      if (!list.takeInt("--tracks: a track", 0, currentSong.trackCount - 1, &track, error))
+      if (!list.takeInt("--tracks: a track", 0, doc.song.trackCount - 1, &track, error))
         return false;
-      currentSong.tracks[static_cast<size_t>(track)].flags |= trackSelected;
+      doc.song.tracks[static_cast<size_t>(track)].flags |= trackSelected;
     }
   }
   if (!options.currentTrack.empty()) {
     EditArgs word;
     word.words = {options.currentTrack};
     long long track = 0;
-    if (!word.takeInt("--current-track", 0, currentSong.trackCount - 1, &track, error))
+    if (!word.takeInt("--current-track", 0, doc.song.trackCount - 1, &track, error))
       return false;
-    currentTrack = static_cast<int32_t>(track);
+    doc.currentTrack = static_cast<int32_t>(track);
   }
   if (!options.at.empty()) {
-    if (!parsePositionWord(options.at, &tick))
+    if (!parsePositionWord(doc, options.at, &tick))
       return fail(error, "--at: not a position: \"" + options.at + "\"");
-    goToTick(tick);
+    goToTick(doc, tick);
   }
   return true;
 }
 
 int runEdit(const std::vector<std::string>& args) {
+  Document doc;
   GlobalOptions options;
   size_t i = 0;
   for (; i < args.size() && !isEditOperation(args[i]); ++i) {
@@ -477,21 +484,22 @@ int runEdit(const std::vector<std::string>& args) {
   if (i == args.size()) return usageError("no OPERATION given");
 
   std::string reason;
-  if (!loadSongFile(options.in, currentSong, &reason)) return failLoad(reason);
-  reportWarnings(options.in, currentSong);
+  if (!loadSongFile(options.in, doc.song, &reason)) return failLoad(reason);
+  reportWarnings(options.in, doc.song);
   std::string error;
-  if (!applyOptions(options, &error)) return usageError(error);
+  if (!applyOptions(doc, options, &error)) return usageError(error);
   // A range past the last event holds nothing: every range operation would do nothing, and the
   // edit would be written unchanged as though it had worked.
-  if (!options.from.empty() && markFrom > currentSong.lastEvent->tick) {
+  if (!options.from.empty() && doc.markFrom > doc.song.lastEvent->tick) {
     std::fprintf(stderr, "edit: --from lies after the song's last event, at %s: the range holds "
-                 "no events\n", lastEventText(currentSong).c_str());
+                 "no events\n", lastEventText(doc.song).c_str());
     return 1;
   }
 
   CliHooks hooks;
   {
     HooksInstalled installed(&hooks);
+    doc.setHooks(&hooks);
     EditArgs operations;
     operations.words.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
     std::string lastName;
@@ -506,7 +514,7 @@ int runEdit(const std::vector<std::string>& args) {
       lastName = name;
       error.clear();
       bool done = false;
-      runGuarded(name, [&] { done = run(operations, &error); });
+      runGuarded(doc, name, [&] { done = run(doc, operations, &error); });
       // The command's own message says more than the operation's "refused".
       if (!hooks.errors.empty()) error = hooks.errors.front();
       if (!done && operations.commandLineWrong) return usageError(name + ": " + error);
@@ -518,12 +526,12 @@ int runEdit(const std::vector<std::string>& args) {
     }
   }
   // The editor never saves a song without events, and such a file could not be loaded again.
-  if (currentSong.eventCount == 0) {
+  if (doc.song.eventCount == 0) {
     std::fprintf(stderr, "edit: the edits leave the song without events: nothing written\n");
     return 1;
   }
-  settleFormatBeforeSaving(options.out, currentSong);
-  if (!saveSongFile(options.out, currentSong, &reason)) return failSave(reason);
+  settleFormatBeforeSaving(options.out, doc.song);
+  if (!saveSongFile(options.out, doc.song, &reason)) return failSave(reason);
   return 0;
 }
 

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "document/document.h"
+
 namespace duzidu::cli {
 
 struct EditArgs {
@@ -58,7 +60,7 @@ struct EditArgs {
   bool wrongOption(std::string reason, std::string* error);
 };
 
-using EditOperation = bool (*)(EditArgs& args, std::string* error);
+using EditOperation = bool (*)(Document& doc, EditArgs& args, std::string* error);
 
 // `usage` is the operation's syntax for the tool's usage text ("transpose AMOUNT [--clip]").
 // Returns false when the name is taken already.
@@ -68,6 +70,6 @@ bool isEditOperation(const std::string& name);
 std::string editOperationUsage();
 
 // The reading of a position word shared with the global options; false when it is not one.
-bool parsePositionWord(const std::string& word, uint32_t* tick);
+bool parsePositionWord(Document& doc, const std::string& word, uint32_t* tick);
 
 }  // namespace duzidu::cli

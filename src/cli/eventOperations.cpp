@@ -60,8 +60,8 @@ bool takeTypedFields(EditArgs& args, int parmSlots, TypedFields& typed, std::str
   return true;
 }
 
-bool runEvent(EditArgs& args, std::string* error) {
-  Song& song = currentSong;
+bool runEvent(Document& doc, EditArgs& args, std::string* error) {
+  Song& song = doc.song;
   if (song.eventCount == 0) return fail(error, "the song has no events");
   long long index = 0;
   if (!args.takeInt("INDEX", 0, static_cast<long long>(song.eventCount) - 1, &index, error))
@@ -94,9 +94,9 @@ bool runEvent(EditArgs& args, std::string* error) {
 
   if (FieldRefusal refused = checkEventFields(fields, song, *edited))
     return fail(error, refused.message);
-  if (!acquireSong()) return fail(error, "refused");
-  int result = eventDialogOk(fields, edited);
-  releaseSong();
+  if (!acquireSong(doc)) return fail(error, "refused");
+  int result = eventDialogOk(doc, fields, edited);
+  releaseSong(doc);
   return result == 1 || fail(error, "refused");
 }
 

@@ -109,30 +109,30 @@ struct PlayOptions {
   bool hasPlayer = false, hasPlayerArgs = false;
 };
 
-bool muteTracks(const std::string& list, std::string* error) {
+bool muteTracks(Document& doc, const std::string& list, std::string* error) {
   size_t start = 0;
   while (start <= list.size()) {
     size_t comma = list.find(',', start);
     if (comma == std::string::npos) comma = list.size();
     long track;
-    if (!readNumber(list.substr(start, comma - start), 0, currentSong.trackCount - 1, &track)) {
+    if (!readNumber(list.substr(start, comma - start), 0, doc.song.trackCount - 1, &track)) {
       *error = "--mute: no track \"" + list.substr(start, comma - start) + "\" in this song";
       return false;
     }
-    currentSong.tracks[static_cast<size_t>(track)].muted = 1;
+    doc.song.tracks[static_cast<size_t>(track)].muted = 1;
     start = comma + 1;
   }
   return true;
 }
 
 // Runs the transport until the engine ends or a stop signal comes; the exit code.
-int playUntilEnd(Player& player) {
+int playUntilEnd(Document& doc, Player& player) {
   using namespace std::chrono_literals;
   auto lastTick = std::chrono::steady_clock::now();
   while (player.playing && !stopSignal) {
     std::this_thread::sleep_for(10ms);
     if (std::chrono::steady_clock::now() - lastTick >= 200ms) {
-      controlLineTick();
+      controlLineTick(doc);
       lastTick = std::chrono::steady_clock::now();
     }
   }
@@ -142,23 +142,25 @@ int playUntilEnd(Player& player) {
   return signal ? 128 + signal : 0;
 }
 
-int playThroughPlayer(Player& player, const PlayOptions& options, uint32_t startTick) {
+int playThroughPlayer(Document& doc, Player& player, const PlayOptions& options,
+                      uint32_t startTick) {
   ExternalPlayer& external = player.external;
   player.useExtPlayer = true;
   external.extPlayerName = options.player;
   external.extPlayerParms = options.playerArgs;
   external.tempFile.initTempFilePath();
-  player.start(currentSong, startTick);
+  player.start(doc.song, startTick);
   if (!player.playing) {
     external.tempFile.removeTempFile();
     return 1;  // the reason has been printed
   }
-  int code = playUntilEnd(player);
+  int code = playUntilEnd(doc, player);
   external.tempFile.removeTempFile();
   return code == 0 && external.extPlayerFailed ? 1 : code;  // the failure has been printed
 }
 
-int playThroughPorts(Player& player, const PlayOptions& options, uint32_t startTick) {
+int playThroughPorts(Document& doc, Player& player, const PlayOptions& options,
+                     uint32_t startTick) {
   MidiApi api = findMidiApi(options.api);
   OutputChoice choice = systemOutputs(api, "", static_cast<int>(options.port));
   if (options.port > 0 && choice.outputs.empty()) {
@@ -170,9 +172,9 @@ int playThroughPorts(Player& player, const PlayOptions& options, uint32_t startT
   if (!player.rtmidiReady) {
     std::fprintf(stderr, "play: no MIDI output port to play to (and no --player given)\n");
   } else {
-    player.start(currentSong, startTick);
+    player.start(doc.song, startTick);
     if (player.playing) {
-      code = playUntilEnd(player);
+      code = playUntilEnd(doc, player);
       if (player.reportLostOutput() && code == 0) code = 1;
     } else {
       std::fprintf(stderr, "play: playback could not be started\n");
@@ -183,6 +185,7 @@ int playThroughPorts(Player& player, const PlayOptions& options, uint32_t startT
 }
 
 int runPlay(const std::vector<std::string>& args) {
+  Document doc;
   PlayOptions options;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
@@ -217,13 +220,14 @@ int runPlay(const std::vector<std::string>& args) {
   if (!validApi(options.api)) return usageError("play", "--api takes alsa or jack");
 
   std::string reason;
-  if (!loadSongFile(options.file, currentSong, &reason)) return failLoad(reason);
+  if (!loadSongFile(options.file, doc.song, &reason)) return failLoad(reason);
   uint32_t startTick = 0;
-  if (!options.from.empty() && !parsePositionWord(options.from, &startTick))
+  if (!options.from.empty() && !parsePositionWord(doc, options.from, &startTick))
     return usageError("play", "--from: not a position: " + options.from);
   std::string error;
-  if (!options.mute.empty() && !muteTracks(options.mute, &error)) return usageError("play", error);
-  std::string nothing = nothingToPlay(currentSong, startTick);
+  if (!options.mute.empty() && !muteTracks(doc, options.mute, &error))
+    return usageError("play", error);
+  std::string nothing = nothingToPlay(doc.song, startTick);
   if (!nothing.empty()) {
     std::fprintf(stderr, "play: nothing to play: %s\n", nothing.c_str());
     return 1;
@@ -235,8 +239,8 @@ int runPlay(const std::vector<std::string>& args) {
   int listener = connectPlayerToViews(player);
   player.setEngine(&player.systemEngine());
   catchStopSignals();
-  int code = options.hasPlayer ? playThroughPlayer(player, options, startTick)
-                               : playThroughPorts(player, options, startTick);
+  int code = options.hasPlayer ? playThroughPlayer(doc, player, options, startTick)
+                               : playThroughPorts(doc, player, options, startTick);
   player.setEngine(nullptr);
   player.removeListener(listener);
   setViewHooks(nullptr);

@@ -43,23 +43,24 @@ bool readNumber(const std::string& word, long* value) {
 }
 
 // Marks the listed tracks muted; false with the word that is not a track.
-bool muteTracks(const std::string& list, std::string* bad) {
+bool muteTracks(Document& doc, const std::string& list, std::string* bad) {
   size_t start = 0;
   while (true) {
     size_t comma = list.find(',', start);
     std::string word = list.substr(start, comma == std::string::npos ? comma : comma - start);
     long track = 0;
-    if (!readNumber(word, &track) || track >= currentSong.trackCount) {
+    if (!readNumber(word, &track) || track >= doc.song.trackCount) {
       *bad = word;
       return false;
     }
-    currentSong.tracks[static_cast<size_t>(track)].muted = 1;
+    doc.song.tracks[static_cast<size_t>(track)].muted = 1;
     if (comma == std::string::npos) return true;
     start = comma + 1;
   }
 }
 
 int runRender(const std::vector<std::string>& args) {
+  Document doc;
   std::string in, out, from, mute, soundFont, rateText;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
@@ -88,15 +89,15 @@ int runRender(const std::vector<std::string>& args) {
     return usageError("--rate: not a rate from 8000 to 96000: \"" + rateText + "\"");
 
   std::string reason;
-  if (!loadSongFile(in, currentSong, &reason)) return failLoad(reason);
-  reportWarnings(in, currentSong);
+  if (!loadSongFile(in, doc.song, &reason)) return failLoad(reason);
+  reportWarnings(in, doc.song);
   uint32_t startTick = 0;
-  if (!from.empty() && !parsePositionWord(from, &startTick))
+  if (!from.empty() && !parsePositionWord(doc, from, &startTick))
     return usageError("--from: not a position: \"" + from + "\"");
   std::string bad;
-  if (!mute.empty() && !muteTracks(mute, &bad))
+  if (!mute.empty() && !muteTracks(doc, mute, &bad))
     return usageError("--mute: not a track of the song: \"" + bad + "\"");
-  std::string nothing = nothingToPlay(currentSong, startTick);
+  std::string nothing = nothingToPlay(doc.song, startTick);
   if (!nothing.empty()) return fail("nothing to render: " + nothing);
 
   // The tool reads no profile: the editor's "SoundFont" setting does not apply here.
@@ -111,7 +112,7 @@ int runRender(const std::vector<std::string>& args) {
 
   WavWriter wav;
   if (!wav.open(out, static_cast<int>(rate), &reason)) return failSave(reason);
-  if (!renderSong(programPlayer(), currentSong, synth, wav, startTick, static_cast<int>(rate),
+  if (!renderSong(programPlayer(), doc.song, synth, wav, startTick, static_cast<int>(rate),
                   &reason)) {
     wav.abort();
     return fail(reason);

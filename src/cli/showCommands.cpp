@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "document/document.h"
 #include "cli/cliCommand.h"
 #include "cli/cliOutput.h"
 #include "cli/encodingOption.h"
@@ -16,14 +17,14 @@ namespace duzidu::cli {
 
 namespace {
 
-bool load(const std::vector<std::string>& args, const char* usage, int* exitCode) {
+bool load(Document& doc, const std::vector<std::string>& args, const char* usage, int* exitCode) {
   if (args.size() != 1) {
     std::fprintf(stderr, "usage: duzidu-cli %s\n", usage);
     *exitCode = 2;
     return false;
   }
   std::string reason;
-  if (!loadSongFile(args[0], currentSong, &reason)) {
+  if (!loadSongFile(args[0], doc.song, &reason)) {
     *exitCode = failLoad(reason);
     return false;
   }
@@ -31,9 +32,10 @@ bool load(const std::vector<std::string>& args, const char* usage, int* exitCode
 }
 
 int runInfo(const std::vector<std::string>& args) {
+  Document doc;
   int code = 0;
-  if (!load(args, "info FILE", &code)) return code;
-  const Song& song = currentSong;
+  if (!load(doc, args, "info FILE", &code)) return code;
+  const Song& song = doc.song;
   char text[160], time[32];
   std::snprintf(text, sizeof text, "format: %d\ntracks: %d\ndivision: %d\nevents: %u\n",
                 song.format, song.trackCount, song.division, song.eventCount);
@@ -62,11 +64,12 @@ bool printTrimmed(std::string& line) {
 
 int runList(const std::vector<std::string>& words) {
   std::vector<std::string> args = words;
+  Document doc;
   int code = 0;
   std::string encoding;
   if (!takeEncodingOption(args, &encoding)) return 2;
-  if (!load(args, "list [--encoding NAME] FILE", &code)) return code;
-  applyEncodingOption(currentSong, encoding);
+  if (!load(doc, args, "list [--encoding NAME] FILE", &code)) return code;
+  applyEncodingOption(doc.song, encoding);
   std::string line;
   cell(line, "           Time            ", 27);
   cell(line, " Trk ", 5);
@@ -76,9 +79,10 @@ int runList(const std::vector<std::string>& words) {
   if (!printTrimmed(line)) return 0;
   char position[positionTextSize], time[timeTextSize], buffer[2 + positionTextSize + timeTextSize];
   char name[eventNameSize], params[eventParamsSize];
-  for (const Event* e = currentSong.firstEvent; e; e = e->next) {
+  for (const Event* e = doc.song.firstEvent; e; e = e->next) {
     line.clear();
-    std::snprintf(buffer, sizeof buffer, " %s %s", formatPosition(tickToPosition(currentSong, e->tick), position),
+    std::snprintf(buffer, sizeof buffer, " %s %s",
+                  formatPosition(tickToPosition(doc.song, e->tick), position),
                   formatTime(e->timeMs, time));
     cell(line, buffer, 27);
     std::snprintf(buffer, sizeof buffer, " %d", e->track);
@@ -90,7 +94,7 @@ int runList(const std::vector<std::string>& words) {
     cell(line, buffer, 4);
     eventText(*e, name, params);
     cell(line, name, 19);
-    line += shownParams(*e, params, currentSong.encoding.name);
+    line += shownParams(*e, params, doc.song.encoding.name);
     if (!printTrimmed(line)) break;
   }
   return 0;
@@ -100,15 +104,16 @@ int runList(const std::vector<std::string>& words) {
 // changes nothing here.
 int runDump(const std::vector<std::string>& words) {
   std::vector<std::string> args = words;
+  Document doc;
   int code = 0;
   std::string encoding;
   if (!takeEncodingOption(args, &encoding)) return 2;
-  if (!load(args, "dump [--encoding NAME] FILE", &code)) return code;
+  if (!load(doc, args, "dump [--encoding NAME] FILE", &code)) return code;
   std::string line;
   char buffer[128];
   static const char hex[] = "0123456789ABCDEF";
-  for (const Event* e = currentSong.firstEvent; e; e = e->next) {
-    MusicalTime position = tickToPosition(currentSong, e->tick);
+  for (const Event* e = doc.song.firstEvent; e; e = e->next) {
+    MusicalTime position = tickToPosition(doc.song, e->tick);
     std::snprintf(buffer, sizeof buffer, "%d %u %u %llu:%02llu:%04u %02X %02X ", e->track, e->tick,
                   e->timeMs, position.bar + 1ull, position.beat + 1ull, position.tick, e->status,
                   e->metaType);

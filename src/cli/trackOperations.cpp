@@ -20,31 +20,32 @@ namespace duzidu::cli {
 namespace {
 
 // A track of the song, by number.
-bool takeTrack(EditArgs& args, const char* what, long long* track, std::string* error) {
-  if (currentSong.trackCount <= 0) return fail(error, "the song has no tracks");
-  return args.takeInt(what, 0, currentSong.trackCount - 1, track, error);
+bool takeTrack(Document& doc, EditArgs& args, const char* what, long long* track,
+               std::string* error) {
+  if (doc.song.trackCount <= 0) return fail(error, "the song has no tracks");
+  return args.takeInt(what, 0, doc.song.trackCount - 1, track, error);
 }
 
 // The window rebuilds a stale summary before every command; so does each operation here.
-void freshSummary() {
-  markTrackSummaryStale();
-  rebuildTrackSummary();
+void freshSummary(Document& doc) {
+  markTrackSummaryStale(doc);
+  rebuildTrackSummary(doc);
 }
 
-bool runClone(EditArgs& args, std::string* error) {
+bool runClone(Document& doc, EditArgs& args, std::string* error) {
   long long source = 0;
   long long destination = 0;
-  if (!takeTrack(args, "SOURCE", &source, error)) return false;
+  if (!takeTrack(doc, args, "SOURCE", &source, error)) return false;
   if (!args.takeInt("DEST", 0, highestTrack, &destination, error)) return false;
   if (destination == source) return fail(error, "DEST must differ from SOURCE");
-  if (!currentSong.firstEvent) return fail(error, "the song has no events");
-  currentTrack = int32_t(source);
+  if (!doc.song.firstEvent) return fail(error, "the song has no events");
+  doc.currentTrack = int32_t(source);
   cloneDestinationText = std::to_string(destination);
-  freshSummary();
-  return cloneTrack() || fail(error, "refused");
+  freshSummary(doc);
+  return cloneTrack(doc) || fail(error, "refused");
 }
 
-bool runSort(EditArgs& args, std::string* error) {
+bool runSort(Document& doc, EditArgs& args, std::string* error) {
   std::string word;
   if (!args.takeWord("CRITERION", &word, error)) return false;
   int criterion = -1;
@@ -61,22 +62,22 @@ bool runSort(EditArgs& args, std::string* error) {
                            word + "\"");
   }
   bool descending = args.takeFlag("--descending");
-  if (currentSong.trackCount < 3) return fail(error, "sorting needs at least 3 tracks");
+  if (doc.song.trackCount < 3) return fail(error, "sorting needs at least 3 tracks");
   sortCriterion = criterion;
   sortDescending = descending ? 1 : 0;
-  freshSummary();
-  return sortTracks() || fail(error, "refused");
+  freshSummary(doc);
+  return sortTracks(doc) || fail(error, "refused");
 }
 
-bool runFindClones(EditArgs& args, std::string* error) {
+bool runFindClones(Document& doc, EditArgs& args, std::string* error) {
   long long track = 0;
-  if (!takeTrack(args, "TRACK", &track, error)) return false;
-  currentTrack = int32_t(track);
-  freshSummary();
-  findClones();  // fewer than two notes: the selection stays as it was
+  if (!takeTrack(doc, args, "TRACK", &track, error)) return false;
+  doc.currentTrack = int32_t(track);
+  freshSummary(doc);
+  findClones(doc);  // fewer than two notes: the selection stays as it was
   std::string line;
-  for (int t = 0; t < currentSong.trackCount; t++) {
-    if (!(currentSong.tracks[size_t(t)].flags & trackSelected)) continue;
+  for (int t = 0; t < doc.song.trackCount; t++) {
+    if (!(doc.song.tracks[size_t(t)].flags & trackSelected)) continue;
     if (!line.empty()) line += ' ';
     line += std::to_string(t);
   }
@@ -84,16 +85,16 @@ bool runFindClones(EditArgs& args, std::string* error) {
   return true;
 }
 
-bool runSplit(EditArgs& args, std::string* error) {
+bool runSplit(Document& doc, EditArgs& args, std::string* error) {
   long long track = 0;
-  if (!takeTrack(args, "TRACK", &track, error)) return false;
-  if (!currentSong.firstEvent) return fail(error, "the song has no events");
-  currentTrack = int32_t(track);
-  freshSummary();
-  return splitByChannel() || fail(error, "refused");
+  if (!takeTrack(doc, args, "TRACK", &track, error)) return false;
+  if (!doc.song.firstEvent) return fail(error, "the song has no events");
+  doc.currentTrack = int32_t(track);
+  freshSummary(doc);
+  return splitByChannel(doc) || fail(error, "refused");
 }
 
-bool runMerge(EditArgs& args, std::string* error) {
+bool runMerge(Document& doc, EditArgs& args, std::string* error) {
   std::string list;
   if (!args.takeWord("TRACKS", &list, error)) return false;
   std::set<int> tracks;
@@ -105,19 +106,19 @@ bool runMerge(EditArgs& args, std::string* error) {
     EditArgs one;
     one.words = {part};
     long long track = 0;
-    if (!takeTrack(one, "TRACKS", &track, error)) return false;
+    if (!takeTrack(doc, one, "TRACKS", &track, error)) return false;
     tracks.insert(int(track));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
   if (tracks.size() < 2) return fail(error, "merging needs at least two different tracks");
-  if (!currentSong.firstEvent) return fail(error, "the song has no events");
-  for (int t = 0; t < currentSong.trackCount; t++) {
-    TrackEntry& entry = currentSong.tracks[size_t(t)];
+  if (!doc.song.firstEvent) return fail(error, "the song has no events");
+  for (int t = 0; t < doc.song.trackCount; t++) {
+    TrackEntry& entry = doc.song.tracks[size_t(t)];
     entry.flags = tracks.count(t) ? entry.flags | trackSelected : entry.flags & ~trackSelected;
   }
-  freshSummary();
-  return mergeTracks() || fail(error, "refused");
+  freshSummary(doc);
+  return mergeTracks(doc) || fail(error, "refused");
 }
 
 // Bank from 0 and patch from 1 as their lists show them; "-" picks the list's first item.
@@ -134,11 +135,11 @@ bool takeListItem(EditArgs& args, const char* what, int first, int32_t* item,
   return true;
 }
 
-bool runTrackParams(EditArgs& args, std::string* error) {
+bool runTrackParams(Document& doc, EditArgs& args, std::string* error) {
   long long track = 0;
-  if (!takeTrack(args, "TRACK", &track, error)) return false;
-  freshSummary();
-  const TrackSummary* summary = trackSummary(int(track));
+  if (!takeTrack(doc, args, "TRACK", &track, error)) return false;
+  freshSummary(doc);
+  const TrackSummary* summary = trackSummary(doc, int(track));
   if (!summary) return fail(error, "the track list could not be built");
   TrackParameterFields fields = trackParameterFieldsFor(*summary);
   while (!args.atEnd() && !args.atOperation()) {
@@ -166,27 +167,28 @@ bool runTrackParams(EditArgs& args, std::string* error) {
       ok = takeListItem(args, "P", 1, &fields.patchItem, error);
     if (!ok) return false;
   }
-  currentTrack = int32_t(track);
+  doc.currentTrack = int32_t(track);
   trackParameterFields = fields;
-  return editTrackParameters() || fail(error, "refused");
+  return editTrackParameters(doc) || fail(error, "refused");
 }
 
-bool runInsertTrack(EditArgs& args, std::string* error) {
+bool runInsertTrack(Document& doc, EditArgs& args, std::string* error) {
   long long track = 0;
-  int32_t last = currentSong.trackCount > 0 ? currentSong.trackCount - 1 : 0;
+  int32_t last = doc.song.trackCount > 0 ? doc.song.trackCount - 1 : 0;
   if (!args.takeInt("N", 0, last, &track, error)) return false;
-  if (currentSong.trackCount >= maxTrackCount) return fail(error, "the song has the most tracks it can");
-  currentTrack = int32_t(track);
-  freshSummary();
-  return insertTrack() || fail(error, "refused");
+  if (doc.song.trackCount >= maxTrackCount)
+    return fail(error, "the song has the most tracks it can");
+  doc.currentTrack = int32_t(track);
+  freshSummary(doc);
+  return insertTrack(doc) || fail(error, "refused");
 }
 
-bool runDeleteTrack(EditArgs& args, std::string* error) {
+bool runDeleteTrack(Document& doc, EditArgs& args, std::string* error) {
   long long track = 0;
-  if (!takeTrack(args, "N", &track, error)) return false;
-  currentTrack = int32_t(track);
-  freshSummary();
-  return deleteTrack() || fail(error, "refused");
+  if (!takeTrack(doc, args, "N", &track, error)) return false;
+  doc.currentTrack = int32_t(track);
+  freshSummary(doc);
+  return deleteTrack(doc) || fail(error, "refused");
 }
 
 const bool registered =

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "document/document.h"
 #include "cli/cliCommand.h"
 #include "cli/cliOutput.h"
 #include "cli/encodingOption.h"
@@ -30,6 +31,7 @@ void cell(std::string& line, const std::string& text, int width) {
 
 int runTracks(const std::vector<std::string>& words) {
   std::vector<std::string> args = words;
+  Document doc;
   std::string encoding;
   if (!takeEncodingOption(args, &encoding)) return 2;
   if (args.size() != 1) {
@@ -37,10 +39,10 @@ int runTracks(const std::vector<std::string>& words) {
     return 2;
   }
   std::string reason;
-  if (!loadSongFile(args[0], currentSong, &reason)) return failLoad(reason);
-  applyEncodingOption(currentSong, encoding);
-  markTrackSummaryStale();
-  rebuildTrackSummary();
+  if (!loadSongFile(args[0], doc.song, &reason)) return failLoad(reason);
+  applyEncodingOption(doc.song, encoding);
+  markTrackSummaryStale(doc);
+  rebuildTrackSummary(doc);
 
   std::string line;
   for (const TrackColumnInfo& column : trackColumns) line += column.header;
@@ -49,15 +51,15 @@ int runTracks(const std::vector<std::string>& words) {
   writeOut(line);
 
   char text[trackCellTextSize];
-  for (int t = 0; t < currentSong.trackCount; t++) {
-    const TrackSummary* summary = trackSummary(t);
+  for (int t = 0; t < doc.song.trackCount; t++) {
+    const TrackSummary* summary = trackSummary(doc, t);
     if (!summary) break;  // no memory for the summary: nothing to list
     line.clear();
     for (int c = 0; c < trackColumnCount; c++) {
-      trackCellText(t, *summary, currentSong.tracks[size_t(t)], c, text);
-      cell(line, shownTrackCell(c, text, currentSong.encoding.name), trackColumns[c].width);
+      trackCellText(t, *summary, doc.song.tracks[size_t(t)], c, text);
+      cell(line, shownTrackCell(c, text, doc.song.encoding.name), trackColumns[c].width);
     }
-    for (int b = 0; b <= summary->lastBar; b++) line += barLetter(barsGridCell(b, t));
+    for (int b = 0; b <= summary->lastBar; b++) line += barLetter(barsGridCell(doc, b, t));
     line += '\n';
     if (!writeOut(line)) break;
   }

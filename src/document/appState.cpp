@@ -5,69 +5,62 @@
 
 namespace duzidu {
 
-uint32_t currentTick = 0;
-uint32_t currentEvent = 0;
-uint32_t markFrom = 0;
-uint32_t markThru = 0;
-MusicalTime bookmark;
-int32_t currentTrack = 0;
-
-bool inMarkedRange(uint32_t tick) {
-  return markFrom >= markThru || (markFrom <= tick && tick < markThru);
+bool inMarkedRange(Document& doc, uint32_t tick) {
+  return doc.markFrom >= doc.markThru || (doc.markFrom <= tick && tick < doc.markThru);
 }
 
-int countSelectedTracks() {
+int countSelectedTracks(Document& doc) {
   int count = 0;
-  for (const TrackEntry& entry : currentSong.tracks)
+  for (const TrackEntry& entry : doc.song.tracks)
     if (entry.flags & trackSelected) ++count;
   return count;
 }
 
-bool trackPasses(const Event& event, int selectedCount) {
+bool trackPasses(Document& doc, const Event& event, int selectedCount) {
   if (selectedCount == 0) return true;
-  if (event.track < 0 || static_cast<size_t>(event.track) >= currentSong.tracks.size())
+  if (event.track < 0 || static_cast<size_t>(event.track) >= doc.song.tracks.size())
     return false;
-  return (currentSong.tracks[static_cast<size_t>(event.track)].flags & trackSelected) != 0;
+  return (doc.song.tracks[static_cast<size_t>(event.track)].flags & trackSelected) != 0;
 }
 
 namespace {
 
 // With Follow ticked, a cursor move made by the user makes running playback jump there.
-void stopForFollow() {
+void stopForFollow(Document& doc) {
   if (programPlayer().followJump) return;
-  if (programPlayer().playing && viewHooks().followChecked()) {
+  if (programPlayer().playing && doc.hooks().followChecked()) {
     programPlayer().stop();
     programPlayer().resumePending = true;
   }
 }
 
-void finishMove() {
-  viewHooks().refreshControlLine();
-  syncListViews();
-  if (programPlayer().resumePending) programPlayer().start(currentSong, currentTick);
+void finishMove(Document& doc) {
+  doc.hooks().refreshControlLine();
+  syncListViews(doc);
+  if (programPlayer().resumePending) programPlayer().start(doc.song, doc.currentTick);
 }
 
 }  // namespace
 
-void goToEvent(uint32_t index) {
-  stopForFollow();
-  const EventIndex& events = currentSong.eventIndex;
+void goToEvent(Document& doc, uint32_t index) {
+  stopForFollow(doc);
+  const EventIndex& events = doc.song.eventIndex;
   if (events.empty()) {
     index = 0;
-    currentTick = 0;
+    doc.currentTick = 0;
   } else {
     if (index >= events.size()) index = static_cast<uint32_t>(events.size() - 1);
-    currentTick = events[index]->tick;
+    doc.currentTick = events[index]->tick;
   }
-  currentEvent = index;
-  finishMove();
+  doc.currentEvent = index;
+  finishMove(doc);
 }
 
 namespace {
 
 // The index of the first event at or after the tick; the last event's beyond the end.
-uint32_t firstEventAt(uint32_t tick) {
-  Event* found = findEventAtTick(currentSong, tick);
+uint32_t firstEventAt(Document& doc, uint32_t tick) {
+  Event* found = findEventAtTick(doc.song, tick);
   if (!found) return 0;
   if (found->tick < tick) return found->next ? found->next->index : found->index;
   while (found->prev && found->prev->tick == tick) found = found->prev;
@@ -76,43 +69,36 @@ uint32_t firstEventAt(uint32_t tick) {
 
 }  // namespace
 
-void goToTick(uint32_t tick) {
-  if (tick == currentTick) return;
-  stopForFollow();
-  currentTick = tick;
-  currentEvent = firstEventAt(tick);
-  finishMove();
+void goToTick(Document& doc, uint32_t tick) {
+  if (tick == doc.currentTick) return;
+  stopForFollow(doc);
+  doc.currentTick = tick;
+  doc.currentEvent = firstEventAt(doc, tick);
+  finishMove(doc);
 }
 
-void realignCurrentEvent() {
-  const EventIndex& events = currentSong.eventIndex;
-  if (!events.empty() && currentTick > events.back()->tick) currentTick = events.back()->tick;
-  if (currentEvent < events.size() && events[currentEvent]->tick == currentTick) return;
-  currentEvent = firstEventAt(currentTick);
+void realignCurrentEvent(Document& doc) {
+  const EventIndex& events = doc.song.eventIndex;
+  if (!events.empty() && doc.currentTick > events.back()->tick)
+    doc.currentTick = events.back()->tick;
+  if (doc.currentEvent < events.size() && events[doc.currentEvent]->tick == doc.currentTick) return;
+  doc.currentEvent = firstEventAt(doc, doc.currentTick);
 }
 
-void resetPosition() {
-  goToEvent(0);
-  currentTrack = 0;
+void resetPosition(Document& doc) {
+  goToEvent(doc, 0);
+  doc.currentTrack = 0;
 }
 
-void syncListViews() {
-  viewHooks().eventListFollow();
-  viewHooks().refreshTrackList();
+void syncListViews(Document& doc) {
+  doc.hooks().eventListFollow();
+  doc.hooks().refreshTrackList();
 }
 
-void refreshListViews() {
-  viewHooks().eventListChanged();
-  viewHooks().refreshTrackList();
+void refreshListViews(Document& doc) {
+  doc.hooks().eventListChanged();
+  doc.hooks().refreshTrackList();
 }
 
-void resetAppState() {
-  currentTick = 0;
-  currentEvent = 0;
-  markFrom = 0;
-  markThru = 0;
-  bookmark = {};
-  currentTrack = 0;
-}
 
 }  // namespace duzidu

@@ -1,25 +1,41 @@
 #include "document/document.h"
 
+#include "document/undoClipboard.h"
 #include "platform/viewHooks.h"
 
 namespace duzidu {
 
-std::string fileName;
-bool modified = false;
-std::string lastDrive;
+namespace {
 
-std::string titleText() {
+ViewHooks silentHooks;
+
+}  // namespace
+
+Document::Document() : trackSummaries(nullptr, nullptr), hooks_(&silentHooks) {}
+
+Document::~Document() { clearUndo(*this); }
+
+void Document::setHooks(ViewHooks* hooks) { hooks_ = hooks ? hooks : &silentHooks; }
+
+void showError(const Document& doc, int messageId, const std::string& reason) {
+  const char* text = messageText(messageId);
+  std::string message = text ? text : "";
+  if (!reason.empty()) message += (message.empty() ? "" : "\n") + reason;
+  doc.hooks().showError(messageId, message);
+}
+
+std::string titleText(const Document& doc) {
   std::string title = appTitle;
-  title += modified ? " - [*] " : " - ";
-  title += fileName.empty() ? std::string(untitledName) : fileName;
+  title += doc.modified ? " - [*] " : " - ";
+  title += doc.fileName.empty() ? std::string(untitledName) : doc.fileName;
   return title;
 }
 
-void updateTitle() { viewHooks().setTitle(titleText()); }
+void updateTitle(Document& doc) { doc.hooks().setTitle(titleText(doc)); }
 
-void markModified() {
-  modified = true;
-  updateTitle();
+void markModified(Document& doc) {
+  doc.modified = true;
+  updateTitle(doc);
 }
 
 std::string folderOf(const std::string& path) {
@@ -27,21 +43,20 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-bool fileDialog(const std::string& title, const std::string& initialText,
-                const std::string& okText, std::string& result, const std::string& startFolder) {
-  FileRequest request{title, initialText, okText, startFolder.empty() ? lastDrive : startFolder};
-  std::string chosen;
-  if (!viewHooks().chooseFile(request, chosen) || chosen.empty()) return false;
-  result = chosen;
-  // Where the chooser starts next time: the folder of this choice.
-  lastDrive = folderOf(chosen);
-  return true;
+std::string& lastDrive() {
+  static std::string folder;
+  return folder;
 }
 
-void resetDocument() {
-  fileName.clear();
-  modified = false;
-  lastDrive.clear();
+bool fileDialog(Document& doc, const std::string& title, const std::string& initialText,
+                const std::string& okText, std::string& result, const std::string& startFolder) {
+  FileRequest request{title, initialText, okText, startFolder.empty() ? lastDrive() : startFolder};
+  std::string chosen;
+  if (!doc.hooks().chooseFile(request, chosen) || chosen.empty()) return false;
+  result = chosen;
+  // Where the chooser starts next time: the folder of this choice.
+  lastDrive() = folderOf(chosen);
+  return true;
 }
 
 }  // namespace duzidu

@@ -1,7 +1,17 @@
-// The song's file name, its modified flag and the main window's title.
+// The song being edited and everything that belongs to it: its file name and modified marker, the
+// position, marks, bookmark and current track, the undo history, the edit bracket, and the state
+// the windows show of it (the event list's rows, the track list's visible cells, the track
+// summaries). Each window that edits a song owns one; the command-line tool makes one per
+// command; nothing assumes there is only one.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "model/musicalTime.h"
+#include "model/song.h"
 
 namespace duzidu {
 
@@ -12,25 +22,95 @@ inline constexpr const char* trackListTitle = "Track/Bars List";
 inline constexpr const char* savePrompt = "File has changed. Save it?";
 inline constexpr const char* warningTitle = "Warning";
 
-extern std::string fileName;  // empty while untitled
-extern bool modified;
-extern std::string lastDrive;  // folder of the last path chosen in any file dialog
+inline constexpr int undoDepth = 16;
+
+struct EventBuffer;
+struct ViewHooks;
+// The track list's summaries and bars grid (tracks/trackSummary.h), built from the song on demand.
+struct TrackSummaryCache;
+
+// Which Control Line field the user is typing into while the cursor follows it: that field keeps
+// the typed text when the others are refreshed.
+enum class ControlLineEditing { Idle, Time, Position };
+
+// The event list's rows. Without a track filter every event is listed and a row is its index in
+// the song's event index: no array at all. With a filter the rows are the listed events' indexes,
+// 4 bytes each.
+struct EventRowCache {
+  bool stale = true;
+  bool filtered = false;
+  std::vector<uint32_t> filteredRows;
+  // The index the rows were built on, to notice a song that changed without a word.
+  const Event* const* builtIndex = nullptr;
+  size_t builtIndexSize = 0;
+};
+
+struct Document {
+  Document();
+  ~Document();
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  // The windows' hooks for this document (not owned): dialogs, messages, questions, the file
+  // chooser and the views. Null installs the silent default: every hook does nothing and every
+  // dialog answers Cancel.
+  void setHooks(ViewHooks* hooks);
+  ViewHooks& hooks() const { return *hooks_; }
+
+  Song song;  // its songBusy flag is the edit lock
+  std::string fileName;  // empty while untitled
+  bool modified = false;
+
+  uint32_t currentTick = 0;   // the current position, ticks
+  uint32_t currentEvent = 0;  // index of the current event; 0 when the song has none
+  uint32_t markFrom = 0;      // marked range start, inclusive
+  uint32_t markThru = 0;      // marked range end, exclusive; <= markFrom: the whole song
+  MusicalTime bookmark;
+  int32_t currentTrack = 0;   // the track list's current track
+
+  EventBuffer* undoStack[undoDepth] = {};  // newest in slot 0
+  bool undoRestoring = false;              // Undo's own beforeEdit takes no snapshot
+  // Between a beforeEdit that went through and its afterEdit; the snapshot it took, if any.
+  bool bracketOpen = false;
+  EventBuffer* bracketSnapshot = nullptr;
+
+  // The event list: the current row, the first row shown and how many rows fit.
+  uint32_t currentRow = 0;
+  uint32_t topRow = 0;
+  int32_t pageRows = 1;
+  EventRowCache eventRows;
+  // The track list's whole rows and bar columns in view.
+  int32_t visibleTrackRows = 0;
+  int32_t visibleBarCells = 0;
+  std::unique_ptr<TrackSummaryCache, void (*)(TrackSummaryCache*)> trackSummaries;
+  ControlLineEditing controlLineEditing = ControlLineEditing::Idle;
+
+  std::string sessionRecovery;  // the recovery file this document wrote; empty when none
+
+ private:
+  ViewHooks* hooks_;
+};
 
 // "VU DUVE Duzidu - [*] path" when modified, "VU DUVE Duzidu - path" when not.
-std::string titleText();
-void updateTitle();
-void markModified();
+std::string titleText(const Document& doc);
+void updateTitle(Document& doc);
+void markModified(Document& doc);
+
+// A message-table text in this document's error box, with the reason on a line of its own.
+void showError(const Document& doc, int messageId, const std::string& reason = {});
 
 // The folder part of a path: "/a/b" for "/a/b/c.mid", "/" for "/c.mid", empty for "c.mid".
 std::string folderOf(const std::string& path);
 
+// The folder of the last path chosen in any file dialog of the program: the chooser of every
+// window starts there.
+std::string& lastDrive();
+
 // The file chooser with the program's settings: starts in `startFolder`, else in lastDrive, and
 // remembers the chosen folder. true with the full path in `result`; false (result untouched) when
 // cancelled.
-bool fileDialog(const std::string& title, const std::string& initialText,
+bool fileDialog(Document& doc, const std::string& title, const std::string& initialText,
                 const std::string& okText, std::string& result,
                 const std::string& startFolder = {});
-
-void resetDocument();
 
 }  // namespace duzidu

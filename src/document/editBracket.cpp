@@ -1,5 +1,6 @@
 #include "document/editBracket.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,53 +17,54 @@
 
 namespace duzidu {
 
-bool isSongBusy() { return (currentSong.flags & songBusy) != 0; }
+bool isSongBusy(Document& doc) { return (doc.song.flags & songBusy) != 0; }
 
-bool acquireSong() {
-  if (isSongBusy()) return false;
-  currentSong.flags |= songBusy;
-  refreshEnabledStates();
+bool acquireSong(Document& doc) {
+  if (isSongBusy(doc)) return false;
+  doc.song.flags |= songBusy;
+  refreshEnabledStates(doc);
   return true;
 }
 
-void releaseSong() {
-  currentSong.flags &= ~songBusy;
-  refreshEnabledStates();
+void releaseSong(Document& doc) {
+  doc.song.flags &= ~songBusy;
+  refreshEnabledStates(doc);
 }
 
-void refreshEnabledStates() {
+void refreshEnabledStates(Document& doc) {
+  // Open follows the edit lock.
+  doc.hooks().setMenuItemEnabled(cmdOpen, !isSongBusy(doc));
   updatePlayerMenuItems(programPlayer());
-  updateHeaderApply();
-  viewHooks().updateEventMenu();
-  viewHooks().updateTrackMenu();
-  updateEditMenu();
+  updateHeaderApply(doc);
+  doc.hooks().updateEventMenu();
+  doc.hooks().updateTrackMenu();
+  updateEditMenu(doc);
 }
 
-void updateEditMenu() {
-  ViewHooks& hooks = viewHooks();
-  bool idle = !isSongBusy();
-  bool hasEvents = idle && currentSong.eventCount > 0;
-  hooks.setMenuItemEnabled(cmdUndo, idle && undoStack[0] != nullptr);
+void updateEditMenu(Document& doc) {
+  ViewHooks& hooks = doc.hooks();
+  bool idle = !isSongBusy(doc);
+  bool hasEvents = idle && doc.song.eventCount > 0;
+  hooks.setMenuItemEnabled(cmdUndo, idle && doc.undoStack[0] != nullptr);
   for (int id : {cmdCopy, cmdDelete, cmdClear, cmdSlide, cmdTranspose, cmdVelocityScale,
                  cmdControllerChord})
     hooks.setMenuItemEnabled(id, hasEvents);
-  hooks.setMenuItemEnabled(cmdPaste, idle && clipboard != nullptr);
+  hooks.setMenuItemEnabled(cmdPaste, idle && clipboard() != nullptr);
 }
 
-void updateHeaderApply() { viewHooks().setControlEnabled(controlHeaderApply, !isSongBusy()); }
+void updateHeaderApply(Document& doc) {
+  doc.hooks().setControlEnabled(controlHeaderApply, !isSongBusy(doc));
+}
 
-void pausePlaybackForChange() {
+void pausePlaybackForChange(Document& doc) {
   if (programPlayer().playing) {
     programPlayer().stop();
     programPlayer().resumePending = true;
   }
-  viewHooks().setControlEnabled(controlPlay, false);
+  doc.hooks().setControlEnabled(controlPlay, false);
 }
 
 namespace {
-
-bool bracketOpen = false;
-EventBuffer* bracketSnapshot = nullptr;
 
 std::vector<SongChangedListener>& songChangedListeners() {
   static std::vector<SongChangedListener> listeners;
@@ -71,13 +73,13 @@ std::vector<SongChangedListener>& songChangedListeners() {
 
 // The end of every bracket: resume where the change left the play cursor, then set Play, Save
 // and Save As for the song as it now is.
-void resumeAndEnable() {
+void resumeAndEnable(Document& doc) {
   if (programPlayer().resumePending) {
     const Event* cursor = programPlayer().playCursor;
-    programPlayer().start(currentSong, cursor ? cursor->tick : currentTick);
+    programPlayer().start(doc.song, cursor ? cursor->tick : doc.currentTick);
   }
-  ViewHooks& hooks = viewHooks();
-  bool hasEvents = currentSong.eventCount > 0;
+  ViewHooks& hooks = doc.hooks();
+  bool hasEvents = doc.song.eventCount > 0;
   if (!hasEvents)
     hooks.setControlEnabled(controlPlay, false);
   else if (programPlayer().rtmidiReady || programPlayer().useExtPlayer)
@@ -88,29 +90,31 @@ void resumeAndEnable() {
 
 }  // namespace
 
-bool beforeEdit() {
-  pausePlaybackForChange();
-  if (!pushUndoSnapshot()) {
-    abandonEdit();
-    viewHooks().showError(0, notEnoughMemory("the undo snapshot"));
+bool beforeEdit(Document& doc) {
+  pausePlaybackForChange(doc);
+  if (!pushUndoSnapshot(doc)) {
+    abandonEdit(doc);
+    doc.hooks().showError(0, notEnoughMemory("the undo snapshot"));
     return false;
   }
-  bracketOpen = true;
-  bracketSnapshot = undoRestoring || currentSong.eventCount == 0 ? nullptr : undoStack[0];
+  doc.bracketOpen = true;
+  doc.bracketSnapshot = doc.undoRestoring || doc.song.eventCount == 0 ? nullptr : doc.undoStack[0];
   return true;
 }
 
-bool editBracketOpen() { return bracketOpen; }
+bool editBracketOpen(Document& doc) { return doc.bracketOpen; }
 
-EventBuffer* editBracketSnapshot() { return bracketSnapshot; }
+EventBuffer* editBracketSnapshot(Document& doc) { return doc.bracketSnapshot; }
 
-void closeEditBracket() {
-  bracketOpen = false;
-  bracketSnapshot = nullptr;
+void closeEditBracket(Document& doc) {
+  doc.bracketOpen = false;
+  doc.bracketSnapshot = nullptr;
 }
 
 void addSongChangedListener(SongChangedListener listener) {
-  songChangedListeners().push_back(listener);
+  std::vector<SongChangedListener>& listeners = songChangedListeners();
+  if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+    listeners.push_back(listener);
 }
 
 namespace {
@@ -119,45 +123,45 @@ namespace {
 // end, a division scaled up) would make the song unsaveable: the snapshot taken before it puts
 // the song back. A song that held such a gap before is left to the user to mend. The reason, or
 // empty.
-std::string refuseUnwritableEdit() {
-  if (undoRestoring || !bracketSnapshot) return {};
-  std::string reason = longGapReason(currentSong);
-  if (reason.empty() || snapshotHasLongGap(undoStack[0])) return {};
-  undoRestoring = true;
-  bool restored = restoreNewestSnapshot();
-  undoRestoring = false;
+std::string refuseUnwritableEdit(Document& doc) {
+  if (doc.undoRestoring || !doc.bracketSnapshot) return {};
+  std::string reason = longGapReason(doc.song);
+  if (reason.empty() || snapshotHasLongGap(doc.undoStack[0])) return {};
+  doc.undoRestoring = true;
+  bool restored = restoreNewestSnapshot(doc);
+  doc.undoRestoring = false;
   if (!restored) return {};  // no memory to put it back: the save will name the gap
   return "The edit was refused: " + reason + ".";
 }
 
 }  // namespace
 
-void afterEdit() {
-  std::string refused = refuseUnwritableEdit();
-  rebuildIndex(currentSong);
-  closeEditBracket();
-  realignCurrentEvent();
-  releaseSong();
+void afterEdit(Document& doc) {
+  std::string refused = refuseUnwritableEdit(doc);
+  rebuildIndex(doc.song);
+  closeEditBracket(doc);
+  realignCurrentEvent(doc);
+  releaseSong(doc);
   // Before anything that may run out of memory: the edit is done and must never pass as saved.
-  if (refused.empty()) markModified();
-  for (SongChangedListener listener : songChangedListeners()) listener();
-  refreshListViews();
-  viewHooks().refreshHeaderPanel();
-  resumeAndEnable();
-  viewHooks().refreshControlLine();
-  if (!refused.empty()) viewHooks().showError(0, refused);
+  if (refused.empty()) markModified(doc);
+  for (SongChangedListener listener : songChangedListeners()) listener(doc);
+  refreshListViews(doc);
+  doc.hooks().refreshHeaderPanel();
+  resumeAndEnable(doc);
+  doc.hooks().refreshControlLine();
+  if (!refused.empty()) doc.hooks().showError(0, refused);
 }
 
-void abandonEdit() {
-  closeEditBracket();
-  releaseSong();
-  resumeAndEnable();
-  viewHooks().refreshControlLine();
+void abandonEdit(Document& doc) {
+  closeEditBracket(doc);
+  releaseSong(doc);
+  resumeAndEnable(doc);
+  doc.hooks().refreshControlLine();
 }
 
-void resumePlaybackAfterChange() {
-  viewHooks().refreshTrackList();
-  resumeAndEnable();
+void resumePlaybackAfterChange(Document& doc) {
+  doc.hooks().refreshTrackList();
+  resumeAndEnable(doc);
 }
 
 }  // namespace duzidu

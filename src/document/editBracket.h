@@ -6,46 +6,48 @@
 //   afterEdit();                     // also releases the song
 #pragma once
 
+#include "document/document.h"
 #include "model/eventBuffer.h"
 
 namespace duzidu {
 
-bool isSongBusy();
+bool isSongBusy(Document& doc);
 // true when the song was free and is now held; false at once when it is busy.
-bool acquireSong();
-void releaseSong();
+bool acquireSong(Document& doc);
+void releaseSong(Document& doc);
 
 // The enabled states that depend on the lock, in their fixed order: player menu items, Header
 // Apply, event menu, track menu, edit menu.
-void refreshEnabledStates();
-void updateEditMenu();
-void updateHeaderApply();
+void refreshEnabledStates(Document& doc);
+void updateEditMenu(Document& doc);
+void updateHeaderApply(Document& doc);
 
 // Stops playback (to be resumed), disables Play and takes an undo snapshot. false when the
 // snapshot cannot be had: the edit is refused, playback resumed, the song released, and the
 // caller must return without changing anything.
-[[nodiscard]] bool beforeEdit();
+[[nodiscard]] bool beforeEdit(Document& doc);
 // Rebuilds the index, releases the song, refreshes the views, marks the song modified and
 // resumes playback.
-void afterEdit();
+void afterEdit(Document& doc);
 // Ends a bracket without a change (a refused or abandoned edit): releases the song and resumes
 // playback; the song is not marked modified.
-void abandonEdit();
+void abandonEdit(Document& doc);
 
 // Between a beforeEdit that went through and the index its afterEdit rebuilt: the song may be
 // half changed. The memory guard then puts it back from the bracket's snapshot (null when the
 // song had no events, or Undo's own bracket took none) and closes the bracket.
-bool editBracketOpen();
-EventBuffer* editBracketSnapshot();
-void closeEditBracket();
+bool editBracketOpen(Document& doc);
+EventBuffer* editBracketSnapshot(Document& doc);
+void closeEditBracket(Document& doc);
 
 // What the layers above derive from the song (the track summary) goes out of date with every
 // completed edit: afterEdit calls each listener before the views refresh.
-using SongChangedListener = void (*)();
+using SongChangedListener = void (*)(Document& doc);
+// A listener added again is called once.
 void addSongChangedListener(SongChangedListener listener);
 
 // The light bracket around track flag changes: no snapshot, no renumbering, no modified mark.
-void pausePlaybackForChange();
-void resumePlaybackAfterChange();
+void pausePlaybackForChange(Document& doc);
+void resumePlaybackAfterChange(Document& doc);
 
 }  // namespace duzidu

@@ -17,40 +17,40 @@ namespace {
 
 // The song from the bracket's snapshot, or without events when the song had none. The changed
 // events go first, so the memory they held serves the restored ones.
-void putBackBeforeEdit(EventBuffer* snapshot) {
+void putBackBeforeEdit(Document& doc, EventBuffer* snapshot) {
   programPlayer().playCursor = nullptr;
-  for (Event* event = currentSong.firstEvent; event;) {
+  for (Event* event = doc.song.firstEvent; event;) {
     Event* next = event->next;
     freeEvent(event);
     event = next;
   }
-  currentSong.firstEvent = currentSong.lastEvent = nullptr;
-  currentSong.eventCount = 0;
-  currentSong.eventIndex.clear();
+  doc.song.firstEvent = doc.song.lastEvent = nullptr;
+  doc.song.eventCount = 0;
+  doc.song.eventIndex.clear();
   if (!snapshot) {
-    rebuildIndex(currentSong);
+    rebuildIndex(doc.song);
     return;
   }
-  std::vector<TrackEntry> tracks = std::move(currentSong.tracks);
-  currentSong.tracks.clear();
-  currentSong.trackCount = 0;
-  currentSong.format = snapshot->format;
-  currentSong.division = snapshot->division;
-  insertTracks(currentSong, 0, snapshot->trackCount);
+  std::vector<TrackEntry> tracks = std::move(doc.song.tracks);
+  doc.song.tracks.clear();
+  doc.song.trackCount = 0;
+  doc.song.format = snapshot->format;
+  doc.song.division = snapshot->division;
+  insertTracks(doc.song, 0, snapshot->trackCount);
   // Selection, mute and port stay with the track numbers both have.
-  for (size_t t = 0; t < tracks.size() && t < currentSong.tracks.size(); ++t)
-    currentSong.tracks[t] = tracks[t];
+  for (size_t t = 0; t < tracks.size() && t < doc.song.tracks.size(); ++t)
+    doc.song.tracks[t] = tracks[t];
   rewindEventBuffer(snapshot);
-  while (Event* event = readEventRecord(snapshot)) appendEvent(currentSong, event);
-  sortEvents(currentSong);
-  retimeSong(currentSong);
-  rebuildIndex(currentSong);
+  while (Event* event = readEventRecord(snapshot)) appendEvent(doc.song, event);
+  sortEvents(doc.song);
+  retimeSong(doc.song);
+  rebuildIndex(doc.song);
 }
 
-void dropNewestSnapshot() {
-  freeEventBuffer(undoStack[0]);
-  for (int slot = 0; slot < undoDepth - 1; ++slot) undoStack[slot] = undoStack[slot + 1];
-  undoStack[undoDepth - 1] = nullptr;
+void dropNewestSnapshot(Document& doc) {
+  freeEventBuffer(doc.undoStack[0]);
+  for (int slot = 0; slot < undoDepth - 1; ++slot) doc.undoStack[slot] = doc.undoStack[slot + 1];
+  doc.undoStack[undoDepth - 1] = nullptr;
 }
 
 }  // namespace
@@ -59,40 +59,40 @@ std::string notEnoughMemory(const std::string& what) {
   return "Not enough memory for " + what + ": the song is as it was before.";
 }
 
-bool runGuarded(const std::string& what, const std::function<void()>& command) {
-  const bool wasBusy = isSongBusy();
-  const bool wasEditing = editBracketOpen();
+bool runGuarded(Document& doc, const std::string& what, const std::function<void()>& command) {
+  const bool wasBusy = isSongBusy(doc);
+  const bool wasEditing = editBracketOpen(doc);
   try {
     command();
     return true;
   } catch (const std::bad_alloc&) {
   }
-  if (!wasEditing && editBracketOpen()) {
-    EventBuffer* snapshot = editBracketSnapshot();
+  if (!wasEditing && editBracketOpen(doc)) {
+    EventBuffer* snapshot = editBracketSnapshot(doc);
     bool restored = false;
     try {
-      if (!undoRestoring) putBackBeforeEdit(snapshot);
+      if (!doc.undoRestoring) putBackBeforeEdit(doc, snapshot);
       restored = true;
     } catch (const std::bad_alloc&) {
     }
-    if (restored && snapshot && !undoRestoring) dropNewestSnapshot();
-    undoRestoring = false;
-    closeEditBracket();
+    if (restored && snapshot && !doc.undoRestoring) dropNewestSnapshot(doc);
+    doc.undoRestoring = false;
+    closeEditBracket(doc);
     if (!restored) {
       // Even the song as it was does not fit: what is left stays, marked as changed, so it is
       // never taken for the saved file.
-      markModified();
-      viewHooks().showError(0, "Not enough memory for " + what +
+      markModified(doc);
+      doc.hooks().showError(0, "Not enough memory for " + what +
                                    ": the song could not be put back as it was; save it under "
                                    "another name before you close it.");
-      if (!wasBusy && isSongBusy()) abandonEdit();
-      refreshListViews();
+      if (!wasBusy && isSongBusy(doc)) abandonEdit(doc);
+      refreshListViews(doc);
       return false;
     }
   }
-  if (!wasBusy && isSongBusy()) abandonEdit();
-  refreshListViews();
-  viewHooks().showError(0, notEnoughMemory(what));
+  if (!wasBusy && isSongBusy(doc)) abandonEdit(doc);
+  refreshListViews(doc);
+  doc.hooks().showError(0, notEnoughMemory(what));
   return false;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "document/document.h"
 namespace duzidu {
 
 // Runs `command`. When memory runs out inside it, what the command began is undone: an edit
@@ -13,7 +14,7 @@ namespace duzidu {
 // dropped), a song it acquired is released; then the error box says "Not enough memory for
 // WHAT: the song is as it was before." and the result is false. Brackets and locks taken before
 // the call (a command whose dialog is running) are left to their owner.
-bool runGuarded(const std::string& what, const std::function<void()>& command);
+bool runGuarded(Document& doc, const std::string& what, const std::function<void()>& command);
 
 // The message of a refusal for lack of memory.
 std::string notEnoughMemory(const std::string& what);

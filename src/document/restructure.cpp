@@ -16,10 +16,10 @@ namespace {
 void dropIndex(Song& song) { song.eventIndex.clear(); }
 
 // The sort may reorder events the index still holds in their old order.
-void resortAndRetime() {
-  sortEvents(currentSong);
-  dropIndex(currentSong);
-  retimeSong(currentSong);
+void resortAndRetime(Document& doc) {
+  sortEvents(doc.song);
+  dropIndex(doc.song);
+  retimeSong(doc.song);
 }
 
 // Conductor meta events: they stay on track 0 of a format-1 song.
@@ -50,63 +50,63 @@ void deleteTracksKeepingCursor(Song& song, int first, int count) {
   dropIndex(song);
 }
 
-void applyEditedEvent(Event* oldEvent, Event* editedEvent) {
+void applyEditedEvent(Document& doc, Event* oldEvent, Event* editedEvent) {
   // Playback resumes at the edited event in place of the old one.
   if (programPlayer().playCursor.load() == oldEvent) programPlayer().playCursor = editedEvent;
   bool timing = oldEvent->isTimingMeta() || editedEvent->isTimingMeta();
   if (editedEvent->tick == oldEvent->tick) {
-    EventIndex& index = currentSong.eventIndex;
+    EventIndex& index = doc.song.eventIndex;
     if (oldEvent->index < index.size() && index[oldEvent->index] == oldEvent)
       index[oldEvent->index] = editedEvent;
-    replaceEvent(currentSong, oldEvent, editedEvent);
+    replaceEvent(doc.song, oldEvent, editedEvent);
   } else {
-    insertEventAtTick(currentSong, editedEvent);
-    removeEvent(currentSong, oldEvent);
-    dropIndex(currentSong);
+    insertEventAtTick(doc.song, editedEvent);
+    removeEvent(doc.song, oldEvent);
+    dropIndex(doc.song);
   }
-  if (timing) resortAndRetime();
+  if (timing) resortAndRetime(doc);
 }
 
-void insertEditedEvent(Event* anchor, Event* newEvent) {
-  linkEventAfter(currentSong, anchor, newEvent);
-  dropIndex(currentSong);
-  if (newEvent->isTimingMeta()) resortAndRetime();
+void insertEditedEvent(Document& doc, Event* anchor, Event* newEvent) {
+  linkEventAfter(doc.song, anchor, newEvent);
+  dropIndex(doc.song);
+  if (newEvent->isTimingMeta()) resortAndRetime(doc);
 }
 
-void deleteEditedEvent(Event* event) {
+void deleteEditedEvent(Document& doc, Event* event) {
   bool timing = event->isTimingMeta();
-  removeEventKeepingCursor(currentSong, event);
-  if (timing) resortAndRetime();
+  removeEventKeepingCursor(doc.song, event);
+  if (timing) resortAndRetime(doc);
 }
 
-void changeDivision(int newDivision) {
+void changeDivision(Document& doc, int newDivision) {
   if (newDivision <= 0 || newDivision > INT16_MAX) return;
   // An SMPTE or zero division is scaled from the ticks per quarter the timing gives it.
-  uint64_t oldDivision = ticksPerQuarter(currentSong);
+  uint64_t oldDivision = ticksPerQuarter(doc.song);
   auto scale = [&](uint32_t tick) {
     uint64_t scaled = uint64_t{tick} * static_cast<uint64_t>(newDivision) / oldDivision;
     // Ticks stay below 2^31; clamping keeps their order.
     return static_cast<uint32_t>(scaled > INT32_MAX ? INT32_MAX : scaled);
   };
-  for (Event* event = currentSong.firstEvent; event; event = event->next)
+  for (Event* event = doc.song.firstEvent; event; event = event->next)
     event->tick = scale(event->tick);
-  for (TrackEntry& entry : currentSong.tracks) entry.endTick = scale(entry.endTick);
-  currentTick = scale(currentTick);
-  markFrom = scale(markFrom);
-  markThru = scale(markThru);
-  currentSong.division = static_cast<int16_t>(newDivision);
-  retimeSong(currentSong);
+  for (TrackEntry& entry : doc.song.tracks) entry.endTick = scale(entry.endTick);
+  doc.currentTick = scale(doc.currentTick);
+  doc.markFrom = scale(doc.markFrom);
+  doc.markThru = scale(doc.markThru);
+  doc.song.division = static_cast<int16_t>(newDivision);
+  retimeSong(doc.song);
 }
 
-void setFormat(int format) {
+void setFormat(Document& doc, int format) {
   if (format == 0)
-    convertToFormat0();
+    convertToFormat0(doc);
   else
-    convertToFormat1();
+    convertToFormat1(doc);
 }
 
-void convertToFormat0() {
-  Song& song = currentSong;
+void convertToFormat0(Document& doc) {
+  Song& song = doc.song;
   song.format = 0;
   if (song.trackCount == 0) return;
   uint32_t end = songEndTick(song);
@@ -129,8 +129,8 @@ void convertToFormat0() {
   }
 }
 
-void convertToFormat1() {
-  Song& song = currentSong;
+void convertToFormat1(Document& doc) {
+  Song& song = doc.song;
   song.format = 1;
   if (song.trackCount == 0) return;
   const uint32_t end = songEndTick(song);

@@ -2,14 +2,14 @@
 // other, and Undo puts the newest snapshot back in place of the song.
 #pragma once
 
+#include "document/document.h"
 #include "model/eventBuffer.h"
 
 namespace duzidu {
 
-inline constexpr int undoDepth = 16;
-extern EventBuffer* clipboard;               // the last Copy; null until the first
-extern EventBuffer* undoStack[undoDepth];    // newest in slot 0
-extern bool undoRestoring;                   // Undo's own beforeEdit takes no snapshot
+// The one clipboard of the program, so that paste works between songs: the last Copy, null until
+// the first.
+EventBuffer*& clipboard();
 
 // The memory the snapshots may take together, in MiB (profile "VEVODUDe"/"UndoMemoryMB"). Each
 // snapshot copies the whole song, so on a huge song 16 of them would not fit: the oldest go
@@ -24,17 +24,17 @@ void saveUndoSettings();
 
 // Copy: the events of the marked range and the selected tracks. false when the song is busy or
 // the memory cannot be had (the old clipboard then stays).
-bool copyToClipboard();
+bool copyToClipboard(Document& doc);
 // A snapshot of the whole song into slot 0, the oldest snapshots dropped first to stay within
 // undoMemoryMB. false only when the memory cannot be had (the stack then holds at least what it
 // would have held after the push); nothing to do (restoring, empty song) is success.
-bool pushUndoSnapshot();
+bool pushUndoSnapshot(Document& doc);
 // Replaces the song by the newest snapshot. false when nothing was done.
-bool undo();
+bool undo(Document& doc);
 // Undo's change alone, inside an edit bracket the caller holds: the newest snapshot replaces the
 // song and leaves the stack. false (nothing changed) without a snapshot or memory for it.
-bool restoreNewestSnapshot();
-void clearUndo();
+bool restoreNewestSnapshot(Document& doc);
+void clearUndo(Document& doc);
 void freeClipboard();
 
 }  // namespace duzidu

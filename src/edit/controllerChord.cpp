@@ -84,37 +84,37 @@ int32_t parseChordController(const char* text) {
   return number;
 }
 
-bool controllerChord() {
-  if (!acquireSong()) return false;
-  bool ok = viewHooks().runDialog(dialogControllerChord);
+bool controllerChord(Document& doc) {
+  if (!acquireSong(doc)) return false;
+  bool ok = doc.hooks().runDialog(dialogControllerChord);
   int activeRows = 0;
   for (int row = 0; row < chordRowCount; ++row) activeRows += rowActive(row);
-  if (!ok || currentSong.eventCount == 0 || activeRows == 0) {
-    releaseSong();
+  if (!ok || doc.song.eventCount == 0 || activeRows == 0) {
+    releaseSong(doc);
     return false;
   }
-  int selected = countSelectedTracks();
+  int selected = countSelectedTracks(doc);
 
   // Every new event is allocated before the song is touched, so running out of memory refuses
   // the command instead of leaving it half done.
   size_t needed = 0;
-  for (const Event* event = currentSong.firstEvent; event; event = event->next) {
-    if (trackPasses(*event, selected) && inMarkedRange(event->tick) && !isOldTarget(*event) &&
-        sourceValue(*event) >= 0)
+  for (const Event* event = doc.song.firstEvent; event; event = event->next) {
+    if (trackPasses(doc, *event, selected) && inMarkedRange(doc, event->tick) &&
+        !isOldTarget(*event) && sourceValue(*event) >= 0)
       needed += activeRows;
   }
   PendingEvents fresh;
   fresh.reserve(needed);
   while (fresh.size() < needed) fresh.add(newEvent(2));
-  if (!beforeEdit()) return false;
+  if (!beforeEdit(doc)) return false;
 
   size_t used = 0;
   Event* next = nullptr;
-  for (Event* event = currentSong.firstEvent; event; event = next) {
+  for (Event* event = doc.song.firstEvent; event; event = next) {
     next = event->next;
-    if (!trackPasses(*event, selected) || !inMarkedRange(event->tick)) continue;
+    if (!trackPasses(doc, *event, selected) || !inMarkedRange(doc, event->tick)) continue;
     if (isOldTarget(*event)) {
-      removeEventKeepingCursor(currentSong, event);
+      removeEventKeepingCursor(doc.song, event);
       continue;
     }
     int v = sourceValue(*event);
@@ -132,11 +132,11 @@ bool controllerChord() {
       change->metaType = 0;
       change->data[0] = static_cast<uint8_t>(chordController[row]);
       change->data[1] = static_cast<uint8_t>(chordRowValue(chordType[row], chordDepth[row], v));
-      linkEventAfter(currentSong, event->prev, change);
+      linkEventAfter(doc.song, event->prev, change);
     }
   }
   fresh.release();
-  afterEdit();
+  afterEdit(doc);
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "document/document.h"
 namespace duzidu {
 
 inline constexpr int chordRowCount = 8;
@@ -38,6 +39,6 @@ int32_t parseChordController(const char* text);
 
 // The command with its dialog. true when the song was changed; false when the song was busy,
 // the dialog was cancelled, every row is off, the song is empty or memory ran out.
-bool controllerChord();
+bool controllerChord(Document& doc);
 
 }  // namespace duzidu

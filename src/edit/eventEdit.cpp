@@ -9,33 +9,33 @@
 
 namespace duzidu {
 
-int eventDialogOk(const EventDialogFields& fields, Event* edited) {
-  if (checkEventFields(fields, currentSong, *edited)) return 0;
-  char32_t asUtf8 = unencodableCharacter(fields, currentSong, *edited);
-  Event* e = eventFromFields(fields, currentSong, *edited);
+int eventDialogOk(Document& doc, const EventDialogFields& fields, Event* edited) {
+  if (checkEventFields(fields, doc.song, *edited)) return 0;
+  char32_t asUtf8 = unencodableCharacter(fields, doc.song, *edited);
+  Event* e = eventFromFields(fields, doc.song, *edited);
   if (!e) return 0;
-  if (!beforeEdit()) {
+  if (!beforeEdit(doc)) {
     freeEvent(e);
     return 0;
   }
-  if (currentSong.trackCount <= e->track) ensureTrackCount(currentSong, e->track + 1);
-  applyEditedEvent(edited, e);
-  afterEdit();
+  if (doc.song.trackCount <= e->track) ensureTrackCount(doc.song, e->track + 1);
+  applyEditedEvent(doc, edited, e);
+  afterEdit(doc);
   if (asUtf8)
-    viewHooks().showWarning(textStoredAsUtf8Warning(asUtf8, currentSong.encoding.name),
+    doc.hooks().showWarning(textStoredAsUtf8Warning(asUtf8, doc.song.encoding.name),
                             warningTitle);
   return 1;
 }
 
-int runEventDialog(Event* edited) {
+int runEventDialog(Document& doc, Event* edited) {
   if (!edited) return 0;
   EventDialogFields fields;
-  openEventFields(fields, currentSong, *edited);
-  while (viewHooks().runEventDialog(fields, *edited)) {
-    FieldRefusal refused = checkEventFields(fields, currentSong, *edited);
-    if (!refused) return eventDialogOk(fields, edited);
+  openEventFields(fields, doc.song, *edited);
+  while (doc.hooks().runEventDialog(fields, *edited)) {
+    FieldRefusal refused = checkEventFields(fields, doc.song, *edited);
+    if (!refused) return eventDialogOk(doc, fields, edited);
     // The message, then the dialog again with what was typed and the refused field focused.
-    viewHooks().showError(0, refused.message);
+    doc.hooks().showError(0, refused.message);
     fields.focus = refused.field;
   }
   return 0;

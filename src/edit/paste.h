@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "document/document.h"
 namespace duzidu {
 
 inline constexpr int32_t pasteBlend = 0;
@@ -17,6 +18,6 @@ extern int32_t pasteMerge;  // pasteBlend, pasteReplace or pasteSlide (anything 
 // The command with its dialog. true when the song was changed; false when there is no clipboard,
 // the song was busy, the dialog was cancelled, the clipboard has no tracks or memory ran out.
 // The pasted span becomes the marked range.
-bool paste();
+bool paste(Document& doc);
 
 }  // namespace duzidu

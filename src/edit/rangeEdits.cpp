@@ -20,78 +20,78 @@ struct RangeEdit {
 
 // The common start: lock, selection count, the range's ends, the bracket. With no range marked
 // the ends are the start and the last event of the song.
-bool beginRangeEdit(RangeEdit& edit) {
-  if (!acquireSong()) return false;
-  if (currentSong.eventCount == 0) {
-    releaseSong();
+bool beginRangeEdit(Document& doc, RangeEdit& edit) {
+  if (!acquireSong(doc)) return false;
+  if (doc.song.eventCount == 0) {
+    releaseSong(doc);
     return false;
   }
-  edit.selected = countSelectedTracks();
-  edit.from = markFrom;
-  edit.to = markThru;
-  if (markFrom >= markThru) {
+  edit.selected = countSelectedTracks(doc);
+  edit.from = doc.markFrom;
+  edit.to = doc.markThru;
+  if (doc.markFrom >= doc.markThru) {
     edit.from = 0;
-    edit.to = currentSong.lastEvent->tick;
+    edit.to = doc.song.lastEvent->tick;
   }
-  return beforeEdit();
+  return beforeEdit(doc);
 }
 
 // The tracks taking part, by track number, for their ends.
-std::vector<bool> tracksTakingPart(int selected) {
-  std::vector<bool> taking(currentSong.tracks.size());
+std::vector<bool> tracksTakingPart(Document& doc, int selected) {
+  std::vector<bool> taking(doc.song.tracks.size());
   for (size_t t = 0; t < taking.size(); ++t)
-    taking[t] = selected == 0 || (currentSong.tracks[t].flags & trackSelected);
+    taking[t] = selected == 0 || (doc.song.tracks[t].flags & trackSelected);
   return taking;
 }
 
-void endRangeEdit() {
-  sortEvents(currentSong);
-  retimeSong(currentSong);
-  afterEdit();
+void endRangeEdit(Document& doc) {
+  sortEvents(doc.song);
+  retimeSong(doc.song);
+  afterEdit(doc);
 }
 
 // Delete and Clear; only Delete closes the gap. Removal follows inMarkedRange, so with no range
 // marked every event of the taking-part tracks goes.
-bool removeRange(bool closeGap) {
+bool removeRange(Document& doc, bool closeGap) {
   RangeEdit edit;
-  if (!beginRangeEdit(edit)) return false;
+  if (!beginRangeEdit(doc, edit)) return false;
   const uint32_t length = edit.to - edit.from;
   Event* next = nullptr;
-  for (Event* event = currentSong.firstEvent; event; event = next) {
+  for (Event* event = doc.song.firstEvent; event; event = next) {
     next = event->next;
-    if (!trackPasses(*event, edit.selected)) continue;
-    if (inMarkedRange(event->tick))
-      removeEventKeepingCursor(currentSong, event);
+    if (!trackPasses(doc, *event, edit.selected)) continue;
+    if (inMarkedRange(doc, event->tick))
+      removeEventKeepingCursor(doc.song, event);
     else if (closeGap && event->tick >= edit.to)
       event->tick -= length;
   }
   // A track's rest after its last event closes up with the events; an end inside the range
   // comes to its start.
   if (closeGap) {
-    std::vector<bool> taking = tracksTakingPart(edit.selected);
-    shiftTrackEnds(currentSong, edit.from, -int64_t{length}, &taking);
+    std::vector<bool> taking = tracksTakingPart(doc, edit.selected);
+    shiftTrackEnds(doc.song, edit.from, -int64_t{length}, &taking);
   }
-  endRangeEdit();
+  endRangeEdit(doc);
   return true;
 }
 
 }  // namespace
 
-bool deleteRange() { return removeRange(true); }
+bool deleteRange(Document& doc) { return removeRange(doc, true); }
 
-bool clearRange() { return removeRange(false); }
+bool clearRange(Document& doc) { return removeRange(doc, false); }
 
-bool slideRange() {
+bool slideRange(Document& doc) {
   RangeEdit edit;
-  if (!beginRangeEdit(edit)) return false;
+  if (!beginRangeEdit(doc, edit)) return false;
   const uint32_t length = edit.to - edit.from;
-  for (Event* event = currentSong.firstEvent; event; event = event->next) {
-    if (!trackPasses(*event, edit.selected) || event->tick < edit.from) continue;
+  for (Event* event = doc.song.firstEvent; event; event = event->next) {
+    if (!trackPasses(doc, *event, edit.selected) || event->tick < edit.from) continue;
     event->tick = clampTick(uint64_t{event->tick} + length);
   }
-  std::vector<bool> taking = tracksTakingPart(edit.selected);
-  shiftTrackEnds(currentSong, edit.from, length, &taking);
-  endRangeEdit();
+  std::vector<bool> taking = tracksTakingPart(doc, edit.selected);
+  shiftTrackEnds(doc.song, edit.from, length, &taking);
+  endRangeEdit(doc);
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "document/document.h"
 namespace duzidu {
 
 // Ticks stay below 2^31, since the list is ordered by ticks read as signed numbers: edits that
@@ -15,10 +16,10 @@ inline uint32_t clampTick(uint64_t tick) {
 // Each returns true when the song was changed; false when the song was busy or has no events.
 // Delete removes the range's events and pulls the later events of the same tracks earlier by the
 // range's length.
-bool deleteRange();
+bool deleteRange(Document& doc);
 // Removes the range's events; nothing moves.
-bool clearRange();
+bool clearRange(Document& doc);
 // Moves every event at or after the range's start later by the range's length.
-bool slideRange();
+bool slideRange(Document& doc);
 
 }  // namespace duzidu

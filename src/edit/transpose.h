@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "document/document.h"
 namespace duzidu {
 
 // The Transpose dialog's values, kept between runs by the edit settings.
@@ -11,6 +12,6 @@ extern int32_t noClipping;       // nonzero: fold out-of-range keys by octaves; 
 
 // The command with its dialog. true when the song was changed; false when the song was busy,
 // the dialog was cancelled or the values were refused (amount 0 or beyond +-127, empty song).
-bool transpose();
+bool transpose(Document& doc);
 
 }  // namespace duzidu

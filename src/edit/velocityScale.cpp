@@ -10,28 +10,28 @@ int32_t rampStart = 100;
 int32_t rampEnd = 100;
 int32_t rampPercents = 1;
 
-bool velocityScale() {
-  if (!acquireSong()) return false;
-  if (!viewHooks().runDialog(dialogVelocityScale) || currentSong.eventCount == 0 ||
+bool velocityScale(Document& doc) {
+  if (!acquireSong(doc)) return false;
+  if (!doc.hooks().runDialog(dialogVelocityScale) || doc.song.eventCount == 0 ||
       rampStart < 0 || rampEnd < 0 || (!rampPercents && (rampStart > 127 || rampEnd > 127))) {
-    releaseSong();
+    releaseSong(doc);
     return false;
   }
-  int selected = countSelectedTracks();
-  uint32_t from = markFrom;
-  uint32_t to = markThru;
-  if (markFrom >= markThru) {
+  int selected = countSelectedTracks(doc);
+  uint32_t from = doc.markFrom;
+  uint32_t to = doc.markThru;
+  if (doc.markFrom >= doc.markThru) {
     from = 0;
-    to = currentSong.lastEvent->tick;
+    to = doc.song.lastEvent->tick;
   }
-  if (!beforeEdit()) return false;
+  if (!beforeEdit(doc)) return false;
   // 64 bits: the products of large setting values and tick distances need more than 32.
   const int64_t start = rampStart;
   const int64_t rise = int64_t{rampEnd} - rampStart;
   const int64_t span = int64_t{to} - from;
-  for (Event* event = currentSong.firstEvent; event; event = event->next) {
+  for (Event* event = doc.song.firstEvent; event; event = event->next) {
     if ((event->status & 0xF0) != 0x90 || event->length < 2 || event->data[1] == 0 ||
-        !trackPasses(*event, selected) || !inMarkedRange(event->tick))
+        !trackPasses(doc, *event, selected) || !inMarkedRange(doc, event->tick))
       continue;
     // A ramp of no length (every event at tick 0, nothing marked) takes the start value.
     int64_t v = start;
@@ -41,7 +41,7 @@ bool velocityScale() {
     if (v > 127) v = 127;
     event->data[1] = static_cast<uint8_t>(v);
   }
-  afterEdit();
+  afterEdit(doc);
   return true;
 }
 

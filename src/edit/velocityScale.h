@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "document/document.h"
 namespace duzidu {
 
 // The Velocity Scale dialog's values, kept between runs by the edit settings.
@@ -13,6 +14,6 @@ extern int32_t rampPercents;  // nonzero: the values are percentages of each not
 // The command with its dialog. true when the song was changed; false when the song was busy,
 // the dialog was cancelled or the values were refused (negative, or above 127 as absolute
 // velocities; empty song).
-bool velocityScale();
+bool velocityScale(Document& doc);
 
 }  // namespace duzidu

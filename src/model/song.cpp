@@ -19,8 +19,6 @@ const char* const songWarningNames[songWarningCount] = {
     "TruncatedTrack",       "LongGap",
 };
 
-Song currentSong;
-
 Song::~Song() { clearSong(*this); }
 
 namespace {

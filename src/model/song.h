@@ -145,9 +145,6 @@ struct Song {
   SongEncoding encoding;
 };
 
-// The one song the editor holds.
-extern Song currentSong;
-
 void clearSong(Song& song);
 // Moves everything `from` owns into `to` (which is cleared first); `from` is left empty.
 void moveSong(Song& to, Song& from);

@@ -14,172 +14,169 @@
 
 namespace duzidu {
 
-int32_t visibleTrackRows = 0;
-int32_t visibleBarCells = 0;
-
 namespace {
 
-int32_t trackCount() { return currentSong.trackCount; }
+int32_t trackCount(Document& doc) { return doc.song.trackCount; }
 
-int32_t currentBar() { return int32_t(tickToPosition(currentSong, currentTick).bar); }
+int32_t currentBar(Document& doc) { return int32_t(tickToPosition(doc.song, doc.currentTick).bar); }
 
-void setCurrentTrack(int32_t track) {
-  if (track == currentTrack) return;
-  currentTrack = track;
-  viewHooks().refreshTrackList();
+void setCurrentTrack(Document& doc, int32_t track) {
+  if (track == doc.currentTrack) return;
+  doc.currentTrack = track;
+  doc.hooks().refreshTrackList();
 }
 
 }  // namespace
 
-int32_t limitCurrentTrack() {
-  int32_t count = trackCount();
-  if (count <= 0 || currentTrack < 0)
-    currentTrack = 0;
-  else if (currentTrack >= count)
-    currentTrack = count - 1;
-  return currentTrack;
+int32_t limitCurrentTrack(Document& doc) {
+  int32_t count = trackCount(doc);
+  if (count <= 0 || doc.currentTrack < 0)
+    doc.currentTrack = 0;
+  else if (doc.currentTrack >= count)
+    doc.currentTrack = count - 1;
+  return doc.currentTrack;
 }
 
-bool insertTrack() {
-  if (trackCount() >= maxTrackCount) return false;  // one more would not have a number
-  int32_t at = limitCurrentTrack();
-  if (!acquireSong()) return false;
-  if (!beforeEdit()) return false;
-  insertTracks(currentSong, at, 1);
-  afterEdit();
+bool insertTrack(Document& doc) {
+  if (trackCount(doc) >= maxTrackCount) return false;  // one more would not have a number
+  int32_t at = limitCurrentTrack(doc);
+  if (!acquireSong(doc)) return false;
+  if (!beforeEdit(doc)) return false;
+  insertTracks(doc.song, at, 1);
+  afterEdit(doc);
   return true;
 }
 
-bool deleteTrack() {
-  if (trackCount() <= 0) return false;
-  int32_t track = limitCurrentTrack();
-  if (!acquireSong()) return false;
-  if (!beforeEdit()) return false;
-  deleteTracksKeepingCursor(currentSong, track, 1);
-  afterEdit();
+bool deleteTrack(Document& doc) {
+  if (trackCount(doc) <= 0) return false;
+  int32_t track = limitCurrentTrack(doc);
+  if (!acquireSong(doc)) return false;
+  if (!beforeEdit(doc)) return false;
+  deleteTracksKeepingCursor(doc.song, track, 1);
+  afterEdit(doc);
   return true;
 }
 
-void toggleTrackSelection() {
-  if (trackCount() <= 0) return;
-  currentSong.tracks[limitCurrentTrack()].flags ^= trackSelected;
-  refreshListViews();
+void toggleTrackSelection(Document& doc) {
+  if (trackCount(doc) <= 0) return;
+  doc.song.tracks[limitCurrentTrack(doc)].flags ^= trackSelected;
+  refreshListViews(doc);
 }
 
-void selectAllTracks() {
-  for (TrackEntry& entry : currentSong.tracks) entry.flags |= trackSelected;
-  refreshListViews();
+void selectAllTracks(Document& doc) {
+  for (TrackEntry& entry : doc.song.tracks) entry.flags |= trackSelected;
+  refreshListViews(doc);
 }
 
-void deselectAllTracks() {
-  for (TrackEntry& entry : currentSong.tracks) entry.flags &= ~trackSelected;
-  refreshListViews();
+void deselectAllTracks(Document& doc) {
+  for (TrackEntry& entry : doc.song.tracks) entry.flags &= ~trackSelected;
+  refreshListViews(doc);
 }
 
-void toggleTrackMute() {
-  if (trackCount() <= 0) return;
-  pausePlaybackForChange();
-  TrackEntry& entry = currentSong.tracks[limitCurrentTrack()];
+void toggleTrackMute(Document& doc) {
+  if (trackCount(doc) <= 0) return;
+  pausePlaybackForChange(doc);
+  TrackEntry& entry = doc.song.tracks[limitCurrentTrack(doc)];
   entry.muted = entry.muted ? 0 : 1;
-  resumePlaybackAfterChange();
+  resumePlaybackAfterChange(doc);
 }
 
-void soloTrack() {
-  if (trackCount() <= 0) return;
-  int32_t current = limitCurrentTrack();
-  pausePlaybackForChange();
-  for (int32_t t = 1; t < trackCount(); t++) currentSong.tracks[t].muted = t == current ? 0 : 1;
+void soloTrack(Document& doc) {
+  if (trackCount(doc) <= 0) return;
+  int32_t current = limitCurrentTrack(doc);
+  pausePlaybackForChange(doc);
+  for (int32_t t = 1; t < trackCount(doc); t++) doc.song.tracks[t].muted = t == current ? 0 : 1;
   // Track 0 is muted in every case, also when it is current: it is the conductor track, and
   // its tempo changes are already in every event's real time.
-  currentSong.tracks[0].muted = 1;
-  resumePlaybackAfterChange();
+  doc.song.tracks[0].muted = 1;
+  resumePlaybackAfterChange(doc);
 }
 
-void unsoloTrack() {
-  if (trackCount() <= 0) return;
-  pausePlaybackForChange();
-  for (TrackEntry& entry : currentSong.tracks) entry.muted = 0;
-  resumePlaybackAfterChange();
+void unsoloTrack(Document& doc) {
+  if (trackCount(doc) <= 0) return;
+  pausePlaybackForChange(doc);
+  for (TrackEntry& entry : doc.song.tracks) entry.muted = 0;
+  resumePlaybackAfterChange(doc);
 }
 
-void previousTrack() {
-  int32_t current = limitCurrentTrack();
-  if (current > 0) setCurrentTrack(current - 1);
+void previousTrack(Document& doc) {
+  int32_t current = limitCurrentTrack(doc);
+  if (current > 0) setCurrentTrack(doc, current - 1);
 }
 
-void nextTrack() {
-  int32_t current = limitCurrentTrack();
-  if (trackCount() > 0 && current < trackCount() - 1) setCurrentTrack(current + 1);
+void nextTrack(Document& doc) {
+  int32_t current = limitCurrentTrack(doc);
+  if (trackCount(doc) > 0 && current < trackCount(doc) - 1) setCurrentTrack(doc, current + 1);
 }
 
-void trackPageUp() {
-  int32_t current = limitCurrentTrack();
-  int32_t page = visibleTrackRows > 0 ? visibleTrackRows : 1;
-  if (current > 0) setCurrentTrack(current > page ? current - page : 0);
+void trackPageUp(Document& doc) {
+  int32_t current = limitCurrentTrack(doc);
+  int32_t page = doc.visibleTrackRows > 0 ? doc.visibleTrackRows : 1;
+  if (current > 0) setCurrentTrack(doc, current > page ? current - page : 0);
 }
 
-void trackPageDown() {
-  int32_t current = limitCurrentTrack();
-  int32_t page = visibleTrackRows > 0 ? visibleTrackRows : 1;
-  int32_t last = trackCount() - 1;
-  if (trackCount() > 0 && current < last)
-    setCurrentTrack(current + page < last ? current + page : last);
+void trackPageDown(Document& doc) {
+  int32_t current = limitCurrentTrack(doc);
+  int32_t page = doc.visibleTrackRows > 0 ? doc.visibleTrackRows : 1;
+  int32_t last = trackCount(doc) - 1;
+  if (trackCount(doc) > 0 && current < last)
+    setCurrentTrack(doc, current + page < last ? current + page : last);
 }
 
-void firstTrack() {
-  currentTrack = 0;
-  viewHooks().refreshTrackList();
+void firstTrack(Document& doc) {
+  doc.currentTrack = 0;
+  doc.hooks().refreshTrackList();
 }
 
-void lastTrack() {
-  if (trackCount() > 0) currentTrack = trackCount() - 1;
-  viewHooks().refreshTrackList();
+void lastTrack(Document& doc) {
+  if (trackCount(doc) > 0) doc.currentTrack = trackCount(doc) - 1;
+  doc.hooks().refreshTrackList();
 }
 
-void trackSliderTo(int32_t p) {
-  if (trackCount() <= 0 || p <= 0) return;
-  currentTrack = p - 1 < trackCount() - 1 ? p - 1 : trackCount() - 1;
-  viewHooks().refreshTrackList();
+void trackSliderTo(Document& doc, int32_t p) {
+  if (trackCount(doc) <= 0 || p <= 0) return;
+  doc.currentTrack = p - 1 < trackCount(doc) - 1 ? p - 1 : trackCount(doc) - 1;
+  doc.hooks().refreshTrackList();
 }
 
-void goToBarStart(int32_t bar) {
+void goToBarStart(Document& doc, int32_t bar) {
   if (bar < 0) bar = 0;
-  uint32_t tick = positionToTick(currentSong, {uint32_t(bar), 0, 0});
+  uint32_t tick = positionToTick(doc.song, {uint32_t(bar), 0, 0});
   // No further than the bar of the last tick a song can hold.
   if (tick > lastSongTick)
-    tick = positionToTick(currentSong, {tickToPosition(currentSong, lastSongTick).bar, 0, 0});
-  goToTick(tick);
+    tick = positionToTick(doc.song, {tickToPosition(doc.song, lastSongTick).bar, 0, 0});
+  goToTick(doc, tick);
 }
 
-void trackListPreviousBar() {
-  int32_t k = currentBar();
-  goToBarStart(k > 0 ? k - 1 : 0);
+void trackListPreviousBar(Document& doc) {
+  int32_t k = currentBar(doc);
+  goToBarStart(doc, k > 0 ? k - 1 : 0);
 }
 
-void trackListNextBar() { goToBarStart(currentBar() + 1); }
+void trackListNextBar(Document& doc) { goToBarStart(doc, currentBar(doc) + 1); }
 
-void barPageLeft() {
-  int32_t k = currentBar();
-  goToBarStart(k > visibleBarCells ? k - visibleBarCells : 0);
+void barPageLeft(Document& doc) {
+  int32_t k = currentBar(doc);
+  goToBarStart(doc, k > doc.visibleBarCells ? k - doc.visibleBarCells : 0);
 }
 
-void barPageRight() { goToBarStart(currentBar() + visibleBarCells); }
+void barPageRight(Document& doc) { goToBarStart(doc, currentBar(doc) + doc.visibleBarCells); }
 
-void barSliderTo(int32_t p) {
-  if (!currentSong.lastEvent || p <= 0) return;
-  int32_t lastBar = int32_t(tickToPosition(currentSong, currentSong.lastEvent->tick).bar);
-  goToBarStart(p - 1 < lastBar ? p - 1 : lastBar);
+void barSliderTo(Document& doc, int32_t p) {
+  if (!doc.song.lastEvent || p <= 0) return;
+  int32_t lastBar = int32_t(tickToPosition(doc.song, doc.song.lastEvent->tick).bar);
+  goToBarStart(doc, p - 1 < lastBar ? p - 1 : lastBar);
 }
 
-std::vector<TrackMenuState> trackMenuStates() {
-  bool busy = isSongBusy();
-  int32_t count = trackCount();
+std::vector<TrackMenuState> trackMenuStates(Document& doc) {
+  bool busy = isSongBusy(doc);
+  int32_t count = trackCount(doc);
   std::vector<TrackMenuState> states = {
       {cmdTrackInsert, !busy},
       {cmdTrackEdit, !busy && count > 0},
       {cmdTrackDelete, !busy && count > 0},
       {cmdTrackSplit, !busy && count > 0},
-      {cmdTrackMerge, !busy && countSelectedTracks() > 1},
+      {cmdTrackMerge, !busy && countSelectedTracks(doc) > 1},
       {cmdTrackSort, !busy && count > 2},
       {cmdTrackToggleSelect, count > 0},
       {cmdTrackSelectAll, count > 0},
@@ -210,32 +207,33 @@ const char* trackListCommandName(int commandId) {
   }
 }
 
-void runTrackListCommand(int commandId) {
+void runTrackListCommand(Document& doc, int commandId) {
   // Commands read the summary; the window would have rebuilt it before handling the message.
-  rebuildTrackSummary();
+  rebuildTrackSummary(doc);
   switch (commandId) {
-    case cmdTrackDelete: deleteTrack(); break;
-    case cmdTrackInsert: insertTrack(); break;
-    case cmdTrackEdit: editTrackParameters(); break;
-    case cmdTrackToggleSelect: toggleTrackSelection(); break;
-    case cmdTrackSelectAll: selectAllTracks(); break;
-    case cmdTrackDeselectAll: deselectAllTracks(); break;
-    case cmdTrackToggleMute: toggleTrackMute(); break;
-    case cmdTrackSolo: soloTrack(); break;
-    case cmdTrackUnsolo: unsoloTrack(); break;
-    case cmdTrackClone: cloneTrack(); break;
-    case cmdTrackSort: sortTracks(); break;
-    case cmdTrackFindClones: findClones(); break;
-    case cmdTrackSplit: splitByChannel(); break;
-    case cmdTrackMerge: mergeTracks(); break;
+    case cmdTrackDelete: deleteTrack(doc); break;
+    case cmdTrackInsert: insertTrack(doc); break;
+    case cmdTrackEdit: editTrackParameters(doc); break;
+    case cmdTrackToggleSelect: toggleTrackSelection(doc); break;
+    case cmdTrackSelectAll: selectAllTracks(doc); break;
+    case cmdTrackDeselectAll: deselectAllTracks(doc); break;
+    case cmdTrackToggleMute: toggleTrackMute(doc); break;
+    case cmdTrackSolo: soloTrack(doc); break;
+    case cmdTrackUnsolo: unsoloTrack(doc); break;
+    case cmdTrackClone: cloneTrack(doc); break;
+    case cmdTrackSort: sortTracks(doc); break;
+    case cmdTrackFindClones: findClones(doc); break;
+    case cmdTrackSplit: splitByChannel(doc); break;
+    case cmdTrackMerge: mergeTracks(doc); break;
     default: break;
   }
 }
 
 }  // namespace
 
-void trackListCommand(int commandId) {
-  runGuarded(trackListCommandName(commandId), [commandId] { runTrackListCommand(commandId); });
+void trackListCommand(Document& doc, int commandId) {
+  runGuarded(doc, trackListCommandName(commandId),
+             [&doc, commandId] { runTrackListCommand(doc, commandId); });
 }
 
 }  // namespace duzidu

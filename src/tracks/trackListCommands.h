@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/document.h"
 namespace duzidu {
 
 inline constexpr int cmdTrackDelete = 330;
@@ -23,44 +24,41 @@ inline constexpr int cmdTrackSplit = 356;
 inline constexpr int cmdTrackMerge = 357;
 
 // Page sizes as the last paint of the track list found them (0 before any paint).
-extern int32_t visibleTrackRows;
-extern int32_t visibleBarCells;
-
 // currentTrack limited to the song's tracks (0 without tracks), stored back and returned.
-int32_t limitCurrentTrack();
+int32_t limitCurrentTrack(Document& doc);
 
 // Runs a command of the track list's menu; other ids do nothing.
-void trackListCommand(int commandId);
+void trackListCommand(Document& doc, int commandId);
 
 // true when the track was inserted or deleted.
-bool insertTrack();
-bool deleteTrack();
-void toggleTrackSelection();
-void selectAllTracks();
-void deselectAllTracks();
-void toggleTrackMute();
-void soloTrack();
-void unsoloTrack();
+bool insertTrack(Document& doc);
+bool deleteTrack(Document& doc);
+void toggleTrackSelection(Document& doc);
+void selectAllTracks(Document& doc);
+void deselectAllTracks(Document& doc);
+void toggleTrackMute(Document& doc);
+void soloTrack(Document& doc);
+void unsoloTrack(Document& doc);
 
 // Moves of the current track; each refreshes the track list when it changes something.
-void previousTrack();
-void nextTrack();
-void trackPageUp();
-void trackPageDown();
-void firstTrack();
-void lastTrack();
+void previousTrack(Document& doc);
+void nextTrack(Document& doc);
+void trackPageUp(Document& doc);
+void trackPageDown(Document& doc);
+void firstTrack(Document& doc);
+void lastTrack(Document& doc);
 // The vertical slider at position p (counted from 1).
-void trackSliderTo(int32_t p);
+void trackSliderTo(Document& doc, int32_t p);
 
 // Moves of the current position to the start of a bar, relative to the current bar.
-void trackListPreviousBar();
-void trackListNextBar();
-void barPageLeft();
-void barPageRight();
+void trackListPreviousBar(Document& doc);
+void trackListNextBar(Document& doc);
+void barPageLeft(Document& doc);
+void barPageRight(Document& doc);
 // The horizontal slider at position p (counted from 1); at most the bar of the last event.
-void barSliderTo(int32_t p);
+void barSliderTo(Document& doc, int32_t p);
 // The start of bar b (0-based) through goToTick.
-void goToBarStart(int32_t bar);
+void goToBarStart(Document& doc, int32_t bar);
 
 struct TrackMenuState {
   int commandId;
@@ -68,6 +66,6 @@ struct TrackMenuState {
 };
 // The states of the track menu's items now. Clone is left out while the song is busy: its state
 // is kept as it was.
-std::vector<TrackMenuState> trackMenuStates();
+std::vector<TrackMenuState> trackMenuStates(Document& doc);
 
 }  // namespace duzidu

@@ -24,9 +24,9 @@ std::string cloneDestinationText;
 
 namespace {
 
-bool isSelected(int32_t track) {
-  return track >= 0 && track < currentSong.trackCount &&
-         (currentSong.tracks[size_t(track)].flags & trackSelected);
+bool isSelected(Document& doc, int32_t track) {
+  return track >= 0 && track < doc.song.trackCount &&
+         (doc.song.tracks[size_t(track)].flags & trackSelected);
 }
 
 bool isSoundingNoteOn(const Event* e) {
@@ -35,12 +35,12 @@ bool isSoundingNoteOn(const Event* e) {
 
 }  // namespace
 
-std::vector<int32_t> cloneDestinationChoices() {
+std::vector<int32_t> cloneDestinationChoices(Document& doc) {
   std::vector<int32_t> choices;
-  int32_t count = currentSong.trackCount;
+  int32_t count = doc.song.trackCount;
   if (count <= 0) return choices;
   std::vector<bool> empty(size_t(count), true);
-  for (const Event* e = currentSong.firstEvent; e; e = e->next)
+  for (const Event* e = doc.song.firstEvent; e; e = e->next)
     if (e->track >= 0 && e->track < count) empty[size_t(e->track)] = false;
   for (int32_t t = 0; t < count; t++)
     if (empty[size_t(t)]) choices.push_back(t);
@@ -53,52 +53,52 @@ int32_t parseCloneDestination(const std::string& typed) {
   return value < 0 || value > highestTrack ? -1 : int32_t(value);
 }
 
-bool cloneTrack() {
-  if (!acquireSong()) return false;
-  sourceTrack = limitCurrentTrack();
+bool cloneTrack(Document& doc) {
+  if (!acquireSong(doc)) return false;
+  sourceTrack = limitCurrentTrack(doc);
   int32_t destination = -1;
-  if (currentSong.trackCount > 0 && viewHooks().runDialog(dialogCloneTrack))
+  if (doc.song.trackCount > 0 && doc.hooks().runDialog(dialogCloneTrack))
     destination = parseCloneDestination(cloneDestinationText);
-  if (destination < 0 || !currentSong.firstEvent || destination == sourceTrack) {
-    releaseSong();
+  if (destination < 0 || !doc.song.firstEvent || destination == sourceTrack) {
+    releaseSong(doc);
     return false;
   }
   // Every copy is made before the song changes, so a lack of memory refuses the whole clone.
   PendingEvents copies;
-  for (const Event* e = currentSong.firstEvent; e; e = e->next) {
+  for (const Event* e = doc.song.firstEvent; e; e = e->next) {
     if (e->track != sourceTrack) continue;
     Event* copy = copies.add(copyEvent(e));
     if (!copy) {
-      releaseSong();
+      releaseSong(doc);
       return false;
     }
     copy->track = int16_t(destination);
   }
-  if (!beforeEdit()) return false;
-  ensureTrackCount(currentSong, destination + 1);
-  uint32_t& end = currentSong.tracks[size_t(destination)].endTick;
-  end = std::max(end, currentSong.tracks[size_t(sourceTrack)].endTick);
+  if (!beforeEdit(doc)) return false;
+  ensureTrackCount(doc.song, destination + 1);
+  uint32_t& end = doc.song.tracks[size_t(destination)].endTick;
+  end = std::max(end, doc.song.tracks[size_t(sourceTrack)].endTick);
   size_t next = 0;
-  for (Event* e = currentSong.firstEvent; e && next < copies.size(); e = e->next) {
+  for (Event* e = doc.song.firstEvent; e && next < copies.size(); e = e->next) {
     if (e->track != sourceTrack) continue;
-    linkEventAfter(currentSong, e, copies[next++]);
+    linkEventAfter(doc.song, e, copies[next++]);
     e = e->next;  // past the copy
   }
   copies.release();
-  afterEdit();
+  afterEdit(doc);
   return true;
 }
 
-bool sortTracks() {
-  if (!acquireSong()) return false;
-  if (!viewHooks().runDialog(dialogSortTracks)) {
-    releaseSong();
+bool sortTracks(Document& doc) {
+  if (!acquireSong(doc)) return false;
+  if (!doc.hooks().runDialog(dialogSortTracks)) {
+    releaseSong(doc);
     return false;
   }
-  rebuildTrackSummary();
-  int32_t count = currentSong.trackCount;
-  if (count < 3 || !trackSummary(0)) {
-    releaseSong();
+  rebuildTrackSummary(doc);
+  int32_t count = doc.song.trackCount;
+  if (count < 3 || !trackSummary(doc, 0)) {
+    releaseSong(doc);
     return false;
   }
   // Track 0, the conductor track, never moves. Equal keys keep their old order.
@@ -107,35 +107,36 @@ bool sortTracks() {
   int criterion = sortCriterion;
   bool descending = sortDescending != 0;
   std::stable_sort(order.begin() + 1, order.end(), [&](int32_t a, int32_t b) {
-    return compareTracks(*trackSummary(a), *trackSummary(b), criterion, descending) < 0;
+    return compareTracks(*trackSummary(doc, a), *trackSummary(doc, b), criterion, descending) < 0;
   });
-  if (!beforeEdit()) return false;
+  if (!beforeEdit(doc)) return false;
   std::vector<TrackEntry> entries(static_cast<size_t>(count));
   std::vector<int16_t> newNumber(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; i++) {
-    entries[size_t(i)] = currentSong.tracks[size_t(order[size_t(i)])];
+    entries[size_t(i)] = doc.song.tracks[size_t(order[size_t(i)])];
     newNumber[size_t(order[size_t(i)])] = int16_t(i);
   }
-  currentSong.tracks = std::move(entries);
-  for (Event* e = currentSong.firstEvent; e; e = e->next)
+  doc.song.tracks = std::move(entries);
+  for (Event* e = doc.song.firstEvent; e; e = e->next)
     if (e->track >= 0 && e->track < count) e->track = newNumber[size_t(e->track)];
   // The current track is a track, not a row: it moves with its events.
-  if (currentTrack >= 0 && currentTrack < count) currentTrack = newNumber[size_t(currentTrack)];
-  afterEdit();
+  if (doc.currentTrack >= 0 && doc.currentTrack < count)
+    doc.currentTrack = newNumber[size_t(doc.currentTrack)];
+  afterEdit(doc);
   return true;
 }
 
-bool findClones() {
-  int32_t count = currentSong.trackCount;
-  if (!currentSong.firstEvent || count <= 1) return false;
-  int32_t reference = limitCurrentTrack();
+bool findClones(Document& doc) {
+  int32_t count = doc.song.trackCount;
+  if (!doc.song.firstEvent || count <= 1) return false;
+  int32_t reference = limitCurrentTrack(doc);
 
   struct Note {
     uint32_t tick;
     int32_t key;
   };
   std::vector<Note> notes;
-  for (const Event* e = currentSong.firstEvent; e; e = e->next)
+  for (const Event* e = doc.song.firstEvent; e; e = e->next)
     if (e->track == reference && isSoundingNoteOn(e)) notes.push_back({e->tick, e->data[0]});
   if (notes.size() < 2) return false;
 
@@ -146,7 +147,7 @@ bool findClones() {
     bool alike = true;
   };
   std::vector<Match> matches(static_cast<size_t>(count));
-  for (const Event* e = currentSong.firstEvent; e; e = e->next) {
+  for (const Event* e = doc.song.firstEvent; e; e = e->next) {
     int32_t t = e->track;
     if (t < 0 || t >= count || t == reference || !isSoundingNoteOn(e)) continue;
     Match& m = matches[size_t(t)];
@@ -163,33 +164,33 @@ bool findClones() {
     m.paired++;
   }
 
-  for (TrackEntry& entry : currentSong.tracks) entry.flags &= ~trackSelected;
+  for (TrackEntry& entry : doc.song.tracks) entry.flags &= ~trackSelected;
   bool found = false;
   for (int32_t t = 0; t < count; t++) {
     const Match& m = matches[size_t(t)];
     if (t == reference || !m.alike || m.paired != notes.size()) continue;
-    currentSong.tracks[size_t(t)].flags |= trackSelected;
+    doc.song.tracks[size_t(t)].flags |= trackSelected;
     found = true;
   }
-  if (found) currentSong.tracks[size_t(reference)].flags |= trackSelected;
-  refreshListViews();
+  if (found) doc.song.tracks[size_t(reference)].flags |= trackSelected;
+  refreshListViews(doc);
   return true;
 }
 
-bool splitByChannel() {
-  if (!acquireSong()) return false;
-  rebuildTrackSummary();
-  sourceTrack = limitCurrentTrack();
-  if (!currentSong.firstEvent || currentSong.trackCount <= 0) {
-    releaseSong();
+bool splitByChannel(Document& doc) {
+  if (!acquireSong(doc)) return false;
+  rebuildTrackSummary(doc);
+  sourceTrack = limitCurrentTrack(doc);
+  if (!doc.song.firstEvent || doc.song.trackCount <= 0) {
+    releaseSong(doc);
     return false;
   }
-  const TrackSummary* summary = trackSummary(sourceTrack);
+  const TrackSummary* summary = trackSummary(doc, sourceTrack);
   TrackSummary source = summary ? *summary : emptyTrackSummary();
 
   uint32_t channelsSeen = 0;
   int32_t channels = 0;
-  for (const Event* e = currentSong.firstEvent; e; e = e->next) {
+  for (const Event* e = doc.song.firstEvent; e; e = e->next) {
     if (e->track != sourceTrack || e->status < 0x80 || e->status >= 0xF0) continue;
     uint32_t bit = 1u << (e->status & 0x0F);
     if (!(channelsSeen & bit)) channels++;
@@ -197,8 +198,8 @@ bool splitByChannel() {
   }
   int32_t newTracks = channels > 1 ? channels - 1 : 0;
   // Track numbers are 16-bit: a split that needs more tracks than that is refused whole.
-  if (currentSong.trackCount + newTracks > maxTrackCount) {
-    releaseSong();
+  if (doc.song.trackCount + newTracks > maxTrackCount) {
+    releaseSong(doc);
     return false;
   }
   // The name and port events of the new tracks, made before the song changes.
@@ -212,26 +213,26 @@ bool splitByChannel() {
       heads.add(makeEvent(0, 0, statusMeta, metaPort, &port, 1));
     }
   }
-  if (!beforeEdit()) return false;
+  if (!beforeEdit(doc)) return false;
 
   int32_t trackOf[16];
   std::fill(std::begin(trackOf), std::end(trackOf), -1);
   int32_t k = -1;
   size_t nextHead = 0;
-  for (Event* e = currentSong.firstEvent; e; e = e->next) {
+  for (Event* e = doc.song.firstEvent; e; e = e->next) {
     if (e->track != sourceTrack || e->status < 0x80 || e->status >= 0xF0) continue;
     int c = e->status & 0x0F;
     if (trackOf[c] == -1) {
       k++;
       if (k > 0) {
         int32_t at = sourceTrack + k;
-        insertTracks(currentSong, at, 1);
-        currentSong.tracks[size_t(at)].endTick = currentSong.tracks[size_t(sourceTrack)].endTick;
+        insertTracks(doc.song, at, 1);
+        doc.song.tracks[size_t(at)].endTick = doc.song.tracks[size_t(sourceTrack)].endTick;
         // Name first, then the port in front of it: the new track starts with port, name.
         for (int n = 0; n < (nameLength ? 1 : 0) + (source.port != -1 ? 1 : 0); n++) {
           Event* head = heads[nextHead++];
           head->track = int16_t(at);
-          linkEventAfter(currentSong, nullptr, head);
+          linkEventAfter(doc.song, nullptr, head);
         }
       }
       trackOf[c] = sourceTrack + k;
@@ -239,32 +240,32 @@ bool splitByChannel() {
     e->track = int16_t(trackOf[c]);
   }
   heads.release();
-  afterEdit();
+  afterEdit(doc);
   return true;
 }
 
-bool mergeTracks() {
-  if (countSelectedTracks() <= 1 || !currentSong.firstEvent) return false;
-  if (!acquireSong()) return false;
-  if (!beforeEdit()) return false;
-  int32_t count = currentSong.trackCount;
+bool mergeTracks(Document& doc) {
+  if (countSelectedTracks(doc) <= 1 || !doc.song.firstEvent) return false;
+  if (!acquireSong(doc)) return false;
+  if (!beforeEdit(doc)) return false;
+  int32_t count = doc.song.trackCount;
   int32_t target = 0;
-  while (!isSelected(target)) target++;
+  while (!isSelected(doc, target)) target++;
   for (int32_t t = target + 1; t < count; t++) {
-    uint32_t& end = currentSong.tracks[size_t(target)].endTick;
-    if (isSelected(t)) end = std::max(end, currentSong.tracks[size_t(t)].endTick);
+    uint32_t& end = doc.song.tracks[size_t(target)].endTick;
+    if (isSelected(doc, t)) end = std::max(end, doc.song.tracks[size_t(t)].endTick);
   }
 
   // Of all the merged tracks only the first port and the first name in time order remain.
   bool portKept = false;
   bool nameKept = false;
-  for (Event* e = currentSong.firstEvent; e;) {
+  for (Event* e = doc.song.firstEvent; e;) {
     Event* next = e->next;
-    if (isSelected(e->track)) {
+    if (isSelected(doc, e->track)) {
       bool port = e->isMeta(metaPort);
       bool name = e->isMeta(metaTrackName);
       if ((port && portKept) || (name && nameKept)) {
-        removeEventKeepingCursor(currentSong, e);
+        removeEventKeepingCursor(doc.song, e);
       } else {
         e->track = int16_t(target);
         portKept = portKept || port;
@@ -275,17 +276,17 @@ bool mergeTracks() {
   }
   // The emptied tracks go from the highest down, a run of neighbours at a time.
   for (int32_t t = count - 1; t > target;) {
-    if (!isSelected(t)) {
+    if (!isSelected(doc, t)) {
       t--;
       continue;
     }
     int32_t first = t;
-    while (first - 1 > target && isSelected(first - 1)) first--;
-    deleteTracksKeepingCursor(currentSong, first, t - first + 1);
+    while (first - 1 > target && isSelected(doc, first - 1)) first--;
+    deleteTracksKeepingCursor(doc.song, first, t - first + 1);
     t = first - 1;
   }
-  currentTrack = target;
-  afterEdit();
+  doc.currentTrack = target;
+  afterEdit(doc);
   return true;
 }
 

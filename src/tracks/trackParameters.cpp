@@ -37,10 +37,10 @@ int32_t clamp(long long v, int32_t low, int32_t high) {
 
 // A typed name (UTF-8) in the song's encoding, or as UTF-8 where that cannot hold it; at most
 // 255 bytes, not cut inside a character.
-std::string storedName(const std::string& typed) {
+std::string storedName(const std::string& typed, const std::string& encoding) {
   std::string_view text = std::string_view(typed).substr(0, utf8Cut(typed, fieldLimit));
   for (;;) {
-    EncodedText encoded = encodeText(text, currentSong.encoding.name);
+    EncodedText encoded = encodeText(text, encoding);
     if (encoded.refused) return std::string(text);
     if (encoded.bytes.size() <= fieldLimit) return encoded.bytes;
     // A character of the encoding may take more bytes than in UTF-8: drop the last one.
@@ -116,43 +116,43 @@ bool stopsWalk(const Event* e, Rule rule) {
 
 // A new event without one to replace: before the track's first event that stops the rule's walk,
 // else after the track's last event, else at the head at time 0.
-void placeByRule(Event* created, Rule rule) {
+void placeByRule(Document& doc, Event* created, Rule rule) {
   Event* last = nullptr;
-  for (Event* e = currentSong.firstEvent; e; e = e->next) {
+  for (Event* e = doc.song.firstEvent; e; e = e->next) {
     if (e->track != sourceTrack) continue;
     if (stopsWalk(e, rule)) {
       copyTimes(created, e);
-      insertEditedEvent(e->prev, created);
+      insertEditedEvent(doc, e->prev, created);
       return;
     }
     last = e;
   }
   if (last) copyTimes(created, last);
-  insertEditedEvent(last, created);
+  insertEditedEvent(doc, last, created);
 }
 
-void apply(const Change& change, Rule rule) {
+void apply(Document& doc, const Change& change, Rule rule) {
   switch (change.action) {
     case Action::None:
       break;
     case Action::Delete:
-      deleteEditedEvent(change.old);
+      deleteEditedEvent(doc, change.old);
       break;
     case Action::Replace:
       copyTimes(change.created, change.old);
-      applyEditedEvent(change.old, change.created);
+      applyEditedEvent(doc, change.old, change.created);
       break;
     case Action::Place:
-      placeByRule(change.created, rule);
+      placeByRule(doc, change.created, rule);
       break;
   }
 }
 
-void applyAtHead(const Change& change) {
+void applyAtHead(Document& doc, const Change& change) {
   if (change.action == Action::Place) {
-    insertEditedEvent(nullptr, change.created);  // times 0 from makeEvent
+    insertEditedEvent(doc, nullptr, change.created);  // times 0 from makeEvent
   } else {
-    apply(change, Rule::FirstNonMeta);
+    apply(doc, change, Rule::FirstNonMeta);
   }
 }
 
@@ -212,34 +212,34 @@ TrackParameterRefusal checkTrackParameterFields(const TrackParameterFields& f,
   return {};
 }
 
-bool editTrackParameters() {
-  rebuildTrackSummary();
-  if (currentSong.trackCount <= 0) return false;
-  sourceTrack = limitCurrentTrack();
-  const TrackSummary* summary = trackSummary(sourceTrack);
+bool editTrackParameters(Document& doc) {
+  rebuildTrackSummary(doc);
+  if (doc.song.trackCount <= 0) return false;
+  sourceTrack = limitCurrentTrack(doc);
+  const TrackSummary* summary = trackSummary(doc, sourceTrack);
   if (!summary) return false;  // no summary to show (no memory for it)
   editedSummary = *summary;
-  if (!acquireSong()) return false;
-  if (!viewHooks().runDialog(dialogTrackParameters)) {
-    releaseSong();
+  if (!acquireSong(doc)) return false;
+  if (!doc.hooks().runDialog(dialogTrackParameters)) {
+    releaseSong(doc);
     return false;
   }
   // The window's dialog refuses such a value itself; the tool's answers Ok with what it was given.
-  const std::string& encoding = currentSong.encoding.name;
+  const std::string& encoding = doc.song.encoding.name;
   if (TrackParameterRefusal refused =
           checkTrackParameterFields(trackParameterFields, editedSummary, encoding)) {
-    releaseSong();
-    viewHooks().showError(0, refused.message);
+    releaseSong(doc);
+    doc.hooks().showError(0, refused.message);
     return false;
   }
   const std::string& typed = trackParameterFields.name;
   char32_t asUtf8 = typed == editedSummary.name ? 0 : encodeText(typed, encoding).refused;
-  if (!applyTrackParameters()) return false;
-  if (asUtf8) viewHooks().showWarning(textStoredAsUtf8Warning(asUtf8, encoding), warningTitle);
+  if (!applyTrackParameters(doc)) return false;
+  if (asUtf8) doc.hooks().showWarning(textStoredAsUtf8Warning(asUtf8, encoding), warningTitle);
   return true;
 }
 
-bool applyTrackParameters() {
+bool applyTrackParameters(Document& doc) {
   const TrackSummary& s = editedSummary;
   const TrackParameterFields& f = trackParameterFields;
   // Events are made only for values that change, so each one made is linked by the edit.
@@ -251,7 +251,7 @@ bool applyTrackParameters() {
   // Name: compared byte for byte, so an untouched field changes nothing, even for a name that
   // was cut for showing.
   Change name;
-  std::string typedName = f.name == s.name ? f.name : storedName(f.name);
+  std::string typedName = f.name == s.name ? f.name : storedName(f.name, doc.song.encoding.name);
   if (typedName != s.name) {
     if (typedName.empty()) {
       if (s.nameEvent) name = {Action::Delete, s.nameEvent, nullptr};
@@ -304,23 +304,23 @@ bool applyTrackParameters() {
   Change bankChange = planValue(bank, s.bank, s.bankEvent,
                                 control(controllerBankSelect, bank, s.bank), Action::Place);
 
-  if (!beforeEdit()) return false;
+  if (!beforeEdit(doc)) return false;
 
-  applyAtHead(name);
-  applyAtHead(portChange);
+  applyAtHead(doc, name);
+  applyAtHead(doc, portChange);
   if (moveChannel) {
-    for (Event* e = currentSong.firstEvent; e; e = e->next)
+    for (Event* e = doc.song.firstEvent; e; e = e->next)
       if (e->track == sourceTrack && e->status >= 0x80 && e->status < 0xF0)
         e->status = uint8_t((e->status & 0xF0) | channel);
     editedSummary.channel = channel;
   }
   if (editedSummary.channel == -1) editedSummary.channel = 0;
-  apply(volumeChange, Rule::FirstNote);
-  apply(panChange, Rule::FirstNote);
-  apply(patchChange, Rule::FirstProgramPoint);
-  apply(bankChange, Rule::FirstNonMeta);
+  apply(doc, volumeChange, Rule::FirstNote);
+  apply(doc, panChange, Rule::FirstNote);
+  apply(doc, patchChange, Rule::FirstProgramPoint);
+  apply(doc, bankChange, Rule::FirstNonMeta);
   made.release();
-  afterEdit();
+  afterEdit(doc);
   return true;
 }
 

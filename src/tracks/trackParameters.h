@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "document/document.h"
 #include "tracks/trackSummary.h"
 
 namespace duzidu {
@@ -57,13 +58,13 @@ TrackParameterRefusal checkTrackParameterFields(const TrackParameterFields& fiel
 
 // The Edit command of the track list: the dialog for the current track, Ok applied as one edit.
 // true when Ok was applied.
-bool editTrackParameters();
+bool editTrackParameters(Document& doc);
 
 // Ok: applies trackParameterFields, which checkTrackParameterFields accepted, to sourceTrack
 // against editedSummary, inside its own edit bracket (the caller holds the song; the bracket
 // releases it). Returns false when the bracket refused the edit (no memory for its snapshot):
 // the song is unchanged and released; an event that cannot be made throws std::bad_alloc for
 // the command's memory guard.
-bool applyTrackParameters();
+bool applyTrackParameters(Document& doc);
 
 }  // namespace duzidu

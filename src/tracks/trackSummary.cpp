@@ -15,14 +15,28 @@ namespace duzidu {
 const char* const sortCriterionNames[sortCriterionCount] = {"Port/channel", "Channel/port", "Name",
                                                             "Pitch"};
 
+struct TrackSummaryCache {
+  ~TrackSummaryCache() { std::free(grid); }
+
+  bool stale = true;
+  std::unique_ptr<TrackSummary[]> summaries;
+  int32_t summaryCount = 0;
+  uint32_t* grid = nullptr;  // calloc'ed: a big grid of zeros costs only the pages it touches
+  int32_t gridBars = 0;
+};
+
 namespace {
 
-bool stale = true;
-bool followingEdits = false;
-std::unique_ptr<TrackSummary[]> summaries;
-int32_t summaryCount = 0;
-uint32_t* grid = nullptr;  // calloc'ed: a big grid of zeros costs only the pages it touches
-int32_t gridBars = 0;
+void deleteCache(TrackSummaryCache* cache) { delete cache; }
+
+TrackSummaryCache& cacheOf(Document& doc) {
+  if (!doc.trackSummaries) doc.trackSummaries = {new TrackSummaryCache, &deleteCache};
+  return *doc.trackSummaries;
+}
+
+void markStale(Document& doc) {
+  if (doc.trackSummaries) doc.trackSummaries->stale = true;
+}
 
 uint32_t barClass(uint8_t status) {
   if (status >= 0xF0) return BarOther;
@@ -105,18 +119,20 @@ TrackSummary emptyTrackSummary() {
   return s;
 }
 
-void markTrackSummaryStale() {
-  stale = true;
-  viewHooks().refreshTrackList();
+void markTrackSummaryStale(Document& doc) {
+  markStale(doc);
+  doc.hooks().refreshTrackList();
 }
-bool trackSummaryStale() { return stale; }
+bool trackSummaryStale(Document& doc) { return !doc.trackSummaries || doc.trackSummaries->stale; }
 
-void freeTrackSummary() {
-  summaries.reset();
-  summaryCount = 0;
-  std::free(grid);
-  grid = nullptr;
-  gridBars = 0;
+void freeTrackSummary(Document& doc) {
+  if (!doc.trackSummaries) return;
+  TrackSummaryCache& c = *doc.trackSummaries;
+  c.summaries.reset();
+  c.summaryCount = 0;
+  std::free(c.grid);
+  c.grid = nullptr;
+  c.gridBars = 0;
 }
 
 namespace {
@@ -126,36 +142,34 @@ constexpr int64_t maxGridCells = int64_t(1) << 26;
 
 }  // namespace
 
-void rebuildTrackSummary() {
-  if (!stale) return;
+void rebuildTrackSummary(Document& doc) {
+  TrackSummaryCache& c = cacheOf(doc);
+  if (!c.stale) return;
   // Only a built summary can go out of date, so the first build starts following the edits.
-  if (!followingEdits) {
-    addSongChangedListener([] { stale = true; });
-    followingEdits = true;
-  }
-  stale = false;
-  freeTrackSummary();
-  const Song& song = currentSong;
+  addSongChangedListener(&markStale);
+  c.stale = false;
+  freeTrackSummary(doc);
+  const Song& song = doc.song;
   int32_t tracks = song.trackCount;
   if (tracks <= 0) return;
 
   // Without memory for both arrays the list shows no tracks rather than half a summary.
-  summaries.reset(new (std::nothrow) TrackSummary[tracks]);
+  c.summaries.reset(new (std::nothrow) TrackSummary[tracks]);
   // The bar of each track's latest event.
   std::unique_ptr<uint32_t[]> lastBar(new (std::nothrow) uint32_t[tracks]());
   int64_t bars = song.lastEvent ? int64_t(tickToPosition(song, song.lastEvent->tick).bar) + 1 : 1;
   // Positions reach 2^31 bars: a song whose events lie that far apart gets a grid of bounded
   // size, its last column holding every bar beyond.
   bars = std::min<int64_t>(bars, std::max<int64_t>(1, maxGridCells / tracks));
-  grid = static_cast<uint32_t*>(std::calloc(size_t(bars) * size_t(tracks), sizeof(uint32_t)));
-  if (!summaries || !lastBar || !grid) {
-    freeTrackSummary();
+  c.grid = static_cast<uint32_t*>(std::calloc(size_t(bars) * size_t(tracks), sizeof(uint32_t)));
+  if (!c.summaries || !lastBar || !c.grid) {
+    freeTrackSummary(doc);
     return;
   }
-  summaryCount = tracks;
-  gridBars = int32_t(bars);
+  c.summaryCount = tracks;
+  c.gridBars = int32_t(bars);
   const TrackSummary empty = emptyTrackSummary();
-  for (int32_t t = 0; t < tracks; t++) summaries[t] = empty;
+  for (int32_t t = 0; t < tracks; t++) c.summaries[t] = empty;
 
   // Bars change seldom from one event to the next: the time map is asked once per bar.
   BarSpan span{0, 0};
@@ -163,7 +177,7 @@ void rebuildTrackSummary() {
   for (Event* e = song.firstEvent; e; e = e->next) {
     int32_t t = e->track;
     if (t < 0 || t >= tracks) continue;  // not a track of this song: nothing to show it in
-    TrackSummary& s = summaries[t];
+    TrackSummary& s = c.summaries[t];
     if (e->tick < spanFrom || e->tick >= span.end) {
       span = barSpanAt(song, e->tick);
       spanFrom = e->tick;
@@ -175,22 +189,26 @@ void rebuildTrackSummary() {
     } else if (e->status < 0xF0 && !s.hasNotes) {
       takeChannelMessage(s, e);
     }
-    if (bar >= uint32_t(bars)) bar = bars - 1;  // an unsorted list must not write past the grid
-    grid[size_t(bar) * size_t(tracks) + size_t(t)] |= barClass(e->status);
+    if (bar >= uint32_t(bars)) bar = bars - 1;  // an unsorted list must not write past the c.grid
+    c.grid[size_t(bar) * size_t(tracks) + size_t(t)] |= barClass(e->status);
   }
-  for (int32_t t = 0; t < tracks; t++) summaries[t].lastBar = int32_t(lastBar[t]);
+  for (int32_t t = 0; t < tracks; t++) c.summaries[t].lastBar = int32_t(lastBar[t]);
 }
 
-const TrackSummary* trackSummary(int track) {
-  if (!summaries || track < 0 || track >= summaryCount) return nullptr;
-  return &summaries[track];
+const TrackSummary* trackSummary(Document& doc, int track) {
+  if (!doc.trackSummaries) return nullptr;
+  const TrackSummaryCache& c = *doc.trackSummaries;
+  if (!c.summaries || track < 0 || track >= c.summaryCount) return nullptr;
+  return &c.summaries[track];
 }
 
-int32_t barCount() { return gridBars; }
+int32_t barCount(Document& doc) { return doc.trackSummaries ? doc.trackSummaries->gridBars : 0; }
 
-uint32_t barsGridCell(int bar, int track) {
-  if (!grid || bar < 0 || bar >= gridBars || track < 0 || track >= summaryCount) return 0;
-  return grid[size_t(bar) * size_t(summaryCount) + size_t(track)];
+uint32_t barsGridCell(Document& doc, int bar, int track) {
+  if (!doc.trackSummaries) return 0;
+  const TrackSummaryCache& c = *doc.trackSummaries;
+  if (!c.grid || bar < 0 || bar >= c.gridBars || track < 0 || track >= c.summaryCount) return 0;
+  return c.grid[size_t(bar) * size_t(c.summaryCount) + size_t(track)];
 }
 
 char barLetter(uint32_t cell) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "document/document.h"
 #include "model/song.h"
 
 namespace duzidu {
@@ -39,20 +40,20 @@ enum BarBits : uint32_t {
 };
 
 // Called by every completed change: the summary is rebuilt before it is next read.
-void markTrackSummaryStale();
-bool trackSummaryStale();
+void markTrackSummaryStale(Document& doc);
+bool trackSummaryStale(Document& doc);
 
 // Rebuilds both arrays from currentSong when they are stale; otherwise returns at once.
-void rebuildTrackSummary();
+void rebuildTrackSummary(Document& doc);
 // Frees both arrays; they are built again on the next rebuild.
-void freeTrackSummary();
+void freeTrackSummary(Document& doc);
 
 // Null when the track has no summary (no such track, or no tracks at all).
-const TrackSummary* trackSummary(int track);
+const TrackSummary* trackSummary(Document& doc, int track);
 // Number of bars the grid covers; 0 when there is no grid.
-int32_t barCount();
+int32_t barCount(Document& doc);
 // 0 outside the grid.
-uint32_t barsGridCell(int bar, int track);
+uint32_t barsGridCell(Document& doc, int bar, int track);
 // "C", "O", "N" or "-" for a cell, by precedence of controls over other over notes.
 char barLetter(uint32_t cell);
 

@@ -50,6 +50,8 @@ bool Application::start() {
   hooks_ = std::make_unique<QtViewHooks>(window_.get());
   setViewHooks(hooks_.get());
   playerListener_ = connectPlayerToViews(programPlayer());
+  Document& doc = window_->document();
+  doc.setHooks(hooks_.get());
   connect(window_.get(), &MainWindow::closeAccepted, this, &Application::shutDown);
 
   std::string placement;
@@ -57,9 +59,9 @@ bool Application::start() {
     window_->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(placement)));
   // A place saved on a larger screen, at another scale or in a damaged profile must still fit.
   fitToScreen(window_.get(), {0, smallestWindowHeight});
-  loadSettings();
+  loadSettings(doc);
   // The menu items and Play as the rules have them for the empty song the program starts with.
-  refreshEnabledStates();
+  refreshEnabledStates(doc);
   for (int command : {cmdSave, cmdSaveAs}) hooks_->setMenuItemEnabled(command, false);
   window_->show();
   window_->showTrackList();
@@ -84,12 +86,12 @@ bool Application::start() {
     constexpr int longestSeconds = 24 * 24 * 3600;  // a timer's milliseconds fit an int
     auto* autosave = new QTimer(this);
     autosave->setObjectName(autosaveTimerName);
-    connect(autosave, &QTimer::timeout, [] { writeRecovery(); });
+    connect(autosave, &QTimer::timeout, [this] { writeRecovery(window_->document()); });
     autosave->start(std::min(seconds, longestSeconds) * 1000);
   }
   // As a posted message: the song is opened with every window, the output and the timer in place.
   QMetaObject::invokeMethod(
-      this, [this] { initialLoad(commandLineFile_); }, Qt::QueuedConnection);
+      this, [this] { initialLoad(window_->document(), commandLineFile_); }, Qt::QueuedConnection);
   // For the start-up benchmark: end as soon as the window has been painted with the song.
   if (qEnvironmentVariableIsSet("DUZIDU_QUIT_AFTER_FIRST_PAINT")) {
     QMetaObject::invokeMethod(
@@ -109,7 +111,7 @@ void Application::shutDown() {
   midiStarted_ = false;
   window_->controlLine()->stopTimer();
   if (auto* autosave = findChild<QTimer*>(autosaveTimerName)) autosave->stop();
-  saveSettings();
+  saveSettings(window_->document());
   profile().write(profileAppEditor, windowPosKey, window_->saveGeometry().toBase64().toStdString());
   profile().write(profileAppEditor, notesPosKey, window_->notesPlacement());
   profile_.flush();

@@ -12,7 +12,7 @@
 
 namespace duzidu {
 
-bool runCloneTrackDialog(QWidget* parent) {
+bool runCloneTrackDialog(QWidget* parent, Document& doc) {
   QDialog dialog(parent);
   dialog.setObjectName("cloneTrackDialog");
   dialog.setWindowTitle(QObject::tr("Clone Track"));
@@ -20,7 +20,7 @@ bool runCloneTrackDialog(QWidget* parent) {
   destination->setObjectName("destination");
   destination->setEditable(true);
   destination->lineEdit()->setMaxLength(15);
-  for (int32_t track : cloneDestinationChoices()) destination->addItem(QString::number(track));
+  for (int32_t track : cloneDestinationChoices(doc)) destination->addItem(QString::number(track));
   destination->setCurrentIndex(0);
   QLabel* refusal = refusalLabel(&dialog);
 

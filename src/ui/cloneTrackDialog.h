@@ -1,6 +1,8 @@
 // The track list's Clone dialog: the destination of the current track's copy.
 #pragma once
 
+#include "document/document.h"
+
 class QWidget;
 
 namespace duzidu {
@@ -8,6 +10,6 @@ namespace duzidu {
 // Offers the tracks without events and the number after the last track; Ok stores the typed
 // destination and returns true. A destination that is not a track number 0 ... 32766, or the
 // track being cloned, keeps the dialog open and says why.
-bool runCloneTrackDialog(QWidget* parent);
+bool runCloneTrackDialog(QWidget* parent, Document& doc);
 
 }  // namespace duzidu

@@ -25,7 +25,8 @@ void setTextIfChanged(QLineEdit* field, const std::string& text) {
 
 }  // namespace
 
-ControlLinePanel::ControlLinePanel(QWidget* parent) : QWidget(parent) {
+ControlLinePanel::ControlLinePanel(Document& doc, QWidget* parent)
+    : QWidget(parent), doc_(doc) {
   setObjectName("controlLine");
   // The transport and the current position in one strip, the marks and the play position in the
   // other: side by side, or the second below the first in a window too narrow for both.
@@ -76,19 +77,19 @@ ControlLinePanel::ControlLinePanel(QWidget* parent) : QWidget(parent) {
 
   // textEdited fires only for the user's typing, never for the texts refresh() writes.
   connect(time_, &QLineEdit::textEdited, this,
-          [](const QString& text) { controlLineTimeTyped(text.toStdString()); });
+          [this](const QString& text) { controlLineTimeTyped(doc_, text.toStdString()); });
   connect(position_, &QLineEdit::textEdited, this,
-          [](const QString& text) { controlLinePositionTyped(text.toStdString()); });
+          [this](const QString& text) { controlLinePositionTyped(doc_, text.toStdString()); });
   for (QLineEdit* field : {tempo_, time_, position_, timeSignature_}) field->installEventFilter(this);
   for (QLineEdit* field : {tempo_, time_, position_})
     connect(field, &QLineEdit::returnPressed, this, [this, field] { checkField(field); });
 
-  connect(play_, &QPushButton::clicked, this, [] { controlLinePlay(); });
+  connect(play_, &QPushButton::clicked, this, [this] { controlLinePlay(doc_); });
   connect(stop_, &QPushButton::clicked, this, [] { controlLineStop(); });
-  connect(goTo_, &QPushButton::clicked, this, [] { controlLineGoTo(); });
+  connect(goTo_, &QPushButton::clicked, this, [this] { controlLineGoTo(doc_); });
 
   timer_.setInterval(tickMs);
-  connect(&timer_, &QTimer::timeout, this, [] { controlLineTick(); });
+  connect(&timer_, &QTimer::timeout, this, [this] { controlLineTick(doc_); });
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
@@ -140,7 +141,7 @@ void ControlLinePanel::resizeEvent(QResizeEvent* event) {
 }
 
 void ControlLinePanel::refresh() {
-  ControlLineTexts texts = controlLineTexts();
+  ControlLineTexts texts = controlLineTexts(doc_);
   if (texts.showTime) setTextIfChanged(time_, texts.time);
   if (texts.showPosition) setTextIfChanged(position_, texts.position);
   setTextIfChanged(tempo_, texts.tempo);
@@ -180,7 +181,7 @@ void ControlLinePanel::checkField(QLineEdit* field) {
   ControlLineField which = field == tempo_  ? ControlLineField::Tempo
                            : field == time_ ? ControlLineField::Time
                                             : ControlLineField::Position;
-  std::string refused = controlLineFieldRefusal(which, field->text().toStdString());
+  std::string refused = controlLineFieldRefusal(doc_, which, field->text().toStdString());
   refresh();
   // After the focus change has settled: a modal box inside it would take the focus mid-way.
   if (!refused.empty())

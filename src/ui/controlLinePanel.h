@@ -5,6 +5,7 @@
 
 #include <QTimer>
 #include <QWidget>
+#include "document/document.h"
 
 class QCheckBox;
 class QHBoxLayout;
@@ -16,7 +17,7 @@ namespace duzidu {
 class ControlLinePanel : public QWidget {
   Q_OBJECT
  public:
-  explicit ControlLinePanel(QWidget* parent = nullptr);
+  explicit ControlLinePanel(Document& doc, QWidget* parent = nullptr);
 
   // Rewrites the fields from the current position, the marks and the song.
   void refresh();
@@ -40,6 +41,7 @@ class ControlLinePanel : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  Document& doc_;
   QLineEdit* addField(QHBoxLayout* row, const char* name, const char* text, int characters,
                       bool rightAligned);
   bool wraps(int width) const;

@@ -21,8 +21,9 @@ namespace {
 
 class EventDialog : public QDialog {
  public:
-  EventDialog(QWidget* parent, EventDialogFields& fields, const Event& edited)
+  EventDialog(QWidget* parent, const Song& song, EventDialogFields& fields, const Event& edited)
       : QDialog(parent),
+        song_(song),
         fields_(fields),
         edited_(edited),
         midiTime_(field("midiTime")),
@@ -116,7 +117,7 @@ class EventDialog : public QDialog {
   void setUp(int type) {
     if (settingUp_) return;
     store();
-    selectEventType(fields_, currentSong, edited_, type);
+    selectEventType(fields_, song_, edited_, type);
     show(fields_.type);
   }
 
@@ -126,7 +127,7 @@ class EventDialog : public QDialog {
     types_->setCurrentRow(type);
     track_.set(fields_.track);
     channel_.set(fields_.channel);
-    parm1_.set(fields_.parm1, currentSong.encoding.name);
+    parm1_.set(fields_.parm1, song_.encoding.name);
     parm2_.set(fields_.parm2);
     parm1Label_->setText(QString::fromLatin1(fields_.parm1Label));
     parm2Label_->setText(QString::fromLatin1(fields_.parm2Shown ? fields_.parm2Label : ""));
@@ -157,7 +158,7 @@ class EventDialog : public QDialog {
   void ok() {
     store();
     fields_.type = types_->currentRow();
-    FieldRefusal refused = checkEventFields(fields_, currentSong, edited_);
+    FieldRefusal refused = checkEventFields(fields_, song_, edited_);
     if (QWidget* field = refused ? fieldWidget(refused.field) : nullptr) {
       refuseField(refusal_, field, QString::fromStdString(refused.message));
       return;
@@ -165,6 +166,7 @@ class EventDialog : public QDialog {
     accept();
   }
 
+  const Song& song_;
   EventDialogFields& fields_;
   const Event& edited_;
   QListWidget* types_ = nullptr;
@@ -180,8 +182,9 @@ class EventDialog : public QDialog {
 
 }  // namespace
 
-bool runEventDialogWindow(QWidget* parent, EventDialogFields& fields, const Event& edited) {
-  EventDialog dialog(parent, fields, edited);
+bool runEventDialogWindow(QWidget* parent, const Song& song, EventDialogFields& fields,
+                          const Event& edited) {
+  EventDialog dialog(parent, song, fields, edited);
   return dialog.exec() == QDialog::Accepted;
 }
 

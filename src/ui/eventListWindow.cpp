@@ -30,7 +30,8 @@ const char* const headers[5] = {"           Time            ", " Trk ", " Ch ",
 
 }  // namespace
 
-EventListView::EventListView(QWidget* parent) : QAbstractScrollArea(parent) {
+EventListView::EventListView(Document& doc, QWidget* parent)
+    : QAbstractScrollArea(parent), doc_(doc) {
   setFont(listFont());
   viewport()->setFont(listFont());
   setFocusPolicy(Qt::StrongFocus);
@@ -70,10 +71,10 @@ std::string_view listBreakMark() {
   return hasMark ? std::string_view(lineBreakMark) : std::string_view("/");
 }
 
-void formatRow(const Event& event, RowText& row) {
+void formatRow(const Song& song, const Event& event, RowText& row) {
   char position[positionTextSize], time[timeTextSize];
   std::snprintf(row.time, sizeof row.time, " %s %s",
-                formatPosition(tickToPosition(currentSong, event.tick), position),
+                formatPosition(tickToPosition(song, event.tick), position),
                 formatTime(event.timeMs, time));
   std::snprintf(row.track, sizeof row.track, " %d", event.track);
   if (event.status < 0xF0)
@@ -82,7 +83,7 @@ void formatRow(const Event& event, RowText& row) {
     std::snprintf(row.channel, sizeof row.channel, " ");
   eventText(event, row.name, row.params);
   row.shownParams =
-      shownParams(event, row.params, currentSong.encoding.name, listBreakMark());
+      shownParams(event, row.params, song.encoding.name, listBreakMark());
   row.cells[4] = row.shownParams.c_str();
 }
 
@@ -93,9 +94,9 @@ QString cellString(const RowText& row, int column) {
 
 }  // namespace
 
-QStringList EventListView::cellTexts(const Event& event) {
+QStringList EventListView::cellTexts(const Song& song, const Event& event) {
   RowText row;
-  formatRow(event, row);
+  formatRow(song, event, row);
   QStringList texts;
   for (int c = 0; c < 5; c++) texts << cellString(row, c);
   return texts;
@@ -105,17 +106,17 @@ void EventListView::measure() {
   QFontMetrics metrics(viewport()->font());
   rowHeight_ = metrics.height() > 0 ? metrics.height() : 1;
   int rows = viewport()->height() / rowHeight_;
-  pageRows = rows >= 3 ? rows - 2 : 1;
+  doc_.pageRows = rows >= 3 ? rows - 2 : 1;
 }
 
 int64_t EventListView::rowAt(int y) const {
   if (y < rowHeight_) return -1;
-  uint64_t row = uint64_t(topRow) + uint64_t(y - rowHeight_) / uint64_t(rowHeight_);
-  return row < eventRowCount() ? int64_t(row) : -1;
+  uint64_t row = uint64_t(doc_.topRow) + uint64_t(y - rowHeight_) / uint64_t(rowHeight_);
+  return row < eventRowCount(doc_) ? int64_t(row) : -1;
 }
 
 void EventListView::updateScrollBar() {
-  ScrollBarState state = eventScrollBar();
+  ScrollBarState state = eventScrollBar(doc_);
   QScrollBar* bar = verticalScrollBar();
   bar->setRange(0, state.maximum);
   bar->setPageStep(state.pageStep);
@@ -136,24 +137,24 @@ void EventListView::scrollContentsBy(int, int) {
 void EventListView::scrollAction(int action) {
   QScrollBar* bar = verticalScrollBar();
   switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: eventRowUp(); break;
-    case QAbstractSlider::SliderSingleStepAdd: eventRowDown(); break;
-    case QAbstractSlider::SliderPageStepSub: eventPageUp(); break;
-    case QAbstractSlider::SliderPageStepAdd: eventPageDown(); break;
+    case QAbstractSlider::SliderSingleStepSub: eventRowUp(doc_); break;
+    case QAbstractSlider::SliderSingleStepAdd: eventRowDown(doc_); break;
+    case QAbstractSlider::SliderPageStepSub: eventPageUp(doc_); break;
+    case QAbstractSlider::SliderPageStepAdd: eventPageDown(doc_); break;
     case QAbstractSlider::SliderMove:
     case QAbstractSlider::SliderToMinimum:
-    case QAbstractSlider::SliderToMaximum: eventSliderTo(bar->sliderPosition()); break;
+    case QAbstractSlider::SliderToMaximum: eventSliderTo(doc_, bar->sliderPosition()); break;
     default: break;
   }
   // The slider shows the row the move reached, not where the action would have put it.
-  bar->setSliderPosition(eventScrollBar().value);
+  bar->setSliderPosition(eventScrollBar(doc_).value);
   viewport()->update();
 }
 
 void EventListView::paintEvent(QPaintEvent*) {
-  uint32_t count = eventRowCount();
+  uint32_t count = eventRowCount(doc_);
   measure();
-  scrollToCurrentRow();
+  scrollToCurrentRow(doc_);
 
   QPainter painter(viewport());
   const QPalette& p = palette();
@@ -181,15 +182,15 @@ void EventListView::paintEvent(QPaintEvent*) {
   // the column lines run down all event rows at once.
   RowText text;
   int eventRowsEnd = h;
-  uint64_t row = topRow;
+  uint64_t row = doc_.topRow;
   for (int y = h; y < viewport()->height(); y += h, row++) {
-    const bool current = row == currentRow;
+    const bool current = row == doc_.currentRow;
     const CellColors& colors = current ? highlight : normal;
     painter.fillRect(QRect(0, y, width, h), colors.background);
-    Event* event = row < count ? eventAtRow(uint32_t(row)) : nullptr;
+    Event* event = row < count ? eventAtRow(doc_, uint32_t(row)) : nullptr;
     if (!event) continue;
     eventRowsEnd = y + h;
-    formatRow(*event, text);
+    formatRow(doc_.song, *event, text);
     for (int c = 0; c < 5; c++) {
       if (!run_->add(current, text.cells[c], edges[c] + textInset, y + metrics.ascent(),
                      edges[c + 1]))
@@ -206,13 +207,13 @@ void EventListView::paintEvent(QPaintEvent*) {
 void EventListView::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: openEventDialog(); break;
-    case Qt::Key_PageUp: eventPageUp(); break;
-    case Qt::Key_PageDown: eventPageDown(); break;
-    case Qt::Key_End: eventLast(); break;
-    case Qt::Key_Home: eventFirst(); break;
-    case Qt::Key_Up: eventRowUp(); break;
-    case Qt::Key_Down: eventRowDown(); break;
+    case Qt::Key_Enter: openEventDialog(doc_); break;
+    case Qt::Key_PageUp: eventPageUp(doc_); break;
+    case Qt::Key_PageDown: eventPageDown(doc_); break;
+    case Qt::Key_End: eventLast(doc_); break;
+    case Qt::Key_Home: eventFirst(doc_); break;
+    case Qt::Key_Up: eventRowUp(doc_); break;
+    case Qt::Key_Down: eventRowDown(doc_); break;
     default: QAbstractScrollArea::keyPressEvent(event); return;
   }
   updateScrollBar();
@@ -222,7 +223,7 @@ void EventListView::keyPressEvent(QKeyEvent* event) {
 void EventListView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   int64_t row = rowAt(event->position().toPoint().y());
-  if (row >= 0 && eventSelectRow(uint32_t(row))) {
+  if (row >= 0 && eventSelectRow(doc_, uint32_t(row))) {
     updateScrollBar();
     viewport()->update();
   }
@@ -231,19 +232,20 @@ void EventListView::mousePressEvent(QMouseEvent* event) {
 void EventListView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   int64_t row = rowAt(event->position().toPoint().y());
-  if (row >= 0 && eventSelectRow(uint32_t(row))) openEventDialog();
+  if (row >= 0 && eventSelectRow(doc_, uint32_t(row))) openEventDialog(doc_);
   updateScrollBar();
   viewport()->update();
 }
 
-EventListWindow::EventListWindow(QWidget* parent) : QWidget(parent) {
+EventListWindow::EventListWindow(Document& doc, QWidget* parent)
+    : QWidget(parent), doc_(doc) {
   setWindowTitle(QString::fromLatin1(eventListTitle));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   menuBar_ = new QMenuBar(this);
   layout->setMenuBar(menuBar_);
-  view_ = new EventListView(this);
+  view_ = new EventListView(doc_, this);
   layout->addWidget(view_);
   setFocusProxy(view_);
 
@@ -255,7 +257,7 @@ EventListWindow::EventListWindow(QWidget* parent) : QWidget(parent) {
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(action);
     connect(action, &QAction::triggered, this, [this, command] {
-      eventListCommand(command);
+      eventListCommand(doc_, command);
       view_->updateScrollBar();
       view_->viewport()->update();
     });
@@ -270,35 +272,36 @@ EventListWindow::EventListWindow(QWidget* parent) : QWidget(parent) {
 
 QList<QStringList> EventListWindow::visibleRowTexts() const {
   QList<QStringList> rows;
-  uint32_t count = eventRowCount();
+  uint32_t count = eventRowCount(doc_);
   int h = QFontMetrics(view_->viewport()->font()).height();
   if (h <= 0) return rows;
   int shown = (view_->viewport()->height() - h + h - 1) / h;
-  scrollToCurrentRow();
-  for (uint64_t row = topRow; row < count && shown-- > 0; row++)
-    if (Event* event = eventAtRow(uint32_t(row))) rows << EventListView::cellTexts(*event);
+  scrollToCurrentRow(doc_);
+  for (uint64_t row = doc_.topRow; row < count && shown-- > 0; row++)
+    if (Event* event = eventAtRow(doc_, uint32_t(row)))
+      rows << EventListView::cellTexts(doc_.song, *event);
   return rows;
 }
 
 void EventListWindow::songChanged() {
-  markEventRowsStale();
+  markEventRowsStale(doc_);
   // The old row number may hold another event now: the highlight goes to the current event.
-  syncCurrentRow();
+  syncCurrentRow(doc_);
   view_->updateScrollBar();
   view_->viewport()->update();
   updateMenu();
 }
 
 void EventListWindow::follow() {
-  syncCurrentRow();
+  syncCurrentRow(doc_);
   view_->updateScrollBar();
   view_->viewport()->update();
 }
 
 void EventListWindow::updateMenu() {
-  insertAction_->setEnabled(eventInsertEnabled());
-  editAction_->setEnabled(eventEditEnabled());
-  deleteAction_->setEnabled(eventEditEnabled());
+  insertAction_->setEnabled(eventInsertEnabled(doc_));
+  editAction_->setEnabled(eventEditEnabled(doc_));
+  deleteAction_->setEnabled(eventEditEnabled(doc_));
 }
 
 }  // namespace duzidu

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include "document/document.h"
 
 class QAction;
 class QMenuBar;
@@ -20,11 +21,11 @@ class TextRun;
 // The painted area: header row and event rows, with the vertical scroll bar.
 class EventListView : public QAbstractScrollArea {
  public:
-  explicit EventListView(QWidget* parent = nullptr);
+  explicit EventListView(Document& doc, QWidget* parent = nullptr);
   ~EventListView() override;
 
   // The texts of a row's five cells (Time, Trk, Ch, Event, Parameters) as the paint draws them.
-  static QStringList cellTexts(const Event& event);
+  static QStringList cellTexts(const Song& song, const Event& event);
   static QStringList headerTexts();
   // The row under a point of the painted area; -1 on the header or below the last row.
   int64_t rowAt(int y) const;
@@ -39,6 +40,7 @@ class EventListView : public QAbstractScrollArea {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  Document& doc_;
   void scrollAction(int action);
   // Rows per page and the row height for the painted area's present size.
   void measure();
@@ -51,7 +53,7 @@ class EventListWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit EventListWindow(QWidget* parent = nullptr);
+  explicit EventListWindow(Document& doc, QWidget* parent = nullptr);
 
   EventListView* listArea() const { return view_; }
   QMenuBar* menuBar() const { return menuBar_; }
@@ -71,6 +73,7 @@ class EventListWindow : public QWidget {
   void updateMenu();
 
  private:
+  Document& doc_;
   EventListView* view_;
   QMenuBar* menuBar_;
   QAction* insertAction_;

@@ -21,7 +21,8 @@ constexpr int adjustLimit = 15;
 
 }  // namespace
 
-ExternalPlayerDialog::ExternalPlayerDialog(QWidget* parent) : QDialog(parent) {
+ExternalPlayerDialog::ExternalPlayerDialog(Document& doc, QWidget* parent)
+    : QDialog(parent), doc_(doc) {
   setObjectName("externalPlayerDialog");
   setWindowTitle("External Player");
   auto* layout = new QVBoxLayout(this);
@@ -106,14 +107,14 @@ ExternalPlayerValues ExternalPlayerDialog::values() const {
 
 void ExternalPlayerDialog::browse() {
   std::string path;
-  if (fileDialog("Select external player", "*.EXE", "Select", path))
+  if (fileDialog(doc_, "Select external player", "*.EXE", "Select", path))
     name_->setText(QString::fromStdString(path));
 }
 
-bool runExternalPlayerDialog(QWidget* parent) {
+bool runExternalPlayerDialog(QWidget* parent, Document& doc) {
   Player& player = programPlayer();
   ExternalPlayer& external = player.external;
-  ExternalPlayerDialog dialog(parent);
+  ExternalPlayerDialog dialog(doc, parent);
   dialog.setValues({player.useExtPlayer, external.extPlayerName, external.extPlayerParms,
                     external.extPlayerHide, external.extPlayerDebug, external.extPlayerAdjust});
   if (dialog.exec() != QDialog::Accepted) return false;

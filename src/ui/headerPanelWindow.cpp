@@ -19,7 +19,8 @@
 
 namespace duzidu {
 
-HeaderPanelWindow::HeaderPanelWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
+HeaderPanelWindow::HeaderPanelWindow(Document& doc, QWidget* parent)
+    : QWidget(parent, Qt::Tool), doc_(doc) {
   setObjectName("headerPanel");
   setWindowTitle("Header");
   auto* layout = new QVBoxLayout(this);
@@ -92,17 +93,17 @@ HeaderPanelWindow::HeaderPanelWindow(QWidget* parent) : QWidget(parent, Qt::Tool
 
   connect(apply_, &QPushButton::clicked, this, &HeaderPanelWindow::apply);
   connect(reset_, &QPushButton::clicked, this, &HeaderPanelWindow::refresh);
-  connect(encoding_, &QComboBox::activated, this, [](int item) {
-    chooseTextEncoding(currentSong, textEncodingChoiceOf(currentSong, item));
+  connect(encoding_, &QComboBox::activated, this, [this](int item) {
+    chooseTextEncoding(doc_, textEncodingChoiceOf(doc_.song, item));
   });
   connect(encodingDefault_, &QPushButton::clicked, this, [this] {
-    makeTextEncodingDefault(textEncodingChoiceOf(currentSong, encoding_->currentIndex()));
+    makeTextEncodingDefault(textEncodingChoiceOf(doc_.song, encoding_->currentIndex()));
   });
   refresh();
 }
 
 void HeaderPanelWindow::refresh() {
-  HeaderPanelValues values = headerPanelValues(currentSong);
+  HeaderPanelValues values = headerPanelValues(doc_.song);
   divider_->setText(QString::fromStdString(values.divider));
   (values.type0 ? type0_ : type1_)->setChecked(true);
   tracks_->setText(QString::fromStdString(values.tracks));
@@ -110,12 +111,12 @@ void HeaderPanelWindow::refresh() {
   {
     QSignalBlocker quiet(encoding_);
     encoding_->clear();
-    for (const std::string& item : textEncodingItems(currentSong))
+    for (const std::string& item : textEncodingItems(doc_.song))
       encoding_->addItem(QString::fromStdString(item));
-    encoding_->setCurrentIndex(textEncodingItem(currentSong));
+    encoding_->setCurrentIndex(textEncodingItem(doc_.song));
   }
-  encodingStatus_->setText(QString::fromStdString(textEncodingStatus(currentSong)));
-  std::vector<std::string> lines = songProblemTexts(currentSong);
+  encodingStatus_->setText(QString::fromStdString(textEncodingStatus(doc_.song)));
+  std::vector<std::string> lines = songProblemTexts(doc_.song);
   QStringList shown;
   for (const std::string& line : lines) shown << QString::fromStdString(line);
   problems_->setText(shown.isEmpty() ? QString(noSongWarningsText) : shown.join('\n'));
@@ -126,7 +127,7 @@ void HeaderPanelWindow::refresh() {
 void HeaderPanelWindow::setApplyEnabled(bool enabled) { apply_->setEnabled(enabled); }
 
 void HeaderPanelWindow::apply() {
-  headerPanelApply(divider_->text().toStdString(), type0_->isChecked());
+  headerPanelApply(doc_, divider_->text().toStdString(), type0_->isChecked());
 }
 
 }  // namespace duzidu

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QWidget>
+#include "document/document.h"
 
 class QComboBox;
 class QLabel;
@@ -15,13 +16,14 @@ namespace duzidu {
 class HeaderPanelWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit HeaderPanelWindow(QWidget* parent = nullptr);
+  explicit HeaderPanelWindow(Document& doc, QWidget* parent = nullptr);
 
   // Shows the song's values again (also Reset).
   void refresh();
   void setApplyEnabled(bool enabled);
 
  private:
+  Document& doc_;
   void apply();
 
   QLineEdit* divider_;

@@ -97,8 +97,8 @@ QString droppedSongFile(const QMimeData* data) {
 
 // The placeholder content of a list frame until its window is built.
 template <typename Window>
-QWidget* createListContent(const char* name, QWidget* parent) {
-  auto* content = new Window(parent);
+QWidget* createListContent(Document& doc, const char* name, QWidget* parent) {
+  auto* content = new Window(doc, parent);
   content->setObjectName(name);
   return content;
 }
@@ -115,7 +115,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   client_ = new QWidget(this);
   client_->setObjectName("client");
   setCentralWidget(client_);
-  controlLine_ = new ControlLinePanel(client_);
+  controlLine_ = new ControlLinePanel(document_, client_);
   listArea_ = new QMdiArea(client_);
   listArea_->setObjectName("listArea");
   listArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -124,14 +124,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   listArea_->installEventFilter(this);
   createListWindows();
 
-  headerPanel_ = new HeaderPanelWindow(this);
+  headerPanel_ = new HeaderPanelWindow(document_, this);
   headerPanel_->setWindowIcon(windowIcon());
 
   // Never narrower than the Control Line wrapped onto two rows: its fields have fixed widths and
   // would overlap. At first the Control Line is one row, where the screen has room for it.
   client_->setMinimumWidth(controlLine_->minimumSizeHint().width());
   resize(std::max(1000, controlLine_->sizeHint().width()), 640);
-  setTitleText(QString::fromStdString(titleText()));
+  setTitleText(QString::fromStdString(titleText(document_)));
 }
 
 void MainWindow::buildMenus() {
@@ -150,7 +150,7 @@ void MainWindow::buildMenus() {
       if (id == cmdShowNotes)
         connect(action, &QAction::triggered, this, &MainWindow::showNotes);
       else
-        connect(action, &QAction::triggered, this, [id] { dispatchCommand(id); });
+        connect(action, &QAction::triggered, this, [this, id] { dispatchCommand(document_, id); });
       actions_[id] = action;
     }
   }
@@ -170,9 +170,9 @@ void MainWindow::createListWindows() {
   };
   Frame frames[] = {
       {eventListFrame_, eventListTitle, ":/icons/eventList.png",
-       createListContent<EventListWindow>("eventList", nullptr)},
+       createListContent<EventListWindow>(document_, "eventList", nullptr)},
       {trackListFrame_, trackListTitle, ":/icons/trackList.png",
-       createListContent<TrackListWindow>("trackList", nullptr)},
+       createListContent<TrackListWindow>(document_, "trackList", nullptr)},
   };
   for (Frame& f : frames) {
     // A title bar, a sizing border and a minimise button: the lists are never closed.
@@ -186,7 +186,7 @@ void MainWindow::createListWindows() {
   }
   // The Notes frame can be closed (it is hidden, and frees its notes), and opens on View > Notes.
   notesFrame_ = listArea_->addSubWindow(
-      createListContent<NotesWindow>("notes", nullptr),
+      createListContent<NotesWindow>(document_, "notes", nullptr),
       Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   notesFrame_->setWindowTitle(notesTitle);
@@ -309,7 +309,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  if (!closeSong()) {
+  if (!closeSong(document_)) {
     event->ignore();
     return;
   }
@@ -328,7 +328,8 @@ void MainWindow::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   // Opened once the drop has finished: the save question must not run inside the drag.
   std::string file = QFile::encodeName(path).toStdString();
-  QMetaObject::invokeMethod(this, [file] { openNamedFile(file); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, file] { openNamedFile(document_, file); }, Qt::QueuedConnection);
 }
 
 }  // namespace duzidu

@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include "document/document.h"
+
 class QMdiArea;
 class QMdiSubWindow;
 
@@ -31,6 +33,7 @@ class MainWindow : public QMainWindow {
 
   // The main-menu item of a command id; null for an id the menu does not hold.
   QAction* action(int commandId) const;
+  Document& document() { return document_; }
   ControlLinePanel* controlLine() const { return controlLine_; }
   HeaderPanelWindow* headerPanel() const { return headerPanel_; }
   QMdiArea* listArea() const { return listArea_; }
@@ -73,6 +76,7 @@ class MainWindow : public QMainWindow {
   void placeListWindow(QMdiSubWindow* frame);
   void fitListWindows();
 
+  Document document_;  // the song this window edits
   QWidget* client_;
   ControlLinePanel* controlLine_;
   QMdiArea* listArea_;

@@ -7,41 +7,41 @@
 
 namespace duzidu {
 
-const Song& NotesSource::song() const { return currentSong; }
-uint32_t NotesSource::currentEvent() const { return duzidu::currentEvent; }
-uint32_t NotesSource::currentTick() const { return duzidu::currentTick; }
-uint32_t NotesSource::markFrom() const { return duzidu::markFrom; }
-uint32_t NotesSource::markThru() const { return duzidu::markThru; }
-int NotesSource::currentTrack() const { return duzidu::currentTrack; }
+const Song& NotesSource::song() const { return doc_.song; }
+uint32_t NotesSource::currentEvent() const { return doc_.currentEvent; }
+uint32_t NotesSource::currentTick() const { return doc_.currentTick; }
+uint32_t NotesSource::markFrom() const { return doc_.markFrom; }
+uint32_t NotesSource::markThru() const { return doc_.markThru; }
+int NotesSource::currentTrack() const { return doc_.currentTrack; }
 
 uint8_t NotesSource::currentChannel() const {
-  rebuildTrackSummary();
-  const TrackSummary* summary = trackSummary(duzidu::currentTrack);
+  rebuildTrackSummary(doc_);
+  const TrackSummary* summary = trackSummary(doc_, doc_.currentTrack);
   return summary && summary->channel >= 0 ? uint8_t(summary->channel) : 0;
 }
 
 TrackFilter NotesSource::shownTracks() const {
-  if (countSelectedTracks() == 0) return {};
-  TrackFilter shown(currentSong.tracks.size());
+  if (countSelectedTracks(doc_) == 0) return {};
+  TrackFilter shown(doc_.song.tracks.size());
   for (size_t t = 0; t < shown.size(); ++t)
-    shown[t] = (currentSong.tracks[t].flags & trackSelected) != 0;
+    shown[t] = (doc_.song.tracks[t].flags & trackSelected) != 0;
   return shown;
 }
 
-bool NotesSource::songBusy() const { return isSongBusy(); }
+bool NotesSource::songBusy() const { return isSongBusy(doc_); }
 
-void NotesSource::goToEvent(uint32_t index) const { duzidu::goToEvent(index); }
+void NotesSource::goToEvent(uint32_t index) const { duzidu::goToEvent(doc_, index); }
 
 void NotesSource::editEvent(uint32_t index) const {
-  duzidu::goToEvent(index);
-  syncCurrentRow();
-  eventListCommand(cmdEventEdit);
+  duzidu::goToEvent(doc_, index);
+  syncCurrentRow(doc_);
+  eventListCommand(doc_, cmdEventEdit);
 }
 
 bool NotesSource::edit(const std::function<void(Song&)>& change) const {
-  if (isSongBusy() || !beforeEdit()) return false;
-  change(currentSong);
-  afterEdit();
+  if (isSongBusy(doc_) || !beforeEdit(doc_)) return false;
+  change(doc_.song);
+  afterEdit(doc_);
   return true;
 }
 

@@ -7,12 +7,15 @@
 #include <functional>
 #include <string>
 
+#include "document/document.h"
 #include "tracks/noteSpans.h"
 
 namespace duzidu {
 
 class NotesSource {
  public:
+  explicit NotesSource(Document& doc) : doc_(doc) {}
+
   const Song& song() const;
   uint32_t currentEvent() const;
   uint32_t currentTick() const;
@@ -36,6 +39,9 @@ class NotesSource {
   // Runs a change of the song in the edit bracket, so it is undone like every other edit. false
   // when the song is busy or the bracket refused it (no memory for the snapshot): nothing changed.
   bool edit(const std::function<void(Song&)>& change) const;
+
+ private:
+  Document& doc_;
 };
 
 }  // namespace duzidu

@@ -13,8 +13,8 @@
 
 namespace duzidu {
 
-NotesWindow::NotesWindow(QWidget* parent)
-    : QWidget(parent), source_(std::make_unique<NotesSource>()) {
+NotesWindow::NotesWindow(Document& doc, QWidget* parent)
+    : QWidget(parent), source_(std::make_unique<NotesSource>(doc)) {
   setWindowTitle(QString::fromLatin1(notesTitle));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

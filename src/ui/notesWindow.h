@@ -11,6 +11,7 @@ class QMenuBar;
 
 namespace duzidu {
 
+struct Document;
 class NotesLane;
 class NotesSource;
 class NotesView;
@@ -20,7 +21,7 @@ inline constexpr const char* notesTitle = "Notes";
 class NotesWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit NotesWindow(QWidget* parent = nullptr);
+  explicit NotesWindow(Document& doc, QWidget* parent = nullptr);
   ~NotesWindow() override;
 
   NotesView* view() const { return view_; }

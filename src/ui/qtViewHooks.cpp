@@ -120,15 +120,16 @@ bool QtViewHooks::chooseFile(const FileRequest& request, std::string& path) {
 }
 
 bool QtViewHooks::runDialog(DialogId dialog) {
+  if (!window_) return false;
   switch (dialog) {
     case dialogAbout: {
       AboutDialog about(window_);
       about.exec();
       return true;
     }
-    case dialogExternalPlayer: return runExternalPlayerDialog(window_);
-    case dialogTrackParameters: return runTrackParametersDialog(window_);
-    case dialogCloneTrack: return runCloneTrackDialog(window_);
+    case dialogExternalPlayer: return runExternalPlayerDialog(window_, window_->document());
+    case dialogTrackParameters: return runTrackParametersDialog(window_, window_->document().song);
+    case dialogCloneTrack: return runCloneTrackDialog(window_, window_->document());
     case dialogSortTracks: return runSortTracksDialog(window_);
     case dialogTranspose: return runTransposeDialog(window_);
     case dialogVelocityScale: return runVelocityScaleDialog(window_);
@@ -139,7 +140,7 @@ bool QtViewHooks::runDialog(DialogId dialog) {
 }
 
 bool QtViewHooks::runEventDialog(EventDialogFields& fields, const Event& edited) {
-  return runEventDialogWindow(window_, fields, edited);
+  return window_ && runEventDialogWindow(window_, window_->document().song, fields, edited);
 }
 
 }  // namespace duzidu

@@ -24,15 +24,16 @@ namespace duzidu {
 
 namespace {
 
-int32_t lastEventBar() {
-  return currentSong.lastEvent ? int32_t(tickToPosition(currentSong, currentSong.lastEvent->tick).bar) : 0;
+int32_t lastEventBar(const Song& song) {
+  return song.lastEvent ? int32_t(tickToPosition(song, song.lastEvent->tick).bar) : 0;
 }
 
 const QKeySequence altM(Qt::ALT | Qt::Key_M);
 
 }  // namespace
 
-TrackListView::TrackListView(QWidget* parent) : QAbstractScrollArea(parent) {
+TrackListView::TrackListView(Document& doc, QWidget* parent)
+    : QAbstractScrollArea(parent), doc_(doc) {
   setFont(listFont());
   viewport()->setFont(listFont());
   setFocusPolicy(Qt::StrongFocus);
@@ -52,32 +53,33 @@ QStringList TrackListView::headerTexts() {
   return texts;
 }
 
-QStringList TrackListView::cellTexts(int track) {
+QStringList TrackListView::cellTexts(Document& doc, int track) {
   QStringList texts;
-  rebuildTrackSummary();
-  const TrackSummary* summary = trackSummary(track);
-  if (!summary || track < 0 || size_t(track) >= currentSong.tracks.size()) return texts;
+  rebuildTrackSummary(doc);
+  const TrackSummary* summary = trackSummary(doc, track);
+  if (!summary || track < 0 || size_t(track) >= doc.song.tracks.size()) return texts;
   char buffer[trackCellTextSize];
   for (int column = 0; column < trackColumnCount; column++)
     texts << QString::fromStdString(shownTrackCell(
-        column, trackCellText(track, *summary, currentSong.tracks[size_t(track)], column, buffer),
-        currentSong.encoding.name));
+        column, trackCellText(track, *summary, doc.song.tracks[size_t(track)], column, buffer),
+        doc.song.encoding.name));
   return texts;
 }
 
 QString TrackListView::barLetters(int track) const {
   QString letters;
-  const TrackSummary* summary = trackSummary(track);
+  const TrackSummary* summary = trackSummary(doc_, track);
   if (!summary) return letters;
   int cells = (viewport()->width() - edges_[9] + cellWidth_ - 1) / cellWidth_;
   for (int32_t bar = firstVisibleBar_; cells-- > 0; bar++)
-    letters += bar <= summary->lastBar ? QChar(barLetter(barsGridCell(bar, track))) : QChar(' ');
+    letters +=
+        bar <= summary->lastBar ? QChar(barLetter(barsGridCell(doc_, bar, track))) : QChar(' ');
   return letters;
 }
 
 void TrackListView::layOut() {
-  rebuildTrackSummary();
-  int32_t track = limitCurrentTrack();
+  rebuildTrackSummary(doc_);
+  int32_t track = limitCurrentTrack(doc_);
   QFontMetrics metrics(viewport()->font());
   charWidth_ = columnWidth(viewport()->font());
   rowHeight_ = std::max(1, metrics.height());
@@ -87,15 +89,15 @@ void TrackListView::layOut() {
 
   int barsWidth = viewport()->width() - edges_[9];
   int cells = barsWidth > 0 ? barsWidth / cellWidth_ : 0;
-  visibleBarCells = cells <= 1 ? 1 : cells - 1;
+  doc_.visibleBarCells = cells <= 1 ? 1 : cells - 1;
   int32_t bar = currentBar();
   if (bar < firstVisibleBar_) firstVisibleBar_ = bar;
-  if (bar - firstVisibleBar_ > visibleBarCells) firstVisibleBar_ = bar - visibleBarCells;
+  if (bar - firstVisibleBar_ > doc_.visibleBarCells) firstVisibleBar_ = bar - doc_.visibleBarCells;
 
   // A window lower than three rows has no page: the moves still step by one.
-  visibleTrackRows = std::max(0, viewport()->height() / rowHeight_ - 2);
-  if (track - firstVisibleTrack_ > visibleTrackRows)
-    firstVisibleTrack_ = track < visibleTrackRows ? 0 : track - visibleTrackRows;
+  doc_.visibleTrackRows = std::max(0, viewport()->height() / rowHeight_ - 2);
+  if (track - firstVisibleTrack_ > doc_.visibleTrackRows)
+    firstVisibleTrack_ = track < doc_.visibleTrackRows ? 0 : track - doc_.visibleTrackRows;
   if (track < firstVisibleTrack_) firstVisibleTrack_ = track;
 }
 
@@ -114,8 +116,8 @@ void TrackListView::paintEvent(QPaintEvent*) {
   const int height = viewport()->height();
   const int barsLeft = edges_[9];
   const int32_t bar = currentBar();
-  const int32_t current = currentTrack;
-  const int32_t count = currentSong.trackCount;
+  const int32_t current = doc_.currentTrack;
+  const int32_t count = doc_.song.trackCount;
   auto cell = [&](int column, int y) {
     return QRect(edges_[column], y, edges_[column + 1] - edges_[column], h);
   };
@@ -150,16 +152,16 @@ void TrackListView::paintEvent(QPaintEvent*) {
     text(number, QRect(x, 0, 5 * cellWidth_, h), 0, b == bar);
   }
 
-  const TrackSummary* currentSummary = count > 0 ? trackSummary(current) : nullptr;
+  const TrackSummary* currentSummary = count > 0 ? trackSummary(doc_, current) : nullptr;
   char buffer[trackCellTextSize];
   letteredCells_.clear();
   int32_t track = firstVisibleTrack_;
   for (int y = h; y < height; y += h, track++) {
-    const TrackSummary* summary = track < count ? trackSummary(track) : nullptr;
+    const TrackSummary* summary = track < count ? trackSummary(doc_, track) : nullptr;
     const CellColors& row = summary && track == current ? highlight : normal;
     painter.fillRect(QRect(0, y, barsLeft, h), row.background);
     if (!summary) continue;
-    const TrackEntry& entry = currentSong.tracks[size_t(track)];
+    const TrackEntry& entry = doc_.song.tracks[size_t(track)];
     bool selected = entry.flags & trackSelected;
     bool sharesChannel = currentSummary && summary->channel != -1 &&
                          summary->channel == currentSummary->channel &&
@@ -170,7 +172,7 @@ void TrackListView::paintEvent(QPaintEvent*) {
       if (c == ColumnChannel && sharesChannel) colors = &highlight;
       if (colors != &row) painter.fillRect(cell(c, y), colors->background);
       text(shownTrackCell(c, trackCellText(track, *summary, entry, c, buffer),
-                          currentSong.encoding.name)
+                          doc_.song.encoding.name)
                .c_str(),
            cell(c, y), textInset, colors == &highlight);
     }
@@ -179,7 +181,7 @@ void TrackListView::paintEvent(QPaintEvent*) {
     char letter[2] = {0, 0};
     for (int32_t b = firstVisibleBar_, x = barsLeft; x < width && b <= summary->lastBar;
          b++, x += cellWidth_, cells++) {
-      letter[0] = barLetter(barsGridCell(b, track));
+      letter[0] = barLetter(barsGridCell(doc_, b, track));
       text(letter, QRect(x, y, cellWidth_, h), textInset, b == bar);
     }
     letteredCells_.push_back(cells);
@@ -218,20 +220,20 @@ void TrackListView::drawLines(QPainter& painter, const QColor& color) {
 void TrackListView::updateScrollBars() {
   layOut();
   QScrollBar* vertical = verticalScrollBar();
-  vertical->setRange(0, std::max(0, currentSong.trackCount - 1));
-  vertical->setPageStep(std::max(1, visibleTrackRows));
-  vertical->setValue(currentTrack);
+  vertical->setRange(0, std::max(0, doc_.song.trackCount - 1));
+  vertical->setPageStep(std::max(1, doc_.visibleTrackRows));
+  vertical->setValue(doc_.currentTrack);
   QScrollBar* horizontal = horizontalScrollBar();
   int32_t bar = currentBar();
-  horizontal->setRange(0, std::max(lastEventBar(), bar));
-  horizontal->setPageStep(std::max(1, visibleBarCells));
+  horizontal->setRange(0, std::max(lastEventBar(doc_.song), bar));
+  horizontal->setPageStep(std::max(1, doc_.visibleBarCells));
   horizontal->setValue(bar);
 }
 
 int32_t TrackListView::currentBar() {
-  if (!barKnown_ || barTick_ != currentTick) {
-    bar_ = int32_t(tickToPosition(currentSong, currentTick).bar);
-    barTick_ = currentTick;
+  if (!barKnown_ || barTick_ != doc_.currentTick) {
+    bar_ = int32_t(tickToPosition(doc_.song, doc_.currentTick).bar);
+    barTick_ = doc_.currentTick;
     barKnown_ = true;
   }
   return bar_;
@@ -255,13 +257,13 @@ void TrackListView::scrollContentsBy(int, int) {
 void TrackListView::verticalAction(int action) {
   QScrollBar* bar = verticalScrollBar();
   switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: previousTrack(); break;
-    case QAbstractSlider::SliderSingleStepAdd: nextTrack(); break;
-    case QAbstractSlider::SliderPageStepSub: trackPageUp(); break;
-    case QAbstractSlider::SliderPageStepAdd: trackPageDown(); break;
+    case QAbstractSlider::SliderSingleStepSub: previousTrack(doc_); break;
+    case QAbstractSlider::SliderSingleStepAdd: nextTrack(doc_); break;
+    case QAbstractSlider::SliderPageStepSub: trackPageUp(doc_); break;
+    case QAbstractSlider::SliderPageStepAdd: trackPageDown(doc_); break;
     case QAbstractSlider::SliderMove:
     case QAbstractSlider::SliderToMinimum:
-    case QAbstractSlider::SliderToMaximum: trackSliderTo(bar->sliderPosition() + 1); break;
+    case QAbstractSlider::SliderToMaximum: trackSliderTo(doc_, bar->sliderPosition() + 1); break;
     default: break;
   }
   refresh();
@@ -271,13 +273,13 @@ void TrackListView::verticalAction(int action) {
 void TrackListView::horizontalAction(int action) {
   QScrollBar* bar = horizontalScrollBar();
   switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: trackListPreviousBar(); break;
-    case QAbstractSlider::SliderSingleStepAdd: trackListNextBar(); break;
-    case QAbstractSlider::SliderPageStepSub: barPageLeft(); break;
-    case QAbstractSlider::SliderPageStepAdd: barPageRight(); break;
+    case QAbstractSlider::SliderSingleStepSub: trackListPreviousBar(doc_); break;
+    case QAbstractSlider::SliderSingleStepAdd: trackListNextBar(doc_); break;
+    case QAbstractSlider::SliderPageStepSub: barPageLeft(doc_); break;
+    case QAbstractSlider::SliderPageStepAdd: barPageRight(doc_); break;
     case QAbstractSlider::SliderMove:
     case QAbstractSlider::SliderToMinimum:
-    case QAbstractSlider::SliderToMaximum: barSliderTo(bar->sliderPosition() + 1); break;
+    case QAbstractSlider::SliderToMaximum: barSliderTo(doc_, bar->sliderPosition() + 1); break;
     default: break;
   }
   refresh();
@@ -298,21 +300,21 @@ bool TrackListView::event(QEvent* event) {
 
 void TrackListView::keyPressEvent(QKeyEvent* event) {
   if (event->keyCombination() == altM[0]) {
-    trackListCommand(cmdTrackToggleMute);
+    trackListCommand(doc_, cmdTrackToggleMute);
     refresh();
     return;
   }
   switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: trackListCommand(cmdTrackEdit); break;
-    case Qt::Key_Up: previousTrack(); break;
-    case Qt::Key_Down: nextTrack(); break;
-    case Qt::Key_PageUp: trackPageUp(); break;
-    case Qt::Key_PageDown: trackPageDown(); break;
-    case Qt::Key_Home: firstTrack(); break;
-    case Qt::Key_End: lastTrack(); break;
-    case Qt::Key_Left: trackListPreviousBar(); break;
-    case Qt::Key_Right: trackListNextBar(); break;
+    case Qt::Key_Enter: trackListCommand(doc_, cmdTrackEdit); break;
+    case Qt::Key_Up: previousTrack(doc_); break;
+    case Qt::Key_Down: nextTrack(doc_); break;
+    case Qt::Key_PageUp: trackPageUp(doc_); break;
+    case Qt::Key_PageDown: trackPageDown(doc_); break;
+    case Qt::Key_Home: firstTrack(doc_); break;
+    case Qt::Key_End: lastTrack(doc_); break;
+    case Qt::Key_Left: trackListPreviousBar(doc_); break;
+    case Qt::Key_Right: trackListNextBar(doc_); break;
     default: QAbstractScrollArea::keyPressEvent(event); return;
   }
   refresh();
@@ -321,14 +323,14 @@ void TrackListView::keyPressEvent(QKeyEvent* event) {
 TrackListView::Hit TrackListView::hitTest(const QPoint& point) {
   layOut();
   if (point.x() > edges_[9]) {
-    goToBarStart(firstVisibleBar_ + (point.x() - edges_[9]) / cellWidth_);
+    goToBarStart(doc_, firstVisibleBar_ + (point.x() - edges_[9]) / cellWidth_);
     refresh();
     return Hit::Bars;
   }
   if (point.y() < rowHeight_) return Hit::Nothing;
   int64_t track = int64_t(firstVisibleTrack_) + (point.y() - rowHeight_) / rowHeight_;
-  if (track >= currentSong.trackCount) return Hit::Nothing;
-  currentTrack = int32_t(track);
+  if (track >= doc_.song.trackCount) return Hit::Nothing;
+  doc_.currentTrack = int32_t(track);
   refresh();
   if (point.x() < edges_[ColumnPlayMark]) return Hit::Number;
   if (point.x() >= edges_[ColumnName]) return Hit::Values;
@@ -342,22 +344,23 @@ void TrackListView::mousePressEvent(QMouseEvent* event) {
 void TrackListView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   switch (hitTest(event->position().toPoint())) {
-    case Hit::Number: trackListCommand(cmdTrackToggleSelect); break;
-    case Hit::PlayMark: trackListCommand(cmdTrackToggleMute); break;
-    case Hit::Values: trackListCommand(cmdTrackEdit); break;
+    case Hit::Number: trackListCommand(doc_, cmdTrackToggleSelect); break;
+    case Hit::PlayMark: trackListCommand(doc_, cmdTrackToggleMute); break;
+    case Hit::Values: trackListCommand(doc_, cmdTrackEdit); break;
     default: return;
   }
   refresh();
 }
 
-TrackListWindow::TrackListWindow(QWidget* parent) : QWidget(parent) {
+TrackListWindow::TrackListWindow(Document& doc, QWidget* parent)
+    : QWidget(parent), doc_(doc) {
   setWindowTitle(QString::fromLatin1(trackListTitle));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   menuBar_ = new QMenuBar(this);
   layout->setMenuBar(menuBar_);
-  view_ = new TrackListView(this);
+  view_ = new TrackListView(doc_, this);
   layout->addWidget(view_);
   setFocusProxy(view_);
 
@@ -370,7 +373,7 @@ TrackListWindow::TrackListWindow(QWidget* parent) : QWidget(parent) {
     addAction(action);
     actions_.insert(command, action);
     connect(action, &QAction::triggered, this, [this, command] {
-      trackListCommand(command);
+      trackListCommand(doc_, command);
       refresh();
     });
   };
@@ -402,9 +405,9 @@ QList<QStringList> TrackListWindow::visibleRowTexts() const {
   int h = QFontMetrics(view_->viewport()->font()).height();
   if (h <= 0) return rows;
   int shown = (view_->viewport()->height() - h + h - 1) / h;
-  for (int32_t track = view_->firstVisibleTrack(); track < currentSong.trackCount && shown-- > 0;
+  for (int32_t track = view_->firstVisibleTrack(); track < doc_.song.trackCount && shown-- > 0;
        track++)
-    rows << TrackListView::cellTexts(track);
+    rows << TrackListView::cellTexts(doc_, track);
   return rows;
 }
 
@@ -414,7 +417,7 @@ void TrackListWindow::refresh() {
 }
 
 void TrackListWindow::updateMenu() {
-  for (const TrackMenuState& state : trackMenuStates())
+  for (const TrackMenuState& state : trackMenuStates(doc_))
     if (QAction* action = actions_.value(state.commandId, nullptr))
       action->setEnabled(state.enabled);
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+#include "document/document.h"
 
 class QAction;
 class QMenuBar;
@@ -22,11 +23,11 @@ class TextRun;
 
 class TrackListView : public QAbstractScrollArea {
  public:
-  explicit TrackListView(QWidget* parent = nullptr);
+  explicit TrackListView(Document& doc, QWidget* parent = nullptr);
   ~TrackListView() override;
 
   // The nine column texts of a track's row as the paint draws them.
-  static QStringList cellTexts(int track);
+  static QStringList cellTexts(Document& doc, int track);
   static QStringList headerTexts();
   // The letters of the track's visible bar cells from the first visible bar; a blank for a
   // cell after the track's last bar.
@@ -53,6 +54,7 @@ class TrackListView : public QAbstractScrollArea {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  Document& doc_;
   // Layout values for the present size, and the first track and bar kept in view.
   void layOut();
   void verticalAction(int action);
@@ -82,7 +84,7 @@ class TrackListWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TrackListWindow(QWidget* parent = nullptr);
+  explicit TrackListWindow(Document& doc, QWidget* parent = nullptr);
 
   TrackListView* listArea() const { return view_; }
   QMenuBar* menuBar() const { return menuBar_; }
@@ -99,6 +101,7 @@ class TrackListWindow : public QWidget {
   void updateMenu();
 
  private:
+  Document& doc_;
   TrackListView* view_;
   QMenuBar* menuBar_;
   QMap<int, QAction*> actions_;

@@ -14,7 +14,7 @@
 
 namespace duzidu {
 
-bool runTrackParametersDialog(QWidget* parent) {
+bool runTrackParametersDialog(QWidget* parent, const Song& song) {
   QDialog dialog(parent);
   dialog.setObjectName("trackParametersDialog");
   dialog.setWindowTitle(QObject::tr("Track Parameters"));
@@ -27,7 +27,7 @@ bool runTrackParametersDialog(QWidget* parent) {
     return field;
   };
   ByteField name(edit("name", 255));
-  name.set(filled.name, currentSong.encoding.name);
+  name.set(filled.name, song.encoding.name);
   auto* nameAsUtf8 =
       new QCheckBox(QObject::tr("Store a name the song's encoding cannot hold as UTF-8"), &dialog);
   nameAsUtf8->setObjectName("nameAsUtf8");
@@ -82,7 +82,7 @@ bool runTrackParametersDialog(QWidget* parent) {
                                   patch->currentIndex(), nameAsUtf8->isChecked()};
     // A refused value keeps the dialog open on its field, as the Event dialog does.
     if (TrackParameterRefusal refused =
-            checkTrackParameterFields(typed, editedSummary, currentSong.encoding.name)) {
+            checkTrackParameterFields(typed, editedSummary, song.encoding.name)) {
       QLineEdit* field = refused.field == TrackParameterField::Name      ? name.edit()
                          : refused.field == TrackParameterField::Port    ? port.edit()
                          : refused.field == TrackParameterField::Channel ? channel.edit()

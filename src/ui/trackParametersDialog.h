@@ -2,6 +2,8 @@
 // the current track.
 #pragma once
 
+#include "model/song.h"
+
 class QWidget;
 
 namespace duzidu {
@@ -9,6 +11,6 @@ namespace duzidu {
 // Filled from the track's summary as the command took it; Ok stores the controls' values in
 // trackParameterFields and returns true. A field left as filled gives back what it was filled
 // with, so Ok without changes changes nothing.
-bool runTrackParametersDialog(QWidget* parent);
+bool runTrackParametersDialog(QWidget* parent, const Song& song);
 
 }  // namespace duzidu

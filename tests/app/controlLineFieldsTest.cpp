@@ -13,43 +13,45 @@ using test::addEvent;
 
 // Division 96: 4/4 and 120 bpm from the start; from bar 3 (tick 768) 3/4 at 60 bpm; a note every
 // quarter up to tick 1536.
-void buildSong() {
-  addEvent(currentSong, 0, 0, statusMeta, {0x04, 0x02, 0x18, 0x08}, metaTimeSignature);
-  addEvent(currentSong, 0, 0, statusMeta, {0x07, 0xA1, 0x20}, metaTempo);
-  addEvent(currentSong, 768, 0, statusMeta, {0x03, 0x02, 0x18, 0x08}, metaTimeSignature);
-  addEvent(currentSong, 768, 0, statusMeta, {0x0F, 0x42, 0x40}, metaTempo);
-  for (uint32_t tick = 0; tick <= 1536; tick += 96) addEvent(currentSong, tick, 1, 0x90, {60, 100});
-  test::readySong(currentSong);
+void buildSong(Document& doc) {
+  addEvent(doc.song, 0, 0, statusMeta, {0x04, 0x02, 0x18, 0x08}, metaTimeSignature);
+  addEvent(doc.song, 0, 0, statusMeta, {0x07, 0xA1, 0x20}, metaTempo);
+  addEvent(doc.song, 768, 0, statusMeta, {0x03, 0x02, 0x18, 0x08}, metaTimeSignature);
+  addEvent(doc.song, 768, 0, statusMeta, {0x0F, 0x42, 0x40}, metaTempo);
+  for (uint32_t tick = 0; tick <= 1536; tick += 96) addEvent(doc.song, tick, 1, 0x90, {60, 100});
+  test::readySong(doc.song);
 }
 
 // Records what the fields would show at every refresh the core asks for.
 struct FieldHooks : RecordingHooks {
+  explicit FieldHooks(Document& doc) : doc(doc) {}
+  Document& doc;
   std::vector<ControlLineTexts> shown;
-  void refreshControlLine() override { shown.push_back(controlLineTexts()); }
+  void refreshControlLine() override { shown.push_back(controlLineTexts(doc)); }
 };
 
 class ControlLineFieldsTest : public ::testing::Test {
  protected:
   ControlLineFieldsTest() {
-    setViewHooks(&hooks);
-    buildSong();
+    doc.setHooks(&hooks);
+    buildSong(doc);
   }
-  ~ControlLineFieldsTest() override { setViewHooks(&guard.hooks); }
   GlobalStateGuard guard;
-  FieldHooks hooks;
+  Document& doc = guard.doc;
+  FieldHooks hooks{doc};
 };
 
 TEST_F(ControlLineFieldsTest, ShowTheTempoMeterAndMarksInEffectAtTheCursor) {
-  ControlLineTexts start = controlLineTexts();
+  ControlLineTexts start = controlLineTexts(doc);
   EXPECT_EQ(start.tempo, "120");
   EXPECT_EQ(start.timeSignature, "4/4");
   EXPECT_EQ(start.time, "00:00:00.000");
   EXPECT_EQ(start.position, "   1:01:0000");
 
-  goToTick(960);  // two quarters into bar 3
-  markFrom = 768;
-  markThru = 1536;
-  ControlLineTexts later = controlLineTexts();
+  goToTick(doc, 960);  // two quarters into bar 3
+  doc.markFrom = 768;
+  doc.markThru = 1536;
+  ControlLineTexts later = controlLineTexts(doc);
   EXPECT_EQ(later.tempo, "60");
   EXPECT_EQ(later.timeSignature, "3/4");
   EXPECT_EQ(later.position, "   3:03:0000");
@@ -61,16 +63,16 @@ TEST_F(ControlLineFieldsTest, ShowTheTempoMeterAndMarksInEffectAtTheCursor) {
 
 // The typed field keeps its text while the cursor moves; every other field follows.
 TEST_F(ControlLineFieldsTest, TypingATimeOrPositionMovesTheCursorButSparesTheTypedField) {
-  controlLineTimeTyped("0:06");
-  EXPECT_EQ(currentTick, 960u);
+  controlLineTimeTyped(doc, "0:06");
+  EXPECT_EQ(doc.currentTick, 960u);
   ASSERT_EQ(hooks.shown.size(), 1u);
   EXPECT_FALSE(hooks.shown[0].showTime);
   EXPECT_TRUE(hooks.shown[0].showPosition);
   EXPECT_EQ(hooks.shown[0].position, "   3:03:0000");
-  EXPECT_EQ(controlLineEditing, ControlLineEditing::Idle);
+  EXPECT_EQ(doc.controlLineEditing, ControlLineEditing::Idle);
 
-  controlLinePositionTyped("2:3:0");
-  EXPECT_EQ(currentTick, 384u + 192u);
+  controlLinePositionTyped(doc, "2:3:0");
+  EXPECT_EQ(doc.currentTick, 384u + 192u);
   ASSERT_EQ(hooks.shown.size(), 2u);
   EXPECT_TRUE(hooks.shown[1].showTime);
   EXPECT_FALSE(hooks.shown[1].showPosition);
@@ -80,12 +82,12 @@ TEST_F(ControlLineFieldsTest, TypingATimeOrPositionMovesTheCursorButSparesTheTyp
 // "abc" moved the cursor to 0 and "99:99:99" to a wrapped position, and leaving the field
 // put back its text without a word.
 TEST_F(ControlLineFieldsTest, TextThatIsNoValueOfItsFieldMovesNothingAndIsRefusedWithAMessage) {
-  controlLinePositionTyped("2:3:0");
-  const uint32_t before = currentTick;
+  controlLinePositionTyped(doc, "2:3:0");
+  const uint32_t before = doc.currentTick;
   for (const char* typed : {"soon", "1:", "99:99:99"}) {
-    controlLineTimeTyped(typed);
-    controlLinePositionTyped(typed);
-    EXPECT_EQ(currentTick, before) << typed;
+    controlLineTimeTyped(doc, typed);
+    controlLinePositionTyped(doc, typed);
+    EXPECT_EQ(doc.currentTick, before) << typed;
   }
   const std::string position =
       "Position must be BAR:BEAT:TICK with the beat and tick within the song's bar and beat.";
@@ -111,12 +113,12 @@ TEST_F(ControlLineFieldsTest, TextThatIsNoValueOfItsFieldMovesNothingAndIsRefuse
       {ControlLineField::Tempo, "90", ""},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(controlLineFieldRefusal(c.field, c.text), c.refusal) << c.text;
+    EXPECT_EQ(controlLineFieldRefusal(doc, c.field, c.text), c.refusal) << c.text;
   // What the fields show is always accepted.
-  ControlLineTexts shown = controlLineTexts();
-  EXPECT_EQ(controlLineFieldRefusal(ControlLineField::Position, shown.position), "");
-  EXPECT_EQ(controlLineFieldRefusal(ControlLineField::Time, shown.time), "");
-  EXPECT_EQ(controlLineFieldRefusal(ControlLineField::Tempo, shown.tempo), "");
+  ControlLineTexts shown = controlLineTexts(doc);
+  EXPECT_EQ(controlLineFieldRefusal(doc, ControlLineField::Position, shown.position), "");
+  EXPECT_EQ(controlLineFieldRefusal(doc, ControlLineField::Time, shown.time), "");
+  EXPECT_EQ(controlLineFieldRefusal(doc, ControlLineField::Tempo, shown.tempo), "");
 }
 
 // The tempo showed whole beats per minute of a truncated tempo: 117.6 bpm showed as 117.

@@ -32,24 +32,26 @@ class ControlLine : public ::testing::Test {
   void SetUp() override {
     programPlayer().setEngine(&engine);
     programPlayer().rtmidiReady = true;
-    for (uint32_t tick : {0u, 96u, 192u, 480u}) addEvent(currentSong, tick, 1, 0x90, {60, 1});
-    test::readySong(currentSong);
+    for (uint32_t tick : {0u, 96u, 192u, 480u}) addEvent(doc.song, tick, 1, 0x90, {60, 1});
+    test::readySong(doc.song);
   }
-  Event* event(uint32_t index) { return currentSong.eventIndex[index]; }
+  Event* event(uint32_t index) { return doc.song.eventIndex[index]; }
 
   GlobalStateGuard state;
+
+  Document& doc = state.doc;
   RecordingHooks& hooks = state.hooks;
   RecordingEngine engine;
 };
 
 TEST_F(ControlLine, TickWithFollowMovesTheCursorWithoutRestartingPlayback) {
   hooks.follow = true;
-  controlLinePlay();
+  controlLinePlay(doc);
   programPlayer().playCursor = event(2);
   hooks.clear();
-  controlLineTick();
-  EXPECT_EQ(currentEvent, 2u);
-  EXPECT_EQ(currentTick, 192u);
+  controlLineTick(doc);
+  EXPECT_EQ(doc.currentEvent, 2u);
+  EXPECT_EQ(doc.currentTick, 192u);
   EXPECT_TRUE(programPlayer().playing);
   EXPECT_EQ(engine.starts, 1);
   EXPECT_FALSE(hooks.controlEnabled(controlGoTo));
@@ -57,32 +59,32 @@ TEST_F(ControlLine, TickWithFollowMovesTheCursorWithoutRestartingPlayback) {
 }
 
 TEST_F(ControlLine, TickWithoutFollowShowsThePlayPositionUntilPlaybackStops) {
-  controlLinePlay();
+  controlLinePlay(doc);
   programPlayer().playCursor = event(3);  // tick 480: bar 2, beat 2
-  controlLineTick();
-  EXPECT_EQ(currentEvent, 0u);
+  controlLineTick(doc);
+  EXPECT_EQ(doc.currentEvent, 0u);
   EXPECT_TRUE(hooks.controlEnabled(controlGoTo));
   EXPECT_TRUE(hooks.controlEnabled(controlPlayPosition));
   EXPECT_EQ(hooks.calls.back(), "playPosition    2:02:0000");
 
-  controlLineGoTo();  // moves the cursor, playback goes on
-  EXPECT_EQ(currentEvent, 3u);
+  controlLineGoTo(doc);  // moves the cursor, playback goes on
+  EXPECT_EQ(doc.currentEvent, 3u);
   EXPECT_TRUE(programPlayer().playing);
   EXPECT_EQ(engine.starts, 1);
 
   controlLineStop();
   EXPECT_FALSE(hooks.controlEnabled(controlStop));
-  controlLineTick();
+  controlLineTick(doc);
   EXPECT_FALSE(hooks.controlEnabled(controlGoTo));
   EXPECT_FALSE(hooks.controlEnabled(controlPlayPosition));
 }
 
 TEST_F(ControlLine, TheTickAfterTheEndReturnsTheTransportToStopped) {
-  controlLinePlay();
+  controlLinePlay(doc);
   EXPECT_FALSE(hooks.menuEnabled(cmdExternalPlayer));
   programPlayer().playing = false;  // what the thread does at the end
   programPlayer().endReached = true;
-  controlLineTick();
+  controlLineTick(doc);
   EXPECT_FALSE(programPlayer().playing);
   EXPECT_FALSE(programPlayer().endReached);
   EXPECT_FALSE(hooks.controlEnabled(controlStop));
@@ -90,66 +92,66 @@ TEST_F(ControlLine, TheTickAfterTheEndReturnsTheTransportToStopped) {
 }
 
 TEST_F(ControlLine, AnEndNotYetNoticedDoesNotStopTheNextPlayback) {
-  controlLinePlay();
+  controlLinePlay(doc);
   programPlayer().playing = false;
   programPlayer().endReached = true;
-  controlLinePlay();  // pressed before the tick
-  controlLineTick();
+  controlLinePlay(doc);  // pressed before the tick
+  controlLineTick(doc);
   EXPECT_TRUE(programPlayer().playing);
   EXPECT_TRUE(hooks.controlEnabled(controlStop));
 }
 
 TEST_F(ControlLine, PlayWhilePlayingRestartsAtTheCurrentPosition) {
-  goToEvent(1);
-  controlLinePlay();
+  goToEvent(doc, 1);
+  controlLinePlay(doc);
   programPlayer().playCursor = event(3);
-  controlLinePlay();
+  controlLinePlay(doc);
   EXPECT_EQ(engine.starts, 2);
-  EXPECT_EQ(engine.lastStartMs, tickToMs(currentSong, 96));
+  EXPECT_EQ(engine.lastStartMs, tickToMs(doc.song, 96));
 }
 
 TEST_F(ControlLine, PlayNeedsEventsAndAnEngine) {
   programPlayer().rtmidiReady = false;
-  controlLinePlay();
+  controlLinePlay(doc);
   EXPECT_FALSE(programPlayer().playing);
   programPlayer().rtmidiReady = true;
-  clearSong(currentSong);
+  clearSong(doc.song);
   programPlayer().resumePending = true;
-  controlLinePlay();
+  controlLinePlay(doc);
   EXPECT_FALSE(programPlayer().playing);
   EXPECT_EQ(engine.starts, 0);
 }
 
 TEST_F(ControlLine, UndoDuringPlaybackResumesAtTheCurrentPosition) {
-  ASSERT_TRUE(acquireSong());
-  ASSERT_TRUE(beforeEdit());
-  afterEdit();  // an edit to undo
-  goToEvent(2);
-  controlLinePlay();
+  ASSERT_TRUE(acquireSong(doc));
+  ASSERT_TRUE(beforeEdit(doc));
+  afterEdit(doc);  // an edit to undo
+  goToEvent(doc, 2);
+  controlLinePlay(doc);
   programPlayer().playCursor = event(3);
-  dispatchCommand(cmdUndo);  // every event replaced: the play cursor is gone
+  dispatchCommand(doc, cmdUndo);  // every event replaced: the play cursor is gone
   EXPECT_TRUE(programPlayer().playing);
   EXPECT_EQ(engine.starts, 2);
-  EXPECT_EQ(engine.lastStartMs, tickToMs(currentSong, 192));
+  EXPECT_EQ(engine.lastStartMs, tickToMs(doc.song, 192));
 }
 
 TEST_F(ControlLine, FollowAClickWhilePlayingRestartsThere) {
   hooks.follow = true;
-  controlLinePlay();
-  goToEvent(3);
+  controlLinePlay(doc);
+  goToEvent(doc, 3);
   EXPECT_TRUE(programPlayer().playing);
   EXPECT_EQ(engine.starts, 2);
-  EXPECT_EQ(engine.lastStartMs, tickToMs(currentSong, 480));
+  EXPECT_EQ(engine.lastStartMs, tickToMs(doc.song, 480));
   hooks.follow = false;
-  goToEvent(1);
+  goToEvent(doc, 1);
   EXPECT_EQ(engine.starts, 2);
 }
 
 TEST_F(ControlLine, TheExternalPlayersEndIsNoticedByTheSameTick) {
   programPlayer().useExtPlayer = true;
-  controlLinePlay();  // the silent engine's player "starts"; no process is known
+  controlLinePlay(doc);  // the silent engine's player "starts"; no process is known
   ASSERT_TRUE(programPlayer().playing);
-  controlLineTick();
+  controlLineTick(doc);
   EXPECT_FALSE(programPlayer().playing);
   EXPECT_FALSE(programPlayer().endReached);
   EXPECT_FALSE(hooks.controlEnabled(controlStop));

@@ -15,73 +15,78 @@ namespace {
 // The hooks a list window would answer: the rows follow the song and the position.
 class ListHooks : public RecordingHooks {
  public:
+  explicit ListHooks(Document& doc) : doc_(doc) {}
   void eventListChanged() override {
     RecordingHooks::eventListChanged();
-    markEventRowsStale();
+    markEventRowsStale(doc_);
   }
   void eventListFollow() override {
     RecordingHooks::eventListFollow();
-    syncCurrentRow();
+    syncCurrentRow(doc_);
   }
+
+ private:
+  Document& doc_;
 };
 
 class EventListTest : public ::testing::Test {
  protected:
   EventListTest() {
-    resetEventList();
-    setViewHooks(&hooks);
+    doc.setHooks(&hooks);
   }
-  ~EventListTest() override { resetEventList(); }
 
   // Tracks 0..2; events every 10 ticks alternating over tracks 1 and 2 after a tempo in track 0.
   void song(int notes) {
-    addEvent(currentSong, 0, 0, 0xFF, {0x07, 0xA1, 0x20}, 0x51);
-    for (int i = 0; i < notes; i++) addEvent(currentSong, uint32_t(10 * i), 1 + i % 2, 0x90, {60, 100});
-    readySong(currentSong);
-    markEventRowsStale();
+    addEvent(doc.song, 0, 0, 0xFF, {0x07, 0xA1, 0x20}, 0x51);
+    for (int i = 0; i < notes; i++)
+      addEvent(doc.song, uint32_t(10 * i), 1 + i % 2, 0x90, {60, 100});
+    readySong(doc.song);
+    markEventRowsStale(doc);
   }
   void select(int track) {
-    currentSong.tracks[size_t(track)].flags |= trackSelected;
-    refreshListViews();
+    doc.song.tracks[size_t(track)].flags |= trackSelected;
+    refreshListViews(doc);
   }
 
   GlobalStateGuard guard;
-  ListHooks hooks;
+
+  Document& doc = guard.doc;
+  ListHooks hooks{doc};
 };
 
 TEST_F(EventListTest, TrackFilterListsSelectedTracksAndFollowsThePosition) {
   song(6);  // events 0 tempo, 1..6 notes in tracks 1,2,1,2,1,2
-  EXPECT_EQ(eventRowCount(), 7u);
+  EXPECT_EQ(eventRowCount(doc), 7u);
   select(2);
-  ASSERT_EQ(eventRowCount(), 3u);
-  EXPECT_EQ(eventAtRow(0)->index, 2u);
-  EXPECT_EQ(eventAtRow(2)->index, 6u);
-  EXPECT_EQ(eventAtRow(3), nullptr);
+  ASSERT_EQ(eventRowCount(doc), 3u);
+  EXPECT_EQ(eventAtRow(doc, 0)->index, 2u);
+  EXPECT_EQ(eventAtRow(doc, 2)->index, 6u);
+  EXPECT_EQ(eventAtRow(doc, 3), nullptr);
 
   // An unlisted event current: the last listed row not after it, and currentEvent follows.
-  goToEvent(5);
-  EXPECT_EQ(currentRow, 1u);
-  EXPECT_EQ(currentEvent, 4u);
+  goToEvent(doc, 5);
+  EXPECT_EQ(doc.currentRow, 1u);
+  EXPECT_EQ(doc.currentEvent, 4u);
   // All listed events later: row 0.
-  goToEvent(1);
-  EXPECT_EQ(currentRow, 0u);
+  goToEvent(doc, 1);
+  EXPECT_EQ(doc.currentRow, 0u);
 
   // Home goes to the song's first event, though it is not listed, and shows the first row.
-  goToEvent(6);
-  eventFirst();
-  EXPECT_EQ(currentTick, 0u);
-  EXPECT_EQ(currentRow, 0u);
+  goToEvent(doc, 6);
+  eventFirst(doc);
+  EXPECT_EQ(doc.currentTick, 0u);
+  EXPECT_EQ(doc.currentRow, 0u);
 
-  currentSong.tracks[2].flags = 0;
-  refreshListViews();
-  EXPECT_EQ(eventRowCount(), 7u);
+  doc.song.tracks[2].flags = 0;
+  refreshListViews(doc);
+  EXPECT_EQ(eventRowCount(doc), 7u);
 }
 
 TEST_F(EventListTest, CursorMoves) {
   song(20);  // 21 rows
-  pageRows = 5;
+  doc.pageRows = 5;
   struct Case {
-    void (*move)();
+    void (*move)(Document&);
     uint32_t from, to;
   } cases[] = {
       {eventRowDown, 0, 1},  {eventRowDown, 20, 20}, {eventRowUp, 3, 2},     {eventRowUp, 0, 0},
@@ -89,144 +94,144 @@ TEST_F(EventListTest, CursorMoves) {
       {eventLast, 3, 20},    {eventFirst, 9, 0},
   };
   for (const Case& c : cases) {
-    goToEvent(c.from);
-    c.move();
-    EXPECT_EQ(currentRow, c.to) << "from " << c.from;
-    EXPECT_EQ(currentEvent, c.to);
-    EXPECT_EQ(currentTick, eventAtRow(c.to)->tick);
+    goToEvent(doc, c.from);
+    c.move(doc);
+    EXPECT_EQ(doc.currentRow, c.to) << "from " << c.from;
+    EXPECT_EQ(doc.currentEvent, c.to);
+    EXPECT_EQ(doc.currentTick, eventAtRow(doc, c.to)->tick);
   }
 }
 
 TEST_F(EventListTest, ScrollingKeepsTheCurrentRowOnThePage) {
   song(40);
-  pageRows = 10;
-  goToEvent(25);
-  scrollToCurrentRow();
-  EXPECT_EQ(topRow, 15u);
-  goToEvent(3);
-  scrollToCurrentRow();
-  EXPECT_EQ(topRow, 3u);
+  doc.pageRows = 10;
+  goToEvent(doc, 25);
+  scrollToCurrentRow(doc);
+  EXPECT_EQ(doc.topRow, 15u);
+  goToEvent(doc, 3);
+  scrollToCurrentRow(doc);
+  EXPECT_EQ(doc.topRow, 3u);
 }
 
 TEST_F(EventListTest, ScrollBarScalesLongListsAndStaysSaneWhenEmpty) {
-  pageRows = 30;
-  ScrollBarState empty = eventScrollBar();
+  doc.pageRows = 30;
+  ScrollBarState empty = eventScrollBar(doc);
   EXPECT_EQ(empty.maximum, 0);
   EXPECT_EQ(empty.value, 0);
   EXPECT_GE(empty.pageStep, 1);
 
   song(3 * 32760 + 4);  // one row more with the tempo
-  EXPECT_EQ(eventScrollScale(), 4u);
-  ScrollBarState bar = eventScrollBar();
+  EXPECT_EQ(eventScrollScale(doc), 4u);
+  ScrollBarState bar = eventScrollBar(doc);
   EXPECT_EQ(bar.maximum, (3 * 32760 + 4) / 4);
   EXPECT_EQ(bar.pageStep, 7);
-  eventSliderTo(1000);
-  EXPECT_EQ(currentRow, 4000u);
-  EXPECT_EQ(eventScrollBar().value, 1000);
-  eventSliderTo(bar.maximum + 5);
-  EXPECT_EQ(currentRow, eventRowCount() - 1);
+  eventSliderTo(doc, 1000);
+  EXPECT_EQ(doc.currentRow, 4000u);
+  EXPECT_EQ(eventScrollBar(doc).value, 1000);
+  eventSliderTo(doc, bar.maximum + 5);
+  EXPECT_EQ(doc.currentRow, eventRowCount(doc) - 1);
 }
 
 TEST_F(EventListTest, InsertOnAnEmptySongMakesAPortEventInTheChosenTrack) {
-  goToTick(500);
-  ASSERT_TRUE(insertEvent());
-  EXPECT_EQ(describeEvents(currentSong), std::vector<std::string>{"0 500 FF 21 00"});
-  EXPECT_EQ(currentSong.trackCount, 1);
-  EXPECT_EQ(eventRowCount(), 1u);
+  goToTick(doc, 500);
+  ASSERT_TRUE(insertEvent(doc));
+  EXPECT_EQ(describeEvents(doc.song), std::vector<std::string>{"0 500 FF 21 00"});
+  EXPECT_EQ(doc.song.trackCount, 1);
+  EXPECT_EQ(eventRowCount(doc), 1u);
 
   // With tracks but none listed: the first selected track.
-  clearSong(currentSong);
-  ensureTrackCount(currentSong, 4);
-  currentSong.tracks[3].flags = trackSelected;
-  currentTrack = 1;
-  markEventRowsStale();
-  ASSERT_TRUE(insertEvent());
-  EXPECT_EQ(describeEvents(currentSong), std::vector<std::string>{"3 0 FF 21 00"});
+  clearSong(doc.song);
+  ensureTrackCount(doc.song, 4);
+  doc.song.tracks[3].flags = trackSelected;
+  doc.currentTrack = 1;
+  markEventRowsStale(doc);
+  ASSERT_TRUE(insertEvent(doc));
+  EXPECT_EQ(describeEvents(doc.song), std::vector<std::string>{"3 0 FF 21 00"});
 }
 
 TEST_F(EventListTest, InsertCopiesTheCurrentEventToTheCurrentPosition) {
   song(4);
-  goToEvent(2);  // the note at tick 10
-  currentTick = 10;
-  ASSERT_TRUE(insertEvent());
+  goToEvent(doc, 2);  // the note at tick 10
+  doc.currentTick = 10;
+  ASSERT_TRUE(insertEvent(doc));
   // Same tick: straight behind its source.
-  EXPECT_EQ(describeEvents(currentSong)[3], "2 10 90 00 3C 64");
+  EXPECT_EQ(describeEvents(doc.song)[3], "2 10 90 00 3C 64");
 
   // A tempo copied later re-times the song: 60 bpm from tick 20 on.
-  goToEvent(0);
-  currentTick = 20;
-  currentSong.firstEvent->data[0] = 0x0F;
-  currentSong.firstEvent->data[1] = 0x42;
-  currentSong.firstEvent->data[2] = 0x40;
-  ASSERT_TRUE(insertEvent());
-  EXPECT_EQ(describeEvents(currentSong)[4], "0 20 FF 51 0F 42 40");
-  EXPECT_EQ(currentSong.lastEvent->timeMs, tickToMs(currentSong, 30));
+  goToEvent(doc, 0);
+  doc.currentTick = 20;
+  doc.song.firstEvent->data[0] = 0x0F;
+  doc.song.firstEvent->data[1] = 0x42;
+  doc.song.firstEvent->data[2] = 0x40;
+  ASSERT_TRUE(insertEvent(doc));
+  EXPECT_EQ(describeEvents(doc.song)[4], "0 20 FF 51 0F 42 40");
+  EXPECT_EQ(doc.song.lastEvent->timeMs, tickToMs(doc.song, 30));
 }
 
 TEST_F(EventListTest, DeleteKeepsTheRowNumberWithinTheList) {
   song(3);
-  goToEvent(3);
-  ASSERT_TRUE(deleteCurrentEvent());
-  EXPECT_EQ(eventRowCount(), 3u);
-  EXPECT_EQ(currentRow, 2u);
-  goToEvent(1);
-  ASSERT_TRUE(deleteCurrentEvent());
-  EXPECT_EQ(currentRow, 1u);
-  EXPECT_EQ(eventAtRow(1)->tick, 10u);  // the event that followed
+  goToEvent(doc, 3);
+  ASSERT_TRUE(deleteCurrentEvent(doc));
+  EXPECT_EQ(eventRowCount(doc), 3u);
+  EXPECT_EQ(doc.currentRow, 2u);
+  goToEvent(doc, 1);
+  ASSERT_TRUE(deleteCurrentEvent(doc));
+  EXPECT_EQ(doc.currentRow, 1u);
+  EXPECT_EQ(eventAtRow(doc, 1)->tick, 10u);  // the event that followed
 
-  clearSong(currentSong);
-  addEvent(currentSong, 0, 0, 0x90, {60, 1});
-  readySong(currentSong);
-  markEventRowsStale();
-  ASSERT_TRUE(deleteCurrentEvent());
-  EXPECT_EQ(eventRowCount(), 0u);
-  EXPECT_FALSE(deleteCurrentEvent());
-  EXPECT_EQ(openEventDialog(), 0);
+  clearSong(doc.song);
+  addEvent(doc.song, 0, 0, 0x90, {60, 1});
+  readySong(doc.song);
+  markEventRowsStale(doc);
+  ASSERT_TRUE(deleteCurrentEvent(doc));
+  EXPECT_EQ(eventRowCount(doc), 0u);
+  EXPECT_FALSE(deleteCurrentEvent(doc));
+  EXPECT_EQ(openEventDialog(doc), 0);
 }
 
 TEST_F(EventListTest, BusySongRefusesEveryCommand) {
   song(2);
-  EXPECT_TRUE(eventEditEnabled());
-  ASSERT_TRUE(acquireSong());
-  EXPECT_FALSE(eventInsertEnabled());
-  EXPECT_FALSE(eventEditEnabled());
-  EXPECT_FALSE(insertEvent());
-  EXPECT_FALSE(deleteCurrentEvent());
-  EXPECT_EQ(openEventDialog(), 0);
-  EXPECT_EQ(currentSong.eventCount, 3u);
-  releaseSong();
-  clearSong(currentSong);
-  EXPECT_TRUE(eventInsertEnabled());
-  EXPECT_FALSE(eventEditEnabled());
+  EXPECT_TRUE(eventEditEnabled(doc));
+  ASSERT_TRUE(acquireSong(doc));
+  EXPECT_FALSE(eventInsertEnabled(doc));
+  EXPECT_FALSE(eventEditEnabled(doc));
+  EXPECT_FALSE(insertEvent(doc));
+  EXPECT_FALSE(deleteCurrentEvent(doc));
+  EXPECT_EQ(openEventDialog(doc), 0);
+  EXPECT_EQ(doc.song.eventCount, 3u);
+  releaseSong(doc);
+  clearSong(doc.song);
+  EXPECT_TRUE(eventInsertEnabled(doc));
+  EXPECT_FALSE(eventEditEnabled(doc));
 }
 
 TEST_F(EventListTest, EditRunsTheDialogWithTheSongHeldAndReleasesIt) {
   song(2);
-  goToEvent(1);
+  goToEvent(doc, 1);
   bool heldDuringDialog = false;
   hooks.onEventDialog = [&](EventDialogFields& fields, const Event&) {
-    heldDuringDialog = isSongBusy();
+    heldDuringDialog = isSongBusy(doc);
     fields.parm2 = "7";
     return true;
   };
-  EXPECT_EQ(openEventDialog(), 1);
+  EXPECT_EQ(openEventDialog(doc), 1);
   EXPECT_TRUE(heldDuringDialog);
-  EXPECT_FALSE(isSongBusy());
-  EXPECT_EQ(eventAtRow(1)->data[1], 7);
+  EXPECT_FALSE(isSongBusy(doc));
+  EXPECT_EQ(eventAtRow(doc, 1)->data[1], 7);
 
   hooks.onEventDialog = nullptr;  // Cancel
-  EXPECT_EQ(openEventDialog(), 0);
-  EXPECT_FALSE(isSongBusy());
+  EXPECT_EQ(openEventDialog(doc), 0);
+  EXPECT_FALSE(isSongBusy(doc));
 }
 
 TEST_F(EventListTest, RowsNeverReachPastAShrunkenSong) {
   // A song emptied without the hook (a failed load shows its error box first): no stale rows.
   song(5);
   select(1);
-  ASSERT_EQ(eventRowCount(), 3u);
-  clearSong(currentSong);
-  EXPECT_EQ(eventRowCount(), 0u);
-  EXPECT_EQ(eventAtRow(0), nullptr);
+  ASSERT_EQ(eventRowCount(doc), 3u);
+  clearSong(doc.song);
+  EXPECT_EQ(eventRowCount(doc), 0u);
+  EXPECT_EQ(eventAtRow(doc, 0), nullptr);
 }
 
 }  // namespace

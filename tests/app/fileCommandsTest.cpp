@@ -53,25 +53,27 @@ class FileCommands : public ::testing::Test {
   }
   // A loaded song with an unsaved change.
   void loadModified(const std::string& path) {
-    ASSERT_TRUE(loadSong(path));
-    markModified();
+    ASSERT_TRUE(loadSong(doc, path));
+    markModified(doc);
   }
 
   GlobalStateGuard state;
+
+  Document& doc = state.doc;
   RecordingHooks& hooks = state.hooks;
   test::TempDir dir;
 };
 
 TEST_F(FileCommands, LoadNamedFile) {
   std::string path = file("song.mid", songBytes());
-  currentEvent = 1;
-  EXPECT_TRUE(loadSong(path));
-  EXPECT_EQ(currentSong.eventCount, 2u);
-  EXPECT_EQ(fileName, path);
-  EXPECT_FALSE(modified);
+  doc.currentEvent = 1;
+  EXPECT_TRUE(loadSong(doc, path));
+  EXPECT_EQ(doc.song.eventCount, 2u);
+  EXPECT_EQ(doc.fileName, path);
+  EXPECT_FALSE(doc.modified);
   EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - " + path);
-  EXPECT_EQ(undoStack[0], nullptr);  // nothing to undo after a load
-  EXPECT_EQ(currentEvent, 0u);
+  EXPECT_EQ(doc.undoStack[0], nullptr);  // nothing to undo after a load
+  EXPECT_EQ(doc.currentEvent, 0u);
   EXPECT_TRUE(hooks.errors.empty());
 }
 
@@ -80,16 +82,16 @@ TEST_F(FileCommands, OpeningADamagedFileSaysOnceWhatWasRead) {
   std::vector<uint8_t> bytes = songBytes();
   bytes.pop_back();  // one byte short of its End of Track, which starts at byte 30
   std::string path = file("cut.mid", bytes);
-  EXPECT_TRUE(loadSong(path));
-  EXPECT_EQ(currentSong.eventCount, 2u);
+  EXPECT_TRUE(loadSong(doc, path));
+  EXPECT_EQ(doc.song.eventCount, 2u);
   EXPECT_EQ(hooks.warnings, std::vector<std::string>{
       path + ":\nTrack 0 ends early at byte 30: 2 of its events were read.\n"
              "The rest of that track could not be read; saving writes only what was read."});
   EXPECT_TRUE(hooks.errors.empty());
-  EXPECT_FALSE(modified);
+  EXPECT_FALSE(doc.modified);
 
   hooks.clear();
-  EXPECT_TRUE(loadSong(file("whole.mid", songBytes())));
+  EXPECT_TRUE(loadSong(doc, file("whole.mid", songBytes())));
   EXPECT_TRUE(hooks.warnings.empty());
 }
 
@@ -110,51 +112,51 @@ TEST_F(FileCommands, LoadFailuresKeepTheSongAndNameTheFileAndTheReason) {
   ASSERT_EQ(::mkfifo(dir.path("fifo").c_str(), 0600), 0);
   std::string song = file("song.mid", songBytes());
   loadModified(song);
-  markFrom = 10;
+  doc.markFrom = 10;
   ::alarm(20);  // a load that blocks ends the test program instead of hanging it
   for (const Case& c : cases) {
     hooks.clear();
-    EXPECT_FALSE(loadSong(c.path)) << c.path;
+    EXPECT_FALSE(loadSong(doc, c.path)) << c.path;
     EXPECT_EQ(hooks.errors, std::vector<int>{403}) << c.path;
     EXPECT_EQ(hooks.errorTexts, std::vector<std::string>{"Failed to load file.\n" + c.path + c.reason});
-    EXPECT_EQ(currentSong.eventCount, 2u);
-    EXPECT_EQ(fileName, song);
-    EXPECT_TRUE(modified);
-    EXPECT_EQ(markFrom, 10u);
+    EXPECT_EQ(doc.song.eventCount, 2u);
+    EXPECT_EQ(doc.fileName, song);
+    EXPECT_TRUE(doc.modified);
+    EXPECT_EQ(doc.markFrom, 10u);
     EXPECT_TRUE(hooks.titles.empty());
   }
   ::alarm(0);
 }
 
 TEST_F(FileCommands, InitialLoadOfAMissingFileOrOfNone) {
-  initialLoad(dir.path("missing.mid"));
+  initialLoad(doc, dir.path("missing.mid"));
   EXPECT_EQ(hooks.errors, std::vector<int>{403});
-  EXPECT_TRUE(fileName.empty());
-  EXPECT_EQ(currentSong.division, 96);
+  EXPECT_TRUE(doc.fileName.empty());
+  EXPECT_EQ(doc.song.division, 96);
   EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - (Untitled)");
-  dispatchCommand(cmdMarkAll);  // commands work on the empty song
-  EXPECT_EQ(markThru, 0u);
+  dispatchCommand(doc, cmdMarkAll);  // commands work on the empty song
+  EXPECT_EQ(doc.markThru, 0u);
 
   hooks.errors.clear();
-  initialLoad("");
+  initialLoad(doc, "");
   EXPECT_TRUE(hooks.errors.empty());
-  EXPECT_FALSE(modified);
+  EXPECT_FALSE(doc.modified);
   EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - (Untitled)");
 }
 
 TEST_F(FileCommands, NewSongIsEmptyUntitledAndWithoutUndo) {
   loadModified(file("song.mid", songBytes()));
-  currentSong.division = 480;
+  doc.song.division = 480;
   answer(Answer::No);
-  newFile();
+  newFile(doc);
   EXPECT_EQ(hooks.questions.size(), 1u);
-  EXPECT_EQ(currentSong.eventCount, 0u);
-  EXPECT_EQ(currentSong.format, 1);
-  EXPECT_EQ(currentSong.division, 96);
-  EXPECT_EQ(currentSong.trackCount, 0);
-  EXPECT_TRUE(fileName.empty());
-  EXPECT_FALSE(modified);
-  EXPECT_EQ(undoStack[0], nullptr);
+  EXPECT_EQ(doc.song.eventCount, 0u);
+  EXPECT_EQ(doc.song.format, 1);
+  EXPECT_EQ(doc.song.division, 96);
+  EXPECT_EQ(doc.song.trackCount, 0);
+  EXPECT_TRUE(doc.fileName.empty());
+  EXPECT_FALSE(doc.modified);
+  EXPECT_EQ(doc.undoStack[0], nullptr);
   EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - (Untitled)");
   EXPECT_FALSE(hooks.menuEnabled(301));  // Save needs events
 }
@@ -167,42 +169,42 @@ TEST_F(FileCommands, SaveQuestionAnswers) {
     bool written;
   } cases[] = {{Answer::Cancel, false, false}, {Answer::No, true, false}, {Answer::Yes, true, true}};
   for (const Case& c : cases) {
-    GlobalStateGuard::resetAll();
+    state.reset();
     test::writeFile(path, songBytes());
     loadModified(path);
-    currentSong.firstEvent->data[1] = 42;  // the unsaved change
+    doc.song.firstEvent->data[1] = 42;  // the unsaved change
     answer(c.reply);
     hooks.questions.clear();
 
-    EXPECT_EQ(closeSong(), c.closed);
+    EXPECT_EQ(closeSong(doc), c.closed);
     EXPECT_EQ(hooks.questions, std::vector<std::string>{"File has changed. Save it?"});
-    EXPECT_EQ(currentSong.eventCount, c.closed ? 0u : 2u);
-    EXPECT_EQ(modified, !c.closed);
-    ASSERT_TRUE(loadSong(path));
-    EXPECT_EQ(currentSong.firstEvent->data[1], c.written ? 42 : 100);
+    EXPECT_EQ(doc.song.eventCount, c.closed ? 0u : 2u);
+    EXPECT_EQ(doc.modified, !c.closed);
+    ASSERT_TRUE(loadSong(doc, path));
+    EXPECT_EQ(doc.song.firstEvent->data[1], c.written ? 42 : 100);
   }
 }
 
 TEST_F(FileCommands, UnmodifiedOrEmptySongClosesWithoutAQuestion) {
-  ASSERT_TRUE(loadSong(file("song.mid", songBytes())));
-  EXPECT_TRUE(closeSong());
-  markModified();  // modified, but nothing in it
-  EXPECT_TRUE(closeSong());
+  ASSERT_TRUE(loadSong(doc, file("song.mid", songBytes())));
+  EXPECT_TRUE(closeSong(doc));
+  markModified(doc);  // modified, but nothing in it
+  EXPECT_TRUE(closeSong(doc));
   EXPECT_TRUE(hooks.questions.empty());
-  EXPECT_FALSE(modified);
+  EXPECT_FALSE(doc.modified);
 }
 
 TEST_F(FileCommands, CloseStopsPlaybackFirstAndIsRefusedWhileADialogHoldsTheSong) {
-  ASSERT_TRUE(loadSong(file("song.mid", songBytes())));
-  ASSERT_TRUE(acquireSong());
-  EXPECT_FALSE(closeSong());
-  EXPECT_EQ(currentSong.eventCount, 2u);
-  releaseSong();
+  ASSERT_TRUE(loadSong(doc, file("song.mid", songBytes())));
+  ASSERT_TRUE(acquireSong(doc));
+  EXPECT_FALSE(closeSong(doc));
+  EXPECT_EQ(doc.song.eventCount, 2u);
+  releaseSong(doc);
 
   programPlayer().rtmidiReady = true;
-  programPlayer().start(currentSong, 0);
+  programPlayer().start(doc.song, 0);
   ASSERT_TRUE(programPlayer().playing);
-  EXPECT_TRUE(closeSong());
+  EXPECT_TRUE(closeSong(doc));
   EXPECT_FALSE(programPlayer().playing);
   EXPECT_FALSE(programPlayer().resumePending);
 }
@@ -213,13 +215,13 @@ TEST_F(FileCommands, DiscardingTheSongLeavesNoPlayCursor) {
   std::string path = file("song.mid", songBytes());
   programPlayer().rtmidiReady = true;
   std::vector<std::function<void()>> discards = {
-      [] { EXPECT_TRUE(closeSong()); },
-      [] { newSong(); },
-      [&] { EXPECT_TRUE(loadSong(path)); },
+      [&] { EXPECT_TRUE(closeSong(doc)); },
+      [&] { newSong(doc); },
+      [&] { EXPECT_TRUE(loadSong(doc, path)); },
   };
   for (const auto& discard : discards) {
-    ASSERT_TRUE(loadSong(path));
-    programPlayer().start(currentSong, 0);
+    ASSERT_TRUE(loadSong(doc, path));
+    programPlayer().start(doc.song, 0);
     ASSERT_NE(programPlayer().playCursor.load(), nullptr);
     programPlayer().stop();
     discard();
@@ -228,16 +230,16 @@ TEST_F(FileCommands, DiscardingTheSongLeavesNoPlayCursor) {
 }
 
 TEST_F(FileCommands, SaveOnUntitledSongAsksForANameAndCancelSavesNothing) {
-  ASSERT_TRUE(loadSong(file("song.mid", songBytes())));
-  fileName.clear();
-  markModified();
-  EXPECT_FALSE(saveFile());
+  ASSERT_TRUE(loadSong(doc, file("song.mid", songBytes())));
+  doc.fileName.clear();
+  markModified(doc);
+  EXPECT_FALSE(saveFile(doc));
   ASSERT_EQ(hooks.fileRequests.size(), 1u);
   EXPECT_EQ(hooks.fileRequests[0].title, "Save as");
   EXPECT_EQ(hooks.fileRequests[0].initialText, "*.MID");
   EXPECT_EQ(hooks.fileRequests[0].okText, "Save");
-  EXPECT_TRUE(modified);
-  EXPECT_TRUE(fileName.empty());
+  EXPECT_TRUE(doc.modified);
+  EXPECT_TRUE(doc.fileName.empty());
 }
 
 // Save As wrote a copy but kept the old name, so the next Save put later edits into the file the
@@ -248,17 +250,17 @@ TEST_F(FileCommands, SaveAsNamesTheSongAfterTheFileItWrote) {
   loadModified(original);
   std::string copy = dir.path("copy.mid");
   choose(copy);
-  EXPECT_TRUE(saveFileAs());
-  EXPECT_EQ(fileName, copy);
-  EXPECT_FALSE(modified);
+  EXPECT_TRUE(saveFileAs(doc));
+  EXPECT_EQ(doc.fileName, copy);
+  EXPECT_FALSE(doc.modified);
   EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - " + copy);
 
-  currentSong.firstEvent->data[1] = 42;
-  markModified();
-  EXPECT_TRUE(saveFile());
+  doc.song.firstEvent->data[1] = 42;
+  markModified(doc);
+  EXPECT_TRUE(saveFile(doc));
   EXPECT_EQ(test::readFile(original), kept);
-  ASSERT_TRUE(loadSong(copy));
-  EXPECT_EQ(currentSong.firstEvent->data[1], 42);
+  ASSERT_TRUE(loadSong(doc, copy));
+  EXPECT_EQ(doc.song.firstEvent->data[1], 42);
 }
 
 // A failed Save As named an untitled song after the file it could not write.
@@ -268,15 +270,15 @@ TEST_F(FileCommands, FailedSaveAsKeepsTheNameAndTheMarker) {
   choose(unwritable);
   for (const std::string& name : {std::string(), named}) {
     loadModified(named);
-    fileName = name;
+    doc.fileName = name;
     hooks.clear();
-    EXPECT_FALSE(saveFileAs());
+    EXPECT_FALSE(saveFileAs(doc));
     EXPECT_EQ(hooks.errors, std::vector<int>{404});
     EXPECT_EQ(hooks.errorTexts,
               std::vector<std::string>{"Failed to save file.\n" + unwritable +
                                        ": No such file or directory"});
-    EXPECT_EQ(fileName, name);
-    EXPECT_TRUE(modified);
+    EXPECT_EQ(doc.fileName, name);
+    EXPECT_TRUE(doc.modified);
     EXPECT_TRUE(hooks.titles.empty());
   }
 }
@@ -293,8 +295,8 @@ TEST_F(FileCommands, SaveAsAddsTheExtensionWhenTheNameHasNone) {
 
   loadModified(file("song.mid", songBytes()));
   choose(dir.path("typed"));
-  EXPECT_TRUE(saveFileAs());
-  EXPECT_EQ(fileName, dir.path("typed.mid"));
+  EXPECT_TRUE(saveFileAs(doc));
+  EXPECT_EQ(doc.fileName, dir.path("typed.mid"));
   EXPECT_TRUE(std::filesystem::exists(dir.path("typed.mid")));
   EXPECT_FALSE(std::filesystem::exists(dir.path("typed")));
 }
@@ -304,10 +306,10 @@ TEST_F(FileCommands, FailedSaveKeepsTheOldFile) {
   std::string target = file("song.mid", old);
   loadModified(target);
   // A gap between two events that no MIDI file can hold: the writer refuses the song.
-  currentSong.lastEvent->tick = 0x10000000;
-  EXPECT_FALSE(saveFile());
+  doc.song.lastEvent->tick = 0x10000000;
+  EXPECT_FALSE(saveFile(doc));
   EXPECT_EQ(hooks.errors, std::vector<int>{404});
-  EXPECT_TRUE(modified);
+  EXPECT_TRUE(doc.modified);
   EXPECT_EQ(test::readFile(target), old);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.dir()), {}), 1);
 }
@@ -318,18 +320,18 @@ TEST_F(FileCommands, SaveRefusesAReadOnlyFileWithTheToolsMessage) {
   std::string target = file("keep.mid", old);
   loadModified(target);
   ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
-  EXPECT_FALSE(saveFile());
+  EXPECT_FALSE(saveFile(doc));
   EXPECT_EQ(hooks.errorTexts, std::vector<std::string>{"Failed to save file.\n" + target +
                                                        " is read-only"});
-  EXPECT_TRUE(modified);
+  EXPECT_TRUE(doc.modified);
   EXPECT_EQ(test::readFile(target), old);
 }
 
 TEST_F(FileCommands, SaveWithoutEventsDoesNothing) {
-  markModified();
+  markModified(doc);
   choose(dir.path("out.mid"));
-  EXPECT_FALSE(saveFile());
-  EXPECT_FALSE(saveFileAs());
+  EXPECT_FALSE(saveFile(doc));
+  EXPECT_FALSE(saveFileAs(doc));
   EXPECT_TRUE(hooks.fileRequests.empty());
   EXPECT_FALSE(std::filesystem::exists(dir.path("out.mid")));
 }
@@ -337,12 +339,12 @@ TEST_F(FileCommands, SaveWithoutEventsDoesNothing) {
 TEST_F(FileCommands, OpenReplacesTheSong) {
   std::string first = file("first.mid", songBytes(100));
   std::string second = file("second.mid", songBytes(50));
-  ASSERT_TRUE(loadSong(first));
+  ASSERT_TRUE(loadSong(doc, first));
   choose(second);
-  openFile();
-  EXPECT_EQ(fileName, second);
-  EXPECT_EQ(currentSong.firstEvent->data[1], 50);
-  EXPECT_EQ(undoStack[0], nullptr);
+  openFile(doc);
+  EXPECT_EQ(doc.fileName, second);
+  EXPECT_EQ(doc.song.firstEvent->data[1], 50);
+  EXPECT_EQ(doc.undoStack[0], nullptr);
   EXPECT_EQ(hooks.fileRequests.back().title, "Open file");
   EXPECT_EQ(hooks.fileRequests.back().okText, "Open");
   EXPECT_EQ(hooks.fileRequests.back().initialText, "*.MID");
@@ -353,31 +355,31 @@ TEST_F(FileCommands, OpenAndSaveAsStartInTheSongsFolderElseInTheLastOneChosen) {
   std::filesystem::create_directory(dir.path("songs"));
   std::string song = file("songs/song.mid", songBytes());
   std::string elsewhere = file("other.mid", songBytes());
-  ASSERT_TRUE(loadSong(song));
+  ASSERT_TRUE(loadSong(doc, song));
   choose(elsewhere);
-  std::vector<std::function<void()>> dialogs = {[] { openFile(); }, [] { saveFileAs(); }};
+  std::vector<std::function<void()>> dialogs = {[&] { openFile(doc); }, [&] { saveFileAs(doc); }};
   for (const auto& dialog : dialogs) {
-    ASSERT_TRUE(loadSong(song));
+    ASSERT_TRUE(loadSong(doc, song));
     dialog();
     EXPECT_EQ(hooks.fileRequests.back().startFolder, dir.path("songs"));
   }
-  newSong();  // untitled: where the last file was chosen
-  openFile();
+  newSong(doc);  // untitled: where the last file was chosen
+  openFile(doc);
   EXPECT_EQ(hooks.fileRequests.back().startFolder, dir.dir().string());
 }
 
 // Opening another song kept the old marks as raw ticks, which meant other places in it.
 TEST_F(FileCommands, ANewlyOpenedSongStartsUnmarked) {
   std::string song = file("song.mid", songBytes());
-  std::vector<std::function<void()>> opens = {[&] { EXPECT_TRUE(loadSong(song)); },
-                                              [&] { choose(song), openFile(); },
-                                              [&] { openNamedFile(song); }, [] { newFile(); }};
+  std::vector<std::function<void()>> opens = {
+      [&] { EXPECT_TRUE(loadSong(doc, song)); }, [&] { choose(song), openFile(doc); },
+      [&] { openNamedFile(doc, song); }, [&] { newFile(doc); }};
   for (const auto& open : opens) {
-    markFrom = 96;
-    markThru = 192;
+    doc.markFrom = 96;
+    doc.markThru = 192;
     open();
-    EXPECT_EQ(markFrom, 0u);
-    EXPECT_EQ(markThru, 0u);
+    EXPECT_EQ(doc.markFrom, 0u);
+    EXPECT_EQ(doc.markThru, 0u);
   }
 }
 
@@ -385,20 +387,20 @@ TEST_F(FileCommands, ANewlyOpenedSongStartsUnmarked) {
 TEST_F(FileCommands, OpenFailureKeepsTheSongAsItWas) {
   std::string path = file("song.mid", songBytes());
   loadModified(path);
-  currentSong.firstEvent->data[1] = 42;
+  doc.song.firstEvent->data[1] = 42;
   answer(Answer::No);
   std::string bad = file("bad.mid", ByteBuilder().header(1, 0, 96).data());
   choose(bad);
-  for (const auto& open : std::vector<std::function<void()>>{[] { openFile(); },
-                                                             [&] { openNamedFile(bad); }}) {
+  for (const auto& open : std::vector<std::function<void()>>{[&] { openFile(doc); },
+                                                             [&] { openNamedFile(doc, bad); }}) {
     hooks.clear();
     open();
     EXPECT_EQ(hooks.errors, std::vector<int>{403});
-    EXPECT_EQ(currentSong.eventCount, 2u);
-    EXPECT_EQ(currentSong.firstEvent->data[1], 42);
-    EXPECT_EQ(fileName, path);
-    EXPECT_TRUE(modified);
-    EXPECT_EQ(titleText(), "VU DUVE Duzidu - [*] " + path);
+    EXPECT_EQ(doc.song.eventCount, 2u);
+    EXPECT_EQ(doc.song.firstEvent->data[1], 42);
+    EXPECT_EQ(doc.fileName, path);
+    EXPECT_TRUE(doc.modified);
+    EXPECT_EQ(titleText(doc), "VU DUVE Duzidu - [*] " + path);
   }
 }
 
@@ -406,10 +408,10 @@ TEST_F(FileCommands, CancelledOpenKeepsTheSongAndItsUnsavedChanges) {
   std::string path = file("song.mid", songBytes());
   loadModified(path);
   answer(Answer::No);
-  openFile();  // no file chosen
-  EXPECT_EQ(currentSong.eventCount, 2u);
-  EXPECT_EQ(fileName, path);
-  EXPECT_TRUE(modified);
+  openFile(doc);  // no file chosen
+  EXPECT_EQ(doc.song.eventCount, 2u);
+  EXPECT_EQ(doc.fileName, path);
+  EXPECT_TRUE(doc.modified);
   EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - [*] " + path);
 }
 
@@ -418,46 +420,46 @@ TEST_F(FileCommands, CancelledOpenKeepsTheSongAndItsUnsavedChanges) {
 TEST_F(FileCommands, YesWithoutASuccessfulSaveCancelsTheCommandThatAsked) {
   std::string other = file("other.mid", songBytes(9));
   std::vector<std::function<void()>> commands = {
-      [] { openFile(); }, [] { newFile(); }, [] { EXPECT_FALSE(closeSong()); },
-      [&] { openNamedFile(other); }};
-  ASSERT_TRUE(loadSong(file("song.mid", songBytes())));
-  fileName.clear();
-  markModified();
+      [&] { openFile(doc); }, [&] { newFile(doc); }, [&] { EXPECT_FALSE(closeSong(doc)); },
+      [&] { openNamedFile(doc, other); }};
+  ASSERT_TRUE(loadSong(doc, file("song.mid", songBytes())));
+  doc.fileName.clear();
+  markModified(doc);
   answer(Answer::Yes);
   for (const auto& command : commands) {
     hooks.fileRequests.clear();
     command();
     ASSERT_EQ(hooks.fileRequests.size(), 1u);  // Save as only; no Open dialog
     EXPECT_EQ(hooks.fileRequests[0].title, "Save as");
-    EXPECT_EQ(currentSong.eventCount, 2u);
-    EXPECT_EQ(currentSong.firstEvent->data[1], 100);
-    EXPECT_TRUE(modified);
-    EXPECT_TRUE(fileName.empty());
+    EXPECT_EQ(doc.song.eventCount, 2u);
+    EXPECT_EQ(doc.song.firstEvent->data[1], 100);
+    EXPECT_TRUE(doc.modified);
+    EXPECT_TRUE(doc.fileName.empty());
   }
 }
 
 TEST_F(FileCommands, MenuCommandsReachTheFileCommands) {
   std::string path = file("song.mid", songBytes(100));
   loadModified(path);
-  currentSong.firstEvent->data[1] = 7;
-  dispatchCommand(cmdSave);
-  EXPECT_FALSE(modified);
+  doc.song.firstEvent->data[1] = 7;
+  dispatchCommand(doc, cmdSave);
+  EXPECT_FALSE(doc.modified);
   Song saved;
   ASSERT_TRUE(loadSongFile(path, saved));
-  EXPECT_EQ(describeEvents(saved), describeEvents(currentSong));
+  EXPECT_EQ(describeEvents(saved), describeEvents(doc.song));
 
   std::string copy = dir.path("copy.mid");
   choose(copy);
-  dispatchCommand(cmdSaveAs);
+  dispatchCommand(doc, cmdSaveAs);
   EXPECT_TRUE(std::filesystem::exists(copy));
 
   choose(file("other.mid", songBytes(9)));
-  dispatchCommand(cmdOpen);
-  EXPECT_EQ(currentSong.firstEvent->data[1], 9);
+  dispatchCommand(doc, cmdOpen);
+  EXPECT_EQ(doc.song.firstEvent->data[1], 9);
 
-  dispatchCommand(cmdNew);
-  EXPECT_EQ(currentSong.eventCount, 0u);
-  EXPECT_TRUE(fileName.empty());
+  dispatchCommand(doc, cmdNew);
+  EXPECT_EQ(doc.song.eventCount, 0u);
+  EXPECT_TRUE(doc.fileName.empty());
 }
 
 }  // namespace

@@ -17,77 +17,79 @@ using test::addEvent;
 class HeaderPanel : public ::testing::Test {
  protected:
   void SetUp() override {
-    addEvent(currentSong, 0, 0, 0xFF, {0x07, 0xA1, 0x20}, 0x51);
-    addEvent(currentSong, 96, 1, 0x90, {60, 100});
-    addEvent(currentSong, 288, 2, 0x91, {62, 100});
-    retimeSong(currentSong);
-    rebuildIndex(currentSong);
+    addEvent(doc.song, 0, 0, 0xFF, {0x07, 0xA1, 0x20}, 0x51);
+    addEvent(doc.song, 96, 1, 0x90, {60, 100});
+    addEvent(doc.song, 288, 2, 0x91, {62, 100});
+    retimeSong(doc.song);
+    rebuildIndex(doc.song);
   }
-  uint32_t lastTick() const { return currentSong.lastEvent->tick; }
+  uint32_t lastTick() const { return doc.song.lastEvent->tick; }
 
   GlobalStateGuard state;
+
+  Document& doc = state.doc;
 };
 
 TEST_F(HeaderPanel, ValuesShown) {
-  HeaderPanelValues values = headerPanelValues(currentSong);
+  HeaderPanelValues values = headerPanelValues(doc.song);
   EXPECT_EQ(values.divider, "96");
   EXPECT_FALSE(values.type0);
   EXPECT_EQ(values.tracks, "3");
 }
 
 TEST_F(HeaderPanel, NewDividerRescalesEveryTick) {
-  EXPECT_TRUE(headerPanelApply("192", false));
-  EXPECT_EQ(currentSong.division, 192);
+  EXPECT_TRUE(headerPanelApply(doc, "192", false));
+  EXPECT_EQ(doc.song.division, 192);
   EXPECT_EQ(lastTick(), 576u);
-  EXPECT_EQ(headerPanelValues(currentSong).divider, "192");
+  EXPECT_EQ(headerPanelValues(doc.song).divider, "192");
   EXPECT_EQ(state.hooks.count("refreshHeaderPanel"), 1);
-  EXPECT_FALSE(isSongBusy());
+  EXPECT_FALSE(isSongBusy(doc));
 }
 
 // A division of "abc" or 99999 was dropped silently while the format changed.
 TEST_F(HeaderPanel, DividerOutsideTheRangeIsRefusedWithAMessageAndNothingChanges) {
   for (const char* typed : {"0", "8193", "-5", "abc", "", "1x", "000000000000000192"}) {
-    GlobalStateGuard::resetAll();
+    state.reset();
     SetUp();
     state.hooks.clear();
-    EXPECT_FALSE(headerPanelApply(typed, true)) << typed;
-    EXPECT_EQ(currentSong.division, 96) << typed;
-    EXPECT_EQ(currentSong.format, 1) << typed;
-    EXPECT_EQ(undoStack[0], nullptr) << typed;
+    EXPECT_FALSE(headerPanelApply(doc, typed, true)) << typed;
+    EXPECT_EQ(doc.song.division, 96) << typed;
+    EXPECT_EQ(doc.song.format, 1) << typed;
+    EXPECT_EQ(doc.undoStack[0], nullptr) << typed;
     EXPECT_EQ(state.hooks.errorTexts,
               std::vector<std::string>{"Division must be a whole number from 1 to 8192."})
         << typed;
   }
   // The division as shown, with blanks around a number, is taken.
   for (const char* typed : {"96", " 192 "}) {
-    GlobalStateGuard::resetAll();
+    state.reset();
     SetUp();
     state.hooks.clear();
-    EXPECT_TRUE(headerPanelApply(typed, true)) << typed;
-    EXPECT_EQ(currentSong.format, 0) << typed;
+    EXPECT_TRUE(headerPanelApply(doc, typed, true)) << typed;
+    EXPECT_EQ(doc.song.format, 0) << typed;
     EXPECT_TRUE(state.hooks.errorTexts.empty()) << typed;
   }
 }
 
 TEST_F(HeaderPanel, LargestDividerIsTaken) {
-  EXPECT_TRUE(headerPanelApply("8192", false));
-  EXPECT_EQ(currentSong.division, 8192);
+  EXPECT_TRUE(headerPanelApply(doc, "8192", false));
+  EXPECT_EQ(doc.song.division, 8192);
   EXPECT_EQ(lastTick(), 288u * 8192 / 96);
 }
 
 TEST_F(HeaderPanel, ApplyWithoutChangesStillCountsAsAnEdit) {
-  EXPECT_TRUE(headerPanelApply("96", false));
-  EXPECT_NE(undoStack[0], nullptr);
-  EXPECT_TRUE(modified);
-  EXPECT_EQ(currentSong.format, 1);
+  EXPECT_TRUE(headerPanelApply(doc, "96", false));
+  EXPECT_NE(doc.undoStack[0], nullptr);
+  EXPECT_TRUE(doc.modified);
+  EXPECT_EQ(doc.song.format, 1);
 }
 
 TEST_F(HeaderPanel, ApplyDoesNothingWhileTheSongIsBusy) {
-  ASSERT_TRUE(acquireSong());
-  EXPECT_FALSE(headerPanelApply("192", true));
-  EXPECT_EQ(currentSong.division, 96);
-  EXPECT_EQ(currentSong.format, 1);
-  EXPECT_EQ(undoStack[0], nullptr);
+  ASSERT_TRUE(acquireSong(doc));
+  EXPECT_FALSE(headerPanelApply(doc, "192", true));
+  EXPECT_EQ(doc.song.division, 96);
+  EXPECT_EQ(doc.song.format, 1);
+  EXPECT_EQ(doc.undoStack[0], nullptr);
 }
 
 }  // namespace

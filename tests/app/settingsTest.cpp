@@ -29,6 +29,7 @@ class Settings : public ::testing::Test {
   SimulatedMidi sim;  // outlives the guard, which takes the player's outputs down
   GlobalStateGuard state;
   Player& player = programPlayer();
+  Document& doc = state.doc;
 };
 
 TEST_F(Settings, LoadReadsEveryKeyAndAbsentKeysKeepTheirDefaults) {
@@ -39,7 +40,7 @@ TEST_F(Settings, LoadReadsEveryKeyAndAbsentKeysKeepTheirDefaults) {
   store.write(profileAppEditor, "MidiApi", "jack");
   store.write(profileAppEditor, "FirstPort", "FLUID");
   store.write(profileAppEditor, "Follow", "1");
-  EXPECT_TRUE(loadSettings());
+  EXPECT_TRUE(loadSettings(doc));
   EXPECT_TRUE(player.useExtPlayer);
   EXPECT_EQ(player.external.extPlayerName, "timidity");
   EXPECT_EQ(player.external.extPlayerAdjust, 250);
@@ -50,16 +51,16 @@ TEST_F(Settings, LoadReadsEveryKeyAndAbsentKeysKeepTheirDefaults) {
 
   state.hooks.follow = true;
   store.write(profileAppEditor, "Follow", "");  // present but not a number: 0
-  loadSettings();
+  loadSettings(doc);
   EXPECT_FALSE(state.hooks.follow);
 }
 
 TEST_F(Settings, AbsentFollowLeavesTheCheckBoxAndSaveWritesItBack) {
   state.hooks.follow = true;
-  loadSettings();
+  loadSettings(doc);
   EXPECT_TRUE(state.hooks.follow);
   player.external.extPlayerParms = "-Ow";
-  saveSettings();
+  saveSettings(doc);
   EXPECT_EQ(read(profileAppEditor, "Follow"), "1");
   EXPECT_EQ(read(profileAppMidi, "ExtPlayerParms"), "-Ow");
   EXPECT_EQ(read(profileAppMidi, "UseExtPlayer"), "0");
@@ -67,10 +68,10 @@ TEST_F(Settings, AbsentFollowLeavesTheCheckBoxAndSaveWritesItBack) {
 }
 
 TEST_F(Settings, SaveDeletesTheTemporaryFileOnlyWhenOneWasWritten) {
-  loadSettings();
+  loadSettings(doc);
   ASSERT_TRUE(player.external.tempFile.writeTempFile({'M', 'T', 'h', 'd'}));
   ASSERT_TRUE(std::filesystem::exists(player.external.tempFile.tempFilePath));
-  saveSettings();
+  saveSettings(doc);
   EXPECT_FALSE(std::filesystem::exists(player.external.tempFile.tempFilePath));
 }
 
@@ -92,10 +93,10 @@ TEST_F(Settings, ShutDownStopsThePlaybackThreadBeforeThePortsGo) {
   ASSERT_EQ(player.startOutput(sim.outputs(), &sim.clock), "");
   ASSERT_TRUE(player.rtmidiReady);
   player.setEngine(&player.systemEngine());
-  test::addEvent(currentSong, 0, 0, 0x90, {60, 1});
-  test::addEvent(currentSong, 96000, 0, 0x80, {60, 0});
-  test::readySong(currentSong);
-  player.start(currentSong, 0);
+  test::addEvent(doc.song, 0, 0, 0x90, {60, 1});
+  test::addEvent(doc.song, 96000, 0, 0x80, {60, 0});
+  test::readySong(doc.song);
+  player.start(doc.song, 0);
   while (sim.sent().size() < 33) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   stopMidiOutput();
   EXPECT_FALSE(player.playing);

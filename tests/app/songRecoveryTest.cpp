@@ -62,9 +62,9 @@ class SongRecovery : public ::testing::Test {
  protected:
   // The song loaded from its file, then changed without being saved.
   void editSong() {
-    ASSERT_TRUE(loadSong(song));
-    currentSong.firstEvent->data[1] = 42;
-    markModified();
+    ASSERT_TRUE(loadSong(doc, song));
+    doc.song.firstEvent->data[1] = 42;
+    markModified(doc);
   }
   std::string recovery() const { return recoveryFileFor(song); }
   void answer(Answer reply) {
@@ -72,6 +72,8 @@ class SongRecovery : public ::testing::Test {
   }
 
   GlobalStateGuard state;
+
+  Document& doc = state.doc;
   RecordingHooks& hooks = state.hooks;
   test::TempDir dir;
   ScopedEnv stateHome{"XDG_STATE_HOME", dir.path("state").c_str()};
@@ -104,15 +106,15 @@ TEST_F(SongRecovery, AutosaveSecondsFromTheProfile) {
 }
 
 TEST_F(SongRecovery, AModifiedSongIsWrittenWithoutTouchingItsFileNameOrMarker) {
-  ASSERT_TRUE(loadSong(song));
-  EXPECT_FALSE(writeRecovery());  // nothing unsaved
+  ASSERT_TRUE(loadSong(doc, song));
+  EXPECT_FALSE(writeRecovery(doc));  // nothing unsaved
   EXPECT_FALSE(std::filesystem::exists(recovery()));
 
   editSong();
   hooks.clear();
-  ASSERT_TRUE(writeRecovery());
-  EXPECT_EQ(fileName, song);
-  EXPECT_TRUE(modified);
+  ASSERT_TRUE(writeRecovery(doc));
+  EXPECT_EQ(doc.fileName, song);
+  EXPECT_TRUE(doc.modified);
   EXPECT_TRUE(hooks.titles.empty());
   EXPECT_EQ(test::readFile(song), songBytes());
   Song copy;
@@ -124,85 +126,85 @@ TEST_F(SongRecovery, AModifiedSongIsWrittenWithoutTouchingItsFileNameOrMarker) {
 
 TEST_F(SongRecovery, YesAtStartOpensItAsTheModifiedSongAndSavingRemovesIt) {
   editSong();
-  ASSERT_TRUE(writeRecovery());
-  GlobalStateGuard::resetAll();  // the program was killed; a new one starts
+  ASSERT_TRUE(writeRecovery(doc));
+  state.reset();  // the program was killed; a new one starts
   hooks.clear();
   answer(Answer::Yes);
-  initialLoad(song);
+  initialLoad(doc, song);
   ASSERT_EQ(hooks.questions.size(), 1u);
   EXPECT_TRUE(std::regex_match(
       hooks.questions[0],
       std::regex("Recover unsaved changes to song\\.mid from [0-9]{2}:[0-9]{2}\\?")))
       << hooks.questions[0];
-  EXPECT_EQ(currentSong.firstEvent->data[1], 42);
-  EXPECT_EQ(fileName, song);
-  EXPECT_TRUE(modified);
+  EXPECT_EQ(doc.song.firstEvent->data[1], 42);
+  EXPECT_EQ(doc.fileName, song);
+  EXPECT_TRUE(doc.modified);
   EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - [*] " + song);
   EXPECT_TRUE(std::filesystem::exists(recovery()));
 
-  EXPECT_TRUE(saveFile());
+  EXPECT_TRUE(saveFile(doc));
   EXPECT_FALSE(std::filesystem::exists(recovery()));
   EXPECT_FALSE(std::filesystem::exists(recovery() + ".path"));
-  ASSERT_TRUE(loadSong(song));
-  EXPECT_EQ(currentSong.firstEvent->data[1], 42);
+  ASSERT_TRUE(loadSong(doc, song));
+  EXPECT_EQ(doc.song.firstEvent->data[1], 42);
 }
 
 TEST_F(SongRecovery, NoKeepsItForTheNextStartUntilTheSongIsSaved) {
   editSong();
-  ASSERT_TRUE(writeRecovery());
-  GlobalStateGuard::resetAll();
+  ASSERT_TRUE(writeRecovery(doc));
+  state.reset();
   answer(Answer::No);
-  initialLoad(song);
-  EXPECT_EQ(currentSong.firstEvent->data[1], 100);  // the file as it was saved
-  EXPECT_FALSE(modified);
-  ASSERT_TRUE(closeSong());  // a clean exit of this session
+  initialLoad(doc, song);
+  EXPECT_EQ(doc.song.firstEvent->data[1], 100);  // the file as it was saved
+  EXPECT_FALSE(doc.modified);
+  ASSERT_TRUE(closeSong(doc));  // a clean exit of this session
   EXPECT_TRUE(std::filesystem::exists(recovery()));
 
   // A start without a file finds it too.
-  GlobalStateGuard::resetAll();
+  state.reset();
   hooks.clear();
   answer(Answer::Yes);
-  initialLoad("");
+  initialLoad(doc, "");
   EXPECT_EQ(hooks.questions.size(), 1u);
-  EXPECT_EQ(fileName, song);
-  EXPECT_EQ(currentSong.firstEvent->data[1], 42);
+  EXPECT_EQ(doc.fileName, song);
+  EXPECT_EQ(doc.song.firstEvent->data[1], 42);
 
   // Once the song's file is newer, nothing is offered.
-  GlobalStateGuard::resetAll();
+  state.reset();
   editSong();
-  ASSERT_TRUE(writeRecovery());
-  resetRecovery();  // killed again
+  ASSERT_TRUE(writeRecovery(doc));
+  doc.sessionRecovery.clear();  // killed again
   struct timespec later[2] = {{0, UTIME_OMIT}, {0, 0}};
   later[1].tv_sec = ::time(nullptr) + 3600;
   ASSERT_EQ(::utimensat(AT_FDCWD, song.c_str(), later, 0), 0);
-  GlobalStateGuard::resetAll();
+  state.reset();
   hooks.clear();
-  initialLoad(song);
+  initialLoad(doc, song);
   EXPECT_TRUE(hooks.questions.empty());
 }
 
 TEST_F(SongRecovery, SavingOrDiscardingTheChangesRemovesIt) {
   std::vector<std::function<void()>> ends = {
-      [&] { EXPECT_TRUE(saveFile()); },
+      [&] { EXPECT_TRUE(saveFile(doc)); },
       [&] {
         answer(Answer::No);
-        EXPECT_TRUE(closeSong());
+        EXPECT_TRUE(closeSong(doc));
       },
       [&] {
         hooks.onChooseFile = [this](const FileRequest&, std::string& path) {
           path = dir.path("copy.mid");
           return true;
         };
-        EXPECT_TRUE(saveFileAs());
+        EXPECT_TRUE(saveFileAs(doc));
       },
       [&] {
         answer(Answer::No);
-        newFile();
+        newFile(doc);
       },
   };
   for (const auto& end : ends) {
     editSong();
-    ASSERT_TRUE(writeRecovery());
+    ASSERT_TRUE(writeRecovery(doc));
     end();
     EXPECT_FALSE(std::filesystem::exists(recovery()));
     EXPECT_FALSE(std::filesystem::exists(recoveryFileFor(dir.path("copy.mid"))));
@@ -212,17 +214,17 @@ TEST_F(SongRecovery, SavingOrDiscardingTheChangesRemovesIt) {
 
 TEST_F(SongRecovery, AnUntitledSongIsRecoveredUntitled) {
   editSong();
-  fileName.clear();
-  ASSERT_TRUE(writeRecovery());
+  doc.fileName.clear();
+  ASSERT_TRUE(writeRecovery(doc));
   EXPECT_TRUE(std::filesystem::exists(recoveryFileFor("")));
-  GlobalStateGuard::resetAll();
+  state.reset();
   answer(Answer::Yes);
-  initialLoad("");
+  initialLoad(doc, "");
   ASSERT_EQ(hooks.questions.size(), 1u);
   EXPECT_EQ(hooks.questions[0].rfind("Recover unsaved changes to (Untitled) from ", 0), 0u);
-  EXPECT_TRUE(fileName.empty());
-  EXPECT_TRUE(modified);
-  EXPECT_EQ(currentSong.firstEvent->data[1], 42);
+  EXPECT_TRUE(doc.fileName.empty());
+  EXPECT_TRUE(doc.modified);
+  EXPECT_EQ(doc.song.firstEvent->data[1], 42);
 }
 
 }  // namespace

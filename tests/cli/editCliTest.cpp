@@ -71,17 +71,18 @@ class EditCli : public ::testing::Test {
 
   // The same file through the core: load, the given steps, save; returns the saved bytes.
   std::vector<uint8_t> throughCore(const std::function<void()>& steps) {
-    GlobalStateGuard::resetAll();
+    guard.reset();
     resetEditSettings();
     std::string reason;
-    EXPECT_TRUE(loadSongFile(dir.path("in.mid"), currentSong, &reason)) << reason;
+    EXPECT_TRUE(loadSongFile(dir.path("in.mid"), doc.song, &reason)) << reason;
     steps();
-    EXPECT_TRUE(saveSongFile(dir.path("core.mid"), currentSong, &reason)) << reason;
+    EXPECT_TRUE(saveSongFile(dir.path("core.mid"), doc.song, &reason)) << reason;
     return test::readFile(dir.path("core.mid"));
   }
 
   test::TempDir dir;
   GlobalStateGuard guard;
+  Document& doc = guard.doc;
 };
 
 TEST_F(EditCli, OperationsGiveTheSameSongAsTheCore) {
@@ -93,51 +94,51 @@ TEST_F(EditCli, OperationsGiveTheSameSongAsTheCore) {
   const Case cases[] = {
       {"delete of bar 2",
        {"--from", "2:1:0", "--thru", "3:1:0", "delete"},
-       [] {
-         markFrom = 384;
-         markThru = 768;
-         deleteRange();
+       [&] {
+         doc.markFrom = 384;
+         doc.markThru = 768;
+         deleteRange(doc);
        }},
       {"transpose with --clip on a selected track",
        {"--tracks", "1", "transpose", "12", "--clip"},
-       [] {
-         currentSong.tracks[1].flags |= trackSelected;
+       [&] {
+         doc.song.tracks[1].flags |= trackSelected;
          transposeAmount = 12;
          noClipping = 0;
-         transpose();
+         transpose(doc);
        }},
       {"transpose folding by default, then an absolute velocity ramp",
        {"transpose", "-7", "velocity", "20", "120", "--absolute"},
-       [] {
+       [&] {
          transposeAmount = -7;
-         transpose();
+         transpose(doc);
          rampStart = 20;
          rampEnd = 120;
          rampPercents = 0;
-         velocityScale();
+         velocityScale(doc);
        }},
       {"controller chord with two rows removing old pans",
        {"--from", "t0", "--thru", "t500", "chord", "0", "10:2:100", "7:0:50", "--remove-old"},
-       [] {
-         markFrom = 0;
-         markThru = 500;
+       [&] {
+         doc.markFrom = 0;
+         doc.markThru = 500;
          chordSource = chordSourcePitch;
          chordRemoveOld = 1;
          chordController[0] = 10;
          chordType[0] = curveOrganPipes;
          chordController[1] = 7;
          chordDepth[1] = 50;
-         controllerChord();
+         controllerChord(doc);
        }},
       {"copy a range and paste it elsewhere with replace",
        {"--from", "2:1:0", "--thru", "3:1:0", "--at", "t700", "copy", "paste", "--replace"},
-       [] {
-         markFrom = 384;
-         markThru = 768;
-         copyToClipboard();
-         goToTick(700);
+       [&] {
+         doc.markFrom = 384;
+         doc.markThru = 768;
+         copyToClipboard(doc);
+         goToTick(doc, 700);
          pasteMerge = pasteReplace;
-         paste();
+         paste(doc);
        }},
       {"paste another file to the current track, sliding",
        {"--current-track", "2", "--at", "1:2:0", "paste-from", dir.path("other.mid"), "--slide",
@@ -145,30 +146,30 @@ TEST_F(EditCli, OperationsGiveTheSameSongAsTheCore) {
        [this] {
          Song other;
          loadSongFile(dir.path("other.mid"), other);
-         clipboard = createEventBuffer(other.format, other.trackCount, other.division);
+         clipboard() = createEventBuffer(other.format, other.trackCount, other.division);
          for (const Event* e = other.firstEvent; e; e = e->next)
-           appendEventRecord(clipboard, *e, e->tick, e->track);
-         finishEventBuffer(clipboard);
-         currentTrack = 2;
-         goToTick(96);
+           appendEventRecord(clipboard(), *e, e->tick, e->track);
+         finishEventBuffer(clipboard());
+         doc.currentTrack = 2;
+         goToTick(doc, 96);
          pasteMulti = 0;
          pasteMerge = pasteSlide;
-         paste();
+         paste(doc);
        }},
       {"division and format",
        {"division", "192", "format", "0"},
-       [] {
-         headerPanelApply("192", false);
-         headerPanelApply("192", true);
+       [&] {
+         headerPanelApply(doc, "192", false);
+         headerPanelApply(doc, "192", true);
        }},
       {"slide, undo, clear",
        {"--from", "t0", "--thru", "t96", "slide", "undo", "clear"},
-       [] {
-         markFrom = 0;
-         markThru = 96;
-         slideRange();
-         undo();
-         clearRange();
+       [&] {
+         doc.markFrom = 0;
+         doc.markThru = 96;
+         slideRange(doc);
+         undo(doc);
+         clearRange(doc);
        }},
   };
   const std::vector<uint8_t> original = test::readFile(dir.path("in.mid"));

@@ -28,16 +28,19 @@ struct CountingEngine : PlaybackEngine {
 class AppState : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (uint32_t tick : {0u, 96u, 96u, 96u, 500u, 2000u}) addEvent(currentSong, tick, 0, 0x90, {60, 1});
-    retimeSong(currentSong);
-    rebuildIndex(currentSong);
+    for (uint32_t tick : {0u, 96u, 96u, 96u, 500u, 2000u})
+      addEvent(doc.song, tick, 0, 0x90, {60, 1});
+    retimeSong(doc.song);
+    rebuildIndex(doc.song);
   }
   GlobalStateGuard state;
+  Document& doc = state.doc;
   RecordingHooks& hooks = state.hooks;
 };
 
 TEST(MarkedRange, RangeIsInclusiveExclusiveAndEmptyMeansAll) {
   GlobalStateGuard state;
+  Document& doc = state.doc;
   struct Case {
     uint32_t from, thru, tick;
     bool inside;
@@ -47,24 +50,25 @@ TEST(MarkedRange, RangeIsInclusiveExclusiveAndEmptyMeansAll) {
       {500, 500, 7, true},
   };
   for (const Case& c : cases) {
-    markFrom = c.from;
-    markThru = c.thru;
-    EXPECT_EQ(inMarkedRange(c.tick), c.inside) << c.from << "-" << c.thru << " @" << c.tick;
+    doc.markFrom = c.from;
+    doc.markThru = c.thru;
+    EXPECT_EQ(inMarkedRange(doc, c.tick), c.inside) << c.from << "-" << c.thru << " @" << c.tick;
   }
 }
 
 TEST(Selection, NoSelectedTrackPassesEverything) {
   GlobalStateGuard state;
-  EXPECT_EQ(countSelectedTracks(), 0);  // no tracks at all
-  Event* e0 = addEvent(currentSong, 0, 0, 0x90, {1, 1});
-  Event* e2 = addEvent(currentSong, 0, 2, 0x90, {1, 1});
-  EXPECT_EQ(countSelectedTracks(), 0);
-  EXPECT_TRUE(trackPasses(*e0, 0));
-  currentSong.tracks[2].flags |= trackSelected;
-  int selected = countSelectedTracks();
+  Document& doc = state.doc;
+  EXPECT_EQ(countSelectedTracks(doc), 0);  // no tracks at all
+  Event* e0 = addEvent(doc.song, 0, 0, 0x90, {1, 1});
+  Event* e2 = addEvent(doc.song, 0, 2, 0x90, {1, 1});
+  EXPECT_EQ(countSelectedTracks(doc), 0);
+  EXPECT_TRUE(trackPasses(doc, *e0, 0));
+  doc.song.tracks[2].flags |= trackSelected;
+  int selected = countSelectedTracks(doc);
   EXPECT_EQ(selected, 1);
-  EXPECT_FALSE(trackPasses(*e0, selected));
-  EXPECT_TRUE(trackPasses(*e2, selected));
+  EXPECT_FALSE(trackPasses(doc, *e0, selected));
+  EXPECT_TRUE(trackPasses(doc, *e2, selected));
 }
 
 TEST_F(AppState, GoToTickMakesTheFirstEventAtOrAfterTheTickCurrent) {
@@ -72,39 +76,39 @@ TEST_F(AppState, GoToTickMakesTheFirstEventAtOrAfterTheTickCurrent) {
     uint32_t tick, event;
   } cases[] = {{96, 1}, {50, 1}, {97, 4}, {1999, 5}, {5000, 5}, {0, 0}};
   for (const Case& c : cases) {
-    goToTick(c.tick);
-    EXPECT_EQ(currentTick, c.tick);
-    EXPECT_EQ(currentEvent, c.event) << "tick " << c.tick;
+    goToTick(doc, c.tick);
+    EXPECT_EQ(doc.currentTick, c.tick);
+    EXPECT_EQ(doc.currentEvent, c.event) << "tick " << c.tick;
   }
 }
 
 TEST_F(AppState, GoToTickBeforeTheFirstEventMakesEventZeroCurrent) {
-  clearSong(currentSong);
-  addEvent(currentSong, 10, 0, 0x90, {60, 1});
-  rebuildIndex(currentSong);
-  currentTick = 99;
-  goToTick(5);
-  EXPECT_EQ(currentEvent, 0u);
+  clearSong(doc.song);
+  addEvent(doc.song, 10, 0, 0x90, {60, 1});
+  rebuildIndex(doc.song);
+  doc.currentTick = 99;
+  goToTick(doc, 5);
+  EXPECT_EQ(doc.currentEvent, 0u);
 }
 
 TEST_F(AppState, GoToTickToTheCurrentTickRefreshesNothing) {
-  goToTick(500);
+  goToTick(doc, 500);
   hooks.clear();
-  goToTick(500);
+  goToTick(doc, 500);
   EXPECT_TRUE(hooks.calls.empty());
 }
 
 TEST_F(AppState, GoToEventRefreshesControlLineThenListViews) {
-  goToEvent(4);
-  EXPECT_EQ(currentTick, 500u);
+  goToEvent(doc, 4);
+  EXPECT_EQ(doc.currentTick, 500u);
   EXPECT_EQ(hooks.calls,
             (std::vector<std::string>{"refreshControlLine", "eventListFollow", "refreshTrackList"}));
-  goToEvent(99);  // past the end: the last event
-  EXPECT_EQ(currentEvent, 5u);
-  clearSong(currentSong);
-  goToEvent(3);
-  EXPECT_EQ(currentEvent, 0u);
-  EXPECT_EQ(currentTick, 0u);
+  goToEvent(doc, 99);  // past the end: the last event
+  EXPECT_EQ(doc.currentEvent, 5u);
+  clearSong(doc.song);
+  goToEvent(doc, 3);
+  EXPECT_EQ(doc.currentEvent, 0u);
+  EXPECT_EQ(doc.currentTick, 0u);
 }
 
 TEST_F(AppState, FollowMakesRunningPlaybackJumpToTheNewPosition) {
@@ -118,98 +122,98 @@ TEST_F(AppState, FollowMakesRunningPlaybackJumpToTheNewPosition) {
   } cases[] = {{true, false, 2}, {false, false, 1}, {true, true, 1}};
   for (const Case& c : cases) {
     engine.startsMs.clear();
-    currentTick = 0;
-    programPlayer().start(currentSong, 0);
+    doc.currentTick = 0;
+    programPlayer().start(doc.song, 0);
     hooks.follow = c.follow;
     programPlayer().followJump = c.jump;
-    goToEvent(4);
+    goToEvent(doc, 4);
     EXPECT_EQ(engine.startsMs.size(), c.starts) << c.follow << c.jump;
     EXPECT_TRUE(programPlayer().playing);
     EXPECT_FALSE(programPlayer().resumePending);
     if (c.starts == 2) {
-      EXPECT_EQ(engine.startsMs[1], tickToMs(currentSong, 500));
+      EXPECT_EQ(engine.startsMs[1], tickToMs(doc.song, 500));
     }
     programPlayer().stop();
   }
 }
 
 TEST_F(AppState, ResetPositionGoesToEventZeroAndTrackZero) {
-  goToEvent(3);
-  currentTrack = 4;
-  markFrom = 10;
-  resetPosition();
-  EXPECT_EQ(currentEvent, 0u);
-  EXPECT_EQ(currentTick, 0u);
-  EXPECT_EQ(currentTrack, 0);
-  EXPECT_EQ(markFrom, 10u);  // marks survive
+  goToEvent(doc, 3);
+  doc.currentTrack = 4;
+  doc.markFrom = 10;
+  resetPosition(doc);
+  EXPECT_EQ(doc.currentEvent, 0u);
+  EXPECT_EQ(doc.currentTick, 0u);
+  EXPECT_EQ(doc.currentTrack, 0);
+  EXPECT_EQ(doc.markFrom, 10u);  // marks survive
 }
 
 TEST_F(AppState, MarkCommandsSetTheRangeAndRefreshTheControlLine) {
-  goToTick(500);
+  goToTick(doc, 500);
   hooks.clear();
-  dispatchCommand(cmdMarkFromNow);
-  EXPECT_EQ(markFrom, 500u);
+  dispatchCommand(doc, cmdMarkFromNow);
+  EXPECT_EQ(doc.markFrom, 500u);
   EXPECT_EQ(hooks.calls, std::vector<std::string>{"refreshControlLine"});
-  dispatchCommand(cmdMarkThruEnd);
-  EXPECT_EQ(markThru, 2000u);
-  dispatchCommand(cmdMarkFromStart);
-  EXPECT_EQ(markFrom, 0u);
-  goToTick(96);
-  dispatchCommand(cmdMarkThruNow);
-  EXPECT_EQ(markThru, 96u);
-  dispatchCommand(cmdMarkAll);
-  EXPECT_EQ(markFrom, 0u);
-  EXPECT_EQ(markThru, 2000u);
-  EXPECT_FALSE(inMarkedRange(2000));  // the last tick lies outside Mark All
-  dispatchCommand(cmdMarkNone);
-  EXPECT_TRUE(inMarkedRange(2000));
+  dispatchCommand(doc, cmdMarkThruEnd);
+  EXPECT_EQ(doc.markThru, 2000u);
+  dispatchCommand(doc, cmdMarkFromStart);
+  EXPECT_EQ(doc.markFrom, 0u);
+  goToTick(doc, 96);
+  dispatchCommand(doc, cmdMarkThruNow);
+  EXPECT_EQ(doc.markThru, 96u);
+  dispatchCommand(doc, cmdMarkAll);
+  EXPECT_EQ(doc.markFrom, 0u);
+  EXPECT_EQ(doc.markThru, 2000u);
+  EXPECT_FALSE(inMarkedRange(doc, 2000));  // the last tick lies outside Mark All
+  dispatchCommand(doc, cmdMarkNone);
+  EXPECT_TRUE(inMarkedRange(doc, 2000));
 
   // From now after Thru: the whole song.
-  markThru = 96;
-  goToTick(500);
-  dispatchCommand(cmdMarkFromNow);
-  EXPECT_TRUE(inMarkedRange(0));
-  EXPECT_TRUE(inMarkedRange(2000));
+  doc.markThru = 96;
+  goToTick(doc, 500);
+  dispatchCommand(doc, cmdMarkFromNow);
+  EXPECT_TRUE(inMarkedRange(doc, 0));
+  EXPECT_TRUE(inMarkedRange(doc, 2000));
 }
 
 TEST_F(AppState, MarkThruEndOnAnEmptySongIsZero) {
-  clearSong(currentSong);
-  markThru = 77;
-  dispatchCommand(cmdMarkAll);
-  EXPECT_EQ(markThru, 0u);
+  clearSong(doc.song);
+  doc.markThru = 77;
+  dispatchCommand(doc, cmdMarkAll);
+  EXPECT_EQ(doc.markThru, 0u);
 }
 
 TEST_F(AppState, BarNavigationGoesToBarStarts) {
-  goToTick(384 * 4 + 100);  // inside bar 5
-  dispatchCommand(cmdPreviousBar);
-  EXPECT_EQ(currentTick, 384u * 3);  // start of bar 4, not bar 5
-  dispatchCommand(cmdNextBar);
-  EXPECT_EQ(currentTick, 384u * 4);
-  goToTick(100);
+  goToTick(doc, 384 * 4 + 100);  // inside bar 5
+  dispatchCommand(doc, cmdPreviousBar);
+  EXPECT_EQ(doc.currentTick, 384u * 3);  // start of bar 4, not bar 5
+  dispatchCommand(doc, cmdNextBar);
+  EXPECT_EQ(doc.currentTick, 384u * 4);
+  goToTick(doc, 100);
   hooks.clear();
-  dispatchCommand(cmdPreviousBar);  // bar 1: nothing
-  EXPECT_EQ(currentTick, 100u);
+  dispatchCommand(doc, cmdPreviousBar);  // bar 1: nothing
+  EXPECT_EQ(doc.currentTick, 100u);
   EXPECT_TRUE(hooks.calls.empty());
 
   // Next bar from bar 16384 went back to the song's start; from the last bar a song can hold
   // there is no next bar.
-  goToTick(384u * 16383 + 5);
-  dispatchCommand(cmdNextBar);
-  EXPECT_EQ(currentTick, 384u * 16384);
-  goToTick(lastSongTick);
-  dispatchCommand(cmdNextBar);
-  EXPECT_EQ(currentTick, lastSongTick);
+  goToTick(doc, 384u * 16383 + 5);
+  dispatchCommand(doc, cmdNextBar);
+  EXPECT_EQ(doc.currentTick, 384u * 16384);
+  goToTick(doc, lastSongTick);
+  dispatchCommand(doc, cmdNextBar);
+  EXPECT_EQ(doc.currentTick, lastSongTick);
 }
 
 TEST_F(AppState, BookmarkRemembersThePosition) {
-  goToTick(700);
-  dispatchCommand(cmdGoToBookmark);  // never set: tick 0
-  EXPECT_EQ(currentTick, 0u);
-  goToTick(700);
-  dispatchCommand(cmdBookmark);
-  goToTick(5);
-  dispatchCommand(cmdGoToBookmark);
-  EXPECT_EQ(currentTick, 700u);
+  goToTick(doc, 700);
+  dispatchCommand(doc, cmdGoToBookmark);  // never set: tick 0
+  EXPECT_EQ(doc.currentTick, 0u);
+  goToTick(doc, 700);
+  dispatchCommand(doc, cmdBookmark);
+  goToTick(doc, 5);
+  dispatchCommand(doc, cmdGoToBookmark);
+  EXPECT_EQ(doc.currentTick, 700u);
 }
 
 TEST_F(AppState, ExternalPlayerSettingsRunOnlyWhenTheTransportIsIdle) {
@@ -219,13 +223,13 @@ TEST_F(AppState, ExternalPlayerSettingsRunOnlyWhenTheTransportIsIdle) {
     openDuringDialog = id == dialogExternalPlayer && programPlayer().extSettingsOpen;
     return true;
   };
-  programPlayer().start(currentSong, 0);
-  dispatchCommand(cmdExternalPlayer);
+  programPlayer().start(doc.song, 0);
+  dispatchCommand(doc, cmdExternalPlayer);
   EXPECT_EQ(hooks.count("dialog 8000"), 0);
   programPlayer().stop();
 
   hooks.clear();
-  dispatchCommand(cmdExternalPlayer);
+  dispatchCommand(doc, cmdExternalPlayer);
   EXPECT_TRUE(openDuringDialog);
   EXPECT_FALSE(programPlayer().extSettingsOpen);
   EXPECT_EQ(hooks.calls, (std::vector<std::string>{"control 3100 off", "dialog 8000",
@@ -233,7 +237,7 @@ TEST_F(AppState, ExternalPlayerSettingsRunOnlyWhenTheTransportIsIdle) {
 
   programPlayer().rtmidiReady = false;
   hooks.clear();
-  dispatchCommand(cmdExternalPlayer);
+  dispatchCommand(doc, cmdExternalPlayer);
   EXPECT_FALSE(hooks.controlEnabled(controlPlay));
 }
 
@@ -248,30 +252,30 @@ TEST_F(AppState, WindowCommandsGoToTheirHooks) {
                {cmdShowTracks, "showTrackListWindow"}};
   for (const Case& c : cases) {
     hooks.clear();
-    dispatchCommand(c.command);
+    dispatchCommand(doc, c.command);
     EXPECT_EQ(hooks.calls, std::vector<std::string>{c.call}) << c.command;
   }
   hooks.clear();
-  for (int unknown : {303, 0, 9999}) dispatchCommand(unknown);
+  for (int unknown : {303, 0, 9999}) dispatchCommand(doc, unknown);
   EXPECT_TRUE(hooks.calls.empty());
 }
 
 TEST_F(AppState, TitleShowsNameAndModifiedMarker) {
-  updateTitle();
+  updateTitle(doc);
   EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - (Untitled)");
-  fileName = "/music/song.mid";
-  markModified();
+  doc.fileName = "/music/song.mid";
+  markModified(doc);
   EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - [*] /music/song.mid");
   // Even an edit that changes nothing marks the song modified.
-  modified = false;
-  ASSERT_TRUE(beforeEdit());
-  afterEdit();
+  doc.modified = false;
+  ASSERT_TRUE(beforeEdit(doc));
+  afterEdit(doc);
   EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - [*] /music/song.mid");
 }
 
 TEST_F(AppState, FileDialogStartsInTheFolderOfTheLastChoice) {
   std::string result = "unchanged";
-  EXPECT_FALSE(fileDialog("Open file", "*.MID", "Open", result));
+  EXPECT_FALSE(fileDialog(doc, "Open file", "*.MID", "Open", result));
   EXPECT_EQ(result, "unchanged");
   ASSERT_EQ(hooks.fileRequests.size(), 1u);
   EXPECT_EQ(hooks.fileRequests[0].startFolder, "");
@@ -280,9 +284,9 @@ TEST_F(AppState, FileDialogStartsInTheFolderOfTheLastChoice) {
     path = "/home/me/midi/a.mid";
     return true;
   };
-  EXPECT_TRUE(fileDialog("Save as", "*.MID", "Save", result));
+  EXPECT_TRUE(fileDialog(doc, "Save as", "*.MID", "Save", result));
   EXPECT_EQ(result, "/home/me/midi/a.mid");
-  EXPECT_TRUE(fileDialog("Open file", "*.MID", "Open", result));
+  EXPECT_TRUE(fileDialog(doc, "Open file", "*.MID", "Open", result));
   EXPECT_EQ(hooks.fileRequests.back().startFolder, "/home/me/midi");
   EXPECT_EQ(hooks.fileRequests.back().title, "Open file");
   EXPECT_EQ(hooks.fileRequests.back().okText, "Open");

@@ -20,40 +20,41 @@ using test::addEvent;
 class EditBracket : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (uint32_t tick : {0u, 96u, 192u}) addEvent(currentSong, tick, 0, 0x90, {60, 100});
-    retimeSong(currentSong);
-    rebuildIndex(currentSong);
+    for (uint32_t tick : {0u, 96u, 192u}) addEvent(doc.song, tick, 0, 0x90, {60, 100});
+    retimeSong(doc.song);
+    rebuildIndex(doc.song);
   }
   void startPlaying() {
     programPlayer().rtmidiReady = true;
-    programPlayer().start(currentSong, 0);
+    programPlayer().start(doc.song, 0);
     ASSERT_TRUE(programPlayer().playing);
   }
   GlobalStateGuard state;
+  Document& doc = state.doc;
   RecordingHooks& hooks = state.hooks;
 };
 
 TEST_F(EditBracket, SnapshotIsTakenBeforeTheChangeAndIndexRebuiltAfter) {
   startPlaying();
   hooks.clear();
-  ASSERT_TRUE(acquireSong());
-  ASSERT_TRUE(beforeEdit());
+  ASSERT_TRUE(acquireSong(doc));
+  ASSERT_TRUE(beforeEdit(doc));
   EXPECT_FALSE(programPlayer().playing);
   EXPECT_TRUE(programPlayer().resumePending);
-  ASSERT_NE(undoStack[0], nullptr);
-  EXPECT_EQ(eventBufferRecordCount(undoStack[0]), 3u);  // the state before the change
+  ASSERT_NE(doc.undoStack[0], nullptr);
+  EXPECT_EQ(eventBufferRecordCount(doc.undoStack[0]), 3u);  // the state before the change
 
-  removeEventKeepingCursor(currentSong, currentSong.firstEvent);
-  addEvent(currentSong, 300, 0, 0x80, {60, 0});
-  afterEdit();
+  removeEventKeepingCursor(doc.song, doc.song.firstEvent);
+  addEvent(doc.song, 300, 0, 0x80, {60, 0});
+  afterEdit(doc);
 
-  ASSERT_EQ(currentSong.eventIndex.size(), 3u);
+  ASSERT_EQ(doc.song.eventIndex.size(), 3u);
   for (uint32_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(currentSong.eventIndex[i]->index, i);
+    EXPECT_EQ(doc.song.eventIndex[i]->index, i);
   }
-  EXPECT_EQ(currentSong.eventIndex[2]->tick, 300u);
-  EXPECT_FALSE(isSongBusy());
-  EXPECT_TRUE(modified);
+  EXPECT_EQ(doc.song.eventIndex[2]->tick, 300u);
+  EXPECT_FALSE(isSongBusy(doc));
+  EXPECT_TRUE(doc.modified);
   EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - [*] (Untitled)");
   // Playback resumed where it had stopped.
   EXPECT_TRUE(programPlayer().playing);
@@ -72,7 +73,7 @@ TEST_F(EditBracket, SnapshotIsTakenBeforeTheChangeAndIndexRebuiltAfter) {
 }
 
 TEST_F(EditBracket, LockRefreshesEnabledStatesInOrderAndRefusesASecondHolder) {
-  ASSERT_TRUE(acquireSong());
+  ASSERT_TRUE(acquireSong(doc));
   std::vector<std::string> expected = {
       "menu 300 off", "menu 361 on",  "control 5004 off", "updateEventMenu",
       "updateTrackMenu", "menu 306 off", "menu 304 off", "menu 358 off",
@@ -81,10 +82,10 @@ TEST_F(EditBracket, LockRefreshesEnabledStatesInOrderAndRefusesASecondHolder) {
   EXPECT_EQ(hooks.calls, expected);
 
   hooks.clear();
-  EXPECT_FALSE(acquireSong());
+  EXPECT_FALSE(acquireSong(doc));
   EXPECT_TRUE(hooks.calls.empty());
 
-  releaseSong();
+  releaseSong(doc);
   EXPECT_TRUE(hooks.menuEnabled(cmdOpen));
   EXPECT_TRUE(hooks.controlEnabled(controlHeaderApply));
   EXPECT_TRUE(hooks.menuEnabled(cmdCopy));
@@ -93,16 +94,16 @@ TEST_F(EditBracket, LockRefreshesEnabledStatesInOrderAndRefusesASecondHolder) {
 }
 
 TEST_F(EditBracket, EditMenuFollowsUndoClipboardAndEvents) {
-  ASSERT_TRUE(copyToClipboard());
-  ASSERT_TRUE(beforeEdit());
-  afterEdit();
+  ASSERT_TRUE(copyToClipboard(doc));
+  ASSERT_TRUE(beforeEdit(doc));
+  afterEdit(doc);
   EXPECT_TRUE(hooks.menuEnabled(cmdUndo));
   EXPECT_TRUE(hooks.menuEnabled(cmdPaste));
   EXPECT_TRUE(hooks.menuEnabled(cmdSlide));
 
-  ASSERT_TRUE(beforeEdit());
-  clearSong(currentSong);
-  afterEdit();
+  ASSERT_TRUE(beforeEdit(doc));
+  clearSong(doc.song);
+  afterEdit(doc);
   EXPECT_FALSE(hooks.menuEnabled(cmdSlide));
   EXPECT_TRUE(hooks.menuEnabled(cmdPaste));
   EXPECT_FALSE(hooks.menuEnabled(cmdSave));
@@ -111,15 +112,15 @@ TEST_F(EditBracket, EditMenuFollowsUndoClipboardAndEvents) {
 }
 
 TEST_F(EditBracket, PlayIsEnabledAfterAnEditOnlyWithAnEngine) {
-  ASSERT_TRUE(beforeEdit());
-  afterEdit();
+  ASSERT_TRUE(beforeEdit(doc));
+  afterEdit(doc);
   EXPECT_FALSE(hooks.controlEnabled(controlPlay));
   EXPECT_TRUE(hooks.menuEnabled(cmdSave));
 
   programPlayer().useExtPlayer = true;
-  ASSERT_TRUE(beforeEdit());
+  ASSERT_TRUE(beforeEdit(doc));
   EXPECT_FALSE(hooks.controlEnabled(controlPlay));
-  afterEdit();
+  afterEdit(doc);
   EXPECT_TRUE(hooks.controlEnabled(controlPlay));
 }
 
@@ -130,32 +131,32 @@ TEST_F(EditBracket, EditIsRefusedWholeWhenTheSnapshotCannotBeHad) {
   big->track = 0;
   big->status = statusSysEx;
   big->metaType = 0;
-  appendEvent(currentSong, big);
-  rebuildIndex(currentSong);
+  appendEvent(doc.song, big);
+  rebuildIndex(doc.song);
   startPlaying();
   setEventBufferMemoryLimit(65536);
 
-  ASSERT_TRUE(acquireSong());
-  EXPECT_FALSE(beforeEdit());
-  EXPECT_FALSE(isSongBusy());
-  EXPECT_EQ(undoStack[0], nullptr);
-  EXPECT_FALSE(modified);
+  ASSERT_TRUE(acquireSong(doc));
+  EXPECT_FALSE(beforeEdit(doc));
+  EXPECT_FALSE(isSongBusy(doc));
+  EXPECT_EQ(doc.undoStack[0], nullptr);
+  EXPECT_FALSE(doc.modified);
   EXPECT_TRUE(programPlayer().playing);  // resumed as if nothing had been asked
   EXPECT_FALSE(programPlayer().resumePending);
-  EXPECT_EQ(currentSong.eventCount, 4u);
+  EXPECT_EQ(doc.song.eventCount, 4u);
 }
 
 TEST_F(EditBracket, LightBracketResumesWithoutMarkingModified) {
   startPlaying();
   hooks.clear();
-  pausePlaybackForChange();
+  pausePlaybackForChange(doc);
   EXPECT_FALSE(programPlayer().playing);
   EXPECT_TRUE(programPlayer().resumePending);
   EXPECT_FALSE(hooks.controlEnabled(controlPlay));
-  resumePlaybackAfterChange();
+  resumePlaybackAfterChange(doc);
   EXPECT_TRUE(programPlayer().playing);
-  EXPECT_FALSE(modified);
-  EXPECT_EQ(undoStack[0], nullptr);
+  EXPECT_FALSE(doc.modified);
+  EXPECT_EQ(doc.undoStack[0], nullptr);
   EXPECT_LT(hooks.indexOf("control 3101 off"), hooks.indexOf("control 3100 off"));
   EXPECT_EQ(hooks.count("refreshTrackList"), 1);
   EXPECT_TRUE(hooks.controlEnabled(controlPlay));

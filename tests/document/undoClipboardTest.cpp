@@ -21,18 +21,18 @@ using test::addSysEx;
 using test::describeBuffer;
 using test::describeEvents;
 
-void settle() {
-  retimeSong(currentSong);
-  rebuildIndex(currentSong);
+void settle(Document& doc) {
+  retimeSong(doc.song);
+  rebuildIndex(doc.song);
 }
 
 
 // One complete edit through the bracket.
-void edit(const std::function<void()>& change) {
-  ASSERT_TRUE(acquireSong());
-  ASSERT_TRUE(beforeEdit());
+void edit(Document& doc, const std::function<void()>& change) {
+  ASSERT_TRUE(acquireSong(doc));
+  ASSERT_TRUE(beforeEdit(doc));
   change();
-  afterEdit();
+  afterEdit(doc);
 }
 
 
@@ -40,152 +40,154 @@ class Clipboard : public ::testing::Test {
  protected:
   void SetUp() override {
     for (int track = 0; track < 4; ++track)
-      for (uint32_t tick : {0u, 480u, 959u, 960u}) addEvent(currentSong, tick, track, 0x90, {60, 1});
-    sortEvents(currentSong);
-    settle();
+      for (uint32_t tick : {0u, 480u, 959u, 960u}) addEvent(doc.song, tick, track, 0x90, {60, 1});
+    sortEvents(doc.song);
+    settle(doc);
   }
   GlobalStateGuard state;
+  Document& doc = state.doc;
 };
 
 TEST_F(Clipboard, CopyTakesTheMarkedRangeOfTheSelectedTracks) {
-  ASSERT_TRUE(copyToClipboard());
-  EXPECT_EQ(eventBufferRecordCount(clipboard), 16u);
-  EXPECT_FALSE(isSongBusy());
+  ASSERT_TRUE(copyToClipboard(doc));
+  EXPECT_EQ(eventBufferRecordCount(clipboard()), 16u);
+  EXPECT_FALSE(isSongBusy(doc));
   EXPECT_TRUE(state.hooks.menuEnabled(305));  // Paste
 
-  currentSong.tracks[1].flags = trackSelected;
-  currentSong.tracks[3].flags = trackSelected;
-  markFrom = 480;
-  markThru = 960;
-  ASSERT_TRUE(copyToClipboard());
-  EXPECT_EQ(describeBuffer(clipboard),
+  doc.song.tracks[1].flags = trackSelected;
+  doc.song.tracks[3].flags = trackSelected;
+  doc.markFrom = 480;
+  doc.markThru = 960;
+  ASSERT_TRUE(copyToClipboard(doc));
+  EXPECT_EQ(describeBuffer(clipboard()),
             (std::vector<std::string>{"1 480 90 00 3C 01", "3 480 90 00 3C 01",
                                       "1 959 90 00 3C 01", "3 959 90 00 3C 01"}));
-  EXPECT_EQ(clipboard->trackCount, 4);
-  EXPECT_EQ(undoStack[0], nullptr);  // Copy changes nothing
-  EXPECT_FALSE(modified);
+  EXPECT_EQ(clipboard()->trackCount, 4);
+  EXPECT_EQ(doc.undoStack[0], nullptr);  // Copy changes nothing
+  EXPECT_FALSE(doc.modified);
 }
 
 TEST_F(Clipboard, CopyOfNothingStillReplacesTheClipboard) {
-  ASSERT_TRUE(copyToClipboard());
-  markFrom = 100;
-  markThru = 200;
-  ASSERT_TRUE(copyToClipboard());
-  ASSERT_NE(clipboard, nullptr);
-  EXPECT_TRUE(eventBufferEmpty(clipboard));
+  ASSERT_TRUE(copyToClipboard(doc));
+  doc.markFrom = 100;
+  doc.markThru = 200;
+  ASSERT_TRUE(copyToClipboard(doc));
+  ASSERT_NE(clipboard(), nullptr);
+  EXPECT_TRUE(eventBufferEmpty(clipboard()));
 }
 
 TEST_F(Clipboard, CopyIsRefusedWhileBusyOrOnAnEmptySong) {
-  ASSERT_TRUE(acquireSong());
-  EXPECT_FALSE(copyToClipboard());
-  EXPECT_EQ(clipboard, nullptr);
-  releaseSong();
-  clearSong(currentSong);
-  EXPECT_FALSE(copyToClipboard());
-  EXPECT_EQ(clipboard, nullptr);
-  EXPECT_FALSE(isSongBusy());
+  ASSERT_TRUE(acquireSong(doc));
+  EXPECT_FALSE(copyToClipboard(doc));
+  EXPECT_EQ(clipboard(), nullptr);
+  releaseSong(doc);
+  clearSong(doc.song);
+  EXPECT_FALSE(copyToClipboard(doc));
+  EXPECT_EQ(clipboard(), nullptr);
+  EXPECT_FALSE(isSongBusy(doc));
 }
 
 TEST_F(Clipboard, CopyThatCannotGetMemoryKeepsTheOldClipboard) {
-  ASSERT_TRUE(copyToClipboard());
-  EventBuffer* old = clipboard;
-  addSysEx(currentSong, 2000, 100000);
+  ASSERT_TRUE(copyToClipboard(doc));
+  EventBuffer* old = clipboard();
+  addSysEx(doc.song, 2000, 100000);
   setEventBufferMemoryLimit(65536);
-  EXPECT_FALSE(copyToClipboard());
-  EXPECT_EQ(clipboard, old);
-  EXPECT_EQ(eventBufferRecordCount(clipboard), 16u);
-  EXPECT_FALSE(isSongBusy());
+  EXPECT_FALSE(copyToClipboard(doc));
+  EXPECT_EQ(clipboard(), old);
+  EXPECT_EQ(eventBufferRecordCount(clipboard()), 16u);
+  EXPECT_FALSE(isSongBusy(doc));
 }
 
 class Undo : public ::testing::Test {
  protected:
   GlobalStateGuard state;
+  Document& doc = state.doc;
 };
 
 TEST_F(Undo, SixteenLevelsThenNothing) {
-  addEvent(currentSong, 0, 0, 0x90, {0, 1});
-  settle();
+  addEvent(doc.song, 0, 0, 0x90, {0, 1});
+  settle(doc);
   // Seventeen edits, each appending one event: state k holds k+1 events.
   for (int k = 1; k <= 17; ++k)
-    edit([k] { addEvent(currentSong, static_cast<uint32_t>(k), 0, 0x90, {k, 1}); });
-  EXPECT_EQ(currentSong.eventCount, 18u);
+    edit(doc, [&, k] { addEvent(doc.song, static_cast<uint32_t>(k), 0, 0x90, {k, 1}); });
+  EXPECT_EQ(doc.song.eventCount, 18u);
   for (int k = 16; k >= 1; --k) {
-    ASSERT_TRUE(undo());
-    EXPECT_EQ(currentSong.eventCount, static_cast<uint32_t>(k + 1));
-    EXPECT_EQ(currentSong.lastEvent->tick, static_cast<uint32_t>(k));
+    ASSERT_TRUE(undo(doc));
+    EXPECT_EQ(doc.song.eventCount, static_cast<uint32_t>(k + 1));
+    EXPECT_EQ(doc.song.lastEvent->tick, static_cast<uint32_t>(k));
   }
-  EXPECT_EQ(undoStack[0], nullptr);
+  EXPECT_EQ(doc.undoStack[0], nullptr);
   EXPECT_FALSE(state.hooks.menuEnabled(306));
-  EXPECT_FALSE(undo());  // the seventeenth: the oldest state was dropped
-  EXPECT_EQ(currentSong.eventCount, 2u);
+  EXPECT_FALSE(undo(doc));  // the seventeenth: the oldest state was dropped
+  EXPECT_EQ(doc.song.eventCount, 2u);
 }
 
 TEST_F(Undo, RestoresDeletedTrackKeepingCurrentTrackEntries) {
-  for (int track = 0; track < 3; ++track) addEvent(currentSong, 10, track, 0x90, {track, 1});
-  settle();
-  currentSong.tracks[0] = {trackSelected, 0, 3, 0};
-  currentSong.tracks[1] = {0, 1, 0, 0};
-  currentSong.tracks[2] = {trackSelected, 1, 5, 0};
-  edit([] { deleteTracksKeepingCursor(currentSong, 1, 1); });
-  ASSERT_EQ(currentSong.trackCount, 2);
+  for (int track = 0; track < 3; ++track) addEvent(doc.song, 10, track, 0x90, {track, 1});
+  settle(doc);
+  doc.song.tracks[0] = {trackSelected, 0, 3, 0};
+  doc.song.tracks[1] = {0, 1, 0, 0};
+  doc.song.tracks[2] = {trackSelected, 1, 5, 0};
+  edit(doc, [&] { deleteTracksKeepingCursor(doc.song, 1, 1); });
+  ASSERT_EQ(doc.song.trackCount, 2);
 
-  ASSERT_TRUE(undo());
-  EXPECT_EQ(currentSong.trackCount, 3);
-  EXPECT_EQ(describeEvents(currentSong),
+  ASSERT_TRUE(undo(doc));
+  EXPECT_EQ(doc.song.trackCount, 3);
+  EXPECT_EQ(describeEvents(doc.song),
             (std::vector<std::string>{"0 10 90 00 00 01", "1 10 90 00 01 01", "2 10 90 00 02 01"}));
-  ASSERT_EQ(currentSong.tracks.size(), 3u);
-  EXPECT_EQ(currentSong.tracks[0].flags, trackSelected);
-  EXPECT_EQ(currentSong.tracks[0].port, 3);
+  ASSERT_EQ(doc.song.tracks.size(), 3u);
+  EXPECT_EQ(doc.song.tracks[0].flags, trackSelected);
+  EXPECT_EQ(doc.song.tracks[0].port, 3);
   // Entry 1 is the current entry 1, the former entry 2.
-  EXPECT_EQ(currentSong.tracks[1].flags, trackSelected);
-  EXPECT_EQ(currentSong.tracks[1].muted, 1);
-  EXPECT_EQ(currentSong.tracks[1].port, 5);
-  EXPECT_EQ(currentSong.tracks[2].flags, 0u);
-  EXPECT_EQ(currentSong.tracks[2].muted, 0);
+  EXPECT_EQ(doc.song.tracks[1].flags, trackSelected);
+  EXPECT_EQ(doc.song.tracks[1].muted, 1);
+  EXPECT_EQ(doc.song.tracks[1].port, 5);
+  EXPECT_EQ(doc.song.tracks[2].flags, 0u);
+  EXPECT_EQ(doc.song.tracks[2].muted, 0);
   // The song is complete again: index and timing.
-  ASSERT_EQ(currentSong.eventIndex.size(), 3u);
-  EXPECT_EQ(currentSong.eventIndex[2]->index, 2u);
-  EXPECT_NE(currentSong.firstEvent->timeMs, 0xFFFFFFFFu);
+  ASSERT_EQ(doc.song.eventIndex.size(), 3u);
+  EXPECT_EQ(doc.song.eventIndex[2]->index, 2u);
+  EXPECT_NE(doc.song.firstEvent->timeMs, 0xFFFFFFFFu);
 }
 
 TEST_F(Undo, KeepsExtraChunksClearsWarningsAndRestoresHeader) {
-  addEvent(currentSong, 0, 0, 0x90, {1, 1});
-  currentSong.format = 0;
-  currentSong.division = 480;
-  settle();
-  edit([] {
-    currentSong.format = 1;
-    currentSong.division = 96;
+  addEvent(doc.song, 0, 0, 0x90, {1, 1});
+  doc.song.format = 0;
+  doc.song.division = 480;
+  settle(doc);
+  edit(doc, [&] {
+    doc.song.format = 1;
+    doc.song.division = 96;
   });
   const uint8_t bytes[] = {'X', 'Y', 'Z', 'W', 0, 0, 0, 1, 42};
   ExtraChunk* chunk = newExtraChunk(bytes, sizeof bytes);
-  appendExtraChunk(currentSong, chunk);
-  currentSong.warnings = BadChunk | DuplicateHeader;
+  appendExtraChunk(doc.song, chunk);
+  doc.song.warnings = BadChunk | DuplicateHeader;
 
-  ASSERT_TRUE(undo());
-  EXPECT_EQ(currentSong.format, 0);
-  EXPECT_EQ(currentSong.division, 480);
-  EXPECT_EQ(currentSong.firstChunk, chunk);
-  EXPECT_EQ(currentSong.lastChunk, chunk);
-  EXPECT_EQ(currentSong.warnings, 0u);
-  EXPECT_TRUE(modified);
-  EXPECT_FALSE(isSongBusy());
+  ASSERT_TRUE(undo(doc));
+  EXPECT_EQ(doc.song.format, 0);
+  EXPECT_EQ(doc.song.division, 480);
+  EXPECT_EQ(doc.song.firstChunk, chunk);
+  EXPECT_EQ(doc.song.lastChunk, chunk);
+  EXPECT_EQ(doc.song.warnings, 0u);
+  EXPECT_TRUE(doc.modified);
+  EXPECT_FALSE(isSongBusy(doc));
 }
 
 TEST_F(Undo, EmptySongIsNotSnapshottedAndBusySongIsNotRestored) {
-  addEvent(currentSong, 0, 0, 0x90, {1, 1});
-  settle();
-  edit([] { clearSong(currentSong); });
-  edit([] {});  // an edit on the empty song takes no snapshot
-  ASSERT_NE(undoStack[0], nullptr);
-  EXPECT_EQ(undoStack[1], nullptr);
+  addEvent(doc.song, 0, 0, 0x90, {1, 1});
+  settle(doc);
+  edit(doc, [&] { clearSong(doc.song); });
+  edit(doc, [] {});  // an edit on the empty song takes no snapshot
+  ASSERT_NE(doc.undoStack[0], nullptr);
+  EXPECT_EQ(doc.undoStack[1], nullptr);
 
-  ASSERT_TRUE(acquireSong());
-  EXPECT_FALSE(undo());
-  EXPECT_EQ(currentSong.eventCount, 0u);
-  releaseSong();
-  ASSERT_TRUE(undo());  // back to the last non-empty state
-  EXPECT_EQ(currentSong.eventCount, 1u);
+  ASSERT_TRUE(acquireSong(doc));
+  EXPECT_FALSE(undo(doc));
+  EXPECT_EQ(doc.song.eventCount, 0u);
+  releaseSong(doc);
+  ASSERT_TRUE(undo(doc));  // back to the last non-empty state
+  EXPECT_EQ(doc.song.eventCount, 1u);
 }
 
 TEST_F(Undo, DuringPlaybackResumesAtTheCurrentTick) {
@@ -197,17 +199,17 @@ TEST_F(Undo, DuringPlaybackResumesAtTheCurrentTick) {
     }
   } engine;
   programPlayer().setEngine(&engine);
-  for (uint32_t tick : {0u, 96u, 192u}) addEvent(currentSong, tick, 0, 0x90, {1, 1});
-  settle();
-  edit([] {});
+  for (uint32_t tick : {0u, 96u, 192u}) addEvent(doc.song, tick, 0, 0x90, {1, 1});
+  settle(doc);
+  edit(doc, [] {});
   programPlayer().rtmidiReady = true;
-  currentTick = 192;
-  programPlayer().start(currentSong, 0);
-  programPlayer().playCursor = currentSong.firstEvent->next;  // the engine had got to tick 96
+  doc.currentTick = 192;
+  programPlayer().start(doc.song, 0);
+  programPlayer().playCursor = doc.song.firstEvent->next;  // the engine had got to tick 96
 
-  ASSERT_TRUE(undo());
+  ASSERT_TRUE(undo(doc));
   EXPECT_TRUE(programPlayer().playing);
-  EXPECT_EQ(engine.lastMs, tickToMs(currentSong, 192));  // its event is gone: currentTick
+  EXPECT_EQ(engine.lastMs, tickToMs(doc.song, 192));  // its event is gone: currentTick
 }
 
 // Fault guarded: Undo puts each snapshot record into the block of the song's event at its place
@@ -215,80 +217,80 @@ TEST_F(Undo, DuringPlaybackResumesAtTheCurrentTick) {
 // place, must still come back exactly, and an edit that kept every event's size must get its
 // own blocks back.
 TEST_F(Undo, UndoAfterUndoRestoresExactlyWhateverTheBlocksHold) {
-  addEvent(currentSong, 0, 0, 0x90, {60, 100});
-  addSysEx(currentSong, 10, 4);
-  addEvent(currentSong, 20, 1, 0xFF, {'a', 'b', 'c'}, 0x01);
-  addEvent(currentSong, 30, 1, 0x80, {60, 0});
-  settle();
-  std::vector<std::string> original = describeEvents(currentSong);
+  addEvent(doc.song, 0, 0, 0x90, {60, 100});
+  addSysEx(doc.song, 10, 4);
+  addEvent(doc.song, 20, 1, 0xFF, {'a', 'b', 'c'}, 0x01);
+  addEvent(doc.song, 30, 1, 0x80, {60, 0});
+  settle(doc);
+  std::vector<std::string> original = describeEvents(doc.song);
 
   // Fewer events, one grown past its size class, one more at the end.
-  edit([] {
-    removeEvent(currentSong, currentSong.firstEvent);
+  edit(doc, [&] {
+    removeEvent(doc.song, doc.song.firstEvent);
     uint8_t bytes[100];
     for (uint8_t i = 0; i < 100; ++i) bytes[i] = i;
-    replaceEvent(currentSong, currentSong.firstEvent,
+    replaceEvent(doc.song, doc.song.firstEvent,
                  makeEvent(10, 0, 0xF0, 0, bytes, sizeof bytes));
-    addEvent(currentSong, 40, 2, 0xC0, {5});
+    addEvent(doc.song, 40, 2, 0xC0, {5});
   });
-  std::vector<std::string> reshaped = describeEvents(currentSong);
+  std::vector<std::string> reshaped = describeEvents(doc.song);
 
   // Same events, new values: Undo hands every block back.
-  edit([] {
-    for (Event* e = currentSong.firstEvent; e; e = e->next) e->data[0] ^= 0x01;
+  edit(doc, [&] {
+    for (Event* e = doc.song.firstEvent; e; e = e->next) e->data[0] ^= 0x01;
   });
   std::vector<const Event*> blocks;
-  for (const Event* e = currentSong.firstEvent; e; e = e->next) blocks.push_back(e);
+  for (const Event* e = doc.song.firstEvent; e; e = e->next) blocks.push_back(e);
 
-  ASSERT_TRUE(undo());
-  EXPECT_EQ(describeEvents(currentSong), reshaped);
+  ASSERT_TRUE(undo(doc));
+  EXPECT_EQ(describeEvents(doc.song), reshaped);
   std::vector<const Event*> restored;
-  for (const Event* e = currentSong.firstEvent; e; e = e->next) restored.push_back(e);
+  for (const Event* e = doc.song.firstEvent; e; e = e->next) restored.push_back(e);
   EXPECT_EQ(restored, blocks);
-  ASSERT_TRUE(undo());
-  EXPECT_EQ(describeEvents(currentSong), original);
-  EXPECT_EQ(currentSong.eventCount, 4u);
-  EXPECT_EQ(currentSong.lastEvent->tick, 30u);
-  EXPECT_EQ(currentSong.firstEvent->prev, nullptr);
-  ASSERT_EQ(currentSong.eventIndex.size(), 4u);
-  EXPECT_EQ(currentSong.eventIndex[3], currentSong.lastEvent);
-  EXPECT_FALSE(undo());
+  ASSERT_TRUE(undo(doc));
+  EXPECT_EQ(describeEvents(doc.song), original);
+  EXPECT_EQ(doc.song.eventCount, 4u);
+  EXPECT_EQ(doc.song.lastEvent->tick, 30u);
+  EXPECT_EQ(doc.song.firstEvent->prev, nullptr);
+  ASSERT_EQ(doc.song.eventIndex.size(), 4u);
+  EXPECT_EQ(doc.song.eventIndex[3], doc.song.lastEvent);
+  EXPECT_FALSE(undo(doc));
 }
 
 TEST_F(Undo, ClearUndoEmptiesEverySlot) {
-  addEvent(currentSong, 0, 0, 0x90, {1, 1});
-  settle();
-  for (int k = 0; k < 3; ++k) edit([] {});
-  clearUndo();
-  for (EventBuffer* slot : undoStack) EXPECT_EQ(slot, nullptr);
-  EXPECT_FALSE(undo());
+  addEvent(doc.song, 0, 0, 0x90, {1, 1});
+  settle(doc);
+  for (int k = 0; k < 3; ++k) edit(doc, [] {});
+  clearUndo(doc);
+  for (EventBuffer* slot : doc.undoStack) EXPECT_EQ(slot, nullptr);
+  EXPECT_FALSE(undo(doc));
 }
 
 // Fault: every snapshot copies the whole song, so sixteen of a huge song took gigabytes.
 TEST_F(Undo, SnapshotsStayWithinTheMemoryBudgetOldestFirst) {
   // Each state is one SysEx of 400000 bytes and one note more: about 0.4 MB a snapshot, two to a
   // budget of 1 MiB.
-  addSysEx(currentSong, 0, 400000);
-  settle();
+  addSysEx(doc.song, 0, 400000);
+  settle(doc);
   undoMemoryMB = 1;
   for (int k = 1; k <= 5; ++k)
-    edit([k] { addEvent(currentSong, static_cast<uint32_t>(k), 0, 0x90, {k, 1}); });
-  EXPECT_NE(undoStack[1], nullptr);
-  EXPECT_EQ(undoStack[2], nullptr);
+    edit(doc, [&, k] { addEvent(doc.song, static_cast<uint32_t>(k), 0, 0x90, {k, 1}); });
+  EXPECT_NE(doc.undoStack[1], nullptr);
+  EXPECT_EQ(doc.undoStack[2], nullptr);
   for (uint32_t events : {5u, 4u}) {
-    ASSERT_TRUE(undo());
-    EXPECT_EQ(currentSong.eventCount, events);
+    ASSERT_TRUE(undo(doc));
+    EXPECT_EQ(doc.song.eventCount, events);
   }
-  EXPECT_FALSE(undo());
+  EXPECT_FALSE(undo(doc));
 
   // A budget smaller than one snapshot still keeps the newest: the last edit can be undone.
   undoMemoryMB = 0;
-  for (int k = 1; k <= 3; ++k) edit([k] { addEvent(currentSong, 100u + k, 0, 0x90, {k, 1}); });
-  EXPECT_NE(undoStack[0], nullptr);
-  EXPECT_EQ(undoStack[1], nullptr);
-  ASSERT_TRUE(undo());
-  EXPECT_EQ(currentSong.eventCount, 6u);
-  EXPECT_FALSE(undo());
+  for (int k = 1; k <= 3; ++k) edit(doc, [&, k] { addEvent(doc.song, 100u + k, 0, 0x90, {k, 1}); });
+  EXPECT_NE(doc.undoStack[0], nullptr);
+  EXPECT_EQ(doc.undoStack[1], nullptr);
+  ASSERT_TRUE(undo(doc));
+  EXPECT_EQ(doc.song.eventCount, 6u);
+  EXPECT_FALSE(undo(doc));
 }
 
 TEST_F(Undo, MemoryBudgetComesFromTheProfile) {

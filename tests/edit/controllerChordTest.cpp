@@ -39,95 +39,95 @@ TEST(ChordCurves, ControllerTextTurnsRowsOnAndOff) {
 }
 
 TEST_F(ControllerChordTest, NotePitchPatternAddsRowsBeforeEachNote) {
-  note(0, 1, 60, 100, 3);
-  note(0, 1, 61, 0, 3);  // a note-off: no pattern event
-  note(96, 1, 61, 100, 3);
-  ready();
+  note(doc, 0, 1, 60, 100, 3);
+  note(doc, 0, 1, 61, 0, 3);  // a note-off: no pattern event
+  note(doc, 96, 1, 61, 100, 3);
+  ready(doc);
   chordController[0] = 10;
   chordType[0] = curveOrganPipes;
   chordController[2] = 7;
   chordType[2] = curveUnsignedLinear;
   chordDepth[2] = 50;
-  ASSERT_TRUE(controllerChord());
+  ASSERT_TRUE(controllerChord(doc));
   EXPECT_EQ(dialogs, std::vector<DialogId>{dialogControllerChord});
   // Each row reads the note's key, rows in order, right before the note, on its channel.
-  EXPECT_EQ(events(), (std::vector<std::string>{"1 0 B3 00 0A 61", "1 0 B3 00 07 1E",
+  EXPECT_EQ(events(doc), (std::vector<std::string>{"1 0 B3 00 0A 61", "1 0 B3 00 07 1E",
                                                 "1 0 93 00 3C 64", "1 0 93 00 3D 00",
                                                 "1 96 B3 00 0A 1F", "1 96 B3 00 07 1E",
                                                 "1 96 93 00 3D 64"}));
-  EXPECT_EQ(currentSong.eventIndex[4]->timeMs, currentSong.eventIndex[6]->timeMs);
-  EXPECT_TRUE(indexIsCurrent());
+  EXPECT_EQ(doc.song.eventIndex[4]->timeMs, doc.song.eventIndex[6]->timeMs);
+  EXPECT_TRUE(indexIsCurrent(doc));
 }
 
 TEST_F(ControllerChordTest, NoteVelocityPatternReadsTheVelocity) {
-  note(0, 0, 60, 40);
-  ready();
+  note(doc, 0, 0, 60, 40);
+  ready(doc);
   chordSource = chordSourceVelocity;
   chordController[0] = 11;
-  ASSERT_TRUE(controllerChord());
-  EXPECT_EQ(events().front(), "0 0 B0 00 0B 28");
+  ASSERT_TRUE(controllerChord(doc));
+  EXPECT_EQ(events(doc).front(), "0 0 B0 00 0B 28");
 }
 
 // A source read from the profile as INT32_MIN overflowed when turned into a controller number.
 TEST_F(ControllerChordTest, SourcesBeyondTheListFindNoPatternEvents) {
-  control(0, 0, 0, 90);
-  control(0, 0, 127, 90);
-  ready();
-  const std::vector<std::string> before = events();
+  control(doc, 0, 0, 0, 90);
+  control(doc, 0, 0, 127, 90);
+  ready(doc);
+  const std::vector<std::string> before = events(doc);
   chordController[0] = 10;
   for (int32_t source : {-1, 130, INT32_MIN, INT32_MAX}) {
     chordSource = source;
-    ASSERT_TRUE(controllerChord()) << source;
-    EXPECT_EQ(events(), before) << source;
+    ASSERT_TRUE(controllerChord(doc)) << source;
+    EXPECT_EQ(events(doc), before) << source;
   }
 }
 
 TEST_F(ControllerChordTest, RemoveOldClearsTargetsInTheRangeOfTakingPartTracks) {
-  control(0, 0, 7, 90);    // outside the range
-  control(100, 0, 7, 90);  // volume: removed
-  control(100, 0, 10, 5);  // pan: removed
-  control(100, 0, 1, 20);  // modulation: pattern, stays
-  control(100, 1, 7, 90);  // track not selected
-  ready();
-  selectTracks({0});
-  markFrom = 50;
-  markThru = 200;
+  control(doc, 0, 0, 7, 90);    // outside the range
+  control(doc, 100, 0, 7, 90);  // volume: removed
+  control(doc, 100, 0, 10, 5);  // pan: removed
+  control(doc, 100, 0, 1, 20);  // modulation: pattern, stays
+  control(doc, 100, 1, 7, 90);  // track not selected
+  ready(doc);
+  selectTracks(doc, {0});
+  doc.markFrom = 50;
+  doc.markThru = 200;
   chordSource = chordSourceController + 1;
   chordRemoveOld = 1;
   chordController[0] = 7;
   chordController[1] = 10;
   chordType[1] = curveSignedLinear;
-  ASSERT_TRUE(controllerChord());
-  EXPECT_EQ(events(), (std::vector<std::string>{"0 0 B0 00 07 5A", "0 100 B0 00 07 14",
+  ASSERT_TRUE(controllerChord(doc));
+  EXPECT_EQ(events(doc), (std::vector<std::string>{"0 0 B0 00 07 5A", "0 100 B0 00 07 14",
                                                 "0 100 B0 00 0A 14", "0 100 B0 00 01 14",
                                                 "1 100 B0 00 07 5A"}));
 }
 
 TEST_F(ControllerChordTest, PatternControllerThatIsATargetIsRemovedAndMakesNothing) {
-  control(0, 0, 7, 90);
-  note(0, 0, 60);
-  ready();
+  control(doc, 0, 0, 7, 90);
+  note(doc, 0, 0, 60);
+  ready(doc);
   chordSource = chordSourceController + 7;
   chordRemoveOld = 1;
   chordController[0] = 7;
-  ASSERT_TRUE(controllerChord());
-  EXPECT_EQ(events(), std::vector<std::string>{"0 0 90 00 3C 64"});
+  ASSERT_TRUE(controllerChord(doc));
+  EXPECT_EQ(events(doc), std::vector<std::string>{"0 0 90 00 3C 64"});
 }
 
 TEST_F(ControllerChordTest, RefusedWithoutRowsOnCancelAndWithoutMemory) {
-  note(0, 0, 60);
-  ready();
-  const std::vector<std::string> before = events();
-  EXPECT_FALSE(controllerChord());  // every row off
+  note(doc, 0, 0, 60);
+  ready(doc);
+  const std::vector<std::string> before = events(doc);
+  EXPECT_FALSE(controllerChord(doc));  // every row off
   chordController[0] = 10;
   dialogOk = false;
-  EXPECT_FALSE(controllerChord());
+  EXPECT_FALSE(controllerChord(doc));
   dialogOk = true;
   setEventBufferMemoryLimit(64);
-  EXPECT_FALSE(controllerChord());
-  EXPECT_EQ(events(), before);
-  EXPECT_EQ(undoStack[0], nullptr);
-  EXPECT_FALSE(isSongBusy());
+  EXPECT_FALSE(controllerChord(doc));
+  EXPECT_EQ(events(doc), before);
+  EXPECT_EQ(doc.undoStack[0], nullptr);
+  EXPECT_FALSE(isSongBusy(doc));
 }
 
 }  // namespace

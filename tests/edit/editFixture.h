@@ -18,24 +18,26 @@
 namespace duzidu::test {
 
 // Sorted, timed and indexed, as a loaded song is.
-inline void ready() { readySong(currentSong); }
-inline Event* note(uint32_t tick, int track, int key, int velocity = 100, int channel = 0) {
-  return addEvent(currentSong, tick, track, static_cast<uint8_t>(0x90 | channel),
+inline void ready(Document& doc) { readySong(doc.song); }
+inline Event* note(Document& doc, uint32_t tick, int track, int key, int velocity = 100,
+                   int channel = 0) {
+  return addEvent(doc.song, tick, track, static_cast<uint8_t>(0x90 | channel),
                   {key, velocity});
 }
-inline Event* control(uint32_t tick, int track, int controller, int value, int channel = 0) {
-  return addEvent(currentSong, tick, track, static_cast<uint8_t>(0xB0 | channel),
+inline Event* control(Document& doc, uint32_t tick, int track, int controller, int value,
+                      int channel = 0) {
+  return addEvent(doc.song, tick, track, static_cast<uint8_t>(0xB0 | channel),
                   {controller, value});
 }
-inline std::vector<std::string> events() { return describeEvents(currentSong); }
-inline void selectTracks(std::initializer_list<int> tracks) {
-  for (int track : tracks) currentSong.tracks[static_cast<size_t>(track)].flags |= trackSelected;
+inline std::vector<std::string> events(Document& doc) { return describeEvents(doc.song); }
+inline void selectTracks(Document& doc, std::initializer_list<int> tracks) {
+  for (int track : tracks) doc.song.tracks[static_cast<size_t>(track)].flags |= trackSelected;
 }
-inline bool indexIsCurrent() {
-  if (currentSong.eventIndex.size() != currentSong.eventCount) return false;
+inline bool indexIsCurrent(Document& doc) {
+  if (doc.song.eventIndex.size() != doc.song.eventCount) return false;
   uint32_t i = 0;
-  for (const Event* e = currentSong.firstEvent; e; e = e->next, ++i) {
-    if (e->index != i || currentSong.eventIndex[i] != e) return false;
+  for (const Event* e = doc.song.firstEvent; e; e = e->next, ++i) {
+    if (e->index != i || doc.song.eventIndex[i] != e) return false;
   }
   return true;
 }
@@ -52,6 +54,8 @@ class EditTest : public ::testing::Test {
   ~EditTest() override { resetEditSettings(); }
 
   GlobalStateGuard guard;
+
+  Document& doc = guard.doc;
   bool dialogOk = true;
   std::vector<DialogId> dialogs;
 };

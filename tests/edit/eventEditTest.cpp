@@ -25,25 +25,27 @@ using test::typeNamed;
 class EventDialogOk : public ::testing::Test {
  protected:
   void SetUp() override {
-    addEvent(currentSong, 0, 0, 0xFF, {0x07, 0xA1, 0x20}, 0x51);
-    note = addEvent(currentSong, 0, 1, 0x92, {60, 100});
-    text = addEvent(currentSong, 96, 1, 0xFF, {}, 0x01);
-    addEvent(currentSong, 192, 1, 0x82, {60, 0});
+    addEvent(doc.song, 0, 0, 0xFF, {0x07, 0xA1, 0x20}, 0x51);
+    note = addEvent(doc.song, 0, 1, 0x92, {60, 100});
+    text = addEvent(doc.song, 96, 1, 0xFF, {}, 0x01);
+    addEvent(doc.song, 192, 1, 0x82, {60, 0});
     retime();
   }
   void retime() {
-    retimeSong(currentSong);
-    rebuildIndex(currentSong);
+    retimeSong(doc.song);
+    rebuildIndex(doc.song);
   }
   EventDialogFields open(Event* edited) {
     EventDialogFields fields;
-    openEventFields(fields, currentSong, *edited);
+    openEventFields(fields, doc.song, *edited);
     return fields;
   }
   // The event that took the edited one's place, by its line in describeEvents.
-  std::vector<std::string> events() { return describeEvents(currentSong); }
+  std::vector<std::string> events() { return describeEvents(doc.song); }
 
   GlobalStateGuard state;
+
+  Document& doc = state.doc;
   Event* note = nullptr;
   Event* text = nullptr;
 };
@@ -62,20 +64,20 @@ TEST_F(EventDialogOk, NoteOnTurnedIntoAController) {
   // A notification of the type list puts the edited event's value back over what was typed.
   fields.parm2 = "99";
   fields.channel = "5";
-  selectEventType(fields, currentSong, *note, fields.type);
+  selectEventType(fields, doc.song, *note, fields.type);
   EXPECT_EQ(fields.parm2, "100");
   EXPECT_EQ(fields.channel, "3");
 
-  selectEventType(fields, currentSong, *note, typeNamed("Controller"));
+  selectEventType(fields, doc.song, *note, typeNamed("Controller"));
   EXPECT_EQ(fields.parm1Label, std::string("Controller:"));
   EXPECT_EQ(fields.parm2Label, std::string("Value:"));
   EXPECT_EQ(fields.parm1, "60");
   EXPECT_EQ(fields.parm2, "100");
 
-  EXPECT_EQ(eventDialogOk(fields, note), 1);
+  EXPECT_EQ(eventDialogOk(doc, fields, note), 1);
   EXPECT_EQ(events()[1], "1 0 B2 00 3C 64");  // in the note's place
-  EXPECT_TRUE(modified);
-  EXPECT_NE(undoStack[0], nullptr);
+  EXPECT_TRUE(doc.modified);
+  EXPECT_NE(doc.undoStack[0], nullptr);
 }
 
 TEST_F(EventDialogOk, TypesWithoutChannelOrSecondParameterHideTheirFields) {
@@ -85,17 +87,17 @@ TEST_F(EventDialogOk, TypesWithoutChannelOrSecondParameterHideTheirFields) {
   EXPECT_FALSE(fields.parm2Shown);
   EXPECT_FALSE(fields.channelShown);
   // Ok without changes stores the blank the field showed.
-  EXPECT_EQ(eventDialogOk(fields, text), 1);
+  EXPECT_EQ(eventDialogOk(doc, fields, text), 1);
   EXPECT_EQ(events()[2], "1 96 FF 01 20");
 }
 
 TEST_F(EventDialogOk, UnlistedMetaOpensAsSysExAndOkKeepsItsBytes) {
-  Event* unknown = addEvent(currentSong, 192, 1, 0xFF, {1, 2}, 0x20);
+  Event* unknown = addEvent(doc.song, 192, 1, 0xFF, {1, 2}, 0x20);
   retime();
   EventDialogFields fields = open(unknown);
   EXPECT_EQ(eventTypes[fields.type].text, std::string("SysEx"));
   EXPECT_EQ(fields.parm1, "01 02 ");
-  EXPECT_EQ(eventDialogOk(fields, unknown), 1);
+  EXPECT_EQ(eventDialogOk(doc, fields, unknown), 1);
   EXPECT_EQ(events().back(), "1 192 F0 00 01 02");
 }
 
@@ -104,22 +106,22 @@ TEST_F(EventDialogOk, TimeFromTheRealTimeOrThePositionField) {
   EventDialogFields fields = open(note);
   fields.realTime = "00:00:01.000";
   fields.midiTime = "1:2:0";
-  ASSERT_EQ(eventDialogOk(fields, note), 1);
-  Event* moved = currentSong.eventIndex[3];
+  ASSERT_EQ(eventDialogOk(doc, fields, note), 1);
+  Event* moved = doc.song.eventIndex[3];
   EXPECT_EQ(moved->tick, 192u);
   EXPECT_EQ(moved->status, 0x92);
 
   // Only the position changed: the tick of that position, times recomputed from it.
   fields = open(moved);
   fields.midiTime = "1:2:0";
-  ASSERT_EQ(eventDialogOk(fields, moved), 1);
+  ASSERT_EQ(eventDialogOk(doc, fields, moved), 1);
   Event* again = nullptr;
-  for (Event* e : currentSong.eventIndex)
+  for (Event* e : doc.song.eventIndex)
     if (e->status == 0x92) again = e;
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->tick, 96u);
   EXPECT_EQ(again->timeMs, 500u);
-  EXPECT_EQ(tickToPosition(currentSong, again->tick), (MusicalTime{0, 1, 0}));
+  EXPECT_EQ(tickToPosition(doc.song, again->tick), (MusicalTime{0, 1, 0}));
 }
 
 // Fault: the channel kept its low four bits, so 0 gave channel 16, 17 channel 1 and 99 channel 3.
@@ -134,12 +136,12 @@ TEST_F(EventDialogOk, ChannelFieldTakesOneToSixteenAndRefusesTheRest) {
     std::vector<std::string> before = events();
     EventDialogFields fields = open(note);
     fields.channel = c.typed;
-    ASSERT_EQ(eventDialogOk(fields, note), c.status < 0 ? 0 : 1);
+    ASSERT_EQ(eventDialogOk(doc, fields, note), c.status < 0 ? 0 : 1);
     if (c.status < 0) {
       EXPECT_EQ(events(), before);
       continue;
     }
-    note = currentSong.eventIndex[1];
+    note = doc.song.eventIndex[1];
     EXPECT_EQ(note->status, c.status);
   }
 }
@@ -150,33 +152,33 @@ TEST_F(EventDialogOk, TrackFieldGrowsTheSongAndRefusesWhatNoTrackCanHold) {
   for (const char* typed : {"-1", "32767", "32768", "99999999999"}) {
     fields.track = typed;
     std::vector<std::string> before = events();
-    EXPECT_EQ(eventDialogOk(fields, note), 0) << typed;
+    EXPECT_EQ(eventDialogOk(doc, fields, note), 0) << typed;
     EXPECT_EQ(events(), before);
-    EXPECT_EQ(undoStack[0], nullptr);
-    EXPECT_FALSE(modified);
+    EXPECT_EQ(doc.undoStack[0], nullptr);
+    EXPECT_FALSE(doc.modified);
   }
 
   fields.track = "5";
-  ASSERT_EQ(eventDialogOk(fields, note), 1);
-  EXPECT_EQ(currentSong.trackCount, 6);
-  EXPECT_EQ(currentSong.tracks.size(), 6u);
+  ASSERT_EQ(eventDialogOk(doc, fields, note), 1);
+  EXPECT_EQ(doc.song.trackCount, 6);
+  EXPECT_EQ(doc.song.tracks.size(), 6u);
   EXPECT_EQ(events()[1], "5 0 92 00 3C 64");
 
-  fields = open(currentSong.eventIndex[1]);
+  fields = open(doc.song.eventIndex[1]);
   fields.track = "32766";
-  ASSERT_EQ(eventDialogOk(fields, currentSong.eventIndex[1]), 1);
-  EXPECT_EQ(currentSong.trackCount, 32767);
-  EXPECT_EQ(currentSong.tracks.size(), 32767u);
+  ASSERT_EQ(eventDialogOk(doc, fields, doc.song.eventIndex[1]), 1);
+  EXPECT_EQ(doc.song.trackCount, 32767);
+  EXPECT_EQ(doc.song.tracks.size(), 32767u);
 }
 
 TEST_F(EventDialogOk, FormatZeroHasNoTrackFieldAndPutsTheEventInTrackZero) {
-  currentSong.format = 0;
+  doc.song.format = 0;
   EventDialogFields fields = open(note);
   EXPECT_FALSE(fields.trackShown);
   fields.track = "5";
-  ASSERT_EQ(eventDialogOk(fields, note), 1);
+  ASSERT_EQ(eventDialogOk(doc, fields, note), 1);
   EXPECT_EQ(events()[1], "0 0 92 00 3C 64");
-  EXPECT_EQ(currentSong.trackCount, 2);
+  EXPECT_EQ(doc.song.trackCount, 2);
 }
 
 TEST_F(EventDialogOk, UntouchedFieldKeepsBytesItCannotShow) {
@@ -189,40 +191,40 @@ TEST_F(EventDialogOk, UntouchedFieldKeepsBytesItCannotShow) {
     Event* copy = copyEvent(source->e);
     copy->tick = 192;
     copy->track = 1;
-    appendEvent(currentSong, copy);
+    appendEvent(doc.song, copy);
   }
   retime();
-  Event* sysEx = currentSong.eventIndex[4];
-  Event* marker = currentSong.eventIndex[5];
+  Event* sysEx = doc.song.eventIndex[4];
+  Event* marker = doc.song.eventIndex[5];
 
   EventDialogFields fields = open(sysEx);
-  ASSERT_EQ(eventDialogOk(fields, sysEx), 1);
-  sysEx = currentSong.eventIndex[4];
+  ASSERT_EQ(eventDialogOk(doc, fields, sysEx), 1);
+  sysEx = doc.song.eventIndex[4];
   EXPECT_EQ(sysEx->length, 60u);
   EXPECT_TRUE(std::equal(dump.begin(), dump.end(), sysEx->data));
 
   // The same text under another type: a Text turned Marker keeps all 200 characters.
   fields = open(marker);
-  selectEventType(fields, currentSong, *marker, typeNamed("Marker"));
-  ASSERT_EQ(eventDialogOk(fields, marker), 1);
-  marker = currentSong.eventIndex[5];
+  selectEventType(fields, doc.song, *marker, typeNamed("Marker"));
+  ASSERT_EQ(eventDialogOk(doc, fields, marker), 1);
+  marker = doc.song.eventIndex[5];
   EXPECT_EQ(marker->metaType, 0x06);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(marker->data), marker->length), longText);
 
   // A field the user changed is read as typed.
   fields = open(sysEx);
   fields.parm1 += "FF";
-  ASSERT_EQ(eventDialogOk(fields, sysEx), 1);
-  EXPECT_EQ(currentSong.eventIndex[4]->length, 53u);
+  ASSERT_EQ(eventDialogOk(doc, fields, sysEx), 1);
+  EXPECT_EQ(doc.song.eventIndex[4]->length, 53u);
 }
 
 TEST_F(EventDialogOk, DialogRunsThroughTheHooks) {
   RecordingHooks& hooks = state.hooks;
   std::vector<std::string> before = events();
-  EXPECT_EQ(runEventDialog(note), 0);  // no script: Cancel
+  EXPECT_EQ(runEventDialog(doc, note), 0);  // no script: Cancel
   EXPECT_EQ(hooks.count("dialog 4100"), 1);
   EXPECT_EQ(events(), before);
-  EXPECT_FALSE(modified);
+  EXPECT_FALSE(doc.modified);
 
   hooks.onEventDialog = [](EventDialogFields& fields, const Event& edited) {
     EXPECT_EQ(fields.parm1, "C 6 ");
@@ -230,7 +232,7 @@ TEST_F(EventDialogOk, DialogRunsThroughTheHooks) {
     fields.parm2 = "1";
     return true;
   };
-  EXPECT_EQ(runEventDialog(note), 1);
+  EXPECT_EQ(runEventDialog(doc, note), 1);
   EXPECT_EQ(events()[1], "1 0 92 00 3C 01");
 }
 
@@ -248,48 +250,48 @@ TEST_F(EventDialogOk, RefusedFieldBringsTheDialogBackOnIt) {
     fields.parm2 = "2";
     return true;
   };
-  EXPECT_EQ(runEventDialog(note), 1);
+  EXPECT_EQ(runEventDialog(doc, note), 1);
   EXPECT_EQ(runs, 2);
   EXPECT_EQ(hooks.errors.size(), 1u);
   EXPECT_EQ(events()[1], "1 0 92 00 3C 02");
 }
 
 TEST_F(EventDialogOk, TempoEditRetimesLaterEvents) {
-  EventDialogFields fields = open(currentSong.eventIndex[0]);
+  EventDialogFields fields = open(doc.song.eventIndex[0]);
   fields.parm1 = "60";
-  ASSERT_EQ(eventDialogOk(fields, currentSong.eventIndex[0]), 1);
-  EXPECT_EQ(currentSong.eventIndex[2]->timeMs, 1000u);  // tick 96 now a second in
+  ASSERT_EQ(eventDialogOk(doc, fields, doc.song.eventIndex[0]), 1);
+  EXPECT_EQ(doc.song.eventIndex[2]->timeMs, 1000u);  // tick 96 now a second in
 }
 
 // A typed text is stored in the song's encoding; a character the encoding cannot hold is refused
 // by name, or stored as UTF-8 with a warning when the dialog says so; an untouched text keeps its
 // bytes, also those that do not decode.
 TEST_F(EventDialogOk, TypedTextGoesIntoTheSongsEncoding) {
-  currentSong.encoding.name = "Shift-JIS";
-  Event* lyric = addEvent(currentSong, 96, 1, 0xFF, {0x82, 0xB3, 0xFF}, 0x05);  // "さ", a bad byte
-  sortEvents(currentSong);
+  doc.song.encoding.name = "Shift-JIS";
+  Event* lyric = addEvent(doc.song, 96, 1, 0xFF, {0x82, 0xB3, 0xFF}, 0x05);  // "さ", a bad byte
+  sortEvents(doc.song);
   retime();
   EventDialogFields untouched = open(lyric);
-  ASSERT_EQ(eventDialogOk(untouched, lyric), 1);
+  ASSERT_EQ(eventDialogOk(doc, untouched, lyric), 1);
   EXPECT_EQ(events()[3], "1 96 FF 05 82 B3 FF");
 
-  Event* edited = currentSong.eventIndex[3];
+  Event* edited = doc.song.eventIndex[3];
   EventDialogFields fields = open(edited);
   fields.parm1 = "さくら";  // as the dialog hands back a typed text: UTF-8
-  ASSERT_EQ(eventDialogOk(fields, edited), 1);
+  ASSERT_EQ(eventDialogOk(doc, fields, edited), 1);
   EXPECT_EQ(events()[3], "1 96 FF 05 82 B3 82 AD 82 E7");
   EXPECT_TRUE(state.hooks.warnings.empty());
 
-  edited = currentSong.eventIndex[3];
+  edited = doc.song.eventIndex[3];
   fields = open(edited);
   fields.parm1 = "5 €";
-  FieldRefusal refused = checkEventFields(fields, currentSong, *edited);
+  FieldRefusal refused = checkEventFields(fields, doc.song, *edited);
   EXPECT_EQ(refused.field, EventField::Parm1);
   EXPECT_NE(refused.message.find("\"€\" (U+20AC)"), std::string::npos) << refused.message;
-  EXPECT_EQ(eventDialogOk(fields, edited), 0);
+  EXPECT_EQ(eventDialogOk(doc, fields, edited), 0);
 
   fields.textAsUtf8 = true;
-  ASSERT_EQ(eventDialogOk(fields, edited), 1);
+  ASSERT_EQ(eventDialogOk(doc, fields, edited), 1);
   EXPECT_EQ(events()[3], "1 96 FF 05 35 20 E2 82 AC");
   ASSERT_EQ(state.hooks.warnings.size(), 1u);
   EXPECT_NE(state.hooks.warnings[0].find("UTF-8"), std::string::npos);

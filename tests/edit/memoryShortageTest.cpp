@@ -19,23 +19,23 @@ class MemoryShortageTest : public EditTest {
 
   // A song of two tracks; the clipboard holds its first half.
   void build() {
-    GlobalStateGuard::resetAll();
+    guard.reset();
     for (uint32_t tick = 0; tick < 960; tick += 48) {
-      note(tick, 1, 60 + int(tick % 12));
-      control(tick + 1, 2, 7, 100);
+      note(doc, tick, 1, 60 + int(tick % 12));
+      control(doc, tick + 1, 2, 7, 100);
     }
-    ready();
-    markFrom = 0;
-    markThru = 480;
-    ASSERT_TRUE(copyToClipboard());
+    ready(doc);
+    doc.markFrom = 0;
+    doc.markThru = 480;
+    ASSERT_TRUE(copyToClipboard(doc));
     // An edit to undo whose events Undo must make anew (an edit that keeps its events is undone
     // in their own blocks, without allocating).
-    markFrom = 0;
-    markThru = 240;
-    ASSERT_TRUE(deleteRange());
-    markFrom = markThru = 0;
-    goToTick(240);
-    modified = false;
+    doc.markFrom = 0;
+    doc.markThru = 240;
+    ASSERT_TRUE(deleteRange(doc));
+    doc.markFrom = doc.markThru = 0;
+    goToTick(doc, 240);
+    doc.modified = false;
   }
 };
 
@@ -47,13 +47,13 @@ TEST_F(MemoryShortageTest, AShortageAtAnyAllocationRefusesTheCommandAndKeepsTheS
     std::function<void()> run;
   };
   const Command commands[] = {
-      {"Paste", [] { paste(); }},
-      {"Undo", [] { undo(); }},
+      {"Paste", [&] { paste(doc); }},
+      {"Undo", [&] { undo(doc); }},
       {"Controller Chord",
-       [] {
+       [&] {
          chordSource = chordSourceVelocity;
          chordController[0] = 7;
-         controllerChord();
+         controllerChord(doc);
        }},
   };
   for (const Command& command : commands) {
@@ -61,21 +61,21 @@ TEST_F(MemoryShortageTest, AShortageAtAnyAllocationRefusesTheCommandAndKeepsTheS
     int refusals = 0;
     for (long count = 0;; ++count) {
       build();
-      const std::vector<std::string> before = events();
-      const EventBuffer* newestSnapshot = undoStack[0];
+      const std::vector<std::string> before = events(doc);
+      const EventBuffer* newestSnapshot = doc.undoStack[0];
       guard.hooks.clear();
       failAllocationAfter(count);
-      runGuarded(command.name, command.run);
+      runGuarded(doc, command.name, command.run);
       failAllocationAfter(-1);
-      EXPECT_FALSE(isSongBusy()) << count;
-      EXPECT_FALSE(editBracketOpen()) << count;
+      EXPECT_FALSE(isSongBusy(doc)) << count;
+      EXPECT_FALSE(editBracketOpen(doc)) << count;
       // Nothing to say: the shortage came after the command's last allocation.
       if (guard.hooks.errorTexts.empty()) break;
       ++refusals;
-      EXPECT_EQ(events(), before) << count;
-      EXPECT_TRUE(indexIsCurrent()) << count;
-      EXPECT_EQ(undoStack[0], newestSnapshot) << count;
-      EXPECT_FALSE(modified) << count;
+      EXPECT_EQ(events(doc), before) << count;
+      EXPECT_TRUE(indexIsCurrent(doc)) << count;
+      EXPECT_EQ(doc.undoStack[0], newestSnapshot) << count;
+      EXPECT_FALSE(doc.modified) << count;
       EXPECT_EQ(guard.hooks.errorTexts,
                 std::vector<std::string>{std::string("Not enough memory for ") + command.name +
                                          ": the song is as it was before."})
@@ -83,7 +83,7 @@ TEST_F(MemoryShortageTest, AShortageAtAnyAllocationRefusesTheCommandAndKeepsTheS
       ASSERT_LT(count, 100000);
     }
     EXPECT_GT(refusals, 0);
-    EXPECT_NE(events(), std::vector<std::string>{});
+    EXPECT_NE(events(doc), std::vector<std::string>{});
   }
 }
 

@@ -13,28 +13,28 @@ class PasteTest : public EditTest {
   // destination song afresh.
   template <typename Build>
   void copyFrom(int16_t division, Build build) {
-    GlobalStateGuard::resetAll();
-    currentSong.division = division;
+    guard.reset();
+    doc.song.division = division;
     build();
-    ready();
-    ASSERT_TRUE(copyToClipboard());
-    clearSong(currentSong);
-    clearUndo();
+    ready(doc);
+    ASSERT_TRUE(copyToClipboard(doc));
+    clearSong(doc.song);
+    clearUndo(doc);
   }
 
   // The destination: tracks 0..2 with notes at 900, 1000, 1299, 1300 and 1500 on tracks 0 and
   // 2, and one on track 1 at 1100.
-  static void destination() {
+  void destination() {
     for (int track : {0, 2}) {
-      for (uint32_t tick : {900u, 1000u, 1299u, 1300u, 1500u}) note(tick, track, 40 + track);
+      for (uint32_t tick : {900u, 1000u, 1299u, 1300u, 1500u}) note(doc, tick, track, 40 + track);
     }
-    note(1100, 1, 41);
-    ready();
+    note(doc, 1100, 1, 41);
+    ready(doc);
   }
 
-  static std::vector<std::string> trackEvents(int track) {
+  std::vector<std::string> trackEvents(int track) {
     std::vector<std::string> out;
-    for (const Event* e = currentSong.firstEvent; e; e = e->next) {
+    for (const Event* e = doc.song.firstEvent; e; e = e->next) {
       if (e->track == track) out.push_back(std::to_string(e->tick) + " " +
                                            std::to_string(e->data[0]));
     }
@@ -45,10 +45,10 @@ class PasteTest : public EditTest {
   // asked), so its span is 300 ticks.
   void copySpan(bool withTrack0 = false) {
     copyFrom(96, [&] {
-      ensureTrackCount(currentSong, 3);
-      note(100, 2, 80);
-      note(400, 2, 80);
-      if (withTrack0) note(250, 0, 81);
+      ensureTrackCount(doc.song, 3);
+      note(doc, 100, 2, 80);
+      note(doc, 400, 2, 80);
+      if (withTrack0) note(doc, 250, 0, 81);
     });
   }
 };
@@ -69,18 +69,18 @@ TEST_F(PasteTest, MergeModesOverASpanOf300Ticks) {
     SCOPED_TRACE(c.merge);
     copySpan();
     destination();
-    currentTick = 1000;
+    doc.currentTick = 1000;
     pasteMerge = c.merge;
-    ASSERT_TRUE(paste());
+    ASSERT_TRUE(paste(doc));
     EXPECT_EQ(dialogs.back(), dialogPaste);
     EXPECT_EQ(trackEvents(2), c.track2);
     // Only the tracks that occur in the clipboard are affected.
     EXPECT_EQ(trackEvents(0), (std::vector<std::string>{"900 40", "1000 40", "1299 40",
                                                         "1300 40", "1500 40"}));
-    EXPECT_EQ(markFrom, 1000u);
-    EXPECT_EQ(markThru, 1300u);
-    EXPECT_TRUE(indexIsCurrent());
-    EXPECT_FALSE(isSongBusy());
+    EXPECT_EQ(doc.markFrom, 1000u);
+    EXPECT_EQ(doc.markThru, 1300u);
+    EXPECT_TRUE(indexIsCurrent(doc));
+    EXPECT_FALSE(isSongBusy(doc));
   }
 }
 
@@ -88,63 +88,63 @@ TEST_F(PasteTest, MergeModesOverASpanOf300Ticks) {
 TEST_F(PasteTest, SlidePasteMovesTheAffectedTracksEnds) {
   copySpan();
   destination();
-  for (TrackEntry& entry : currentSong.tracks) entry.endTick = 2000;
-  currentTick = 1000;
+  for (TrackEntry& entry : doc.song.tracks) entry.endTick = 2000;
+  doc.currentTick = 1000;
   pasteMerge = pasteSlide;
-  ASSERT_TRUE(paste());
-  EXPECT_EQ(currentSong.tracks[2].endTick, 2300u);
-  EXPECT_EQ(currentSong.tracks[0].endTick, 2000u);
+  ASSERT_TRUE(paste(doc));
+  EXPECT_EQ(doc.song.tracks[2].endTick, 2300u);
+  EXPECT_EQ(doc.song.tracks[0].endTick, 2000u);
 }
 
 // Fault: a paste far past the song's end made a gap no file can hold; saving failed afterwards.
 TEST_F(PasteTest, APasteThatWouldMakeAGapTooLongForAFileIsRefusedWhole) {
   copySpan();
   destination();
-  const std::vector<std::string> before = events();
-  currentTick = 0x10000000 + 2000;
-  paste();
-  EXPECT_EQ(events(), before);
-  EXPECT_EQ(currentSong.trackCount, 3);
-  EXPECT_FALSE(modified);
-  EXPECT_EQ(undoStack[0], nullptr);
+  const std::vector<std::string> before = events(doc);
+  doc.currentTick = 0x10000000 + 2000;
+  paste(doc);
+  EXPECT_EQ(events(doc), before);
+  EXPECT_EQ(doc.song.trackCount, 3);
+  EXPECT_FALSE(doc.modified);
+  EXPECT_EQ(doc.undoStack[0], nullptr);
   EXPECT_EQ(guard.hooks.errors, std::vector<int>{0});
-  EXPECT_TRUE(indexIsCurrent());
-  EXPECT_FALSE(isSongBusy());
+  EXPECT_TRUE(indexIsCurrent(doc));
+  EXPECT_FALSE(isSongBusy(doc));
 
-  currentTick = 0x0FFFFFFF;  // the longest gap a file holds is still one
-  EXPECT_TRUE(paste());
+  doc.currentTick = 0x0FFFFFFF;  // the longest gap a file holds is still one
+  EXPECT_TRUE(paste(doc));
   EXPECT_EQ(guard.hooks.errors.size(), 1u);
-  EXPECT_TRUE(modified);
+  EXPECT_TRUE(doc.modified);
 }
 
 TEST_F(PasteTest, TicksScaleToTheSongsDivision) {
-  copyFrom(96, [] {
-    note(96, 0, 60);
-    note(144, 0, 61);
+  copyFrom(96, [&] {
+    note(doc, 96, 0, 60);
+    note(doc, 144, 0, 61);
   });
-  currentSong.division = 192;
-  note(0, 0, 30);
-  ready();
-  currentTick = 10;
-  ASSERT_TRUE(paste());
+  doc.song.division = 192;
+  note(doc, 0, 0, 30);
+  ready(doc);
+  doc.currentTick = 10;
+  ASSERT_TRUE(paste(doc));
   EXPECT_EQ(trackEvents(0), (std::vector<std::string>{"0 30", "10 60", "106 61"}));
-  EXPECT_EQ(markThru, 106u);
+  EXPECT_EQ(doc.markThru, 106u);
   // Re-timed: the pasted events carry real times.
 }
 
 TEST_F(PasteTest, CurrentTrackDestinationTakesEverythingAndStillGrowsTheSong) {
   copySpan(true);
-  ensureTrackCount(currentSong, 2);
-  note(1000, 0, 40);
-  note(1000, 1, 41);
-  note(1200, 1, 41);
-  ready();
-  currentTick = 1000;
-  currentTrack = 1;
+  ensureTrackCount(doc.song, 2);
+  note(doc, 1000, 0, 40);
+  note(doc, 1000, 1, 41);
+  note(doc, 1200, 1, 41);
+  ready(doc);
+  doc.currentTick = 1000;
+  doc.currentTrack = 1;
   pasteMulti = 0;
   pasteMerge = pasteReplace;
-  ASSERT_TRUE(paste());
-  EXPECT_EQ(currentSong.trackCount, 3);
+  ASSERT_TRUE(paste(doc));
+  EXPECT_EQ(doc.song.trackCount, 3);
   EXPECT_EQ(trackEvents(0), std::vector<std::string>{"1000 40"});
   EXPECT_EQ(trackEvents(1), (std::vector<std::string>{"1000 80", "1150 81", "1300 80"}));
   EXPECT_TRUE(trackEvents(2).empty());
@@ -152,72 +152,72 @@ TEST_F(PasteTest, CurrentTrackDestinationTakesEverythingAndStillGrowsTheSong) {
 
 // Pasted and slid ticks went past 2^31, where the signed ordering put them at the song's start.
 TEST_F(PasteTest, TicksStopBelow2To31) {
-  copyFrom(96, [] {
-    note(0, 0, 80);
-    note(0x60000000, 0, 81);
+  copyFrom(96, [&] {
+    note(doc, 0, 0, 80);
+    note(doc, 0x60000000, 0, 81);
   });
-  note(0x40000000, 0, 40);
-  note(0x50000000, 0, 41);
-  ready();
-  currentTick = 0x40000000;
+  note(doc, 0x40000000, 0, 40);
+  note(doc, 0x50000000, 0, 41);
+  ready(doc);
+  doc.currentTick = 0x40000000;
   pasteMerge = pasteSlide;
-  ASSERT_TRUE(paste());
+  ASSERT_TRUE(paste(doc));
   EXPECT_EQ(trackEvents(0), (std::vector<std::string>{"1073741824 80", "2147483647 40",
                                                       "2147483647 41", "2147483647 81"}));
-  EXPECT_EQ(markThru, 0x7FFFFFFFu);
+  EXPECT_EQ(doc.markThru, 0x7FFFFFFFu);
 }
 
 TEST_F(PasteTest, OneTickSpanReplacesNothingAndLandsAfterOldEvents) {
-  copyFrom(96, [] {
-    note(50, 0, 80);
-    note(50, 0, 81);
+  copyFrom(96, [&] {
+    note(doc, 50, 0, 80);
+    note(doc, 50, 0, 81);
   });
-  note(500, 0, 40);
-  ready();
-  currentTick = 500;
+  note(doc, 500, 0, 40);
+  ready(doc);
+  doc.currentTick = 500;
   pasteMerge = pasteReplace;
-  ASSERT_TRUE(paste());
+  ASSERT_TRUE(paste(doc));
   EXPECT_EQ(trackEvents(0), (std::vector<std::string>{"500 40", "500 80", "500 81"}));
-  EXPECT_EQ(markFrom, 500u);
-  EXPECT_EQ(markThru, 500u);
+  EXPECT_EQ(doc.markFrom, 500u);
+  EXPECT_EQ(doc.markThru, 500u);
 }
 
 TEST_F(PasteTest, EmptyClipboardOnlyGrowsTheTracks) {
-  copyFrom(96, [] {
-    ensureTrackCount(currentSong, 4);
-    note(0, 0, 60);
-    currentSong.tracks[3].flags |= trackSelected;  // a selected track without events
+  copyFrom(96, [&] {
+    ensureTrackCount(doc.song, 4);
+    note(doc, 0, 0, 60);
+    doc.song.tracks[3].flags |= trackSelected;  // a selected track without events
   });
-  note(10, 0, 40);
-  ready();
-  markFrom = 5;
-  markThru = 7;
-  ASSERT_TRUE(paste());
-  EXPECT_EQ(currentSong.trackCount, 4);
-  EXPECT_EQ(events(), std::vector<std::string>{"0 10 90 00 28 64"});
-  EXPECT_EQ(markThru, 7u);  // nothing pasted: the marks stay
-  EXPECT_TRUE(modified);
+  note(doc, 10, 0, 40);
+  ready(doc);
+  doc.markFrom = 5;
+  doc.markThru = 7;
+  ASSERT_TRUE(paste(doc));
+  EXPECT_EQ(doc.song.trackCount, 4);
+  EXPECT_EQ(events(doc), std::vector<std::string>{"0 10 90 00 28 64"});
+  EXPECT_EQ(doc.markThru, 7u);  // nothing pasted: the marks stay
+  EXPECT_TRUE(doc.modified);
 }
 
 TEST_F(PasteTest, RefusalsLeaveTheSongAlone) {
-  note(10, 0, 40);
-  ready();
-  EXPECT_FALSE(paste());  // no clipboard yet
+  note(doc, 10, 0, 40);
+  ready(doc);
+  EXPECT_FALSE(paste(doc));  // no clipboard yet
   EXPECT_TRUE(dialogs.empty());
 
   copySpan();
-  note(10, 0, 40);
-  ready();
-  const std::vector<std::string> before = events();
+  note(doc, 10, 0, 40);
+  ready(doc);
+  const std::vector<std::string> before = events(doc);
   dialogOk = false;
-  EXPECT_FALSE(paste());
+  EXPECT_FALSE(paste(doc));
   dialogOk = true;
   setEventBufferMemoryLimit(64);  // no room for the undo snapshot
-  EXPECT_FALSE(paste());
-  EXPECT_EQ(events(), before);
-  EXPECT_EQ(currentSong.trackCount, 1);
-  EXPECT_FALSE(isSongBusy());
-  EXPECT_FALSE(modified);
+  EXPECT_FALSE(paste(doc));
+  EXPECT_EQ(events(doc), before);
+  EXPECT_EQ(doc.song.trackCount, 1);
+  EXPECT_FALSE(isSongBusy(doc));
+  EXPECT_FALSE(doc.modified);
 }
 
 }  // namespace

@@ -11,21 +11,21 @@ namespace {
 using RangeEditsTest = EditTest;
 
 // Track 0 holds notes at 100, 480, 700, 960 and 2000; track 1 one at 600 and one at 1200.
-void buildSong() {
-  note(100, 0, 60);
-  note(480, 0, 61);
-  note(600, 1, 70);
-  note(700, 0, 62);
-  note(960, 0, 63);
-  note(1200, 1, 71);
-  note(2000, 0, 64);
-  ready();
+void buildSong(Document& doc) {
+  note(doc, 100, 0, 60);
+  note(doc, 480, 0, 61);
+  note(doc, 600, 1, 70);
+  note(doc, 700, 0, 62);
+  note(doc, 960, 0, 63);
+  note(doc, 1200, 1, 71);
+  note(doc, 2000, 0, 64);
+  ready(doc);
 }
 
 TEST_F(RangeEditsTest, EachCommandOnAMarkedRange) {
   struct Case {
     const char* name;
-    bool (*run)();
+    bool (*run)(Document&);
     std::vector<std::string> expected;
   };
   const Case cases[] = {
@@ -39,23 +39,23 @@ TEST_F(RangeEditsTest, EachCommandOnAMarkedRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GlobalStateGuard::resetAll();
-    buildSong();
-    markFrom = 480;
-    markThru = 960;
-    ASSERT_TRUE(c.run());
-    EXPECT_EQ(events(), c.expected);
-    EXPECT_EQ(markFrom, 480u);
-    EXPECT_EQ(markThru, 960u);
-    EXPECT_TRUE(indexIsCurrent());
-    EXPECT_FALSE(isSongBusy());
-    EXPECT_TRUE(modified);
+    guard.reset();
+    buildSong(doc);
+    doc.markFrom = 480;
+    doc.markThru = 960;
+    ASSERT_TRUE(c.run(doc));
+    EXPECT_EQ(events(doc), c.expected);
+    EXPECT_EQ(doc.markFrom, 480u);
+    EXPECT_EQ(doc.markThru, 960u);
+    EXPECT_TRUE(indexIsCurrent(doc));
+    EXPECT_FALSE(isSongBusy(doc));
+    EXPECT_TRUE(doc.modified);
   }
 }
 
-std::vector<uint32_t> trackEnds() {
+std::vector<uint32_t> trackEnds(Document& doc) {
   std::vector<uint32_t> ends;
-  for (const TrackEntry& entry : currentSong.tracks) ends.push_back(entry.endTick);
+  for (const TrackEntry& entry : doc.song.tracks) ends.push_back(entry.endTick);
   return ends;
 }
 
@@ -64,7 +64,7 @@ std::vector<uint32_t> trackEnds() {
 TEST_F(RangeEditsTest, TrackEndsMoveWithTheEventsAndComeBackWithUndo) {
   struct Case {
     const char* name;
-    bool (*run)();
+    bool (*run)(Document&);
     std::vector<uint32_t> ends;
   };
   // Ends after the range, after the range on track 1, and inside it on track 2.
@@ -76,114 +76,114 @@ TEST_F(RangeEditsTest, TrackEndsMoveWithTheEventsAndComeBackWithUndo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GlobalStateGuard::resetAll();
-    buildSong();
-    note(100, 2, 50);
-    ready();
-    for (size_t t = 0; t < 3; ++t) currentSong.tracks[t].endTick = before[t];
-    markFrom = 480;
-    markThru = 960;
-    ASSERT_TRUE(c.run());
-    EXPECT_EQ(trackEnds(), c.ends);
-    ASSERT_TRUE(undo());
-    EXPECT_EQ(trackEnds(), before);
+    guard.reset();
+    buildSong(doc);
+    note(doc, 100, 2, 50);
+    ready(doc);
+    for (size_t t = 0; t < 3; ++t) doc.song.tracks[t].endTick = before[t];
+    doc.markFrom = 480;
+    doc.markThru = 960;
+    ASSERT_TRUE(c.run(doc));
+    EXPECT_EQ(trackEnds(doc), c.ends);
+    ASSERT_TRUE(undo(doc));
+    EXPECT_EQ(trackEnds(doc), before);
   }
   // Only the tracks taking part move.
-  GlobalStateGuard::resetAll();
-  buildSong();
-  for (size_t t = 0; t < 2; ++t) currentSong.tracks[t].endTick = before[t];
-  selectTracks({1});
-  markFrom = 480;
-  markThru = 960;
-  ASSERT_TRUE(slideRange());
-  EXPECT_EQ(trackEnds(), (std::vector<uint32_t>{3000, 1780}));
-  EXPECT_EQ(songEndTick(currentSong), 3000u);
+  guard.reset();
+  buildSong(doc);
+  for (size_t t = 0; t < 2; ++t) doc.song.tracks[t].endTick = before[t];
+  selectTracks(doc, {1});
+  doc.markFrom = 480;
+  doc.markThru = 960;
+  ASSERT_TRUE(slideRange(doc));
+  EXPECT_EQ(trackEnds(doc), (std::vector<uint32_t>{3000, 1780}));
+  EXPECT_EQ(songEndTick(doc.song), 3000u);
 }
 
 TEST_F(RangeEditsTest, OnlySelectedTracksTakePart) {
-  buildSong();
-  selectTracks({1});
-  markFrom = 480;
-  markThru = 960;
-  ASSERT_TRUE(deleteRange());
-  EXPECT_EQ(events(), (std::vector<std::string>{"0 100 90 00 3C 64", "0 480 90 00 3D 64",
+  buildSong(doc);
+  selectTracks(doc, {1});
+  doc.markFrom = 480;
+  doc.markThru = 960;
+  ASSERT_TRUE(deleteRange(doc));
+  EXPECT_EQ(events(doc), (std::vector<std::string>{"0 100 90 00 3C 64", "0 480 90 00 3D 64",
                                                 "0 700 90 00 3E 64", "1 720 90 00 47 64",
                                                 "0 960 90 00 3F 64", "0 2000 90 00 40 64"}));
 }
 
 TEST_F(RangeEditsTest, WithoutMarksTheWholeSongOfTheTakingPartTracks) {
-  buildSong();
-  selectTracks({1});
-  ASSERT_TRUE(clearRange());
-  EXPECT_EQ(currentSong.eventCount, 5u);
-  for (const Event* e = currentSong.firstEvent; e; e = e->next) EXPECT_EQ(e->track, 0);
+  buildSong(doc);
+  selectTracks(doc, {1});
+  ASSERT_TRUE(clearRange(doc));
+  EXPECT_EQ(doc.song.eventCount, 5u);
+  for (const Event* e = doc.song.firstEvent; e; e = e->next) EXPECT_EQ(e->track, 0);
 
-  GlobalStateGuard::resetAll();
-  buildSong();
-  selectTracks({1});
-  ASSERT_TRUE(slideRange());  // by the tick of the song's last event
-  EXPECT_EQ(events().back(), "1 3200 90 00 47 64");
-  EXPECT_EQ(events()[2], "0 700 90 00 3E 64");
+  guard.reset();
+  buildSong(doc);
+  selectTracks(doc, {1});
+  ASSERT_TRUE(slideRange(doc));  // by the tick of the song's last event
+  EXPECT_EQ(events(doc).back(), "1 3200 90 00 47 64");
+  EXPECT_EQ(events(doc)[2], "0 700 90 00 3E 64");
 }
 
 // Slide pushed ticks past 2^31, where the signed ordering put them at the start of the song.
 TEST_F(RangeEditsTest, SlideStopsBelow2To31) {
-  note(0, 0, 60);
-  note(0x50000000, 0, 61);
-  ready();
-  ASSERT_TRUE(slideRange());  // by the last event's tick
-  EXPECT_EQ(events(), (std::vector<std::string>{"0 1342177280 90 00 3C 64",
+  note(doc, 0, 0, 60);
+  note(doc, 0x50000000, 0, 61);
+  ready(doc);
+  ASSERT_TRUE(slideRange(doc));  // by the last event's tick
+  EXPECT_EQ(events(doc), (std::vector<std::string>{"0 1342177280 90 00 3C 64",
                                                 "0 2147483647 90 00 3D 64"}));
 }
 
 TEST_F(RangeEditsTest, UndoBringsBackTheSongBeforeTheEdit) {
-  buildSong();
-  std::vector<std::string> before = events();
-  markFrom = 480;
-  markThru = 960;
-  ASSERT_TRUE(deleteRange());
-  ASSERT_TRUE(undo());
-  EXPECT_EQ(events(), before);
+  buildSong(doc);
+  std::vector<std::string> before = events(doc);
+  doc.markFrom = 480;
+  doc.markThru = 960;
+  ASSERT_TRUE(deleteRange(doc));
+  ASSERT_TRUE(undo(doc));
+  EXPECT_EQ(events(doc), before);
 }
 
 TEST_F(RangeEditsTest, PlaybackResumesAtTheEventAfterARemovedCursor) {
-  buildSong();
-  Event* removed = currentSong.eventIndex[1];  // tick 480
+  buildSong(doc);
+  Event* removed = doc.song.eventIndex[1];  // tick 480
   programPlayer().playCursor = removed;
   programPlayer().playing = true;
-  markFrom = 480;
-  markThru = 600;
-  ASSERT_TRUE(clearRange());
+  doc.markFrom = 480;
+  doc.markThru = 600;
+  ASSERT_TRUE(clearRange(doc));
   ASSERT_NE(programPlayer().playCursor.load(), nullptr);
   EXPECT_EQ(programPlayer().playCursor.load()->tick, 600u);
   EXPECT_EQ(programPlayer().playCursor.load()->track, 1);
 }
 
 TEST_F(RangeEditsTest, RefusedWithoutChangeWhenBusyOrEmpty) {
-  for (bool (*run)() : {deleteRange, clearRange, slideRange}) {
-    GlobalStateGuard::resetAll();
-    EXPECT_FALSE(run());  // empty song
-    EXPECT_FALSE(isSongBusy());
-    EXPECT_EQ(undoStack[0], nullptr);
+  for (bool (*run)(Document&) : {deleteRange, clearRange, slideRange}) {
+    guard.reset();
+    EXPECT_FALSE(run(doc));  // empty song
+    EXPECT_FALSE(isSongBusy(doc));
+    EXPECT_EQ(doc.undoStack[0], nullptr);
 
-    buildSong();
-    std::vector<std::string> before = events();
-    ASSERT_TRUE(acquireSong());
-    EXPECT_FALSE(run());
-    EXPECT_EQ(events(), before);
-    EXPECT_EQ(undoStack[0], nullptr);
-    releaseSong();
+    buildSong(doc);
+    std::vector<std::string> before = events(doc);
+    ASSERT_TRUE(acquireSong(doc));
+    EXPECT_FALSE(run(doc));
+    EXPECT_EQ(events(doc), before);
+    EXPECT_EQ(doc.undoStack[0], nullptr);
+    releaseSong(doc);
   }
 }
 
 TEST_F(RangeEditsTest, NoSnapshotMemoryRefusesAndLeavesTheSongAlone) {
-  buildSong();
-  std::vector<std::string> before = events();
+  buildSong(doc);
+  std::vector<std::string> before = events(doc);
   setEventBufferMemoryLimit(64);
-  EXPECT_FALSE(deleteRange());
-  EXPECT_EQ(events(), before);
-  EXPECT_FALSE(isSongBusy());
-  EXPECT_FALSE(modified);
+  EXPECT_FALSE(deleteRange(doc));
+  EXPECT_EQ(events(doc), before);
+  EXPECT_FALSE(isSongBusy(doc));
+  EXPECT_FALSE(doc.modified);
 }
 
 TEST_F(RangeEditsTest, MenuCommandsReachTheEditCommands) {
@@ -198,14 +198,14 @@ TEST_F(RangeEditsTest, MenuCommandsReachTheEditCommands) {
   };
   for (const auto& [command, dialog] : commands) {
     SCOPED_TRACE(command);
-    GlobalStateGuard::resetAll();
-    buildSong();
-    ASSERT_TRUE(copyToClipboard());
+    guard.reset();
+    buildSong(doc);
+    ASSERT_TRUE(copyToClipboard(doc));
     dialogs.clear();
-    dispatchCommand(command);
+    dispatchCommand(doc, command);
     EXPECT_EQ(dialogs, dialog ? std::vector<DialogId>{dialog} : std::vector<DialogId>{});
     // The chord has no active row by default and refuses after its dialog.
-    EXPECT_EQ(undoStack[0] != nullptr, command != cmdControllerChord);
+    EXPECT_EQ(doc.undoStack[0] != nullptr, command != cmdControllerChord);
   }
 }
 

@@ -10,9 +10,9 @@ namespace {
 
 using TransposeTest = EditTest;
 
-void noteWithOff(uint32_t tick, int track, int key) {
-  note(tick, track, key);
-  addEvent(currentSong, tick + 10, track, 0x80, {key, 0});
+void noteWithOff(Document& doc, uint32_t tick, int track, int key) {
+  note(doc, tick, track, key);
+  addEvent(doc.song, tick + 10, track, 0x80, {key, 0});
 }
 
 TEST_F(TransposeTest, KeysMoveFoldOrGo) {
@@ -32,51 +32,51 @@ TEST_F(TransposeTest, KeysMoveFoldOrGo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.amount << " " << c.noClip << " " << c.key);
-    GlobalStateGuard::resetAll();
-    noteWithOff(0, 0, c.key);
-    ready();
+    guard.reset();
+    noteWithOff(doc, 0, 0, c.key);
+    ready(doc);
     transposeAmount = c.amount;
     noClipping = c.noClip;
-    ASSERT_TRUE(transpose());
-    EXPECT_EQ(events(), c.expected);
-    EXPECT_TRUE(indexIsCurrent());
+    ASSERT_TRUE(transpose(doc));
+    EXPECT_EQ(events(doc), c.expected);
+    EXPECT_TRUE(indexIsCurrent(doc));
   }
   EXPECT_EQ(dialogs.back(), dialogTranspose);
 }
 
 TEST_F(TransposeTest, OnlyNotesOfTheMarkedRangeAndSelectedTracks) {
-  noteWithOff(0, 0, 60);
-  noteWithOff(100, 1, 60);
-  noteWithOff(500, 0, 60);
-  addEvent(currentSong, 100, 1, 0xA0, {60, 10});  // aftertouch keeps its key
-  control(100, 1, 60, 60);
-  ready();
-  selectTracks({1});
-  markFrom = 50;
-  markThru = 300;
+  noteWithOff(doc, 0, 0, 60);
+  noteWithOff(doc, 100, 1, 60);
+  noteWithOff(doc, 500, 0, 60);
+  addEvent(doc.song, 100, 1, 0xA0, {60, 10});  // aftertouch keeps its key
+  control(doc, 100, 1, 60, 60);
+  ready(doc);
+  selectTracks(doc, {1});
+  doc.markFrom = 50;
+  doc.markThru = 300;
   transposeAmount = 2;
-  ASSERT_TRUE(transpose());
-  EXPECT_EQ(events(), (std::vector<std::string>{
+  ASSERT_TRUE(transpose(doc));
+  EXPECT_EQ(events(doc), (std::vector<std::string>{
                           "0 0 90 00 3C 64", "0 10 80 00 3C 00", "1 100 90 00 3E 64",
                           "1 100 A0 00 3C 0A", "1 100 B0 00 3C 3C", "1 110 80 00 3E 00",
                           "0 500 90 00 3C 64", "0 510 80 00 3C 00"}));
 }
 
 TEST_F(TransposeTest, RefusalsChangeNothing) {
-  noteWithOff(0, 0, 60);
-  ready();
-  const std::vector<std::string> before = events();
+  noteWithOff(doc, 0, 0, 60);
+  ready(doc);
+  const std::vector<std::string> before = events(doc);
   for (int amount : {0, 128, -128}) {
     transposeAmount = amount;
-    EXPECT_FALSE(transpose()) << amount;
+    EXPECT_FALSE(transpose(doc)) << amount;
   }
   transposeAmount = 5;
   dialogOk = false;
-  EXPECT_FALSE(transpose());
-  EXPECT_EQ(events(), before);
-  EXPECT_EQ(undoStack[0], nullptr);
-  EXPECT_FALSE(isSongBusy());
-  EXPECT_FALSE(modified);
+  EXPECT_FALSE(transpose(doc));
+  EXPECT_EQ(events(doc), before);
+  EXPECT_EQ(doc.undoStack[0], nullptr);
+  EXPECT_FALSE(isSongBusy(doc));
+  EXPECT_FALSE(doc.modified);
 }
 
 using VelocityScaleTest = EditTest;
@@ -100,54 +100,54 @@ TEST_F(VelocityScaleTest, RampValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GlobalStateGuard::resetAll();
-    note(c.tick, 0, 60, c.velocity);
-    control(1000, 0, 7, 100);  // the song ends at tick 1000
-    ready();
+    guard.reset();
+    note(doc, c.tick, 0, 60, c.velocity);
+    control(doc, 1000, 0, 7, 100);  // the song ends at tick 1000
+    ready(doc);
     rampStart = c.start;
     rampEnd = c.end;
     rampPercents = c.percents;
-    markFrom = c.markFrom;
-    markThru = c.markThru;
-    ASSERT_TRUE(velocityScale());
-    const Event* scaled = currentSong.firstEvent;
+    doc.markFrom = c.markFrom;
+    doc.markThru = c.markThru;
+    ASSERT_TRUE(velocityScale(doc));
+    const Event* scaled = doc.song.firstEvent;
     while (scaled->status != 0x90) scaled = scaled->next;
     EXPECT_EQ(scaled->data[1], c.expected);
   }
 }
 
 TEST_F(VelocityScaleTest, RampOfNoLengthTakesTheStartValue) {
-  note(0, 0, 60, 90);
-  ready();
+  note(doc, 0, 0, 60, 90);
+  ready(doc);
   rampStart = 30;
   rampEnd = 90;
   rampPercents = 0;
-  ASSERT_TRUE(velocityScale());
-  EXPECT_EQ(currentSong.firstEvent->data[1], 30);
+  ASSERT_TRUE(velocityScale(doc));
+  EXPECT_EQ(doc.song.firstEvent->data[1], 30);
 }
 
 TEST_F(VelocityScaleTest, NoteOffsAndOtherTracksStayAndRefusalsChangeNothing) {
-  note(0, 0, 60, 0);  // a note-off written as a note-on
-  note(0, 1, 60, 100);
-  note(0, 0, 62, 100);
-  ready();
-  selectTracks({0});
+  note(doc, 0, 0, 60, 0);  // a note-off written as a note-on
+  note(doc, 0, 1, 60, 100);
+  note(doc, 0, 0, 62, 100);
+  ready(doc);
+  selectTracks(doc, {0});
   rampStart = rampEnd = 50;
   rampPercents = 0;
-  ASSERT_TRUE(velocityScale());
-  EXPECT_EQ(events(), (std::vector<std::string>{"0 0 90 00 3C 00", "0 0 90 00 3E 32",
+  ASSERT_TRUE(velocityScale(doc));
+  EXPECT_EQ(events(doc), (std::vector<std::string>{"0 0 90 00 3C 00", "0 0 90 00 3E 32",
                                                 "1 0 90 00 3C 64"}));
 
-  const std::vector<std::string> before = events();
+  const std::vector<std::string> before = events(doc);
   const int refused[][3] = {{-1, 50, 1}, {50, -1, 1}, {128, 50, 0}, {50, 128, 0}};
   for (const auto& values : refused) {
     rampStart = values[0];
     rampEnd = values[1];
     rampPercents = values[2];
-    EXPECT_FALSE(velocityScale());
+    EXPECT_FALSE(velocityScale(doc));
   }
-  EXPECT_EQ(events(), before);
-  EXPECT_FALSE(isSongBusy());
+  EXPECT_EQ(events(doc), before);
+  EXPECT_FALSE(isSongBusy(doc));
 }
 
 }  // namespace

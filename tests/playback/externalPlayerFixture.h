@@ -1,4 +1,4 @@
-// Shared by the external player's tests: the globals and the program's player reset, a scratch
+// Shared by the external player's tests: the program's state reset and a document, a scratch
 // folder that TMP points at (so the temporary file lands there), and a bounded wait for what
 // another process does.
 #pragma once
@@ -94,11 +94,13 @@ inline const std::vector<std::string> bar5Expected = {
 class ExternalPlayerFixture : public ::testing::Test {
  protected:
   ExternalPlayerFixture() : tmp_("TMP", dir.dir().c_str()) { external.tempFile.initTempFilePath(); }
-  // Starts the player on currentSong as Play does; a failure reaches the hooks' error boxes.
+  // Starts the player on the document's song as Play does; a failure reaches the hooks' error
+  // boxes.
   bool startExternal(uint32_t startTick) {
-    return player.systemEngine().startExternal(currentSong, startTick);
+    return player.systemEngine().startExternal(doc.song, startTick);
   }
   GlobalStateGuard state;
+  Document& doc = state.doc;
   RecordingHooks& hooks = state.hooks;
   Player& player = programPlayer();
   ExternalPlayer& external = player.external;

@@ -41,7 +41,7 @@ class ScriptPlayer : public test::ExternalPlayerFixture {
  protected:
   ScriptPlayer() : log_("DUZIDU_PLAYER_LOG", logPath.c_str()) {
     external.extPlayerName = DUZIDU_TEST_SUPPORT_DIR "/recordingPlayer.sh";
-    test::buildBar5Song(currentSong);
+    test::buildBar5Song(doc.song);
   }
   void setMode(const char* mode) { mode_.emplace("DUZIDU_PLAYER_MODE", mode); }
   bool recorded() {
@@ -92,7 +92,7 @@ TEST_F(ScriptPlayer, GetsTheWordsOfItsParametersLiterallyAndTheFileLast) {
   // A session of its own, output to nothing, our environment (the log's name came through it).
   EXPECT_EQ(::getsid(external.extPlayerPid), external.extPlayerPid);
   EXPECT_EQ(stdoutTarget(), "/dev/null");
-  EXPECT_EQ(external.extStartMs, tickToMs(currentSong, bar5));
+  EXPECT_EQ(external.extStartMs, tickToMs(doc.song, bar5));
   EXPECT_TRUE(external.tempFile.tempFileWritten);
 
   // The file holds the song from bar 5 as it was built (the reader orders a tick's events by
@@ -162,7 +162,7 @@ TEST_F(ScriptPlayer, FailuresAreReportedAndStartNothing) {
 
 TEST_F(ScriptPlayer, NothingToPlayWritesNoFileAndSaysNothing) {
   EXPECT_FALSE(startExternal(bar5 + 101));  // beyond the last event
-  clearSong(currentSong);
+  clearSong(doc.song);
   EXPECT_FALSE(startExternal(0));
   EXPECT_FALSE(external.tempFile.tempFileWritten);
   EXPECT_FALSE(std::filesystem::exists(external.tempFile.tempFilePath));
@@ -197,7 +197,7 @@ TEST_F(ScriptPlayer, AnEndByItselfIsNoticedAndLeavesNoZombie) {
   const pid_t pid = external.extPlayerPid;
   player.playing = true;
   EXPECT_TRUE(waitFor([&] {
-    player.followExternalPlayer(currentSong);
+    player.followExternalPlayer(doc.song);
     return !player.playing;
   }));
   EXPECT_TRUE(player.endReached);
@@ -234,7 +234,7 @@ TEST_F(ScriptPlayer, AnEndWithAnErrorIsReportedWithTheLastLineOfItsStandardError
     ASSERT_TRUE(startExternal(0));
     player.playing = true;
     ASSERT_TRUE(waitFor([&] {
-      player.followExternalPlayer(currentSong);
+      player.followExternalPlayer(doc.song);
       return !player.playing;
     }));
     EXPECT_TRUE(player.endReached);
@@ -260,7 +260,7 @@ TEST_F(ScriptPlayer, APlayerThatCannotStartIsReportedWithTheReason) {
 TEST_F(ScriptPlayer, PlayAndStopOfTheTransportRunTheRealPlayer) {
   player.setEngine(&player.systemEngine());
   player.useExtPlayer = true;
-  player.start(currentSong, bar5);
+  player.start(doc.song, bar5);
   ASSERT_TRUE(player.playing);
   ASSERT_TRUE(recorded());
   const pid_t pid = external.extPlayerPid;

@@ -191,11 +191,11 @@ class ExternalPosition : public ExternalPlayerFixture {
  protected:
   void SetUp() override {
     // At the default tempo 96 ticks are 500 ms: events at 0, 500, 1000 and 1500 ms.
-    for (uint32_t tick : {0u, 96u, 192u, 288u}) addEvent(currentSong, tick, 0, 0x90, {60, 1});
-    test::readySong(currentSong);
+    for (uint32_t tick : {0u, 96u, 192u, 288u}) addEvent(doc.song, tick, 0, 0x90, {60, 1});
+    test::readySong(doc.song);
     external.setClock([this] { return now; });
   }
-  Event* eventAtMs(uint32_t ms) { return findEventAtMs(currentSong, ms); }
+  Event* eventAtMs(uint32_t ms) { return findEventAtMs(doc.song, ms); }
   uint32_t now = 0;
 };
 
@@ -224,7 +224,7 @@ TEST_F(ExternalPosition, FollowsTheElapsedTimeLessTheAdjustment) {
     external.extStartClock = c.startClock;
     external.extPlayerAdjust = c.adjust;
     now = c.now;
-    player.followExternalPlayer(currentSong);
+    player.followExternalPlayer(doc.song);
     EXPECT_EQ(player.playCursor.load(), eventAtMs(c.expectedMs))
         << "start " << c.startMs << " now " << c.now << " adjust " << c.adjust;
   }
@@ -232,7 +232,7 @@ TEST_F(ExternalPosition, FollowsTheElapsedTimeLessTheAdjustment) {
 
 TEST_F(ExternalPosition, NoPlayerMeansTheEndIsReached) {
   player.playing = true;
-  player.followExternalPlayer(currentSong);
+  player.followExternalPlayer(doc.song);
   EXPECT_TRUE(player.endReached);
   EXPECT_FALSE(player.playing);
 }

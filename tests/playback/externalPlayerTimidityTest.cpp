@@ -49,17 +49,17 @@ TEST_F(Timidity, RendersTheSongFromBar5) {
   // and the volume before bar 5. From bar 5 on it lasts two bars at 60 bpm: 8 s. A player that
   // got the notes before bar 5 would last 20 s; one that missed the tempo change, 4 s.
   const uint32_t bar = 4 * 96, start = 4 * bar, end = 6 * bar;
-  addEvent(currentSong, 0, 0, statusMeta, {0x07, 0xA1, 0x20}, metaTempo);
-  addEvent(currentSong, 2 * bar, 0, statusMeta, {0x0F, 0x42, 0x40}, metaTempo);
-  addEvent(currentSong, 0, 1, 0xC0, {0});
-  addEvent(currentSong, 0, 1, 0xB0, {7, 120});
+  addEvent(doc.song, 0, 0, statusMeta, {0x07, 0xA1, 0x20}, metaTempo);
+  addEvent(doc.song, 2 * bar, 0, statusMeta, {0x0F, 0x42, 0x40}, metaTempo);
+  addEvent(doc.song, 0, 1, 0xC0, {0});
+  addEvent(doc.song, 0, 1, 0xB0, {7, 120});
   for (uint32_t tick = 0; tick < end; tick += 96) {
-    addEvent(currentSong, tick, 1, 0x90, {60, 110});
-    addEvent(currentSong, tick + 90, 1, 0x80, {60, 0});
+    addEvent(doc.song, tick, 1, 0x90, {60, 110});
+    addEvent(doc.song, tick + 90, 1, 0x80, {60, 0});
   }
-  test::readySong(currentSong);
+  test::readySong(doc.song);
   const double songSeconds =
-      (currentSong.lastEvent->timeMs - tickToMs(currentSong, start)) / 1000.0;
+      (doc.song.lastEvent->timeMs - tickToMs(doc.song, start)) / 1000.0;
 
   const std::string wavPath = dir.path("out.wav");
   external.extPlayerName = timidity;
@@ -68,7 +68,7 @@ TEST_F(Timidity, RendersTheSongFromBar5) {
   player.playing = true;
   ASSERT_TRUE(test::waitFor(
       [&] {
-        player.followExternalPlayer(currentSong);
+        player.followExternalPlayer(doc.song);
         return !player.playing;
       },
       std::chrono::seconds(120)));

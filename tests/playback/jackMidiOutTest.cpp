@@ -36,13 +36,14 @@ class PlayJack : public ::testing::Test {
   }
   void TearDown() override { player.stopOutput(); }
   void playToTheEnd() {
-    test::readySong(currentSong);
-    player.start(currentSong, 0);
+    test::readySong(doc.song);
+    player.start(doc.song, 0);
     player.waitForThread();
     player.output.shutdown();  // delivers what is queued
   }
 
   GlobalStateGuard state;
+  Document& doc = state.doc;
   Player& player = programPlayer();
   test::JackServer server;
   test::JackReceiver receiver;
@@ -51,14 +52,14 @@ class PlayJack : public ::testing::Test {
 TEST_F(PlayJack, ADenseSongArrivesWholeInOrderAndEachMessageOnItsFrame) {
   // 96000 us per quarter at 96 ticks: a tick is a millisecond, so every due time is exact. Chords
   // of 12 notes every 10 ms on 4 channels, bursts of 48 messages due together.
-  addEvent(currentSong, 0, 0, 0xFF, {0x01, 0x77, 0x00}, 0x51);
+  addEvent(doc.song, 0, 0, 0xFF, {0x01, 0x77, 0x00}, 0x51);
   std::vector<std::pair<Bytes, uint32_t>> due;
   for (uint32_t ms = 10; ms < 1500; ms += 10)
     for (int channel = 0; channel < 4; ++channel)
       for (int key = 0; key < 12; ++key) {
         uint8_t status = static_cast<uint8_t>((ms / 10 % 2 ? 0x90 : 0x80) + channel);
         int note = 40 + key * 3 + channel;
-        addEvent(currentSong, ms, channel + 1, status, {note, 64});
+        addEvent(doc.song, ms, channel + 1, status, {note, 64});
         due.push_back({{status, static_cast<uint8_t>(note), 64}, ms});
       }
   playToTheEnd();
@@ -83,10 +84,10 @@ TEST_F(PlayJack, ADenseSongArrivesWholeInOrderAndEachMessageOnItsFrame) {
 
 // Killing the JACK server left RtMidi's sender spinning and playback going on silently.
 TEST_F(PlayJack, TheServerStoppingEndsPlaybackAndNamesThePort) {
-  addEvent(currentSong, 0, 1, 0x90, {60, 1});
-  addEvent(currentSong, 96 * 40, 1, 0x80, {60, 0});  // 20 s at 120 bpm
-  test::readySong(currentSong);
-  player.start(currentSong, 0);
+  addEvent(doc.song, 0, 1, 0x90, {60, 1});
+  addEvent(doc.song, 96 * 40, 1, 0x80, {60, 0});  // 20 s at 120 bpm
+  test::readySong(doc.song);
+  player.start(doc.song, 0);
   ASSERT_TRUE(player.playing);
   for (int i = 0; i < 1000 && receiver.count() < 33; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

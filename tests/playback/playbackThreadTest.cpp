@@ -31,7 +31,7 @@ class PlaybackThread : public ::testing::Test {
       if (notice.kind != PlayerNotice::State) notices.push_back(notice.text);
     });
     // 96000 us per quarter at 96 ticks per quarter: a tick is a millisecond.
-    addEvent(currentSong, 0, 0, 0xFF, {0x01, 0x77, 0x00}, 0x51);
+    addEvent(doc.song, 0, 0, 0xFF, {0x01, 0x77, 0x00}, 0x51);
   }
   void setUpPorts(int count) {
     for (int i = 0; i < count; ++i) sim.addOutput("port " + std::to_string(i));
@@ -39,8 +39,8 @@ class PlaybackThread : public ::testing::Test {
     player.rtmidiReady = true;
   }
   void play(uint32_t startTick) {
-    test::readySong(currentSong);
-    player.start(currentSong, startTick);
+    test::readySong(doc.song);
+    player.start(doc.song, startTick);
     player.waitForThread();
   }
   // Every message but the resets: "#send clock pPORT bytes", SysEx marked with "sysex".
@@ -75,6 +75,7 @@ class PlaybackThread : public ::testing::Test {
   }
 
   GlobalStateGuard state;
+  Document& doc = state.doc;
   SimulatedMidi sim;
   Player player;    // goes before the outputs it has open
   Strings notices;  // the texts of the notices other than state changes
@@ -82,23 +83,23 @@ class PlaybackThread : public ::testing::Test {
 
 TEST_F(PlaybackThread, ChaseSendsTheStateBeforeTheStartThenEveryEventAtItsTime) {
   setUpPorts(1);
-  addEvent(currentSong, 0, 1, 0xFF, {'P', 'n', 'o'}, 0x03);  // never sent
-  addEvent(currentSong, 0, 1, 0xC0, {5});
-  addEvent(currentSong, 10, 1, 0xB0, {7, 100});
-  addEvent(currentSong, 20, 1, 0xB0, {7, 80});     // the last volume
-  addEvent(currentSong, 30, 1, 0xE0, {0, 40});
-  addEvent(currentSong, 35, 1, 0xE0, {0, 50});     // the last bend
-  addEvent(currentSong, 40, 1, 0xC0, {6});         // the last program
-  addEvent(currentSong, 50, 1, 0x90, {60, 100});   // notes before the start: not sent
-  addEvent(currentSong, 52, 1, 0xA0, {60, 10});
-  addEvent(currentSong, 55, 1, 0xB0, {3, 1});
-  addEvent(currentSong, 56, 1, 0xB0, {3, 2});
-  addEvent(currentSong, 58, 1, 0xB1, {7, 90});     // another channel: a message of its own
-  addEvent(currentSong, 60, 1, 0xF0, {0x7E, 0x7F, 0xF7});  // flushes the batch
-  addEvent(currentSong, 70, 1, 0xB0, {10, 64});
-  addEvent(currentSong, 80, 1, 0xB0, {10, 48});
-  addEvent(currentSong, 1000, 1, 0x90, {62, 100});
-  addEvent(currentSong, 1500, 1, 0x80, {62, 0});
+  addEvent(doc.song, 0, 1, 0xFF, {'P', 'n', 'o'}, 0x03);  // never sent
+  addEvent(doc.song, 0, 1, 0xC0, {5});
+  addEvent(doc.song, 10, 1, 0xB0, {7, 100});
+  addEvent(doc.song, 20, 1, 0xB0, {7, 80});     // the last volume
+  addEvent(doc.song, 30, 1, 0xE0, {0, 40});
+  addEvent(doc.song, 35, 1, 0xE0, {0, 50});     // the last bend
+  addEvent(doc.song, 40, 1, 0xC0, {6});         // the last program
+  addEvent(doc.song, 50, 1, 0x90, {60, 100});   // notes before the start: not sent
+  addEvent(doc.song, 52, 1, 0xA0, {60, 10});
+  addEvent(doc.song, 55, 1, 0xB0, {3, 1});
+  addEvent(doc.song, 56, 1, 0xB0, {3, 2});
+  addEvent(doc.song, 58, 1, 0xB1, {7, 90});     // another channel: a message of its own
+  addEvent(doc.song, 60, 1, 0xF0, {0x7E, 0x7F, 0xF7});  // flushes the batch
+  addEvent(doc.song, 70, 1, 0xB0, {10, 64});
+  addEvent(doc.song, 80, 1, 0xB0, {10, 48});
+  addEvent(doc.song, 1000, 1, 0x90, {62, 100});
+  addEvent(doc.song, 1500, 1, 0x80, {62, 0});
   play(1000);
 
   // Resets at clock 0, 10 ms of sleep, the chase at 10, then the timed phase from 10.
@@ -145,18 +146,18 @@ TEST_F(PlaybackThread, TheChaseSendsTheLastValueOfEverySlotInItsPlaceAndEveryPar
   setUpPorts(2);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    clearSong(currentSong);
-    addEvent(currentSong, 0, 0, 0xFF, {0x01, 0x77, 0x00}, 0x51);
-    addEvent(currentSong, 0, 2, 0xFF, {1}, 0x21);  // track 2 plays on port 1
+    clearSong(doc.song);
+    addEvent(doc.song, 0, 0, 0xFF, {0x01, 0x77, 0x00}, 0x51);
+    addEvent(doc.song, 0, 2, 0xFF, {1}, 0x21);  // track 2 plays on port 1
     uint32_t tick = 1;
     for (const auto& [track, bytes] : c.events) {
       auto status = static_cast<uint8_t>(bytes[0]);
       if (bytes.size() == 2)
-        addEvent(currentSong, tick++, track, status, {bytes[1]});
+        addEvent(doc.song, tick++, track, status, {bytes[1]});
       else
-        addEvent(currentSong, tick++, track, status, {bytes[1], bytes[2]});
+        addEvent(doc.song, tick++, track, status, {bytes[1], bytes[2]});
     }
-    addEvent(currentSong, 100, 1, 0x90, {60, 1});
+    addEvent(doc.song, 100, 1, 0x90, {60, 1});
     size_t before = sim.sent().size();
     play(100);
     Strings chased;
@@ -179,8 +180,8 @@ TEST_F(PlaybackThread, TheChaseSendsTheLastValueOfEverySlotInItsPlaceAndEveryPar
 
 TEST_F(PlaybackThread, TenThousandVolumeChangesChaseAsOneMessage) {
   setUpPorts(1);
-  for (int i = 0; i < 10000; ++i) addEvent(currentSong, 0, 1, 0xB0, {7, i % 128});
-  addEvent(currentSong, 10, 1, 0x90, {60, 1});
+  for (int i = 0; i < 10000; ++i) addEvent(doc.song, 0, 1, 0xB0, {7, i % 128});
+  addEvent(doc.song, 10, 1, 0x90, {60, 1});
   play(10);
   EXPECT_EQ(played(), (Strings{"#2 10 p0 B0 07 0F", "#3 10 p0 90 3C 01"}));
 }
@@ -188,11 +189,11 @@ TEST_F(PlaybackThread, TenThousandVolumeChangesChaseAsOneMessage) {
 TEST_F(PlaybackThread, AnOutputWithALeadGetsEachMessageThatEarlyWithItsDueTime) {
   setUpPorts(1);
   sim.leadMs = 20;
-  addEvent(currentSong, 0, 1, 0xB0, {7, 100});
-  addEvent(currentSong, 50, 1, 0x90, {62, 1});
-  addEvent(currentSong, 100, 1, 0x90, {60, 1});
-  addEvent(currentSong, 110, 1, 0xF0, {0x01, 0xF7});
-  addEvent(currentSong, 500, 1, 0x80, {60, 0});
+  addEvent(doc.song, 0, 1, 0xB0, {7, 100});
+  addEvent(doc.song, 50, 1, 0x90, {62, 1});
+  addEvent(doc.song, 100, 1, 0x90, {60, 1});
+  addEvent(doc.song, 110, 1, 0xF0, {0x01, 0xF7});
+  addEvent(doc.song, 500, 1, 0x80, {60, 0});
   play(50);
   std::vector<std::pair<uint32_t, uint32_t>> clockAndDue;
   for (const auto& sent : sim.sent())
@@ -208,8 +209,8 @@ TEST_F(PlaybackThread, AnOutputWithALeadGetsEachMessageThatEarlyWithItsDueTime) 
 // SIGKILL ended the tool.
 TEST_F(PlaybackThread, ALostOutputEndsPlaybackWithinOneSliceAndIsReportedOnce) {
   setUpPorts(2);
-  addEvent(currentSong, 0, 1, 0x90, {60, 1});
-  addEvent(currentSong, 60000, 1, 0x80, {60, 0});
+  addEvent(doc.song, 0, 1, 0x90, {60, 1});
+  addEvent(doc.song, 60000, 1, 0x80, {60, 0});
   sim.clock.onSleep = [this](uint32_t clock) {
     if (clock >= 1000) sim.loseOutput(1, "The JACK server stopped: playback ended.");
   };
@@ -225,12 +226,12 @@ TEST_F(PlaybackThread, ALostOutputEndsPlaybackWithinOneSliceAndIsReportedOnce) {
 
 TEST_F(PlaybackThread, NoChaseFromTheFirstEventAndSysExGoesAtItsOwnTimeAfterThePendingBatch) {
   setUpPorts(1);
-  addEvent(currentSong, 100, 1, 0x90, {60, 100});
-  addEvent(currentSong, 100, 1, 0x90, {64, 100});
-  addEvent(currentSong, 100, 2, 0xF0, {0x43, 0x10, 0xF7});
-  addEvent(currentSong, 200, 1, 0x80, {60, 0});
-  addEvent(currentSong, 300, 1, 0xF7, {0xF0, 0x41, 0xF7});  // escaped bytes go out as they are
-  addEvent(currentSong, 300, 1, 0x80, {64, 0});
+  addEvent(doc.song, 100, 1, 0x90, {60, 100});
+  addEvent(doc.song, 100, 1, 0x90, {64, 100});
+  addEvent(doc.song, 100, 2, 0xF0, {0x43, 0x10, 0xF7});
+  addEvent(doc.song, 200, 1, 0x80, {60, 0});
+  addEvent(doc.song, 300, 1, 0xF7, {0xF0, 0x41, 0xF7});  // escaped bytes go out as they are
+  addEvent(doc.song, 300, 1, 0x80, {64, 0});
   play(0);
   EXPECT_EQ(played(), (Strings{"#2 110 p0 90 3C 64", "#2 110 p0 90 40 64",
                                "#3 110 p0 sysex F0 43 10 F7", "#4 210 p0 80 3C 00",
@@ -239,14 +240,14 @@ TEST_F(PlaybackThread, NoChaseFromTheFirstEventAndSysExGoesAtItsOwnTimeAfterTheP
 
 TEST_F(PlaybackThread, BatchesHoldAtMost32MessagesOfOnePortAndOneDueTime) {
   setUpPorts(2);
-  for (int note = 20; note < 60; ++note) addEvent(currentSong, 100, 1, 0x90, {note, 1});
-  addEvent(currentSong, 0, 2, 0xFF, {3}, 0x21);  // port 3 of 2: port 1
-  addEvent(currentSong, 100, 2, 0x90, {60, 1});
-  addEvent(currentSong, 100, 3, 0x90, {61, 1});
-  addEvent(currentSong, 101, 3, 0x90, {62, 1});
-  addEvent(currentSong, 0, 4, 0xFF, {1}, 0x21);  // a muted track still changes its port
-  addEvent(currentSong, 100, 4, 0x90, {63, 1});
-  currentSong.tracks[4].muted = 1;
+  for (int note = 20; note < 60; ++note) addEvent(doc.song, 100, 1, 0x90, {note, 1});
+  addEvent(doc.song, 0, 2, 0xFF, {3}, 0x21);  // port 3 of 2: port 1
+  addEvent(doc.song, 100, 2, 0x90, {60, 1});
+  addEvent(doc.song, 100, 3, 0x90, {61, 1});
+  addEvent(doc.song, 101, 3, 0x90, {62, 1});
+  addEvent(doc.song, 0, 4, 0xFF, {1}, 0x21);  // a muted track still changes its port
+  addEvent(doc.song, 100, 4, 0x90, {63, 1});
+  doc.song.tracks[4].muted = 1;
   play(0);
   EXPECT_EQ(sends(), (Strings{"0 p0 x32", "0 p1 x32",  // resets
                               "110 p0 x32", "110 p0 x8", "110 p1 x1", "110 p0 x1", "111 p0 x1",
@@ -257,12 +258,12 @@ TEST_F(PlaybackThread, BatchesHoldAtMost32MessagesOfOnePortAndOneDueTime) {
 
 TEST_F(PlaybackThread, MutedTracksAreLeftOutOfTheChaseAndTheTimedPhase) {
   setUpPorts(2);
-  addEvent(currentSong, 0, 1, 0xFF, {1}, 0x21);
-  addEvent(currentSong, 0, 1, 0xC0, {9});
-  addEvent(currentSong, 10, 1, 0xF0, {0x01, 0xF7});
-  addEvent(currentSong, 100, 1, 0x90, {60, 1});
-  addEvent(currentSong, 100, 2, 0x90, {61, 1});
-  currentSong.tracks[1].muted = 1;
+  addEvent(doc.song, 0, 1, 0xFF, {1}, 0x21);
+  addEvent(doc.song, 0, 1, 0xC0, {9});
+  addEvent(doc.song, 10, 1, 0xF0, {0x01, 0xF7});
+  addEvent(doc.song, 100, 1, 0x90, {60, 1});
+  addEvent(doc.song, 100, 2, 0x90, {61, 1});
+  doc.song.tracks[1].muted = 1;
   play(50);
   EXPECT_EQ(played(), (Strings{"#3 60 p0 90 3D 01"}));
   EXPECT_EQ(player.trackPort(1), 0);  // its port event was skipped in the chase
@@ -270,8 +271,8 @@ TEST_F(PlaybackThread, MutedTracksAreLeftOutOfTheChaseAndTheTimedPhase) {
 
 TEST_F(PlaybackThread, PlayingToTheEndSetsEndReachedAndResetsEveryPortAtBothEnds) {
   setUpPorts(2);
-  addEvent(currentSong, 0, 1, 0x90, {60, 1});
-  addEvent(currentSong, 40, 1, 0x80, {60, 0});
+  addEvent(doc.song, 0, 1, 0x90, {60, 1});
+  addEvent(doc.song, 40, 1, 0x80, {60, 0});
   play(0);
   EXPECT_TRUE(player.endReached);
   EXPECT_FALSE(player.playing);
@@ -288,8 +289,8 @@ TEST_F(PlaybackThread, PlayingToTheEndSetsEndReachedAndResetsEveryPortAtBothEnds
 
 TEST_F(PlaybackThread, AStopDuringALongPauseIsNoticedWithinOneSlice) {
   setUpPorts(1);
-  addEvent(currentSong, 0, 1, 0x90, {60, 1});
-  addEvent(currentSong, 60000, 1, 0x80, {60, 0});
+  addEvent(doc.song, 0, 1, 0x90, {60, 1});
+  addEvent(doc.song, 60000, 1, 0x80, {60, 0});
   sim.clock.onSleep = [this](uint32_t clock) {
     if (clock >= 5000) player.playing = false;
   };
@@ -305,10 +306,10 @@ TEST_F(PlaybackThread, AStopDuringALongPauseIsNoticedWithinOneSlice) {
 TEST_F(PlaybackThread, StopWaitsForTheThreadOnRealTime) {
   setUpPorts(1);
   sim.clock.followRealTime();
-  addEvent(currentSong, 0, 1, 0x90, {60, 1});
-  addEvent(currentSong, 30000, 1, 0x80, {60, 0});
-  test::readySong(currentSong);
-  player.start(currentSong, 0);
+  addEvent(doc.song, 0, 1, 0x90, {60, 1});
+  addEvent(doc.song, 30000, 1, 0x80, {60, 0});
+  test::readySong(doc.song);
+  player.start(doc.song, 0);
   ASSERT_TRUE(player.playing);
   while (played().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   player.stop();
@@ -321,7 +322,7 @@ TEST_F(PlaybackThread, StopWaitsForTheThreadOnRealTime) {
 
 TEST_F(PlaybackThread, NoPortMeansNoThread) {
   setUpPorts(0);
-  addEvent(currentSong, 0, 1, 0x90, {60, 1});
+  addEvent(doc.song, 0, 1, 0x90, {60, 1});
   play(0);
   EXPECT_FALSE(player.playing);
   EXPECT_EQ(player.playerThread, 0u);

@@ -40,11 +40,12 @@ class Transport : public ::testing::Test {
  protected:
   void SetUp() override {
     player.setEngine(&engine);
-    for (uint32_t tick : {0u, 96u, 192u}) addEvent(currentSong, tick, 0, 0x90, {60, 1});
-    retimeSong(currentSong);
-    rebuildIndex(currentSong);
+    for (uint32_t tick : {0u, 96u, 192u}) addEvent(doc.song, tick, 0, 0x90, {60, 1});
+    retimeSong(doc.song);
+    rebuildIndex(doc.song);
   }
   GlobalStateGuard state;
+  Document& doc = state.doc;
   RecordingHooks& hooks = state.hooks;
   Player& player = programPlayer();
   ScriptedEngine engine;
@@ -53,14 +54,13 @@ class Transport : public ::testing::Test {
 TEST_F(Transport, ThreadPlaybackRunsThroughItsStates) {
   player.rtmidiReady = true;
   player.resumePending = true;
-  player.start(currentSong, 96);
+  player.start(doc.song, 96);
   EXPECT_TRUE(player.playing);
   EXPECT_FALSE(player.resumePending);
-  EXPECT_EQ(player.playCursor.load(), currentSong.firstEvent);
-  EXPECT_EQ(engine.lastStart, tickToMs(currentSong, 96));
+  EXPECT_EQ(player.playCursor.load(), doc.song.firstEvent);
+  EXPECT_EQ(engine.lastStart, tickToMs(doc.song, 96));
   EXPECT_TRUE(hooks.controlEnabled(controlStop));
   EXPECT_FALSE(hooks.menuEnabled(cmdExternalPlayer));
-  EXPECT_TRUE(hooks.menuEnabled(cmdOpen));
 
   player.stop();
   EXPECT_FALSE(player.playing);
@@ -75,7 +75,7 @@ TEST_F(Transport, ThreadPlaybackRunsThroughItsStates) {
 TEST_F(Transport, ExternalPlayerIsPreferredAndItsFailureLeavesTheTransportStopped) {
   player.rtmidiReady = true;
   player.useExtPlayer = true;
-  player.start(currentSong, 192);
+  player.start(doc.song, 192);
   EXPECT_EQ(engine.externalStarts, 1);
   EXPECT_EQ(engine.threadStarts, 0);
   EXPECT_EQ(engine.lastStart, 192u);
@@ -86,7 +86,7 @@ TEST_F(Transport, ExternalPlayerIsPreferredAndItsFailureLeavesTheTransportStoppe
   engine.externalWorks = false;
   player.resumePending = true;
   hooks.clear();
-  player.start(currentSong, 0);
+  player.start(doc.song, 0);
   EXPECT_FALSE(player.playing);
   EXPECT_FALSE(player.resumePending);
   EXPECT_FALSE(hooks.controlEnabled(controlStop));
@@ -97,21 +97,21 @@ TEST_F(Transport, NothingStartsWithoutEventsEngineOrWhileSettingsAreOpen) {
   player.rtmidiReady = true;
   player.extSettingsOpen = true;
   player.resumePending = true;
-  player.start(currentSong, 0);
+  player.start(doc.song, 0);
   EXPECT_TRUE(player.resumePending);  // did nothing at all
   EXPECT_TRUE(hooks.calls.empty());
 
   player.extSettingsOpen = false;
   player.rtmidiReady = false;
-  player.start(currentSong, 0);  // no engine: only the flag and the menu
+  player.start(doc.song, 0);  // no engine: only the flag and the menu
   EXPECT_FALSE(player.resumePending);
   EXPECT_FALSE(player.playing);
   EXPECT_EQ(hooks.calls,
-            (std::vector<std::string>{"control 3101 off", "menu 300 on", "menu 361 on"}));
+            (std::vector<std::string>{"control 3101 off", "menu 361 on"}));
 
   player.rtmidiReady = true;
-  clearSong(currentSong);
-  player.start(currentSong, 0);
+  clearSong(doc.song);
+  player.start(doc.song, 0);
   EXPECT_FALSE(player.playing);
   EXPECT_EQ(engine.threadStarts, 0);
 }
@@ -119,25 +119,25 @@ TEST_F(Transport, NothingStartsWithoutEventsEngineOrWhileSettingsAreOpen) {
 TEST_F(Transport, ThreadThatCannotBeCreatedLeavesTheTransportStopped) {
   player.rtmidiReady = true;
   engine.threadWorks = false;
-  player.start(currentSong, 0);
+  player.start(doc.song, 0);
   EXPECT_FALSE(player.playing);
   EXPECT_FALSE(hooks.controlEnabled(controlStop));
 }
 
 TEST_F(Transport, EditDuringPlaybackResumesAtThePlayCursorsNewTick) {
   player.rtmidiReady = true;
-  player.start(currentSong, 0);
-  Event* cursor = currentSong.firstEvent->next;
+  player.start(doc.song, 0);
+  Event* cursor = doc.song.firstEvent->next;
   player.playCursor = cursor;  // the engine got to tick 96
-  ASSERT_TRUE(acquireSong());
-  ASSERT_TRUE(beforeEdit());
+  ASSERT_TRUE(acquireSong(doc));
+  ASSERT_TRUE(beforeEdit(doc));
   EXPECT_FALSE(player.playing);
   EXPECT_TRUE(player.resumePending);
   cursor->tick = 150;  // a slide moved it
-  afterEdit();
+  afterEdit(doc);
   EXPECT_TRUE(player.playing);
   EXPECT_EQ(engine.threadStarts, 2);
-  EXPECT_EQ(engine.lastStart, tickToMs(currentSong, 150));
+  EXPECT_EQ(engine.lastStart, tickToMs(doc.song, 150));
 }
 
 // The player plays the song it is given, not the program's: two players with two songs play

@@ -35,6 +35,7 @@ class LiveSynth : public ::testing::Test {
   std::filesystem::path previous;
   test::TempDir dir;
   GlobalStateGuard state;
+  Document& doc = state.doc;
 };
 
 TEST_F(LiveSynth, IsPortOneWhenTheSystemOffersNoneAndPlaysTheSong) {
@@ -49,14 +50,14 @@ TEST_F(LiveSynth, IsPortOneWhenTheSystemOffersNoneAndPlaysTheSong) {
   EXPECT_TRUE(player.rtmidiReady);
 
   // Two notes over 0.4 s at 120 beats a minute, 96 ticks a beat.
-  currentSong.division = 96;
-  addEvent(currentSong, 0, 0, 0xC0, {0});
-  addEvent(currentSong, 0, 0, 0x90, {60, 110});
-  addEvent(currentSong, 40, 0, 0x90, {67, 110});
-  addEvent(currentSong, 77, 0, 0x80, {60, 64});
-  addEvent(currentSong, 77, 0, 0x80, {67, 64});
-  test::readySong(currentSong);
-  player.start(currentSong, 0);
+  doc.song.division = 96;
+  addEvent(doc.song, 0, 0, 0xC0, {0});
+  addEvent(doc.song, 0, 0, 0x90, {60, 110});
+  addEvent(doc.song, 40, 0, 0x90, {67, 110});
+  addEvent(doc.song, 77, 0, 0x80, {60, 64});
+  addEvent(doc.song, 77, 0, 0x80, {67, 64});
+  test::readySong(doc.song);
+  player.start(doc.song, 0);
   player.waitForThread();
   EXPECT_TRUE(player.endReached);
   player.stopOutput();  // closes the output: the audio stops

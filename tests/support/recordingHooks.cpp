@@ -1,10 +1,9 @@
 #include "support/recordingHooks.h"
 
 #include <algorithm>
+#include <new>
 
 #include "app/playerViews.h"
-#include "app/songRecovery.h"
-#include "document/appState.h"
 #include "document/document.h"
 #include "document/undoClipboard.h"
 #include "model/eventBuffer.h"
@@ -118,6 +117,7 @@ bool RecordingHooks::runDialog(DialogId dialog) {
 GlobalStateGuard::GlobalStateGuard() {
   resetAll();
   setViewHooks(&hooks);
+  doc.setHooks(&hooks);
   setProfile(&memoryProfile);
   playerListener_ = connectPlayerToViews(programPlayer());
 }
@@ -129,18 +129,23 @@ GlobalStateGuard::~GlobalStateGuard() {
   setProfile(nullptr);
 }
 
+void GlobalStateGuard::reset() {
+  resetAll();
+  // A new document in the old one's place, so that references to it stay valid; it keeps the
+  // hooks the test gave the old one.
+  ViewHooks* kept = &doc.hooks();
+  doc.~Document();
+  new (&doc) Document;
+  doc.setHooks(kept);
+}
+
 void GlobalStateGuard::resetAll() {
   // A playback thread left by a failed test must end before the song it reads goes.
   programPlayer().reset();
-  clearSong(currentSong);
-  resetAppState();
-  resetRecovery();
-  clearUndo();
   undoMemoryMB = defaultUndoMemoryMB;
   freeClipboard();
-  undoRestoring = false;
   setEventBufferMemoryLimit(0);
-  resetDocument();
+  lastDrive().clear();
 }
 
 }  // namespace duzidu

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "document/document.h"
 #include "platform/profile.h"
 #include "platform/viewHooks.h"
 
@@ -79,9 +80,10 @@ class RecordingHooks : public ViewHooks {
   }
 };
 
-// Resets every global (song, position and marks, undo stack, clipboard, the program's player,
-// file name and modified flag, profile) on entry and again on exit, and installs `hooks` and the
-// player's listener that the windows install.
+// The state the whole program shares (the program's player, clipboard, undo budget, profile,
+// last folder) back to its start on entry and again on exit, the recorder installed for the
+// playback layer and for a fresh document of the test's own, with the player's listener that the
+// windows install.
 class GlobalStateGuard {
  public:
   GlobalStateGuard();
@@ -91,7 +93,12 @@ class GlobalStateGuard {
 
   RecordingHooks hooks;
   MemoryProfile memoryProfile;
+  Document doc;
 
+  // The program-wide state back to its start and a new document with the same hooks in place of
+  // `doc`.
+  void reset();
+  // The program-wide state alone.
   static void resetAll();
 
  private:

@@ -29,29 +29,25 @@ class TrackFixture : public ::testing::Test {
   ~TrackFixture() override { resetTrackGlobals(); }
 
   static void resetTrackGlobals() {
-    freeTrackSummary();
-    markTrackSummaryStale();
     sourceTrack = 0;
     sortCriterion = 0;
     sortDescending = 0;
     cloneDestinationText.clear();
-    visibleTrackRows = 0;
-    visibleBarCells = 0;
     editedSummary = emptyTrackSummary();
   }
 
   // Events must be added in tick order.
   Event* add(uint32_t tick, int track, uint8_t status, std::initializer_list<int> data,
              uint8_t metaType = 0) {
-    return addEvent(currentSong, tick, track, status, data, metaType);
+    return addEvent(doc.song, tick, track, status, data, metaType);
   }
   Event* note(uint32_t tick, int track, int key, int channel = 0, int velocity = 100) {
     return add(tick, track, uint8_t(0x90 | channel), {key, velocity});
   }
   Event* meta(uint32_t tick, int track, uint8_t type, const std::string& text) {
     Event* e = makeEvent(tick, track, statusMeta, type, text.data(), uint32_t(text.size()));
-    ensureTrackCount(currentSong, track + 1);
-    appendEvent(currentSong, e);
+    ensureTrackCount(doc.song, track + 1);
+    appendEvent(doc.song, e);
     return e;
   }
   Event* name(uint32_t tick, int track, const std::string& text) {
@@ -60,36 +56,38 @@ class TrackFixture : public ::testing::Test {
   Event* port(uint32_t tick, int track, int value) {
     return add(tick, track, statusMeta, {value}, metaPort);
   }
-  void tracks(int count) { ensureTrackCount(currentSong, count); }
+  void tracks(int count) { ensureTrackCount(doc.song, count); }
 
   // Times and indexes the song and rebuilds the summary, as a load would.
   void ready() {
-    retimeSong(currentSong);
-    rebuildIndex(currentSong);
-    markTrackSummaryStale();
-    rebuildTrackSummary();
+    retimeSong(doc.song);
+    rebuildIndex(doc.song);
+    markTrackSummaryStale(doc);
+    rebuildTrackSummary(doc);
   }
   const TrackSummary& summary(int track) {
-    rebuildTrackSummary();
-    const TrackSummary* s = trackSummary(track);
+    rebuildTrackSummary(doc);
+    const TrackSummary* s = trackSummary(doc, track);
     EXPECT_NE(s, nullptr) << "track " << track;
     static TrackSummary none = emptyTrackSummary();
     return s ? *s : none;
   }
-  std::vector<std::string> events() const { return describeEvents(currentSong); }
-  bool selected(int track) const { return currentSong.tracks[size_t(track)].flags & trackSelected; }
+  std::vector<std::string> events() const { return describeEvents(doc.song); }
+  bool selected(int track) const { return doc.song.tracks[size_t(track)].flags & trackSelected; }
   void select(std::initializer_list<int> list) {
-    for (int t : list) currentSong.tracks[size_t(t)].flags |= trackSelected;
+    for (int t : list) doc.song.tracks[size_t(t)].flags |= trackSelected;
   }
   std::vector<int> selectedTracks() const {
     std::vector<int> out;
-    for (int t = 0; t < currentSong.trackCount; t++)
+    for (int t = 0; t < doc.song.trackCount; t++)
       if (selected(t)) out.push_back(t);
     return out;
   }
-  bool undoTaken() const { return undoStack[0] != nullptr; }
+  bool undoTaken() const { return doc.undoStack[0] != nullptr; }
 
   GlobalStateGuard guard;
+
+  Document& doc = guard.doc;
   RecordingHooks& hooks = guard.hooks;
 };
 

@@ -18,7 +18,7 @@ class TrackOperationsTest : public TrackFixture {
   void answerClone(const std::string& text) {
     hooks.onDialog = [this, text](DialogId id) {
       if (id != dialogCloneTrack) return false;
-      offered = cloneDestinationChoices();
+      offered = cloneDestinationChoices(doc);
       cloneDestinationText = text;
       return true;
     };
@@ -33,8 +33,8 @@ class TrackOperationsTest : public TrackFixture {
   }
   // Each track's first note, or -1; tells where the tracks went.
   std::vector<int> firstKeys() {
-    std::vector<int> keys(size_t(currentSong.trackCount), -1);
-    for (const Event* e = currentSong.firstEvent; e; e = e->next)
+    std::vector<int> keys(size_t(doc.song.trackCount), -1);
+    for (const Event* e = doc.song.firstEvent; e; e = e->next)
       if ((e->status & 0xF0) == 0x90 && keys[size_t(e->track)] == -1)
         keys[size_t(e->track)] = e->data[0];
     return keys;
@@ -52,17 +52,17 @@ TEST_F(TrackOperationsTest, CloneIntoANewTrackCopiesEveryEventBehindItsSource) {
   add(20, 2, 0xB0, {7, 100});
   tracks(4);
   ready();
-  currentTrack = 2;
+  doc.currentTrack = 2;
   answerClone("4");
-  cloneTrack();
+  cloneTrack(doc);
   EXPECT_EQ(offered, (std::vector<int32_t>{1, 3, 4}));
-  EXPECT_EQ(currentSong.trackCount, 5);
+  EXPECT_EQ(doc.song.trackCount, 5);
   EXPECT_EQ(events(), (Lines{"0 0 90 00 32 64", "2 0 90 00 3C 64", "4 0 90 00 3C 64",
                              "2 10 90 00 3E 64", "4 10 90 00 3E 64", "2 20 B0 00 07 64",
                              "4 20 B0 00 07 64"}));
-  EXPECT_EQ(currentTrack, 2);
-  EXPECT_TRUE(modified);
-  EXPECT_FALSE(isSongBusy());
+  EXPECT_EQ(doc.currentTrack, 2);
+  EXPECT_TRUE(doc.modified);
+  EXPECT_FALSE(isSongBusy(doc));
 }
 
 // Fault: the tracks a clone, split or merge made ended at their last event, cutting off the rest
@@ -73,34 +73,34 @@ TEST_F(TrackOperationsTest, ClonedSplitAndMergedTracksKeepTheirSourcesEnds) {
   note(0, 2, 64);
   tracks(3);
   ready();
-  currentSong.tracks[1].endTick = 900;
-  currentSong.tracks[2].endTick = 500;
-  currentTrack = 1;
+  doc.song.tracks[1].endTick = 900;
+  doc.song.tracks[2].endTick = 500;
+  doc.currentTrack = 1;
   answerClone("3");
-  cloneTrack();
-  EXPECT_EQ(currentSong.tracks[3].endTick, 900u);
-  splitByChannel();  // channel 1 goes to a new track 2
-  ASSERT_EQ(currentSong.trackCount, 5);
-  EXPECT_EQ(currentSong.tracks[2].endTick, 900u);
-  EXPECT_EQ(currentSong.tracks[3].endTick, 500u);  // the old track 2, moved up
-  currentSong.tracks[0].endTick = 1200;
+  cloneTrack(doc);
+  EXPECT_EQ(doc.song.tracks[3].endTick, 900u);
+  splitByChannel(doc);  // channel 1 goes to a new track 2
+  ASSERT_EQ(doc.song.trackCount, 5);
+  EXPECT_EQ(doc.song.tracks[2].endTick, 900u);
+  EXPECT_EQ(doc.song.tracks[3].endTick, 500u);  // the old track 2, moved up
+  doc.song.tracks[0].endTick = 1200;
   select({0, 3});
-  mergeTracks();
-  EXPECT_EQ(currentSong.tracks[0].endTick, 1200u);
+  mergeTracks(doc);
+  EXPECT_EQ(doc.song.tracks[0].endTick, 1200u);
   select({0, 1});
-  currentSong.tracks[1].endTick = 1500;
-  mergeTracks();
-  EXPECT_EQ(currentSong.tracks[0].endTick, 1500u);
+  doc.song.tracks[1].endTick = 1500;
+  mergeTracks(doc);
+  EXPECT_EQ(doc.song.tracks[0].endTick, 1500u);
 }
 
 TEST_F(TrackOperationsTest, CloneBeyondTheEndCreatesTheTracksBetween) {
   note(0, 1, 60);
   tracks(4);
   ready();
-  currentTrack = 1;
+  doc.currentTrack = 1;
   answerClone("7");
-  cloneTrack();
-  EXPECT_EQ(currentSong.trackCount, 8);
+  cloneTrack(doc);
+  EXPECT_EQ(doc.song.trackCount, 8);
   EXPECT_EQ(events(), (Lines{"1 0 90 00 3C 64", "7 0 90 00 3C 64"}));
 }
 
@@ -109,9 +109,9 @@ TEST_F(TrackOperationsTest, CloneIntoATrackWithEventsInterleavesThem) {
   note(5, 2, 40);
   note(10, 1, 62);
   ready();
-  currentTrack = 1;
+  doc.currentTrack = 1;
   answerClone("2");
-  cloneTrack();
+  cloneTrack(doc);
   EXPECT_EQ(events(), (Lines{"1 0 90 00 3C 64", "2 0 90 00 3C 64", "2 5 90 00 28 64",
                              "1 10 90 00 3E 64", "2 10 90 00 3E 64"}));
 }
@@ -119,30 +119,30 @@ TEST_F(TrackOperationsTest, CloneIntoATrackWithEventsInterleavesThem) {
 TEST_F(TrackOperationsTest, RefusedClonesChangeNothingAndReleaseTheSong) {
   const char* refused[] = {"-1", "1", " -3", "32767", "40000", "999999999999999"};
   for (const char* text : refused) {
-    GlobalStateGuard::resetAll();
+    guard.reset();
     resetTrackGlobals();
     note(0, 1, 60);
     ready();
-    currentTrack = 1;
+    doc.currentTrack = 1;
     answerClone(text);
-    cloneTrack();
-    EXPECT_EQ(currentSong.trackCount, 2) << text;
-    EXPECT_EQ(currentSong.eventCount, 1u) << text;
+    cloneTrack(doc);
+    EXPECT_EQ(doc.song.trackCount, 2) << text;
+    EXPECT_EQ(doc.song.eventCount, 1u) << text;
     EXPECT_FALSE(undoTaken()) << text;
-    EXPECT_FALSE(isSongBusy()) << text;
+    EXPECT_FALSE(isSongBusy(doc)) << text;
   }
   hooks.onDialog = nullptr;  // Cancel
-  cloneTrack();
-  EXPECT_EQ(currentSong.eventCount, 1u);
-  EXPECT_FALSE(isSongBusy());
+  cloneTrack(doc);
+  EXPECT_EQ(doc.song.eventCount, 1u);
+  EXPECT_FALSE(isSongBusy(doc));
 }
 
 TEST_F(TrackOperationsTest, CloneOfAnEmptySongIsRefused) {
   tracks(2);
   ready();
   answerClone("1");
-  cloneTrack();
-  EXPECT_EQ(currentSong.trackCount, 2);
+  cloneTrack(doc);
+  EXPECT_EQ(doc.song.trackCount, 2);
   EXPECT_FALSE(undoTaken());
 }
 
@@ -169,17 +169,17 @@ TEST_F(TrackOperationsTest, SortByPitchKeepsTrackZeroFirst) {
   add(0, 3, 0xB0, {7, 100});
   note(0, 4, 30);
   ready();
-  currentSong.tracks[2].flags = trackSelected;
-  currentSong.tracks[2].muted = 1;
+  doc.song.tracks[2].flags = trackSelected;
+  doc.song.tracks[2].muted = 1;
   answerSort(SortPitch, false);
-  sortTracks();
+  sortTracks(doc);
   EXPECT_EQ(firstKeys(), (std::vector<int>{-1, 72, 60, 30, -1}));
-  EXPECT_EQ(currentSong.tracks[1].flags, trackSelected);  // the entry went with its track
-  EXPECT_EQ(currentSong.tracks[1].muted, 1);
-  EXPECT_EQ(currentSong.firstEvent->track, 0);  // the tempo stays on track 0
+  EXPECT_EQ(doc.song.tracks[1].flags, trackSelected);  // the entry went with its track
+  EXPECT_EQ(doc.song.tracks[1].muted, 1);
+  EXPECT_EQ(doc.song.firstEvent->track, 0);  // the tempo stays on track 0
 
   answerSort(SortPitch, true);
-  sortTracks();
+  sortTracks(doc);
   EXPECT_EQ(firstKeys(), (std::vector<int>{-1, -1, 30, 60, 72}));
   EXPECT_EQ(sortCriterion, SortPitch);
   EXPECT_EQ(sortDescending, 1);
@@ -194,7 +194,7 @@ TEST_F(TrackOperationsTest, SortDescendingByPortPutsTracksWithoutAPortLast) {
   note(0, 3, 13);
   ready();
   answerSort(SortPortChannel, true);
-  sortTracks();
+  sortTracks(doc);
   EXPECT_EQ(firstKeys(), (std::vector<int>{10, 13, 11, 12}));
 }
 
@@ -203,16 +203,16 @@ TEST_F(TrackOperationsTest, SortCancelledOrWithTwoTracksChangesNothing) {
   note(0, 2, 80);
   ready();
   hooks.onDialog = nullptr;
-  sortTracks();
+  sortTracks(doc);
   answerSort(SortPitch, false);
-  clearSong(currentSong);
+  clearSong(doc.song);
   note(0, 0, 60);
   note(0, 1, 72);
   ready();
-  sortTracks();
+  sortTracks(doc);
   EXPECT_EQ(firstKeys(), (std::vector<int>{60, 72}));
   EXPECT_FALSE(undoTaken());
-  EXPECT_FALSE(isSongBusy());
+  EXPECT_FALSE(isSongBusy(doc));
 }
 
 // Find clones
@@ -234,8 +234,8 @@ TEST_F(FindClonesTest, SelectsTracksPlayingTheSameRhythmTransposed) {
   tracks(6);
   ready();
   select({0, 5});
-  currentTrack = 1;
-  findClones();
+  doc.currentTrack = 1;
+  findClones(doc);
   EXPECT_EQ(selectedTracks(), (std::vector<int>{1, 3}));
   EXPECT_FALSE(undoTaken());
 }
@@ -249,8 +249,8 @@ TEST_F(FindClonesTest, AnExtraNoteOrAMissingOneIsNoClone) {
   note(30, 2, 62);
   ready();
   select({2});
-  currentTrack = 1;
-  findClones();
+  doc.currentTrack = 1;
+  findClones(doc);
   EXPECT_EQ(selectedTracks(), (std::vector<int>{}));  // every mark cleared
 }
 
@@ -259,8 +259,8 @@ TEST_F(FindClonesTest, FewerThanTwoNotesLeaveTheSelection) {
   note(0, 2, 60);
   ready();
   select({2});
-  currentTrack = 1;
-  findClones();
+  doc.currentTrack = 1;
+  findClones(doc);
   EXPECT_EQ(selectedTracks(), (std::vector<int>{2}));
 }
 
@@ -278,28 +278,28 @@ TEST_F(TrackOperationsTest, SplitSpreadsChannelsInTheOrderTheyAppear) {
   note(40, 2, 70);
   note(50, 3, 71);
   ready();
-  currentSong.tracks[2].muted = 1;
-  currentTrack = 1;
-  splitByChannel();
-  EXPECT_EQ(currentSong.trackCount, 6);
+  doc.song.tracks[2].muted = 1;
+  doc.currentTrack = 1;
+  splitByChannel(doc);
+  EXPECT_EQ(doc.song.trackCount, 6);
   EXPECT_EQ(events(), (Lines{"3 0 FF 21 02", "3 0 FF 03 44 72 75 6D 73", "2 0 FF 21 02",
                              "2 0 FF 03 44 72 75 6D 73", "0 0 90 00 14 64", "1 0 FF 21 02",
                              "1 0 FF 03 44 72 75 6D 73", "1 0 99 00 24 64", "2 10 90 00 3C 64",
                              "1 15 FF 7F 01 02 03 04 05", "3 20 91 00 3E 64", "1 30 99 00 26 64",
                              "4 40 90 00 46 64", "5 50 90 00 47 64"}));
-  EXPECT_EQ(currentSong.tracks[4].muted, 1);  // the old track 2 moved up by two
-  EXPECT_EQ(currentSong.tracks[2].muted, 0);
+  EXPECT_EQ(doc.song.tracks[4].muted, 1);  // the old track 2 moved up by two
+  EXPECT_EQ(doc.song.tracks[2].muted, 0);
 }
 
 TEST_F(TrackOperationsTest, SplitOfASingleChannelTrackChangesNothingButIsAnEdit) {
   note(0, 1, 60);
   note(10, 1, 62);
   ready();
-  currentTrack = 1;
+  doc.currentTrack = 1;
   Lines before = events();
-  splitByChannel();
+  splitByChannel(doc);
   EXPECT_EQ(events(), before);
-  EXPECT_EQ(currentSong.trackCount, 2);
+  EXPECT_EQ(doc.song.trackCount, 2);
   EXPECT_TRUE(undoTaken());
 }
 
@@ -307,8 +307,8 @@ TEST_F(TrackOperationsTest, SplitWithoutNameOrPortAddsNoHeadEvents) {
   note(0, 1, 60, 0);
   note(10, 1, 62, 1);
   ready();
-  currentTrack = 1;
-  splitByChannel();
+  doc.currentTrack = 1;
+  splitByChannel(doc);
   EXPECT_EQ(events(), (Lines{"1 0 90 00 3C 64", "2 10 91 00 3E 64"}));
 }
 
@@ -329,16 +329,15 @@ TEST_F(TrackOperationsTest, MergeKeepsTheFirstNameAndPortInTimeOrder) {
   note(10, 5, 6);
   ready();
   select({1, 3, 4});
-  currentTrack = 4;
-  // The name that goes: playback must resume at a live event.
-  programPlayer().playCursor = keptPort->prev;
-  mergeTracks();
+  doc.currentTrack = 4;
+  programPlayer().playCursor = keptPort->prev;  // the name that goes: playback must resume at a live event
+  mergeTracks(doc);
   EXPECT_EQ(programPlayer().playCursor.load(), keptPort);
-  EXPECT_EQ(currentSong.trackCount, 4);
+  EXPECT_EQ(doc.song.trackCount, 4);
   EXPECT_EQ(events(), (Lines{"0 0 90 00 01 64", "1 0 FF 03 41", "2 0 FF 03 4B 65 65 70",
                              "2 0 90 00 02 64", "1 0 FF 21 07", "1 10 90 00 03 64",
                              "1 10 90 00 04 64", "1 10 90 00 05 64", "3 10 90 00 06 64"}));
-  EXPECT_EQ(currentTrack, 1);
+  EXPECT_EQ(doc.currentTrack, 1);
   EXPECT_EQ(selectedTracks(), (std::vector<int>{1}));
 }
 
@@ -347,8 +346,8 @@ TEST_F(TrackOperationsTest, MergeNeedsTwoSelectedTracks) {
   note(0, 2, 62);
   ready();
   select({2});
-  mergeTracks();
-  EXPECT_EQ(currentSong.trackCount, 3);
+  mergeTracks(doc);
+  EXPECT_EQ(doc.song.trackCount, 3);
   EXPECT_FALSE(undoTaken());
 }
 

@@ -23,8 +23,8 @@ class TrackParametersTest : public TrackFixture {
       edit(trackParameterFields);
       return true;
     };
-    currentTrack = track;
-    trackListCommand(cmdTrackEdit);
+    doc.currentTrack = track;
+    trackListCommand(doc, cmdTrackEdit);
     hooks.onDialog = nullptr;
   }
 };
@@ -70,8 +70,8 @@ TEST_F(TrackParametersTest, OkWithoutChangesLeavesTheEventsButIsAnEdit) {
   okWith(1, [](TrackParameterFields&) {});
   EXPECT_EQ(events(), before);
   EXPECT_TRUE(undoTaken());
-  EXPECT_TRUE(modified);
-  EXPECT_FALSE(isSongBusy());
+  EXPECT_TRUE(doc.modified);
+  EXPECT_FALSE(isSongBusy(doc));
 }
 
 TEST_F(TrackParametersTest, OkWithoutChangesKeepsValuesBeyondWhatTheFieldsTake) {
@@ -94,10 +94,10 @@ TEST_F(TrackParametersTest, CancelChangesNothing) {
   note(0, 1, 60);
   ready();
   hooks.onDialog = nullptr;
-  currentTrack = 1;
-  trackListCommand(cmdTrackEdit);
+  doc.currentTrack = 1;
+  trackListCommand(doc, cmdTrackEdit);
   EXPECT_FALSE(undoTaken());
-  EXPECT_FALSE(isSongBusy());
+  EXPECT_FALSE(isSongBusy(doc));
 }
 
 TEST_F(TrackParametersTest, VolumeAfterTheFirstNoteGetsASecondControllerBeforeIt) {
@@ -207,7 +207,7 @@ TEST_F(TrackParametersTest, TypedNameGoesIntoTheSongsEncoding) {
   name(0, 1, "\x96\xE9\xFF");  // "夜" in Shift-JIS, then a byte that does not decode
   note(10, 1, 60);
   ready();
-  currentSong.encoding.name = "Shift-JIS";
+  doc.song.encoding.name = "Shift-JIS";
   okWith(1, [](TrackParameterFields&) {});
   EXPECT_EQ(events()[0], "1 0 FF 03 96 E9 FF");
 
@@ -260,7 +260,7 @@ TEST_F(TrackParametersTest, TypedNumbersOutsideTheirFieldAreRefusedAndChangeNoth
       {"volume", "+127", "", {"1 0 FF 21 03", "1 0 B0 00 07 7F", "1 0 C0 00 01", "1 10 90 00 3C 64"}},
   };
   for (const Case& c : cases) {
-    GlobalStateGuard::resetAll();
+    guard.reset();
     resetTrackGlobals();
     port(0, 1, 3);
     add(0, 1, 0xB0, {7, 90});
@@ -281,7 +281,7 @@ TEST_F(TrackParametersTest, TypedNumbersOutsideTheirFieldAreRefusedAndChangeNoth
                                                 : std::vector<std::string>{message})
         << c.field << " \"" << c.text << "\"";
     EXPECT_EQ(undoTaken(), message.empty());
-    EXPECT_FALSE(isSongBusy());
+    EXPECT_FALSE(isSongBusy(doc));
   }
 }
 
@@ -291,12 +291,12 @@ TEST_F(TrackParametersTest, NothingWithoutTracksOrWhileBusy) {
     ++dialogs;
     return true;
   };
-  trackListCommand(cmdTrackEdit);
+  trackListCommand(doc, cmdTrackEdit);
   note(0, 1, 60);
   ready();
-  ASSERT_TRUE(acquireSong());
-  trackListCommand(cmdTrackEdit);
-  releaseSong();
+  ASSERT_TRUE(acquireSong(doc));
+  trackListCommand(doc, cmdTrackEdit);
+  releaseSong(doc);
   EXPECT_EQ(dialogs, 0);
   EXPECT_FALSE(undoTaken());
 }

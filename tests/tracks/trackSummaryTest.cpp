@@ -14,9 +14,9 @@ class TrackSummaryTest : public TrackFixture {
  protected:
   // The letters of a track's bars 0..count-1.
   std::string letters(int track, int count) {
-    rebuildTrackSummary();
+    rebuildTrackSummary(doc);
     std::string out;
-    for (int b = 0; b < count; b++) out += barLetter(barsGridCell(b, track));
+    for (int b = 0; b < count; b++) out += barLetter(barsGridCell(doc, b, track));
     return out;
   }
 };
@@ -109,43 +109,43 @@ TEST_F(TrackSummaryTest, BarLettersFollowTheirPrecedence) {
   note(4 * bar + 5, 1, 62);                     // bar 3 empty, bar 4 notes
   tracks(3);
   ready();
-  EXPECT_EQ(barCount(), 5);
+  EXPECT_EQ(barCount(doc), 5);
   EXPECT_EQ(letters(1, 5), "CON-N");
   EXPECT_EQ(summary(1).lastBar, 4);
   EXPECT_EQ(letters(2, 5), "-----");
   EXPECT_EQ(summary(2).lastBar, 0);
   EXPECT_EQ(summary(0).lastBar, 1);
-  EXPECT_EQ(barsGridCell(5, 1), 0u);   // outside the grid
-  EXPECT_EQ(barsGridCell(0, 3), 0u);
+  EXPECT_EQ(barsGridCell(doc, 5, 1), 0u);   // outside the grid
+  EXPECT_EQ(barsGridCell(doc, 0, 3), 0u);
   EXPECT_EQ(barLetter(BarNotes | BarOther), 'O');
 }
 
 TEST_F(TrackSummaryTest, SongWithoutEventsHasOneEmptyBar) {
   tracks(2);
   ready();
-  EXPECT_EQ(barCount(), 1);
-  EXPECT_EQ(barsGridCell(0, 1), 0u);
+  EXPECT_EQ(barCount(doc), 1);
+  EXPECT_EQ(barsGridCell(doc, 0, 1), 0u);
   EXPECT_EQ(summary(1).lastBar, 0);
   EXPECT_EQ(summary(1).pitch, -1);
 }
 
 TEST_F(TrackSummaryTest, NoTracksMeansNoArrays) {
   ready();
-  EXPECT_EQ(trackSummary(0), nullptr);
-  EXPECT_EQ(barCount(), 0);
-  EXPECT_EQ(barsGridCell(0, 0), 0u);
+  EXPECT_EQ(trackSummary(doc, 0), nullptr);
+  EXPECT_EQ(barCount(doc), 0);
+  EXPECT_EQ(barsGridCell(doc, 0, 0), 0u);
 }
 
 TEST_F(TrackSummaryTest, RebuildsOnlyAfterBeingMarkedStale) {
   note(0, 1, 60);
   ready();
-  EXPECT_FALSE(trackSummaryStale());
-  currentSong.firstEvent->data[0] = 72;
-  rebuildTrackSummary();
+  EXPECT_FALSE(trackSummaryStale(doc));
+  doc.song.firstEvent->data[0] = 72;
+  rebuildTrackSummary(doc);
   EXPECT_EQ(summary(1).pitch, 60);
 
   int refreshes = hooks.count("refreshTrackList");
-  markTrackSummaryStale();
+  markTrackSummaryStale(doc);
   EXPECT_EQ(hooks.count("refreshTrackList"), refreshes + 1);
   EXPECT_EQ(summary(1).pitch, 72);
 }
@@ -153,12 +153,12 @@ TEST_F(TrackSummaryTest, RebuildsOnlyAfterBeingMarkedStale) {
 TEST_F(TrackSummaryTest, EveryCompletedEditMarksItStale) {
   note(0, 1, 60);
   ready();
-  ASSERT_FALSE(trackSummaryStale());
-  ASSERT_TRUE(acquireSong());
-  ASSERT_TRUE(beforeEdit());
-  currentSong.firstEvent->data[0] = 72;
-  afterEdit();
-  EXPECT_TRUE(trackSummaryStale());
+  ASSERT_FALSE(trackSummaryStale(doc));
+  ASSERT_TRUE(acquireSong(doc));
+  ASSERT_TRUE(beforeEdit(doc));
+  doc.song.firstEvent->data[0] = 72;
+  afterEdit(doc);
+  EXPECT_TRUE(trackSummaryStale(doc));
   EXPECT_EQ(summary(1).pitch, 72);
 }
 
@@ -175,7 +175,7 @@ TEST_F(TrackSummaryTest, EventsOfTracksBeyondTheCountAreIgnored) {
   note(bar, 1, 62)->track = 7;  // a stray track number must not reach past the arrays
   ready();
   EXPECT_EQ(summary(1).pitch, 60);
-  EXPECT_EQ(trackSummary(7), nullptr);
+  EXPECT_EQ(trackSummary(doc, 7), nullptr);
 }
 
 TEST(TrackOrdering, ComparesByEachCriterion) {

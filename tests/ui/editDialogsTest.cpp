@@ -41,22 +41,23 @@ void clickOk(QWidget* dialog) { QTest::mouseClick(child<QPushButton>(dialog, "ok
 class EditDialogsTest : public ::testing::Test {
  protected:
   EditDialogsTest() {
-    resetEventList();
     setViewHooks(&hooks);
+    doc.setHooks(&hooks);
+    hooks.doc = &doc;
   }
   ~EditDialogsTest() override {
     EXPECT_FALSE(dialogTimedOut());
-    resetEventList();
   }
 
   ApplicationReady app;
   GlobalStateGuard guard;
+  Document& doc = guard.doc;
   ListTestHooks hooks;
 };
 
 TEST_F(EditDialogsTest, TransposeTakesATypedAmountAndRefusesZero) {
-  addEvent(currentSong, 0, 0, 0x90, {60, 100});
-  readySong(currentSong);
+  addEvent(doc.song, 0, 0, 0x90, {60, 100});
+  readySong(doc.song);
   bool stayedOpen = false;
   answerDialog([&](QWidget* dialog) {
     EXPECT_EQ(dialog->windowTitle(), "Transpose");
@@ -69,25 +70,25 @@ TEST_F(EditDialogsTest, TransposeTakesATypedAmountAndRefusesZero) {
     child<QCheckBox>(dialog, "noClipping")->setChecked(false);
     clickOk(dialog);
   });
-  dispatchCommand(cmdTranspose);
+  dispatchCommand(doc, cmdTranspose);
   EXPECT_TRUE(stayedOpen);
   EXPECT_EQ(transposeAmount, -5);
   EXPECT_EQ(noClipping, 0);
-  EXPECT_EQ(currentSong.firstEvent->data[0], 55);
+  EXPECT_EQ(doc.song.firstEvent->data[0], 55);
 
   // Cancel stores nothing and changes nothing.
   answerDialog([](QWidget* dialog) {
     type(dialog, "amount", "7");
     QTest::keyClick(dialog, Qt::Key_Escape);
   });
-  dispatchCommand(cmdTranspose);
+  dispatchCommand(doc, cmdTranspose);
   EXPECT_EQ(transposeAmount, -5);
-  EXPECT_EQ(currentSong.firstEvent->data[0], 55);
+  EXPECT_EQ(doc.song.firstEvent->data[0], 55);
 }
 
 TEST_F(EditDialogsTest, VelocityScaleRefusesAbsoluteValuesAbove127) {
-  addEvent(currentSong, 0, 0, 0x90, {60, 100});
-  readySong(currentSong);
+  addEvent(doc.song, 0, 0, 0x90, {60, 100});
+  readySong(doc.song);
   answerDialog([](QWidget* dialog) {
     child<QCheckBox>(dialog, "percents")->setChecked(false);
     type(dialog, "start", "20");
@@ -98,16 +99,16 @@ TEST_F(EditDialogsTest, VelocityScaleRefusesAbsoluteValuesAbove127) {
     type(dialog, "end", "40");
     clickOk(dialog);
   });
-  dispatchCommand(cmdVelocityScale);
+  dispatchCommand(doc, cmdVelocityScale);
   EXPECT_EQ(rampStart, 20);
   EXPECT_EQ(rampEnd, 40);
   EXPECT_EQ(rampPercents, 0);
-  EXPECT_EQ(currentSong.firstEvent->data[1], 20);
+  EXPECT_EQ(doc.song.firstEvent->data[1], 20);
 }
 
 TEST_F(EditDialogsTest, ControllerChordWithTwoRows) {
-  addEvent(currentSong, 0, 0, 0x91, {60, 100});
-  readySong(currentSong);
+  addEvent(doc.song, 0, 0, 0x91, {60, 100});
+  readySong(doc.song);
   answerDialog([](QWidget* dialog) {
     EXPECT_EQ(child<QComboBox>(dialog, "pattern")->count(), 130);
     // Every row off is refused.
@@ -123,9 +124,9 @@ TEST_F(EditDialogsTest, ControllerChordWithTwoRows) {
     type(dialog, "depth1", "50");
     clickOk(dialog);
   });
-  dispatchCommand(cmdControllerChord);
+  dispatchCommand(doc, cmdControllerChord);
   // From key 60: pan 97 (organ pipes), volume 60 * 50 / 100.
-  EXPECT_EQ(describeEvents(currentSong),
+  EXPECT_EQ(describeEvents(doc.song),
             (std::vector<std::string>{"0 0 B1 00 0A 61", "0 0 B1 00 07 1E", "0 0 91 00 3C 64"}));
   EXPECT_EQ(chordController[2], -1);
 }
@@ -146,25 +147,25 @@ TEST_F(EditDialogsTest, PasteInEachMode) {
                                  "2 100 90 00 3C 64", "2 150 90 00 3E 64"}},
   };
   for (const Case& c : cases) {
-    GlobalStateGuard::resetAll();
-    addEvent(currentSong, 0, 1, 0x90, {60, 100});
-    addEvent(currentSong, 50, 2, 0x90, {62, 100});
-    addEvent(currentSong, 100, 1, 0x90, {64, 100});
-    readySong(currentSong);
-    markFrom = 0;
-    markThru = 100;
-    ASSERT_TRUE(copyToClipboard());
-    currentTick = 100;
-    currentTrack = 2;
+    guard.reset();
+    addEvent(doc.song, 0, 1, 0x90, {60, 100});
+    addEvent(doc.song, 50, 2, 0x90, {62, 100});
+    addEvent(doc.song, 100, 1, 0x90, {64, 100});
+    readySong(doc.song);
+    doc.markFrom = 0;
+    doc.markThru = 100;
+    ASSERT_TRUE(copyToClipboard(doc));
+    doc.currentTick = 100;
+    doc.currentTrack = 2;
     answerDialog([&](QWidget* dialog) {
       child<QRadioButton>(dialog, c.destination)->click();
       child<QRadioButton>(dialog, c.merge)->click();
       clickOk(dialog);
     });
-    dispatchCommand(cmdPaste);
-    EXPECT_EQ(describeEvents(currentSong), c.events) << c.destination << " " << c.merge;
-    EXPECT_EQ(markFrom, 100u);
-    EXPECT_EQ(markThru, 150u);
+    dispatchCommand(doc, cmdPaste);
+    EXPECT_EQ(describeEvents(doc.song), c.events) << c.destination << " " << c.merge;
+    EXPECT_EQ(doc.markFrom, 100u);
+    EXPECT_EQ(doc.markThru, 150u);
   }
   // The choices come back as they were stored.
   answerDialog([](QWidget* dialog) {
@@ -172,7 +173,7 @@ TEST_F(EditDialogsTest, PasteInEachMode) {
     EXPECT_TRUE(child<QRadioButton>(dialog, "blend")->isChecked());
     QTest::mouseClick(child<QPushButton>(dialog, "cancel"), Qt::LeftButton);
   });
-  dispatchCommand(cmdPaste);
+  dispatchCommand(doc, cmdPaste);
 }
 
 }  // namespace

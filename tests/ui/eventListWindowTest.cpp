@@ -28,8 +28,9 @@ namespace {
 class EventListWindowTest : public ::testing::Test {
  protected:
   EventListWindowTest() {
-    resetEventList();
     setViewHooks(&hooks);
+    doc.setHooks(&hooks);
+    hooks.doc = &doc;
     hooks.events = &window;
     window.resize(900, 12 * rowHeight() + 40);
     window.show();
@@ -38,7 +39,6 @@ class EventListWindowTest : public ::testing::Test {
   }
   ~EventListWindowTest() override {
     hooks.events = nullptr;
-    resetEventList();
   }
 
   int rowHeight() const { return QFontMetrics(window.listArea()->viewport()->font()).height(); }
@@ -46,20 +46,22 @@ class EventListWindowTest : public ::testing::Test {
   int rowY(int row) const { return rowHeight() * (row + 1) + rowHeight() / 2; }
 
   void demo() {
-    buildDemoSong(currentSong);
+    buildDemoSong(doc.song);
     window.songChanged();
   }
   void notes(int count) {
-    for (int i = 0; i < count; i++) addEvent(currentSong, uint32_t(96 * i), 1, 0x90, {60 + i % 12, 90});
-    readySong(currentSong);
+    for (int i = 0; i < count; i++)
+      addEvent(doc.song, uint32_t(96 * i), 1, 0x90, {60 + i % 12, 90});
+    readySong(doc.song);
     window.songChanged();
   }
   QWidget* area() { return window.listArea(); }
 
   ApplicationReady app;
   GlobalStateGuard guard;
+  Document& doc = guard.doc;
   ListTestHooks hooks;
-  EventListWindow window;
+  EventListWindow window{doc};
 };
 
 TEST_F(EventListWindowTest, KeysMoveTheCurrentEventAndTheControlLine) {
@@ -67,20 +69,20 @@ TEST_F(EventListWindowTest, KeysMoveTheCurrentEventAndTheControlLine) {
   struct Step {
     Qt::Key key;
     uint32_t row;
-  } steps[] = {{Qt::Key_Down, 1}, {Qt::Key_PageDown, 1 + uint32_t(pageRows)},
+  } steps[] = {{Qt::Key_Down, 1}, {Qt::Key_PageDown, 1 + uint32_t(doc.pageRows)},
                {Qt::Key_End, 99}, {Qt::Key_Up, 98}, {Qt::Key_Home, 0}};
   for (const Step& step : steps) {
     hooks.clear();
     QTest::keyClick(area(), step.key);
-    EXPECT_EQ(currentRow, step.row) << step.key;
-    EXPECT_EQ(currentTick, 96 * step.row);
+    EXPECT_EQ(doc.currentRow, step.row) << step.key;
+    EXPECT_EQ(doc.currentTick, 96 * step.row);
     EXPECT_GE(hooks.count("refreshControlLine"), 1);
   }
   // The highlighted row stays on the page: after End the last row is painted.
   QTest::keyClick(area(), Qt::Key_End);
   QList<QStringList> rows = window.visibleRowTexts();
   ASSERT_FALSE(rows.isEmpty());
-  EXPECT_EQ(rows.back()[0], EventListView::cellTexts(*eventAtRow(99))[0]);
+  EXPECT_EQ(rows.back()[0], EventListView::cellTexts(doc.song, *eventAtRow(doc, 99))[0]);
   EXPECT_EQ(window.listArea()->verticalScrollBar()->value(), 99);
 }
 
@@ -88,20 +90,20 @@ TEST_F(EventListWindowTest, ClickSelectsTheRowUnderThePointer) {
   notes(20);
   QWidget* viewport = window.listArea()->viewport();
   QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(50, rowY(3)));
-  EXPECT_EQ(currentRow, 3u);
-  EXPECT_EQ(currentTick, 3u * 96);
+  EXPECT_EQ(doc.currentRow, 3u);
+  EXPECT_EQ(doc.currentTick, 3u * 96);
   // The header's bottom edge is the first row; the header itself does nothing.
   QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(50, rowHeight()));
-  EXPECT_EQ(currentRow, 0u);
+  EXPECT_EQ(doc.currentRow, 0u);
   QTest::keyClick(area(), Qt::Key_Down);
   QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(50, rowHeight() - 1));
-  EXPECT_EQ(currentRow, 1u);
+  EXPECT_EQ(doc.currentRow, 1u);
 }
 
 TEST_F(EventListWindowTest, InsertAndDeleteThroughTheirKeys) {
   // Insert on an empty song: a MIDI Port event, shown as the first row.
   QTest::keyClick(area(), Qt::Key_Insert);
-  ASSERT_EQ(currentSong.eventCount, 1u);
+  ASSERT_EQ(doc.song.eventCount, 1u);
   QList<QStringList> rows = window.visibleRowTexts();
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(rows[0][3], " Port");
@@ -110,25 +112,25 @@ TEST_F(EventListWindowTest, InsertAndDeleteThroughTheirKeys) {
   notes(3);
   QTest::keyClick(area(), Qt::Key_End);
   QTest::keyClick(area(), Qt::Key_Delete);
-  EXPECT_EQ(currentSong.eventCount, 3u);
-  EXPECT_EQ(currentRow, 2u);
+  EXPECT_EQ(doc.song.eventCount, 3u);
+  EXPECT_EQ(doc.currentRow, 2u);
   EXPECT_EQ(window.visibleRowTexts().size(), 3);
 
   // A busy song disables the items and the keys do nothing.
-  ASSERT_TRUE(acquireSong());
+  ASSERT_TRUE(acquireSong(doc));
   EXPECT_FALSE(window.insertAction()->isEnabled());
   EXPECT_FALSE(window.deleteAction()->isEnabled());
   QTest::keyClick(area(), Qt::Key_Delete);
-  EXPECT_EQ(currentSong.eventCount, 3u);
-  releaseSong();
+  EXPECT_EQ(doc.song.eventCount, 3u);
+  releaseSong(doc);
   EXPECT_TRUE(window.deleteAction()->isEnabled());
 }
 
 TEST_F(EventListWindowTest, TrackSelectionFiltersThePaintedRows) {
   demo();
   int all = window.visibleRowTexts().size();
-  currentSong.tracks[2].flags |= trackSelected;
-  refreshListViews();
+  doc.song.tracks[2].flags |= trackSelected;
+  refreshListViews(doc);
   QList<QStringList> rows = window.visibleRowTexts();
   ASSERT_FALSE(rows.isEmpty());
   EXPECT_LT(rows.size(), all);
@@ -140,19 +142,19 @@ TEST_F(EventListWindowTest, ScrollBarMovesTheCurrentRow) {
   QScrollBar* bar = window.listArea()->verticalScrollBar();
   EXPECT_EQ(bar->maximum(), 49);
   bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-  EXPECT_EQ(currentRow, 1u);
+  EXPECT_EQ(doc.currentRow, 1u);
   bar->setSliderPosition(30);
   bar->triggerAction(QAbstractSlider::SliderMove);
-  EXPECT_EQ(currentRow, 30u);
+  EXPECT_EQ(doc.currentRow, 30u);
   EXPECT_EQ(bar->value(), 30);
 
   // Empty: a sane range.
-  clearSong(currentSong);
+  clearSong(doc.song);
   window.songChanged();
   EXPECT_EQ(bar->minimum(), 0);
   EXPECT_EQ(bar->maximum(), 0);
   bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-  EXPECT_EQ(currentRow, 0u);
+  EXPECT_EQ(doc.currentRow, 0u);
 }
 
 TEST_F(EventListWindowTest, DoubleClickEditsTheEventInItsDialog) {
@@ -195,21 +197,21 @@ TEST_F(EventListWindowTest, DoubleClickEditsTheEventInItsDialog) {
   });
   QTest::mouseDClick(window.listArea()->viewport(), Qt::LeftButton, {}, QPoint(50, rowY(2)));
   EXPECT_FALSE(dialogTimedOut());
-  ASSERT_EQ(currentRow, 2u);
-  Event* edited = eventAtRow(2);
+  ASSERT_EQ(doc.currentRow, 2u);
+  Event* edited = eventAtRow(doc, 2);
   EXPECT_EQ(edited->data[0], 64);
   EXPECT_EQ(edited->data[1], 101);
-  EXPECT_FALSE(isSongBusy());
-  EXPECT_EQ(window.visibleRowTexts()[2][4], EventListView::cellTexts(*edited)[4]);
+  EXPECT_FALSE(isSongBusy(doc));
+  EXPECT_EQ(window.visibleRowTexts()[2][4], EventListView::cellTexts(doc.song, *edited)[4]);
 }
 
 // A lyric in the song's encoding: shown decoded in the list and the dialog; a typed character the
 // encoding cannot hold keeps the dialog open naming it, until the text may go in as UTF-8.
 TEST_F(EventListWindowTest, TextsShowAndAreTypedInTheSongsEncoding) {
   // "さくら" and a line break, in Shift-JIS.
-  addEvent(currentSong, 0, 1, 0xFF, {0x82, 0xB3, 0x82, 0xAD, 0x82, 0xE7, '\n'}, 0x05);
-  readySong(currentSong);
-  currentSong.encoding.name = "Shift-JIS";
+  addEvent(doc.song, 0, 1, 0xFF, {0x82, 0xB3, 0x82, 0xAD, 0x82, 0xE7, '\n'}, 0x05);
+  readySong(doc.song);
+  doc.song.encoding.name = "Shift-JIS";
   window.songChanged();
   QString shown = window.visibleRowTexts()[0][4];
   EXPECT_TRUE(shown == " さくら⏎" || shown == " さくら/") << shown.toStdString();
@@ -230,7 +232,7 @@ TEST_F(EventListWindowTest, TextsShowAndAreTypedInTheSongsEncoding) {
   });
   QTest::mouseDClick(window.listArea()->viewport(), Qt::LeftButton, {}, QPoint(50, rowY(0)));
   EXPECT_FALSE(dialogTimedOut());
-  Event* edited = eventAtRow(0);
+  Event* edited = eventAtRow(doc, 0);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(edited->data), edited->length), "5 €");
   EXPECT_EQ(hooks.warnings.size(), 1u);
 }
@@ -238,9 +240,9 @@ TEST_F(EventListWindowTest, TextsShowAndAreTypedInTheSongsEncoding) {
 // Guards against the Event dialog's type list showing its top while the edited event's type lies
 // further down, out of sight.
 TEST_F(EventListWindowTest, TheEventDialogsTypeListShowsTheEditedEventsType) {
-  addEvent(currentSong, 0, 1, 0xFF, {'L', 'e', 'a', 'd'}, 0x03);
-  addEvent(currentSong, 96, 1, 0x90, {60, 90});
-  readySong(currentSong);
+  addEvent(doc.song, 0, 1, 0xFF, {'L', 'e', 'a', 'd'}, 0x03);
+  addEvent(doc.song, 96, 1, 0x90, {60, 90});
+  readySong(doc.song);
   window.songChanged();
   hooks.dialogParent = &window;
   for (const char* type : {"Track Name", "Note On"}) {
@@ -255,7 +257,7 @@ TEST_F(EventListWindowTest, TheEventDialogsTypeListShowsTheEditedEventsType) {
           << shown.height() << " high";
       QTest::keyClick(dialog, Qt::Key_Escape);
     });
-    eventListCommand(cmdEventEdit);
+    eventListCommand(doc, cmdEventEdit);
     EXPECT_FALSE(dialogTimedOut());
     QTest::keyClick(area(), Qt::Key_Down);
   }
@@ -267,8 +269,8 @@ TEST_F(EventListWindowTest, RowsReadAsTheCommandLineListsThem) {
   ASSERT_EQ(runCli(DUZIDU_CLI_PATH, {"demo", path}).exitCode, 0);
   CliResult listed = runCli(DUZIDU_CLI_PATH, {"list", path});
   ASSERT_EQ(listed.exitCode, 0);
-  ASSERT_TRUE(loadSongFile(path, currentSong));
-  rebuildIndex(currentSong);
+  ASSERT_TRUE(loadSongFile(path, doc.song));
+  rebuildIndex(doc.song);
   window.songChanged();
 
   auto line = [](const QStringList& cells) {
@@ -283,9 +285,10 @@ TEST_F(EventListWindowTest, RowsReadAsTheCommandLineListsThem) {
   std::string expected;
   std::getline(lines, expected);
   EXPECT_EQ(line(EventListView::headerTexts()), expected);
-  for (uint32_t row = 0; row < eventRowCount(); row++) {
+  for (uint32_t row = 0; row < eventRowCount(doc); row++) {
     ASSERT_TRUE(std::getline(lines, expected));
-    EXPECT_EQ(line(EventListView::cellTexts(*eventAtRow(row))), expected) << "row " << row;
+    EXPECT_EQ(line(EventListView::cellTexts(doc.song, *eventAtRow(doc, row))), expected)
+        << "row " << row;
   }
 }
 

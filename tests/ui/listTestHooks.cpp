@@ -47,7 +47,7 @@ void ListTestHooks::eventListChanged() {
   if (events)
     events->songChanged();
   else
-    markEventRowsStale();
+    markEventRowsStale(*doc);
 }
 
 void ListTestHooks::eventListFollow() {
@@ -55,7 +55,7 @@ void ListTestHooks::eventListFollow() {
   if (events)
     events->follow();
   else
-    syncCurrentRow();
+    syncCurrentRow(*doc);
 }
 
 void ListTestHooks::refreshTrackList() {
@@ -76,8 +76,8 @@ void ListTestHooks::updateTrackMenu() {
 bool ListTestHooks::runDialog(DialogId dialog) {
   calls.push_back("dialog " + std::to_string(dialog));
   switch (dialog) {
-    case dialogTrackParameters: return runTrackParametersDialog(dialogParent);
-    case dialogCloneTrack: return runCloneTrackDialog(dialogParent);
+    case dialogTrackParameters: return runTrackParametersDialog(dialogParent, doc->song);
+    case dialogCloneTrack: return runCloneTrackDialog(dialogParent, *doc);
     case dialogSortTracks: return runSortTracksDialog(dialogParent);
     case dialogTranspose: return runTransposeDialog(dialogParent);
     case dialogVelocityScale: return runVelocityScaleDialog(dialogParent);
@@ -89,7 +89,7 @@ bool ListTestHooks::runDialog(DialogId dialog) {
 
 bool ListTestHooks::runEventDialog(EventDialogFields& fields, const Event& edited) {
   calls.push_back("dialog " + std::to_string(dialogEvent));
-  return runEventDialogWindow(dialogParent, fields, edited);
+  return runEventDialogWindow(dialogParent, doc->song, fields, edited);
 }
 
 void answerDialog(std::function<void(QWidget* dialog)> answer, int timeoutMs) {

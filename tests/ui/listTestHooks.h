@@ -28,6 +28,7 @@ class ListTestHooks : public RecordingHooks {
   EventListWindow* events = nullptr;
   TrackListWindow* tracks = nullptr;
   QWidget* dialogParent = nullptr;
+  Document* doc = nullptr;  // the document the windows show
 
   void eventListChanged() override;
   void eventListFollow() override;

@@ -51,7 +51,7 @@ TEST_F(MainWindowTest, StartsOnTheNamedFileWithItsMenusAndTheTrackListInFront) {
   std::string file = writeDemoSong();
   start(file);
   EXPECT_EQ(shownTitle(window()), title(file));
-  EXPECT_EQ(currentSong.trackCount, 3);
+  EXPECT_EQ(doc().song.trackCount, 3);
 
   QStringList pulldowns;
   for (QAction* menu : window().menuBar()->actions()) pulldowns << menu->text();
@@ -156,7 +156,7 @@ TEST_F(MainWindowTest, MissingFileShowsTheErrorAndTheReasonThenAnEmptyUntitledSo
                                          ": No such file or directory"));
   EXPECT_EQ(boxTitle, "Error !");
   EXPECT_EQ(shownTitle(window()), title("(Untitled)"));
-  EXPECT_EQ(currentSong.division, 96);
+  EXPECT_EQ(doc().song.division, 96);
   // Commands on the empty song do nothing harmful.
   trigger(cmdMarkAll);
   trigger(cmdNextBar);
@@ -170,11 +170,11 @@ TEST_F(MainWindowTest, AnEditFromTheMenuShowsTheModifiedMarker) {
   trigger(cmdDelete);  // no marks: the whole song
   EXPECT_EQ(shownTitle(window()), title("[*] " + file));
   EXPECT_TRUE(window().windowTitle().contains("[*][*]"));
-  EXPECT_EQ(currentSong.eventCount, 0u);
+  EXPECT_EQ(doc().song.eventCount, 0u);
   EXPECT_FALSE(window().action(cmdSave)->isEnabled());
   EXPECT_TRUE(window().action(cmdUndo)->isEnabled());
   trigger(cmdUndo);
-  EXPECT_GT(currentSong.eventCount, 0u);
+  EXPECT_GT(doc().song.eventCount, 0u);
 }
 
 // Closing a modified song asks; Yes saves it, No discards it, Cancel keeps the program running.
@@ -188,7 +188,7 @@ TEST_F(MainWindowTest, TransposeThroughTheEditMenuWithATypedAmount) {
   EXPECT_EQ(editMenu->title(), "&Edit");
 
   std::vector<uint8_t> keys;
-  for (Event* e = currentSong.firstEvent; e; e = e->next)
+  for (Event* e = doc().song.firstEvent; e; e = e->next)
     if ((e->status & 0xE0) == 0x80) keys.push_back(e->data[0]);
   ASSERT_FALSE(keys.empty());
   ModalAnswers answers;
@@ -203,7 +203,7 @@ TEST_F(MainWindowTest, TransposeThroughTheEditMenuWithATypedAmount) {
   trigger(cmdTranspose);
   EXPECT_EQ(answers.answered(), 1);
   size_t k = 0;
-  for (Event* e = currentSong.firstEvent; e; e = e->next)
+  for (Event* e = doc().song.firstEvent; e; e = e->next)
     if ((e->status & 0xE0) == 0x80) {
       EXPECT_EQ(e->data[0], keys[k++] - 7);
     }
@@ -221,11 +221,11 @@ TEST_F(MainWindowTest, ClosingAModifiedSongAsksTheSaveQuestion) {
     SCOPED_TRACE(c.button);
     std::string file = writeDemoSong(std::string(c.button) + ".mid");
     start(file);
-    uint32_t events = currentSong.eventCount;
+    uint32_t events = doc().song.eventCount;
     trigger(cmdMarkAll);  // the events at the very last tick stay
     trigger(cmdDelete);
-    ASSERT_LT(currentSong.eventCount, events);
-    uint32_t left = currentSong.eventCount;
+    ASSERT_LT(doc().song.eventCount, events);
+    uint32_t left = doc().song.eventCount;
     QString question;
     {
       ModalAnswers answers;
@@ -392,7 +392,7 @@ TEST_F(MainWindowTest, ADroppedFileOpensAfterTheSaveQuestion) {
   QApplication::sendEvent(&window(), &drop);
   QTRY_COMPARE(shownTitle(window()), title(dropped));
   EXPECT_EQ(question, "File has changed. Save it?");
-  EXPECT_GT(currentSong.eventCount, 0u);
+  EXPECT_GT(doc().song.eventCount, 0u);
 }
 
 // Guards against a range Delete leaving the highlight on the old row number, which then held an
@@ -401,22 +401,22 @@ TEST_F(MainWindowTest, AfterARangeDeleteTheListAndTheControlLineShowTheSameEvent
   start(writeDemoSong());
   trigger(cmdShowEvents);
   const uint32_t bar = 4 * 96;
-  goToTick(2 * bar);
+  goToTick(doc(), 2 * bar);
   trigger(cmdMarkFromNow);
-  goToTick(3 * bar);
+  goToTick(doc(), 3 * bar);
   trigger(cmdMarkThruNow);
   trigger(cmdDelete);
-  Event* highlighted = eventAtRow(currentRow);
+  Event* highlighted = eventAtRow(doc(), doc().currentRow);
   ASSERT_NE(highlighted, nullptr);
-  EXPECT_EQ(highlighted->index, currentEvent);
+  EXPECT_EQ(highlighted->index, doc().currentEvent);
   // The first event at or after the position the Control Line shows.
-  EXPECT_GE(highlighted->tick, currentTick);
+  EXPECT_GE(highlighted->tick, doc().currentTick);
   if (highlighted->prev) {
-    EXPECT_LT(highlighted->prev->tick, currentTick);
+    EXPECT_LT(highlighted->prev->tick, doc().currentTick);
   }
   char shown[positionTextSize];
   EXPECT_EQ(window().controlLine()->findChild<QLineEdit*>("position")->text(),
-            formatPosition(tickToPosition(currentSong, currentTick), shown));
+            formatPosition(tickToPosition(doc().song, doc().currentTick), shown));
 }
 
 // The refusal line of a dialog is shown whole, between its fields and its buttons.

@@ -51,14 +51,14 @@ class NotesWindowTest : public UiFixture {
     notes = window().notes();
     view = notes->view();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-    currentTrack = 1;
+    doc().currentTrack = 1;
   }
 
   QWidget* area() { return view->viewport(); }
   // The Note On of the note at a start tick (the song's events are few).
   uint32_t onAt(uint32_t tick) {
-    for (uint32_t i = 0; i < currentSong.eventCount; ++i)
-      if (currentSong.eventIndex[i]->tick == tick && isNoteStart(*currentSong.eventIndex[i]))
+    for (uint32_t i = 0; i < doc().song.eventCount; ++i)
+      if (doc().song.eventIndex[i]->tick == tick && isNoteStart(*doc().song.eventIndex[i]))
         return i;
     ADD_FAILURE() << "no note at " << tick;
     return 0;
@@ -172,9 +172,9 @@ TEST_F(NotesWindowTest, DeleteRemovesBothEventsOfTheSelectedNotes) {
   QTest::mouseClick(area(), Qt::LeftButton, Qt::NoModifier, middleOf(0));
   QTest::mouseClick(area(), Qt::LeftButton, Qt::ShiftModifier, middleOf(192));
   EXPECT_EQ(view->selection().size(), 2u);
-  const uint32_t events = currentSong.eventCount;
+  const uint32_t events = doc().song.eventCount;
   QTest::keyClick(area(), Qt::Key_Delete);
-  EXPECT_EQ(currentSong.eventCount, events - 4);
+  EXPECT_EQ(doc().song.eventCount, events - 4);
   EXPECT_EQ(savedNotes(), std::vector<std::string>{});
   undoRestoresTheFile();
 }
@@ -198,18 +198,18 @@ TEST_F(NotesWindowTest, AMoveOntoANoteOfTheSamePitchIsRefusedAndSaid) {
        from + QPoint(int(std::lround(2 * beat / view->ticksPerPixel())), -4 * view->rowHeight()));
   EXPECT_TRUE(notes->statusLine()->text().contains("overlap"))
       << notes->statusLine()->text().toStdString();
-  EXPECT_FALSE(modified);
+  EXPECT_FALSE(doc().modified);
   // Moving past the start of the song is refused too.
   QTest::keyClick(area(), Qt::Key_Left);
   EXPECT_TRUE(notes->statusLine()->text().contains("before the song"));
-  EXPECT_FALSE(modified);
+  EXPECT_FALSE(doc().modified);
 }
 
 TEST_F(NotesWindowTest, TheSelectedNoteIsTheListsCurrentEvent) {
   QTest::mouseClick(area(), Qt::LeftButton, Qt::NoModifier, middleOf(192));
-  EXPECT_EQ(currentEvent, onAt(192));
+  EXPECT_EQ(doc().currentEvent, onAt(192));
   // The other way: the lists move to the first note's Note Off.
-  goToEvent(onAt(0) + 1);
+  goToEvent(doc(), onAt(0) + 1);
   ASSERT_EQ(view->selection().size(), 1u);
   EXPECT_EQ(view->selection()[0]->tick, 0u);
 }
@@ -255,7 +255,7 @@ TEST_F(NotesWindowTest, ZoomsByTheWheelAndFitsTheSong) {
   QApplication::sendEvent(view->viewport(), &taller);
   EXPECT_GT(view->rowHeight(), row);
   view->fitSong();
-  EXPECT_LE(view->xAt(songEndTick(currentSong)), view->viewport()->width());
+  EXPECT_LE(view->xAt(songEndTick(doc().song)), view->viewport()->width());
   EXPECT_EQ(view->originTick(), 0u);
 }
 
@@ -279,7 +279,7 @@ TEST_F(NotesOnANewSong, ShowsTheEmptySongAndDrawsItsFirstNote) {
   const QPoint at(view->xAt(0) + 1, view->yAt(60) + view->rowHeight() / 2);
   QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
   EXPECT_EQ(view->index().size(), 1u);
-  EXPECT_EQ(currentSong.eventCount, 2u);
+  EXPECT_EQ(doc().song.eventCount, 2u);
   view->repaint();
 }
 

@@ -35,9 +35,9 @@ namespace {
 
 using PanelsTest = UiFixture;
 
-QString positionAt(uint32_t tick) {
+QString positionAt(Document& doc, uint32_t tick) {
   char buffer[positionTextSize];
-  return formatPosition(tickToPosition(currentSong, tick), buffer);
+  return formatPosition(tickToPosition(doc.song, tick), buffer);
 }
 
 QLineEdit* field(MainWindow& window, const char* name) {
@@ -56,10 +56,10 @@ TEST_F(PanelsTest, TypingATimeMovesTheCursorAndLeavingTheFieldShowsItsCanonicalT
   QLineEdit* time = field(window(), "time");
   time->clear();
   QTest::keyClicks(time, "0:01.5");
-  uint32_t target = msToTick(currentSong, 1500);
-  EXPECT_EQ(currentTick, target);
+  uint32_t target = msToTick(doc().song, 1500);
+  EXPECT_EQ(doc().currentTick, target);
   EXPECT_EQ(time->text(), "0:01.5");
-  EXPECT_EQ(field(window(), "position")->text(), positionAt(target));
+  EXPECT_EQ(field(window(), "position")->text(), positionAt(doc(), target));
 
   leave(time);
   EXPECT_EQ(time->text(), "00:00:01.500");
@@ -68,7 +68,7 @@ TEST_F(PanelsTest, TypingATimeMovesTheCursorAndLeavingTheFieldShowsItsCanonicalT
   QLineEdit* tempo = field(window(), "tempo");
   QString shown = tempo->text();
   QTest::keyClicks(tempo, "9");
-  EXPECT_EQ(currentTick, target);
+  EXPECT_EQ(doc().currentTick, target);
   leave(tempo);
   EXPECT_EQ(tempo->text(), shown);
 }
@@ -77,16 +77,16 @@ TEST_F(PanelsTest, MarkCommandsShowTheRangeOnTheControlLine) {
   start(writeDemoSong());
   QLineEdit* from = field(window(), "markFrom");
   QLineEdit* thru = field(window(), "markThru");
-  uint32_t last = currentSong.lastEvent->tick;
+  uint32_t last = doc().song.lastEvent->tick;
   trigger(cmdMarkAll);
-  EXPECT_EQ(from->text(), positionAt(0));
-  EXPECT_EQ(thru->text(), positionAt(last));
+  EXPECT_EQ(from->text(), positionAt(doc(), 0));
+  EXPECT_EQ(thru->text(), positionAt(doc(), last));
   trigger(cmdNextBar);
   trigger(cmdMarkFromNow);
   EXPECT_EQ(from->text(), "   2:01:0000");
   trigger(cmdMarkNone);
-  EXPECT_EQ(from->text(), positionAt(0));
-  EXPECT_EQ(thru->text(), positionAt(0));
+  EXPECT_EQ(from->text(), positionAt(doc(), 0));
+  EXPECT_EQ(thru->text(), positionAt(doc(), 0));
 }
 
 TEST_F(PanelsTest, HeaderPanelAppliesADividerAndResetDiscardsTyping) {
@@ -99,30 +99,30 @@ TEST_F(PanelsTest, HeaderPanelAppliesADividerAndResetDiscardsTyping) {
   ASSERT_TRUE(divider && apply);
   EXPECT_EQ(divider->text(), "96");
   EXPECT_EQ(child<QLabel>(panel, "tracks")->text(), "3");
-  uint32_t last = currentSong.lastEvent->tick;
+  uint32_t last = doc().song.lastEvent->tick;
 
   divider->setText("192");
   QTest::mouseClick(apply, Qt::LeftButton);
-  EXPECT_EQ(currentSong.division, 192);
-  EXPECT_EQ(currentSong.lastEvent->tick, 2 * last);
+  EXPECT_EQ(doc().song.division, 192);
+  EXPECT_EQ(doc().song.lastEvent->tick, 2 * last);
   EXPECT_EQ(divider->text(), "192");
   EXPECT_TRUE(window().windowTitle().contains("[*]"));
 
   divider->setText("500");
   QTest::mouseClick(child<QPushButton>(panel, "reset"), Qt::LeftButton);
   EXPECT_EQ(divider->text(), "192");
-  EXPECT_EQ(currentSong.division, 192);
+  EXPECT_EQ(doc().song.division, 192);
 
   // Type 0 makes one track of three.
   child<QRadioButton>(panel, "type0")->setChecked(true);
   QTest::mouseClick(apply, Qt::LeftButton);
-  EXPECT_EQ(currentSong.format, 0);
+  EXPECT_EQ(doc().song.format, 0);
   EXPECT_EQ(child<QLabel>(panel, "tracks")->text(), "1");
 
   // Apply follows the edit lock.
-  ASSERT_TRUE(acquireSong());
+  ASSERT_TRUE(acquireSong(doc()));
   EXPECT_FALSE(apply->isEnabled());
-  releaseSong();
+  releaseSong(doc());
   EXPECT_TRUE(apply->isEnabled());
 }
 
@@ -165,7 +165,7 @@ TEST_F(PanelsTest, TheOpenHeaderPanelGrowsForTheProblemsOfANewFile) {
   ASSERT_TRUE(panel->isVisible());
   ModalAnswers answers;
   answers.then([](QWidget* box) { clickButton(box, "OK"); });
-  openNamedFile(broken);
+  openNamedFile(doc(), broken);
   QCoreApplication::processEvents();
   auto* problems = child<QLabel>(panel, "problems");
   ASSERT_GE(problems->text().count('\n'), 3) << problems->text().toStdString();
@@ -200,23 +200,25 @@ TEST_F(PanelsTest, HeaderPanelShowsAndChoosesTheTextEncoding) {
   ASSERT_TRUE(choice && status);
   EXPECT_EQ(choice->currentText(), "Automatic (Windows-1251)");
   EXPECT_TRUE(status->text().contains("uncertain")) << status->text().toStdString();
-  auto shown = [](uint32_t row) { return EventListView::cellTexts(*eventAtRow(row))[4]; };
+  auto shown = [this](uint32_t row) {
+    return EventListView::cellTexts(doc().song, *eventAtRow(doc(), row))[4];
+  };
   EXPECT_EQ(shown(0), " Подмосковные вечера");
 
   int shiftJis = choice->findText("Shift-JIS");
   ASSERT_GT(shiftJis, 0);
   emit choice->activated(shiftJis);
-  EXPECT_EQ(currentSong.encoding.name, "Shift-JIS");
-  EXPECT_FALSE(modified);  // how the bytes read is no edit
+  EXPECT_EQ(doc().song.encoding.name, "Shift-JIS");
+  EXPECT_FALSE(doc().modified);  // how the bytes read is no edit
   EXPECT_EQ(shown(3), " さくら さくら");
   EXPECT_EQ(choice->currentText(), "Shift-JIS");
 
   clickButton(panel, "Make default");
   stopProgram();
   start(mixed);
-  EXPECT_EQ(currentSong.encoding.name, "Shift-JIS");
-  EXPECT_TRUE(currentSong.encoding.chosen);
-  EXPECT_EQ(currentSong.encoding.detected, "Windows-1251");
+  EXPECT_EQ(doc().song.encoding.name, "Shift-JIS");
+  EXPECT_TRUE(doc().song.encoding.chosen);
+  EXPECT_EQ(doc().song.encoding.detected, "Windows-1251");
 }
 
 // Guards against Play greyed for want of a MIDI output without a word of why.

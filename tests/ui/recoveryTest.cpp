@@ -39,13 +39,13 @@ TEST_F(RecoveryChild, EditsThenWaitsToBeKilled) {
     settings.setValue("VEVODUDe/AutosaveSeconds", 1);
   }
   start(song.toStdString());
-  markFrom = 0;
-  markThru = 1;
+  doc().markFrom = 0;
+  doc().markThru = 1;
   trigger(cmdDelete);  // the events at the first tick
-  ASSERT_TRUE(modified);
+  ASSERT_TRUE(doc().modified);
   std::string recovery = recoveryFileFor(song.toStdString());
   ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(recovery); }, 20000));
-  std::printf("edited: %u events\n", currentSong.eventCount);
+  std::printf("edited: %u events\n", doc().song.eventCount);
   std::fflush(stdout);
   QTest::qWait(120000);  // killed long before
   ADD_FAILURE() << "not killed";
@@ -109,9 +109,9 @@ TEST_F(RecoveryTest, AnEditSurvivesTheProgramBeingKilled) {
   EXPECT_TRUE(question.contains(
       QRegularExpression("^Recover unsaved changes to song\\.mid from [0-9]{2}:[0-9]{2}\\?$")))
       << question.toStdString();
-  EXPECT_EQ(currentSong.eventCount, editedCount);
-  EXPECT_EQ(fileName, song);
-  EXPECT_TRUE(modified);
+  EXPECT_EQ(doc().song.eventCount, editedCount);
+  EXPECT_EQ(doc().fileName, song);
+  EXPECT_TRUE(doc().modified);
   EXPECT_TRUE(window().windowTitle().contains("[*]"));
 
   trigger(cmdSave);

@@ -41,17 +41,17 @@ TEST_F(Screenshots, OfTheWindowsOnTheDemoSong) {
   QTest::qWait(50);
   save(&window(), out, "mainWindowEventList");
   // The Notes window with the second bar marked and a note of the melody current.
-  markFrom = 384;
-  markThru = 768;
+  doc().markFrom = 384;
+  doc().markThru = 768;
   trigger(cmdShowNotes);
-  for (uint32_t i = 0; i < currentSong.eventCount; ++i)
-    if (currentSong.eventIndex[i]->tick == 480 && (currentSong.eventIndex[i]->status & 0xF0) == 0x90) {
-      goToEvent(i);
+  for (uint32_t i = 0; i < doc().song.eventCount; ++i)
+    if (doc().song.eventIndex[i]->tick == 480 && (doc().song.eventIndex[i]->status & 0xF0) == 0x90) {
+      goToEvent(doc(), i);
       break;
     }
   QTest::qWait(50);
   save(&window(), out, "mainWindowNotes");
-  markFrom = markThru = 0;
+  doc().markFrom = doc().markThru = 0;
   trigger(cmdShowTracks);
 
   window().showHeaderPanel();

@@ -37,14 +37,14 @@ class ListScreenshots : public ::testing::Test {
     const char* dir = std::getenv("DUZIDU_SCREENSHOTS");
     if (dir) folder = QString::fromLocal8Bit(dir);
     setViewHooks(&hooks);
-    resetEventList();
-    freeTrackSummary();
-    buildDemoSong(currentSong);
-    markTrackSummaryStale();
+    doc.setHooks(&hooks);
+    hooks.doc = &doc;
+    freeTrackSummary(doc);
+    buildDemoSong(doc.song);
+    markTrackSummaryStale(doc);
   }
   ~ListScreenshots() override {
-    resetEventList();
-    freeTrackSummary();
+    freeTrackSummary(doc);
   }
 
   void save(QWidget* widget, const char* name) {
@@ -63,14 +63,15 @@ class ListScreenshots : public ::testing::Test {
 
   ApplicationReady app;
   GlobalStateGuard guard;
+  Document& doc = guard.doc;
   ListTestHooks hooks;
   QString folder;
 };
 
 TEST_F(ListScreenshots, OfTheListsAndTheirDialogs) {
   if (folder.isEmpty()) GTEST_SKIP() << "set DUZIDU_SCREENSHOTS to a folder to write them";
-  EventListWindow events;
-  TrackListWindow tracks;
+  EventListWindow events{doc};
+  TrackListWindow tracks{doc};
   hooks.events = &events;
   hooks.tracks = &tracks;
   events.resize(900, 420);
@@ -79,16 +80,16 @@ TEST_F(ListScreenshots, OfTheListsAndTheirDialogs) {
   tracks.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&tracks));
   events.songChanged();
-  currentTrack = 1;
-  goToEvent(12);
+  doc.currentTrack = 1;
+  goToEvent(doc, 12);
   tracks.refresh();
   save(&events, "eventList");
   save(&tracks, "trackList");
 
-  Event* note = eventAtRow(currentRow);
+  Event* note = eventAtRow(doc, doc.currentRow);
   EventDialogFields fields;
-  openEventFields(fields, currentSong, *note);
-  dialog("eventDialog", [&] { runEventDialogWindow(&events, fields, *note); });
+  openEventFields(fields, doc.song, *note);
+  dialog("eventDialog", [&] { runEventDialogWindow(&events, doc.song, fields, *note); });
   // With a refused velocity: the reason under the fields.
   answerDialog([this](QWidget* open) {
     auto* velocity = open->findChild<QLineEdit*>("parm2");
@@ -99,11 +100,11 @@ TEST_F(ListScreenshots, OfTheListsAndTheirDialogs) {
     save(open, "eventDialogRefused");
     open->close();
   });
-  runEventDialogWindow(&events, fields, *note);
+  runEventDialogWindow(&events, doc.song, fields, *note);
   sourceTrack = 1;
-  editedSummary = *trackSummary(1);
-  dialog("trackParametersDialog", [&] { runTrackParametersDialog(&tracks); });
-  dialog("cloneTrackDialog", [&] { runCloneTrackDialog(&tracks); });
+  editedSummary = *trackSummary(doc, 1);
+  dialog("trackParametersDialog", [&] { runTrackParametersDialog(&tracks, doc.song); });
+  dialog("cloneTrackDialog", [&] { runCloneTrackDialog(&tracks, doc); });
   dialog("sortTracksDialog", [&] { runSortTracksDialog(&tracks); });
   dialog("transposeDialog", [&] { runTransposeDialog(&events); });
   dialog("velocityScaleDialog", [&] { runVelocityScaleDialog(&events); });

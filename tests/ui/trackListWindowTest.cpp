@@ -33,10 +33,11 @@ constexpr uint32_t bar = 384;
 class TrackListWindowTest : public ::testing::Test {
  protected:
   TrackListWindowTest() {
-    freeTrackSummary();
-    markTrackSummaryStale();
-    resetEventList();
+    freeTrackSummary(doc);
+    markTrackSummaryStale(doc);
     setViewHooks(&hooks);
+    doc.setHooks(&hooks);
+    hooks.doc = &doc;
     hooks.tracks = &window;
     hooks.events = &events;
     events.resize(600, 300);
@@ -48,8 +49,7 @@ class TrackListWindowTest : public ::testing::Test {
   ~TrackListWindowTest() override {
     hooks.tracks = nullptr;
     hooks.events = nullptr;
-    freeTrackSummary();
-    resetEventList();
+    freeTrackSummary(doc);
   }
 
   int rowHeight() const { return QFontMetrics(window.listArea()->viewport()->font()).height(); }
@@ -63,13 +63,13 @@ class TrackListWindowTest : public ::testing::Test {
     return QPoint(x + charWidth(), rowHeight() * (row + 1) + rowHeight() / 2);
   }
   void demo() {
-    buildDemoSong(currentSong);
-    markTrackSummaryStale();
+    buildDemoSong(doc.song);
+    markTrackSummaryStale(doc);
     afterChange();
   }
   void afterChange() {
-    markTrackSummaryStale();
-    markEventRowsStale();
+    markTrackSummaryStale(doc);
+    markEventRowsStale(doc);
     window.refresh();
   }
   QWidget* viewport() { return window.listArea()->viewport(); }
@@ -77,9 +77,10 @@ class TrackListWindowTest : public ::testing::Test {
 
   ApplicationReady app;
   GlobalStateGuard guard;
+  Document& doc = guard.doc;
   ListTestHooks hooks;
-  TrackListWindow window;
-  EventListWindow events;
+  TrackListWindow window{doc};
+  EventListWindow events{doc};
 };
 
 TEST_F(TrackListWindowTest, RowsShowEachTracksSummary) {
@@ -93,7 +94,7 @@ TEST_F(TrackListWindowTest, RowsShowEachTracksSummary) {
   EXPECT_EQ(TrackListView::headerTexts()[ColumnPlayMark], QString::fromUtf8(" \u221A "));
   // The melody plays in the first bars; letters up to its last bar, blanks after.
   QString letters = window.listArea()->barLetters(1);
-  int last = trackSummary(1)->lastBar;
+  int last = trackSummary(doc, 1)->lastBar;
   EXPECT_FALSE(letters.left(last + 1).contains(' '));
   EXPECT_EQ(letters.mid(last + 1).trimmed(), "");
 }
@@ -101,56 +102,56 @@ TEST_F(TrackListWindowTest, RowsShowEachTracksSummary) {
 TEST_F(TrackListWindowTest, DoubleClickOnTheNumberSelectsAndFiltersTheEventList) {
   demo();
   QTest::mouseDClick(viewport(), Qt::LeftButton, {}, at(ColumnNumber, 2));
-  EXPECT_EQ(currentTrack, 2);
-  EXPECT_TRUE(currentSong.tracks[2].flags & trackSelected);
+  EXPECT_EQ(doc.currentTrack, 2);
+  EXPECT_TRUE(doc.song.tracks[2].flags & trackSelected);
   QList<QStringList> rows = events.visibleRowTexts();
   ASSERT_FALSE(rows.isEmpty());
   for (const QStringList& row : rows) EXPECT_EQ(row[1], " 2");
   QTest::mouseDClick(viewport(), Qt::LeftButton, {}, at(ColumnNumber, 2));
-  EXPECT_FALSE(currentSong.tracks[2].flags & trackSelected);
-  EXPECT_EQ(eventRowCount(), currentSong.eventCount);
+  EXPECT_FALSE(doc.song.tracks[2].flags & trackSelected);
+  EXPECT_EQ(eventRowCount(doc), doc.song.eventCount);
   // A double click on the play mark mutes.
   QTest::mouseDClick(viewport(), Qt::LeftButton, {}, at(ColumnPlayMark, 1));
-  EXPECT_EQ(currentSong.tracks[1].muted, 1);
+  EXPECT_EQ(doc.song.tracks[1].muted, 1);
   EXPECT_EQ(window.visibleRowTexts()[1][ColumnPlayMark], " ");
 }
 
 TEST_F(TrackListWindowTest, MuteAndSoloKeys) {
   demo();
   QTest::keyClick(area(), Qt::Key_Down);
-  EXPECT_EQ(currentTrack, 1);
+  EXPECT_EQ(doc.currentTrack, 1);
   QTest::keyClick(area(), Qt::Key_M, Qt::AltModifier);
-  EXPECT_EQ(currentSong.tracks[1].muted, 1);
+  EXPECT_EQ(doc.song.tracks[1].muted, 1);
   QTest::keyClick(area(), Qt::Key_M, Qt::AltModifier);
-  EXPECT_EQ(currentSong.tracks[1].muted, 0);
+  EXPECT_EQ(doc.song.tracks[1].muted, 0);
   QTest::keyClick(area(), Qt::Key_Down);
   QTest::keyClick(area(), Qt::Key_Slash);
-  EXPECT_EQ(currentSong.tracks[0].muted, 1);
-  EXPECT_EQ(currentSong.tracks[1].muted, 1);
-  EXPECT_EQ(currentSong.tracks[2].muted, 0);
+  EXPECT_EQ(doc.song.tracks[0].muted, 1);
+  EXPECT_EQ(doc.song.tracks[1].muted, 1);
+  EXPECT_EQ(doc.song.tracks[2].muted, 0);
   QTest::keyClick(area(), Qt::Key_Backslash);
-  for (const TrackEntry& entry : currentSong.tracks) EXPECT_EQ(entry.muted, 0);
+  for (const TrackEntry& entry : doc.song.tracks) EXPECT_EQ(entry.muted, 0);
   QTest::keyClick(area(), Qt::Key_Space);
-  EXPECT_TRUE(currentSong.tracks[2].flags & trackSelected);
+  EXPECT_TRUE(doc.song.tracks[2].flags & trackSelected);
 }
 
 TEST_F(TrackListWindowTest, RightAndLeftMoveTheCurrentBar) {
   demo();
   QTest::keyClick(area(), Qt::Key_Right);
-  EXPECT_EQ(currentTick, bar);
+  EXPECT_EQ(doc.currentTick, bar);
   QTest::keyClick(area(), Qt::Key_Right);
-  EXPECT_EQ(currentTick, 2 * bar);
+  EXPECT_EQ(doc.currentTick, 2 * bar);
   EXPECT_EQ(window.listArea()->horizontalScrollBar()->value(), 2);
   QTest::keyClick(area(), Qt::Key_Left);
   QTest::keyClick(area(), Qt::Key_Left);
   QTest::keyClick(area(), Qt::Key_Left);
-  EXPECT_EQ(currentTick, 0u);
+  EXPECT_EQ(doc.currentTick, 0u);
   // A click on a bar cell goes to that bar and leaves the current track.
   int barsStart = trackColumnsWidth * charWidth();
   QTest::mouseClick(viewport(), Qt::LeftButton, {},
                     QPoint(barsStart + 3 * barCellWidth * charWidth() + 2, rowHeight() * 2));
-  EXPECT_EQ(currentTick, 3 * bar);
-  EXPECT_EQ(currentTrack, 0);
+  EXPECT_EQ(doc.currentTick, 3 * bar);
+  EXPECT_EQ(doc.currentTrack, 0);
 }
 
 TEST_F(TrackListWindowTest, ScrollBarsFitEmptyAndLargeSongs) {
@@ -161,16 +162,16 @@ TEST_F(TrackListWindowTest, ScrollBarsFitEmptyAndLargeSongs) {
   EXPECT_EQ(horizontal->maximum(), 0);
   vertical->triggerAction(QAbstractSlider::SliderPageStepAdd);
   QTest::keyClick(area(), Qt::Key_End);
-  EXPECT_EQ(currentTrack, 0);
+  EXPECT_EQ(doc.currentTrack, 0);
 
-  for (int t = 0; t < 200; t++) addEvent(currentSong, uint32_t(t) * bar * 50, t, 0x90, {60, 90});
-  readySong(currentSong);
+  for (int t = 0; t < 200; t++) addEvent(doc.song, uint32_t(t) * bar * 50, t, 0x90, {60, 90});
+  readySong(doc.song);
   afterChange();
   EXPECT_EQ(vertical->maximum(), 199);
   EXPECT_EQ(horizontal->maximum(), 199 * 50);
   vertical->setSliderPosition(150);
   vertical->triggerAction(QAbstractSlider::SliderMove);
-  EXPECT_EQ(currentTrack, 150);
+  EXPECT_EQ(doc.currentTrack, 150);
   // The current track is painted.
   bool shown = false;
   for (const QStringList& row : window.visibleRowTexts()) shown |= row[ColumnNumber] == "  150";
@@ -182,9 +183,9 @@ TEST_F(TrackListWindowTest, NarrowWindowPagesBarsOneByOne) {
   window.resize(trackColumnsWidth * charWidth() / 2, window.height());
   QTest::qWait(1);
   window.refresh();
-  EXPECT_EQ(visibleBarCells, 1);
+  EXPECT_EQ(doc.visibleBarCells, 1);
   window.listArea()->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
-  EXPECT_EQ(currentTick, bar);
+  EXPECT_EQ(doc.currentTick, bar);
 }
 
 TEST_F(TrackListWindowTest, MenuFollowsTheTrackCountAndTheBusyFlag) {
@@ -192,10 +193,10 @@ TEST_F(TrackListWindowTest, MenuFollowsTheTrackCountAndTheBusyFlag) {
   EXPECT_TRUE(window.commandAction(cmdTrackSort)->isEnabled());
   EXPECT_FALSE(window.commandAction(cmdTrackMerge)->isEnabled());
   QTest::keyClick(area(), Qt::Key_Delete);
-  EXPECT_EQ(currentSong.trackCount, 2);
+  EXPECT_EQ(doc.song.trackCount, 2);
   EXPECT_FALSE(window.commandAction(cmdTrackSort)->isEnabled());
   QTest::keyClick(area(), Qt::Key_Insert);
-  EXPECT_EQ(currentSong.trackCount, 3);
+  EXPECT_EQ(doc.song.trackCount, 3);
   EXPECT_EQ(window.visibleRowTexts()[0][ColumnName], "");
 }
 
@@ -245,7 +246,7 @@ TEST_F(TrackListWindowTest, CloneToANewTrack) {
   hooks.dialogParent = &window;
   QTest::keyClick(area(), Qt::Key_Down);
   size_t melody = 0;
-  for (const Event* e = currentSong.firstEvent; e; e = e->next) melody += e->track == 1;
+  for (const Event* e = doc.song.firstEvent; e; e = e->next) melody += e->track == 1;
   answerDialog([](QWidget* dialog) {
     auto* destination = dialog->findChild<QComboBox*>("destination");
     ASSERT_TRUE(destination);
@@ -261,9 +262,9 @@ TEST_F(TrackListWindowTest, CloneToANewTrack) {
   });
   window.commandAction(cmdTrackClone)->trigger();
   EXPECT_FALSE(dialogTimedOut());
-  ASSERT_EQ(currentSong.trackCount, 4);
+  ASSERT_EQ(doc.song.trackCount, 4);
   size_t copies = 0;
-  for (const Event* e = currentSong.firstEvent; e; e = e->next) copies += e->track == 3;
+  for (const Event* e = doc.song.firstEvent; e; e = e->next) copies += e->track == 3;
   EXPECT_EQ(copies, melody);
   EXPECT_EQ(window.visibleRowTexts().size(), 4);
   EXPECT_EQ(window.visibleRowTexts()[3][ColumnName], "Melody");
@@ -275,7 +276,7 @@ TEST_F(TrackListWindowTest, SortByName) {
   demo();
   hooks.dialogParent = &window;
   QTest::keyClick(area(), Qt::Key_Down);
-  ASSERT_EQ(currentTrack, 1);
+  ASSERT_EQ(doc.currentTrack, 1);
   ASSERT_EQ(window.visibleRowTexts()[1][ColumnName], "Melody");
   answerDialog([](QWidget* dialog) {
     dialog->findChild<QComboBox*>("criteria")->setCurrentIndex(SortName);
@@ -285,7 +286,7 @@ TEST_F(TrackListWindowTest, SortByName) {
   EXPECT_FALSE(dialogTimedOut());
   EXPECT_EQ(window.visibleRowTexts()[1][ColumnName], "Bass");
   EXPECT_EQ(sortCriterion, SortName);
-  EXPECT_EQ(currentTrack, 2);
+  EXPECT_EQ(doc.currentTrack, 2);
   EXPECT_EQ(window.visibleRowTexts()[2][ColumnName], "Melody");
 }
 

@@ -26,6 +26,8 @@ class UiFixture : public ::testing::Test {
   // Ends the program without the close request and puts the core back at its start state.
   void stopProgram();
   MainWindow& window() { return *app->mainWindow(); }
+  // The song the main window edits.
+  Document& doc() { return window().document(); }
   // Writes the demo song (three tracks, division 96) to a file in the test's folder.
   std::string writeDemoSong(const std::string& name = "demo.mid");
   std::string path(const std::string& name) const;
