@@ -50,7 +50,7 @@ void controlLineTick(Document& doc) {
   if (useExtPlayer && playing) followExternalPlayer();
   bool showPlayPosition = false;
   if (!endReached && playing) {
-    if (hooks.followChecked())
+    if (doc.follow)
       followPlayCursor(doc);
     else
       showPlayPosition = true;

@@ -33,7 +33,7 @@ bool loadSettings(Document& doc) {
   store.read(profileAppEditor, "MidiApi", midiApiSetting);
   store.read(profileAppEditor, "FirstPort", firstPortSetting);
   int follow = 0;
-  if (readProfileInt(profileAppEditor, "Follow", follow)) doc.hooks().setFollowChecked(follow != 0);
+  if (readProfileInt(profileAppEditor, "Follow", follow)) doc.follow = follow != 0;
   return true;
 }
 
@@ -42,7 +42,7 @@ void saveSettings(Document& doc) {
   removeTempFile();
   saveEditSettings();
   saveUndoSettings();
-  writeProfileInt(profileAppEditor, "Follow", doc.hooks().followChecked() ? 1 : 0);
+  writeProfileInt(profileAppEditor, "Follow", doc.follow ? 1 : 0);
 }
 
 void startMidiOutput() {

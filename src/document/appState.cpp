@@ -28,15 +28,14 @@ namespace {
 // With Follow ticked, a cursor move made by the user makes running playback jump there.
 void stopForFollow(Document& doc) {
   if (followJump) return;
-  if (playing && doc.hooks().followChecked()) {
+  if (playing && doc.follow) {
     stopPlayback();
     resumePending = true;
   }
 }
 
 void finishMove(Document& doc) {
-  doc.hooks().refreshControlLine();
-  syncListViews(doc);
+  doc.hooks().documentChanged(changePosition);
   if (resumePending) startPlayback(doc.song, doc.currentTick);
 }
 
@@ -90,15 +89,6 @@ void resetPosition(Document& doc) {
   doc.currentTrack = 0;
 }
 
-void syncListViews(Document& doc) {
-  doc.hooks().eventListFollow();
-  doc.hooks().refreshTrackList();
-}
-
-void refreshListViews(Document& doc) {
-  doc.hooks().eventListChanged();
-  doc.hooks().refreshTrackList();
-}
 
 
 }  // namespace duzidu

@@ -29,10 +29,5 @@ void realignCurrentEvent(Document& doc);
 // Event 0 and track 0; after New, a load, and an insertion into an empty list.
 void resetPosition(Document& doc);
 
-// The views follow a moved position.
-void syncListViews(Document& doc);
-// The views follow a changed song.
-void refreshListViews(Document& doc);
-
 
 }  // namespace duzidu

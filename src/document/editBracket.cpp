@@ -22,12 +22,23 @@ bool acquireSong(Document& doc) {
   if (isSongBusy(doc)) return false;
   doc.song.flags |= songBusy;
   refreshEnabledStates(doc);
+  doc.hooks().documentChanged(changeEnabled);
   return true;
 }
 
-void releaseSong(Document& doc) {
+namespace {
+
+// The lock's end inside a bracket, whose own notification carries the enabled states.
+void unlock(Document& doc) {
   doc.song.flags &= ~songBusy;
   refreshEnabledStates(doc);
+}
+
+}  // namespace
+
+void releaseSong(Document& doc) {
+  unlock(doc);
+  doc.hooks().documentChanged(changeEnabled);
 }
 
 void refreshEnabledStates(Document& doc) {
@@ -35,8 +46,6 @@ void refreshEnabledStates(Document& doc) {
   doc.hooks().setMenuItemEnabled(cmdOpen, !isSongBusy(doc));
   updatePlayerMenuItems();
   updateHeaderApply(doc);
-  doc.hooks().updateEventMenu();
-  doc.hooks().updateTrackMenu();
   updateEditMenu(doc);
 }
 
@@ -140,27 +149,25 @@ void afterEdit(Document& doc) {
   rebuildIndex(doc.song);
   closeEditBracket(doc);
   realignCurrentEvent(doc);
-  releaseSong(doc);
+  unlock(doc);
   // Before anything that may run out of memory: the edit is done and must never pass as saved.
   if (refused.empty()) markModified(doc);
   for (SongChangedListener listener : songChangedListeners()) listener(doc);
-  refreshListViews(doc);
-  doc.hooks().refreshHeaderPanel();
   resumeAndEnable(doc);
-  doc.hooks().refreshControlLine();
+  doc.hooks().documentChanged(changeSong | changePosition | changeEnabled);
   if (!refused.empty()) doc.hooks().showError(0, refused);
 }
 
 void abandonEdit(Document& doc) {
   closeEditBracket(doc);
-  releaseSong(doc);
+  unlock(doc);
   resumeAndEnable(doc);
-  doc.hooks().refreshControlLine();
+  doc.hooks().documentChanged(changePosition | changeEnabled);
 }
 
 void resumePlaybackAfterChange(Document& doc) {
-  doc.hooks().refreshTrackList();
   resumeAndEnable(doc);
+  doc.hooks().documentChanged(changeTrackList);
 }
 
 }  // namespace duzidu

@@ -12,6 +12,7 @@
 #include "app/commands.h"
 #include "app/fileCommands.h"
 #include "document/document.h"
+#include "platform/viewHooks.h"
 #include "ui/controlLinePanel.h"
 #include "ui/eventListWindow.h"
 #include "ui/headerPanelWindow.h"
@@ -239,6 +240,23 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::documentChanged(uint32_t changes) {
+  EventListWindow* events = eventList();
+  TrackListWindow* tracks = trackList();
+  if (changes & (changeSong | changeSelection))
+    events->songChanged();
+  else if (changes & changePosition)
+    events->follow();
+  if (changes & (changeSong | changeSelection | changePosition | changeTrackList))
+    tracks->refresh();
+  if (changes & (changeSong | changeHeader)) headerPanel_->refresh();
+  if (changes & (changeSong | changeSelection | changeEnabled)) {
+    events->updateMenu();
+    tracks->updateMenu();
+  }
+  if (changes & (changeSong | changePosition | changeMarks)) controlLine_->refresh();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -44,6 +44,8 @@ class MainWindow : public QMainWindow {
   void showEventList();
   void showTrackList();
   void showHeaderPanel();
+  // The views that show what changed (DocumentChange bits) read the document again.
+  void documentChanged(uint32_t changes);
   // The title with the modified marker shown as it is written.
   void setTitleText(const QString& text);
 

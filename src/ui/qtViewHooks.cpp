@@ -23,32 +23,8 @@
 
 namespace duzidu {
 
-void QtViewHooks::eventListChanged() {
-  if (window_) window_->eventList()->songChanged();
-}
-
-void QtViewHooks::eventListFollow() {
-  if (window_) window_->eventList()->follow();
-}
-
-void QtViewHooks::refreshTrackList() {
-  if (window_) window_->trackList()->refresh();
-}
-
-void QtViewHooks::updateEventMenu() {
-  if (window_) window_->eventList()->updateMenu();
-}
-
-void QtViewHooks::updateTrackMenu() {
-  if (window_) window_->trackList()->updateMenu();
-}
-
-void QtViewHooks::refreshHeaderPanel() {
-  if (window_) window_->headerPanel()->refresh();
-}
-
-void QtViewHooks::refreshControlLine() {
-  if (window_) window_->controlLine()->refresh();
+void QtViewHooks::documentChanged(uint32_t changes) {
+  if (window_) window_->documentChanged(changes);
 }
 
 void QtViewHooks::showEventListWindow() {
@@ -74,12 +50,6 @@ void QtViewHooks::setControlEnabled(int controlId, bool enabled) {
     window_->headerPanel()->setApplyEnabled(enabled);
   else
     window_->controlLine()->setControlEnabled(controlId, enabled);
-}
-
-bool QtViewHooks::followChecked() { return window_ && window_->controlLine()->followChecked(); }
-
-void QtViewHooks::setFollowChecked(bool checked) {
-  if (window_) window_->controlLine()->setFollowChecked(checked);
 }
 
 void QtViewHooks::setPlayPosition(const std::string& text) {

@@ -49,19 +49,19 @@ TEST_F(Settings, LoadReadsEveryKeyAndAbsentKeysKeepTheirDefaults) {
   EXPECT_EQ(extPlayerAdjust, 250);
   EXPECT_EQ(midiApiSetting, "jack");
   EXPECT_EQ(firstPortSetting, "FLUID");
-  EXPECT_TRUE(state.hooks.follow);
+  EXPECT_TRUE(doc.follow);
   EXPECT_FALSE(tempFilePath.empty());
 
-  state.hooks.follow = true;
+  doc.follow = true;
   store.write(profileAppEditor, "Follow", "");  // present but not a number: 0
   loadSettings(doc);
-  EXPECT_FALSE(state.hooks.follow);
+  EXPECT_FALSE(doc.follow);
 }
 
 TEST_F(Settings, AbsentFollowLeavesTheCheckBoxAndSaveWritesItBack) {
-  state.hooks.follow = true;
+  doc.follow = true;
   loadSettings(doc);
-  EXPECT_TRUE(state.hooks.follow);
+  EXPECT_TRUE(doc.follow);
   extPlayerParms = "-Ow";
   saveSettings(doc);
   EXPECT_EQ(read(profileAppEditor, "Follow"), "1");

@@ -60,25 +60,21 @@ TEST_F(EditBracket, SnapshotIsTakenBeforeTheChangeAndIndexRebuiltAfter) {
   EXPECT_TRUE(playing);
   EXPECT_FALSE(resumePending);
 
-  // The view refreshes come in their fixed order after the release of the lock.
+  // One notification carries the whole edit to the views, after the release of the lock.
   int released = hooks.indexOf("control 5004 on");
-  int list = hooks.indexOf("eventListChanged");
-  int header = hooks.indexOf("refreshHeaderPanel");
-  int control = hooks.indexOf("refreshControlLine");
   ASSERT_GE(released, 0);
-  EXPECT_LT(released, list);
-  EXPECT_LT(list, header);
-  EXPECT_LT(header, control);
-  EXPECT_EQ(hooks.calls.back(), "refreshControlLine");
+  EXPECT_EQ(hooks.count("changed song position enabled"), 1);
+  EXPECT_LT(released, hooks.indexOf("changed song position enabled"));
+  EXPECT_EQ(hooks.calls.back(), "changed song position enabled");
 }
 
 TEST_F(EditBracket, LockRefreshesEnabledStatesInOrderAndRefusesASecondHolder) {
   ASSERT_TRUE(acquireSong(doc));
   std::vector<std::string> expected = {
-      "menu 300 off", "menu 361 on",  "control 5004 off", "updateEventMenu",
-      "updateTrackMenu", "menu 306 off", "menu 304 off", "menu 358 off",
-      "menu 359 off", "menu 360 off", "menu 350 off", "menu 352 off",
-      "menu 362 off", "menu 305 off"};
+      "menu 300 off", "menu 361 on",  "control 5004 off", "menu 306 off",
+      "menu 304 off", "menu 358 off", "menu 359 off",     "menu 360 off",
+      "menu 350 off", "menu 352 off", "menu 362 off",     "menu 305 off",
+      "changed enabled"};
   EXPECT_EQ(hooks.calls, expected);
 
   hooks.clear();
@@ -158,7 +154,7 @@ TEST_F(EditBracket, LightBracketResumesWithoutMarkingModified) {
   EXPECT_FALSE(doc.modified);
   EXPECT_EQ(doc.undoStack[0], nullptr);
   EXPECT_LT(hooks.indexOf("control 3101 off"), hooks.indexOf("control 3100 off"));
-  EXPECT_EQ(hooks.count("refreshTrackList"), 1);
+  EXPECT_EQ(hooks.count("changed trackList"), 1);
   EXPECT_TRUE(hooks.controlEnabled(controlPlay));
 }
 
