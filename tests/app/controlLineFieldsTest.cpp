@@ -29,7 +29,8 @@ struct FieldHooks : RecordingHooks {
   std::vector<ControlLineTexts> shown;
   void documentChanged(uint32_t changes) override {
     RecordingHooks::documentChanged(changes);
-    if (changes & (changeSong | changePosition | changeMarks)) shown.push_back(controlLineTexts(doc));
+    if (changes & (changeSong | changePosition | changeMarks))
+      shown.push_back(controlLineTexts(doc));
   }
 };
 
