@@ -16,7 +16,7 @@
 
 namespace duzidu {
 
-bool isSongBusy(Document& doc) { return (doc.song.flags & songBusy) != 0; }
+bool isSongBusy(const Document& doc) { return (doc.song.flags & songBusy) != 0; }
 
 bool acquireSong(Document& doc) {
   if (isSongBusy(doc)) return false;
@@ -41,28 +41,26 @@ void releaseSong(Document& doc) {
   doc.hooks().documentChanged(changeEnabled);
 }
 
-void refreshEnabledStates(Document& doc) {
-  // Open follows the edit lock.
-  doc.hooks().setMenuItemEnabled(cmdOpen, !isSongBusy(doc));
-  updatePlayerMenuItems();
-  updateHeaderApply(doc);
-  updateEditMenu(doc);
+void refreshEnabledStates(Document& /*doc*/) { updatePlayerMenuItems(); }
+
+bool commandEnabled(const Document& doc, int commandId) {
+  const bool idle = !isSongBusy(doc);
+  switch (commandId) {
+    case cmdOpen: return idle;
+    case cmdUndo: return idle && doc.undoStack[0] != nullptr;
+    case cmdPaste: return idle && clipboard() != nullptr;
+    case cmdCopy:
+    case cmdDelete:
+    case cmdClear:
+    case cmdSlide:
+    case cmdTranspose:
+    case cmdVelocityScale:
+    case cmdControllerChord: return idle && doc.song.eventCount > 0;
+    default: return true;
+  }
 }
 
-void updateEditMenu(Document& doc) {
-  ViewHooks& hooks = doc.hooks();
-  bool idle = !isSongBusy(doc);
-  bool hasEvents = idle && doc.song.eventCount > 0;
-  hooks.setMenuItemEnabled(cmdUndo, idle && doc.undoStack[0] != nullptr);
-  for (int id : {cmdCopy, cmdDelete, cmdClear, cmdSlide, cmdTranspose, cmdVelocityScale,
-                 cmdControllerChord})
-    hooks.setMenuItemEnabled(id, hasEvents);
-  hooks.setMenuItemEnabled(cmdPaste, idle && clipboard() != nullptr);
-}
-
-void updateHeaderApply(Document& doc) {
-  doc.hooks().setControlEnabled(controlHeaderApply, !isSongBusy(doc));
-}
+bool headerApplyEnabled(const Document& doc) { return !isSongBusy(doc); }
 
 void pausePlaybackForChange(Document& doc) {
   if (playing) {

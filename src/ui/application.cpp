@@ -59,6 +59,7 @@ bool Application::start() {
   window_->controlLine()->refresh();
   // The menu items and Play as the rules have them for the empty song the program starts with.
   refreshEnabledStates(doc);
+  window_->documentChanged(changeEnabled);
   for (int command : {cmdSave, cmdSaveAs}) hooks_->setMenuItemEnabled(command, false);
   window_->show();
   window_->showTrackList();

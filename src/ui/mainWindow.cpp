@@ -12,6 +12,7 @@
 #include "app/commands.h"
 #include "app/fileCommands.h"
 #include "document/document.h"
+#include "document/editBracket.h"
 #include "platform/viewHooks.h"
 #include "ui/controlLinePanel.h"
 #include "ui/eventListWindow.h"
@@ -257,6 +258,11 @@ void MainWindow::documentChanged(uint32_t changes) {
     tracks->updateMenu();
   }
   if (changes & (changeSong | changePosition | changeMarks)) controlLine_->refresh();
+  if (changes & (changeSong | changeEnabled)) {
+    for (int command : documentCommands)
+      if (QAction* item = action(command)) item->setEnabled(commandEnabled(document_, command));
+    headerPanel_->setApplyEnabled(headerApplyEnabled(document_));
+  }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
