@@ -1,5 +1,6 @@
 // A ViewHooks that records what the core asks of the windows and answers dialogs, questions
-// and file choosers from scripts; and a fixture that puts every global back to its start state.
+// and file choosers from scripts; and a fixture with a fresh document and the program-wide state
+// back at its start.
 #pragma once
 
 #include <functional>
