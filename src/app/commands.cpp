@@ -20,7 +20,7 @@ namespace {
 // The song's end, its rest after the last event included.
 uint32_t songEnd(Document& doc) { return songEndTick(doc.song); }
 
-void marksChanged(Document& doc) { doc.hooks().refreshControlLine(); }
+void marksChanged(Document& doc) { doc.hooks().documentChanged(changeMarks); }
 
 }  // namespace
 

@@ -46,7 +46,7 @@ void controlLineTick(Document& doc) {
   if (player.useExtPlayer && player.playing) player.followExternalPlayer(doc.song);
   bool showPlayPosition = false;
   if (!player.endReached && player.playing) {
-    if (hooks.followChecked())
+    if (doc.follow)
       followPlayCursor(doc, player);
     else
       showPlayPosition = true;

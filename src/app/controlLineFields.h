@@ -22,7 +22,7 @@ struct ControlLineTexts {
   bool showPosition = true;   // the same for the position field
 };
 
-// The fields for currentTick, the marks and currentSong.
+// The fields for the document's position, marks and song.
 ControlLineTexts controlLineTexts(Document& doc);
 // Quarter notes per minute from the tick on, with one decimal where they are not whole ("117.6").
 std::string tempoText(const Song& song, uint32_t tick);

@@ -32,7 +32,7 @@ uint32_t rowEvent(Document& doc, uint32_t row) {
 
 void moveToRow(Document& doc, uint32_t row) {
   goToEvent(doc, rowEvent(doc, row));
-  // The window follows through eventListFollow; without one the rows still follow.
+  // The current row is the document's: it follows here, with a window or without.
   syncCurrentRow(doc);
 }
 

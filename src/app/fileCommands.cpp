@@ -101,7 +101,7 @@ bool saveSongTo(Document& doc) { return saveSongTo(doc, doc.fileName); }
 bool saveSongTo(Document& doc, const std::string& path) {
   if (doc.song.eventCount == 0) return false;
   // Written as format 1 when format 0 cannot hold the tracks; the Header panel shows the format.
-  if (settleFormatForSaving(doc.song)) doc.hooks().refreshHeaderPanel();
+  if (settleFormatForSaving(doc.song)) doc.hooks().documentChanged(changeHeader);
   std::string reason;
   if (!saveSongFile(path, doc.song, &reason)) {
     showError(doc, msgSaveFailed, reason);

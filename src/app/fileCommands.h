@@ -23,7 +23,7 @@ bool saveFile(Document& doc);
 // Save As names the song after the file it wrote; a name typed without an extension gets ".mid".
 // Cancelling the dialog or a failed write leaves the name and the modified flag as they were.
 bool saveFileAs(Document& doc);
-// Writes currentSong to the path (fileName when none is given), which then names the song; a song
+// Writes the document's song to the path (fileName when none is given), which then names the song; a song
 // without events is not written. The file is replaced only once the whole image is on disk; a
 // failure shows "Failed to save file." with the reason and leaves the old file, the song's name
 // and its modified flag as they were.

@@ -22,7 +22,7 @@ bool loadSettings(Document& doc) {
   store.read(profileAppEditor, "FirstPort", player.firstPortSetting);
   store.read(profileAppEditor, "TextEncoding", textEncodingSetting);
   int follow = 0;
-  if (readProfileInt(profileAppEditor, "Follow", follow)) doc.hooks().setFollowChecked(follow != 0);
+  if (readProfileInt(profileAppEditor, "Follow", follow)) doc.follow = follow != 0;
   return true;
 }
 
@@ -32,7 +32,7 @@ void saveSettings(Document& doc) {
   player.external.tempFile.removeTempFile();
   saveEditSettings();
   saveUndoSettings();
-  writeProfileInt(profileAppEditor, "Follow", doc.hooks().followChecked() ? 1 : 0);
+  writeProfileInt(profileAppEditor, "Follow", doc.follow ? 1 : 0);
 }
 
 void startMidiOutput() {

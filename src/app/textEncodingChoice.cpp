@@ -38,9 +38,7 @@ std::string textEncodingStatus(const Song& song) {
 
 bool chooseTextEncoding(Document& doc, std::string_view choice) {
   if (!chooseSongEncoding(doc.song, choice)) return false;
-  doc.hooks().eventListChanged();
-  doc.hooks().refreshTrackList();
-  doc.hooks().refreshHeaderPanel();
+  doc.hooks().documentChanged(changeSong);
   return true;
 }
 

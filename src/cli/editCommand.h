@@ -16,7 +16,7 @@
 // through the same function as the menu command. The tool's view hooks answer every dialog with
 // Ok without touching its globals, so the values the operation stored are the ones the command
 // sees; a message the command shows with showError makes the operation fail with that text.
-// Operations work on currentSong and the application state; the global options have been
+// Operations work on the command's document; the global options have been
 // applied before the first operation runs.
 //
 // Return true when the operation did its work. Return false with `error` set (without the

@@ -28,15 +28,14 @@ namespace {
 // With Follow ticked, a cursor move made by the user makes running playback jump there.
 void stopForFollow(Document& doc) {
   if (programPlayer().followJump) return;
-  if (programPlayer().playing && doc.hooks().followChecked()) {
+  if (programPlayer().playing && doc.follow) {
     programPlayer().stop();
     programPlayer().resumePending = true;
   }
 }
 
 void finishMove(Document& doc) {
-  doc.hooks().refreshControlLine();
-  syncListViews(doc);
+  doc.hooks().documentChanged(changePosition);
   if (programPlayer().resumePending) programPlayer().start(doc.song, doc.currentTick);
 }
 
@@ -90,15 +89,6 @@ void resetPosition(Document& doc) {
   doc.currentTrack = 0;
 }
 
-void syncListViews(Document& doc) {
-  doc.hooks().eventListFollow();
-  doc.hooks().refreshTrackList();
-}
-
-void refreshListViews(Document& doc) {
-  doc.hooks().eventListChanged();
-  doc.hooks().refreshTrackList();
-}
 
 
 }  // namespace duzidu

@@ -1,5 +1,4 @@
-// The application-wide position, marks, bookmark and current track, the moves of the position
-// and the selection tests shared by every range command.
+// The moves of a document's position and the selection tests shared by every range command.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +11,7 @@ namespace duzidu {
 
 // true when no range is marked or markFrom <= tick < markThru.
 bool inMarkedRange(Document& doc, uint32_t tick);
-// Tracks of currentSong with the selected bit; 0 when none (or no tracks).
+// Tracks of the song with the selected bit; 0 when none (or no tracks).
 int countSelectedTracks(Document& doc);
 // true when selectedCount is 0 or the event's track is selected.
 bool trackPasses(Document& doc, const Event& event, int selectedCount);
@@ -28,11 +27,6 @@ void goToTick(Document& doc, uint32_t tick);
 void realignCurrentEvent(Document& doc);
 // Event 0 and track 0; after New, a load, and an insertion into an empty list.
 void resetPosition(Document& doc);
-
-// The views follow a moved position.
-void syncListViews(Document& doc);
-// The views follow a changed song.
-void refreshListViews(Document& doc);
 
 
 }  // namespace duzidu

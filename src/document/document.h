@@ -67,6 +67,9 @@ struct Document {
   uint32_t markThru = 0;      // marked range end, exclusive; <= markFrom: the whole song
   MusicalTime bookmark;
   int32_t currentTrack = 0;   // the track list's current track
+  // The Control Line's Follow box: the position follows playback, and a move of the position by
+  // the user makes playback jump there.
+  bool follow = false;
 
   EventBuffer* undoStack[undoDepth] = {};  // newest in slot 0
   bool undoRestoring = false;              // Undo's own beforeEdit takes no snapshot

@@ -17,44 +17,51 @@
 
 namespace duzidu {
 
-bool isSongBusy(Document& doc) { return (doc.song.flags & songBusy) != 0; }
+bool isSongBusy(const Document& doc) { return (doc.song.flags & songBusy) != 0; }
 
 bool acquireSong(Document& doc) {
   if (isSongBusy(doc)) return false;
   doc.song.flags |= songBusy;
   refreshEnabledStates(doc);
+  doc.hooks().documentChanged(changeEnabled);
   return true;
 }
 
-void releaseSong(Document& doc) {
+namespace {
+
+// The lock's end inside a bracket, whose own notification carries the enabled states.
+void unlock(Document& doc) {
   doc.song.flags &= ~songBusy;
   refreshEnabledStates(doc);
 }
 
-void refreshEnabledStates(Document& doc) {
-  // Open follows the edit lock.
-  doc.hooks().setMenuItemEnabled(cmdOpen, !isSongBusy(doc));
-  updatePlayerMenuItems(programPlayer());
-  updateHeaderApply(doc);
-  doc.hooks().updateEventMenu();
-  doc.hooks().updateTrackMenu();
-  updateEditMenu(doc);
+}  // namespace
+
+void releaseSong(Document& doc) {
+  unlock(doc);
+  doc.hooks().documentChanged(changeEnabled);
 }
 
-void updateEditMenu(Document& doc) {
-  ViewHooks& hooks = doc.hooks();
-  bool idle = !isSongBusy(doc);
-  bool hasEvents = idle && doc.song.eventCount > 0;
-  hooks.setMenuItemEnabled(cmdUndo, idle && doc.undoStack[0] != nullptr);
-  for (int id : {cmdCopy, cmdDelete, cmdClear, cmdSlide, cmdTranspose, cmdVelocityScale,
-                 cmdControllerChord})
-    hooks.setMenuItemEnabled(id, hasEvents);
-  hooks.setMenuItemEnabled(cmdPaste, idle && clipboard() != nullptr);
+void refreshEnabledStates(Document& /*doc*/) { updatePlayerMenuItems(programPlayer()); }
+
+bool commandEnabled(const Document& doc, int commandId) {
+  const bool idle = !isSongBusy(doc);
+  switch (commandId) {
+    case cmdOpen: return idle;
+    case cmdUndo: return idle && doc.undoStack[0] != nullptr;
+    case cmdPaste: return idle && clipboard() != nullptr;
+    case cmdCopy:
+    case cmdDelete:
+    case cmdClear:
+    case cmdSlide:
+    case cmdTranspose:
+    case cmdVelocityScale:
+    case cmdControllerChord: return idle && doc.song.eventCount > 0;
+    default: return true;
+  }
 }
 
-void updateHeaderApply(Document& doc) {
-  doc.hooks().setControlEnabled(controlHeaderApply, !isSongBusy(doc));
-}
+bool headerApplyEnabled(const Document& doc) { return !isSongBusy(doc); }
 
 void pausePlaybackForChange(Document& doc) {
   if (programPlayer().playing) {
@@ -141,27 +148,25 @@ void afterEdit(Document& doc) {
   rebuildIndex(doc.song);
   closeEditBracket(doc);
   realignCurrentEvent(doc);
-  releaseSong(doc);
+  unlock(doc);
   // Before anything that may run out of memory: the edit is done and must never pass as saved.
   if (refused.empty()) markModified(doc);
   for (SongChangedListener listener : songChangedListeners()) listener(doc);
-  refreshListViews(doc);
-  doc.hooks().refreshHeaderPanel();
   resumeAndEnable(doc);
-  doc.hooks().refreshControlLine();
+  doc.hooks().documentChanged(changeSong | changePosition | changeEnabled);
   if (!refused.empty()) doc.hooks().showError(0, refused);
 }
 
 void abandonEdit(Document& doc) {
   closeEditBracket(doc);
-  releaseSong(doc);
+  unlock(doc);
   resumeAndEnable(doc);
-  doc.hooks().refreshControlLine();
+  doc.hooks().documentChanged(changePosition | changeEnabled);
 }
 
 void resumePlaybackAfterChange(Document& doc) {
-  doc.hooks().refreshTrackList();
   resumeAndEnable(doc);
+  doc.hooks().documentChanged(changeTrackList);
 }
 
 }  // namespace duzidu

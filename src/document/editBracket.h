@@ -8,19 +8,30 @@
 
 #include "document/document.h"
 #include "model/eventBuffer.h"
+#include "platform/commandIds.h"
 
 namespace duzidu {
 
-bool isSongBusy(Document& doc);
+bool isSongBusy(const Document& doc);
 // true when the song was free and is now held; false at once when it is busy.
 bool acquireSong(Document& doc);
 void releaseSong(Document& doc);
 
-// The enabled states that depend on the lock, in their fixed order: player menu items, Header
-// Apply, event menu, track menu, edit menu.
+// The player's menu items, which follow the lock too; the windows read the document's own
+// enabled states below when they are told changeEnabled.
 void refreshEnabledStates(Document& doc);
-void updateEditMenu(Document& doc);
-void updateHeaderApply(Document& doc);
+
+// Whether a main-menu command whose state is the document's is enabled now: Open follows the
+// edit lock, Undo needs a snapshot, Paste the clipboard, Copy and the range edits events. true
+// for any other id (its state is not the document's).
+bool commandEnabled(const Document& doc, int commandId);
+// The main-menu commands commandEnabled decides.
+inline constexpr int documentCommands[] = {cmdOpen,  cmdUndo,      cmdCopy,
+                                           cmdPaste, cmdDelete,    cmdClear,
+                                           cmdSlide, cmdTranspose, cmdVelocityScale,
+                                           cmdControllerChord};
+// The Header panel's Apply follows the edit lock.
+bool headerApplyEnabled(const Document& doc);
 
 // Stops playback (to be resumed), disables Play and takes an undo snapshot. false when the
 // snapshot cannot be had: the edit is refused, playback resumed, the song released, and the

@@ -86,12 +86,12 @@ bool runGuarded(Document& doc, const std::string& what, const std::function<void
                                    ": the song could not be put back as it was; save it under "
                                    "another name before you close it.");
       if (!wasBusy && isSongBusy(doc)) abandonEdit(doc);
-      refreshListViews(doc);
+      doc.hooks().documentChanged(changeSong);
       return false;
     }
   }
   if (!wasBusy && isSongBusy(doc)) abandonEdit(doc);
-  refreshListViews(doc);
+  doc.hooks().documentChanged(changeSong);
   doc.hooks().showError(0, notEnoughMemory(what));
   return false;
 }

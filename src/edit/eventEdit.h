@@ -6,12 +6,12 @@
 
 namespace duzidu {
 
-// Ok on currentSong: builds the new event from the fields and puts it in place of the edited one
+// Ok on the document's song: builds the new event from the fields and puts it in place of the edited one
 // inside the edit bracket. 1 when the song changed; 0 when Ok was refused like Cancel (a field
 // that checkEventFields refuses, no memory, or the bracket refused) and the song is as it was.
 int eventDialogOk(Document& doc, const EventDialogFields& fields, Event* edited);
 
-// The dialog on an event of currentSong, run through the view hooks; the caller holds the song
+// The dialog on an event of the document's song, run through the view hooks; the caller holds the song
 // (acquireSong) and releases it afterwards. An Ok with a refused field shows the refusal's
 // message and runs the dialog again on the typed values, that field focused. 1 after Ok changed
 // the song, 0 otherwise.

@@ -4,6 +4,7 @@
 // nothing and every dialog answers Cancel.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace duzidu {
@@ -56,29 +57,33 @@ struct FileRequest {
 struct Event;
 struct EventDialogFields;
 
+// What changed in the document a window shows. Each edit, move or command sends one notification
+// carrying all it changed; the windows read the document's state to paint it.
+enum DocumentChange : uint32_t {
+  changeSong = 1u << 0,       // events, tracks or header: every view is built again
+  changePosition = 1u << 1,   // the current position and event
+  changeMarks = 1u << 2,      // the marked range
+  changeSelection = 1u << 3,  // the track selection: the track list and the event list's filter
+  changeTrackList = 1u << 4,  // the current track, mute flags: the track list's rows
+  changeHeader = 1u << 5,     // the format or division alone
+  changeEnabled = 1u << 6,    // the edit lock, or what the commands need: the lists' menus
+};
+
 struct ViewHooks {
   virtual ~ViewHooks() = default;
 
   // Views.
-  virtual void eventListChanged() {}  // the song changed: rebuild the rows
-  virtual void eventListFollow() {}   // the current row follows currentEvent
-  virtual void refreshTrackList() {}
-  virtual void refreshHeaderPanel() {}
-  virtual void refreshControlLine() {}
+  // `changes`: DocumentChange bits.
+  virtual void documentChanged(uint32_t /*changes*/) {}
   virtual void showEventListWindow() {}
   virtual void showTrackListWindow() {}
   virtual void showHeaderPanel() {}
 
   // Menus and controls.
-  virtual void updateEventMenu() {}
-  virtual void updateTrackMenu() {}
   // A main-menu item by command id, wherever it sits in the submenus.
   virtual void setMenuItemEnabled(int /*commandId*/, bool /*enabled*/) {}
   // A control of the Control Line or Header panel.
   virtual void setControlEnabled(int /*controlId*/, bool /*enabled*/) {}
-  // The Control Line's "Follow" check box.
-  virtual bool followChecked() { return false; }
-  virtual void setFollowChecked(bool /*checked*/) {}
   // The Control Line's play-position field (3112).
   virtual void setPlayPosition(const std::string& /*text*/) {}
 

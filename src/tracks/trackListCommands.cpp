@@ -23,7 +23,7 @@ int32_t currentBar(Document& doc) { return int32_t(tickToPosition(doc.song, doc.
 void setCurrentTrack(Document& doc, int32_t track) {
   if (track == doc.currentTrack) return;
   doc.currentTrack = track;
-  doc.hooks().refreshTrackList();
+  doc.hooks().documentChanged(changeTrackList);
 }
 
 }  // namespace
@@ -60,17 +60,17 @@ bool deleteTrack(Document& doc) {
 void toggleTrackSelection(Document& doc) {
   if (trackCount(doc) <= 0) return;
   doc.song.tracks[limitCurrentTrack(doc)].flags ^= trackSelected;
-  refreshListViews(doc);
+  doc.hooks().documentChanged(changeSelection);
 }
 
 void selectAllTracks(Document& doc) {
   for (TrackEntry& entry : doc.song.tracks) entry.flags |= trackSelected;
-  refreshListViews(doc);
+  doc.hooks().documentChanged(changeSelection);
 }
 
 void deselectAllTracks(Document& doc) {
   for (TrackEntry& entry : doc.song.tracks) entry.flags &= ~trackSelected;
-  refreshListViews(doc);
+  doc.hooks().documentChanged(changeSelection);
 }
 
 void toggleTrackMute(Document& doc) {
@@ -125,18 +125,18 @@ void trackPageDown(Document& doc) {
 
 void firstTrack(Document& doc) {
   doc.currentTrack = 0;
-  doc.hooks().refreshTrackList();
+  doc.hooks().documentChanged(changeTrackList);
 }
 
 void lastTrack(Document& doc) {
   if (trackCount(doc) > 0) doc.currentTrack = trackCount(doc) - 1;
-  doc.hooks().refreshTrackList();
+  doc.hooks().documentChanged(changeTrackList);
 }
 
 void trackSliderTo(Document& doc, int32_t p) {
   if (trackCount(doc) <= 0 || p <= 0) return;
   doc.currentTrack = p - 1 < trackCount(doc) - 1 ? p - 1 : trackCount(doc) - 1;
-  doc.hooks().refreshTrackList();
+  doc.hooks().documentChanged(changeTrackList);
 }
 
 void goToBarStart(Document& doc, int32_t bar) {

@@ -173,7 +173,7 @@ bool findClones(Document& doc) {
     found = true;
   }
   if (found) doc.song.tracks[size_t(reference)].flags |= trackSelected;
-  refreshListViews(doc);
+  doc.hooks().documentChanged(changeSelection);
   return true;
 }
 

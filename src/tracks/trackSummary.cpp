@@ -121,7 +121,7 @@ TrackSummary emptyTrackSummary() {
 
 void markTrackSummaryStale(Document& doc) {
   markStale(doc);
-  doc.hooks().refreshTrackList();
+  doc.hooks().documentChanged(changeTrackList);
 }
 bool trackSummaryStale(Document& doc) { return !doc.trackSummaries || doc.trackSummaries->stale; }
 

@@ -43,7 +43,7 @@ enum BarBits : uint32_t {
 void markTrackSummaryStale(Document& doc);
 bool trackSummaryStale(Document& doc);
 
-// Rebuilds both arrays from currentSong when they are stale; otherwise returns at once.
+// Rebuilds both arrays from the document's song when they are stale; otherwise returns at once.
 void rebuildTrackSummary(Document& doc);
 // Frees both arrays; they are built again on the next rebuild.
 void freeTrackSummary(Document& doc);

@@ -60,8 +60,10 @@ bool Application::start() {
   // A place saved on a larger screen, at another scale or in a damaged profile must still fit.
   fitToScreen(window_.get(), {0, smallestWindowHeight});
   loadSettings(doc);
+  window_->controlLine()->refresh();
   // The menu items and Play as the rules have them for the empty song the program starts with.
   refreshEnabledStates(doc);
+  window_->documentChanged(changeEnabled);
   for (int command : {cmdSave, cmdSaveAs}) hooks_->setMenuItemEnabled(command, false);
   window_->show();
   window_->showTrackList();

@@ -55,6 +55,8 @@ ControlLinePanel::ControlLinePanel(Document& doc, QWidget* parent)
   goTo_->setEnabled(false);
   follow_ = new QCheckBox("Follow", this);
   follow_->setObjectName("follow");
+  // The box shows and sets the document's Follow flag.
+  connect(follow_, &QCheckBox::toggled, this, [this](bool checked) { doc_.follow = checked; });
   layout->addWidget(follow_);
   layout->addSpacing(8);
   tempo_ = addField(layout, "tempo", "120", 4, true);
@@ -141,6 +143,7 @@ void ControlLinePanel::resizeEvent(QResizeEvent* event) {
 }
 
 void ControlLinePanel::refresh() {
+  if (follow_->isChecked() != doc_.follow) follow_->setChecked(doc_.follow);
   ControlLineTexts texts = controlLineTexts(doc_);
   if (texts.showTime) setTextIfChanged(time_, texts.time);
   if (texts.showPosition) setTextIfChanged(position_, texts.position);
@@ -165,8 +168,6 @@ void ControlLinePanel::setControlEnabled(int controlId, bool enabled) {
 }
 
 bool ControlLinePanel::followChecked() const { return follow_->isChecked(); }
-
-void ControlLinePanel::setFollowChecked(bool checked) { follow_->setChecked(checked); }
 
 void ControlLinePanel::setPlayPosition(const QString& text) {
   if (playPosition_->text() != text) playPosition_->setText(text);

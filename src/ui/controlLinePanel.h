@@ -24,7 +24,6 @@ class ControlLinePanel : public QWidget {
   // Play (3100), Stop (3101), Go to (3103) and the play-position field (3112).
   void setControlEnabled(int controlId, bool enabled);
   bool followChecked() const;
-  void setFollowChecked(bool checked);
   void setPlayPosition(const QString& text);
   // Starts the 200 ms tick; false when the timer could not be started.
   bool startTimer();

@@ -65,11 +65,11 @@ class EventListWindow : public QWidget {
   QList<QStringList> visibleRowTexts() const;
 
  public slots:
-  // The song or the track selection changed (eventListChanged).
+  // The song or the track selection changed.
   void songChanged();
-  // The current position moved (eventListFollow).
+  // The current position moved.
   void follow();
-  // The song's busy flag or the row count changed (updateEventMenu).
+  // The song's busy flag or the row count changed.
   void updateMenu();
 
  private:

@@ -13,6 +13,8 @@
 #include "app/commands.h"
 #include "app/fileCommands.h"
 #include "document/document.h"
+#include "document/editBracket.h"
+#include "platform/viewHooks.h"
 #include "ui/controlLinePanel.h"
 #include "ui/eventListWindow.h"
 #include "ui/headerPanelWindow.h"
@@ -302,6 +304,34 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::documentChanged(uint32_t changes) {
+  EventListWindow* events = eventList();
+  TrackListWindow* tracks = trackList();
+  if (changes & (changeSong | changeSelection))
+    events->songChanged();
+  else if (changes & changePosition)
+    events->follow();
+  if (changes & (changeSong | changeSelection | changePosition | changeTrackList))
+    tracks->refresh();
+  // The Notes window shows the selected tracks' notes, the marked range and the position.
+  if (changes & (changeSong | changeSelection))
+    notes()->songChanged();
+  else if (changes & changePosition)
+    notes()->follow();
+  if (changes & (changeTrackList | changeMarks)) notes()->refresh();
+  if (changes & (changeSong | changeHeader)) headerPanel_->refresh();
+  if (changes & (changeSong | changeSelection | changeEnabled)) {
+    events->updateMenu();
+    tracks->updateMenu();
+  }
+  if (changes & (changeSong | changePosition | changeMarks)) controlLine_->refresh();
+  if (changes & (changeSong | changeEnabled)) {
+    for (int command : documentCommands)
+      if (QAction* item = action(command)) item->setEnabled(commandEnabled(document_, command));
+    headerPanel_->setApplyEnabled(headerApplyEnabled(document_));
+  }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

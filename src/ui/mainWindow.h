@@ -56,6 +56,8 @@ class MainWindow : public QMainWindow {
   // the list area; restoring an unreadable text leaves the frame closed.
   std::string notesPlacement() const;
   void restoreNotesPlacement(const std::string& text);
+  // The views that show what changed (DocumentChange bits) read the document again.
+  void documentChanged(uint32_t changes);
   // The title with the modified marker shown as it is written.
   void setTitleText(const QString& text);
 

@@ -24,39 +24,8 @@
 
 namespace duzidu {
 
-void QtViewHooks::eventListChanged() {
-  if (!window_) return;
-  window_->eventList()->songChanged();
-  window_->notes()->songChanged();
-}
-
-void QtViewHooks::eventListFollow() {
-  if (!window_) return;
-  window_->eventList()->follow();
-  window_->notes()->follow();
-}
-
-void QtViewHooks::refreshTrackList() {
-  if (!window_) return;
-  window_->trackList()->refresh();
-  // The track selection picks the notes shown.
-  window_->notes()->refresh();
-}
-
-void QtViewHooks::updateEventMenu() {
-  if (window_) window_->eventList()->updateMenu();
-}
-
-void QtViewHooks::updateTrackMenu() {
-  if (window_) window_->trackList()->updateMenu();
-}
-
-void QtViewHooks::refreshHeaderPanel() {
-  if (window_) window_->headerPanel()->refresh();
-}
-
-void QtViewHooks::refreshControlLine() {
-  if (window_) window_->controlLine()->refresh();
+void QtViewHooks::documentChanged(uint32_t changes) {
+  if (window_) window_->documentChanged(changes);
 }
 
 void QtViewHooks::showEventListWindow() {
@@ -82,12 +51,6 @@ void QtViewHooks::setControlEnabled(int controlId, bool enabled) {
     window_->headerPanel()->setApplyEnabled(enabled);
   else
     window_->controlLine()->setControlEnabled(controlId, enabled);
-}
-
-bool QtViewHooks::followChecked() { return window_ && window_->controlLine()->followChecked(); }
-
-void QtViewHooks::setFollowChecked(bool checked) {
-  if (window_) window_->controlLine()->setFollowChecked(checked);
 }
 
 void QtViewHooks::setPlayPosition(const std::string& text) {

@@ -14,20 +14,12 @@ class QtViewHooks : public ViewHooks {
   // The windows are going away: from now on every hook does nothing.
   void detach() { window_ = nullptr; }
 
-  void eventListChanged() override;
-  void eventListFollow() override;
-  void refreshTrackList() override;
-  void refreshHeaderPanel() override;
-  void refreshControlLine() override;
+  void documentChanged(uint32_t changes) override;
   void showEventListWindow() override;
   void showTrackListWindow() override;
   void showHeaderPanel() override;
-  void updateEventMenu() override;
-  void updateTrackMenu() override;
   void setMenuItemEnabled(int commandId, bool enabled) override;
   void setControlEnabled(int controlId, bool enabled) override;
-  bool followChecked() override;
-  void setFollowChecked(bool checked) override;
   void setPlayPosition(const std::string& text) override;
   void setTitle(const std::string& text) override;
   void requestClose() override;

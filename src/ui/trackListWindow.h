@@ -97,7 +97,7 @@ class TrackListWindow : public QWidget {
  public slots:
   // The track list changed in any way: the song, the current track or position, flags.
   void refresh();
-  // The song's busy flag or the track count changed (updateTrackMenu).
+  // The song's busy flag or the track count changed.
   void updateMenu();
 
  private:

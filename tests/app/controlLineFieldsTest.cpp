@@ -27,7 +27,11 @@ struct FieldHooks : RecordingHooks {
   explicit FieldHooks(Document& doc) : doc(doc) {}
   Document& doc;
   std::vector<ControlLineTexts> shown;
-  void refreshControlLine() override { shown.push_back(controlLineTexts(doc)); }
+  void documentChanged(uint32_t changes) override {
+    RecordingHooks::documentChanged(changes);
+    if (changes & (changeSong | changePosition | changeMarks))
+      shown.push_back(controlLineTexts(doc));
+  }
 };
 
 class ControlLineFieldsTest : public ::testing::Test {

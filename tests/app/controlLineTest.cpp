@@ -45,7 +45,7 @@ class ControlLine : public ::testing::Test {
 };
 
 TEST_F(ControlLine, TickWithFollowMovesTheCursorWithoutRestartingPlayback) {
-  hooks.follow = true;
+  doc.follow = true;
   controlLinePlay(doc);
   programPlayer().playCursor = event(2);
   hooks.clear();
@@ -136,13 +136,13 @@ TEST_F(ControlLine, UndoDuringPlaybackResumesAtTheCurrentPosition) {
 }
 
 TEST_F(ControlLine, FollowAClickWhilePlayingRestartsThere) {
-  hooks.follow = true;
+  doc.follow = true;
   controlLinePlay(doc);
   goToEvent(doc, 3);
   EXPECT_TRUE(programPlayer().playing);
   EXPECT_EQ(engine.starts, 2);
   EXPECT_EQ(engine.lastStartMs, tickToMs(doc.song, 480));
-  hooks.follow = false;
+  doc.follow = false;
   goToEvent(doc, 1);
   EXPECT_EQ(engine.starts, 2);
 }

@@ -16,13 +16,12 @@ namespace {
 class ListHooks : public RecordingHooks {
  public:
   explicit ListHooks(Document& doc) : doc_(doc) {}
-  void eventListChanged() override {
-    RecordingHooks::eventListChanged();
-    markEventRowsStale(doc_);
-  }
-  void eventListFollow() override {
-    RecordingHooks::eventListFollow();
-    syncCurrentRow(doc_);
+  void documentChanged(uint32_t changes) override {
+    RecordingHooks::documentChanged(changes);
+    if (changes & (changeSong | changeSelection))
+      markEventRowsStale(doc_);
+    else if (changes & changePosition)
+      syncCurrentRow(doc_);
   }
 
  private:
@@ -45,7 +44,7 @@ class EventListTest : public ::testing::Test {
   }
   void select(int track) {
     doc.song.tracks[size_t(track)].flags |= trackSelected;
-    refreshListViews(doc);
+    doc.hooks().documentChanged(changeSelection);
   }
 
   GlobalStateGuard guard;
@@ -78,7 +77,7 @@ TEST_F(EventListTest, TrackFilterListsSelectedTracksAndFollowsThePosition) {
   EXPECT_EQ(doc.currentRow, 0u);
 
   doc.song.tracks[2].flags = 0;
-  refreshListViews(doc);
+  doc.hooks().documentChanged(changeSelection);
   EXPECT_EQ(eventRowCount(doc), 7u);
 }
 

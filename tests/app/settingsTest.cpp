@@ -46,19 +46,19 @@ TEST_F(Settings, LoadReadsEveryKeyAndAbsentKeysKeepTheirDefaults) {
   EXPECT_EQ(player.external.extPlayerAdjust, 250);
   EXPECT_EQ(player.midiApiSetting, "jack");
   EXPECT_EQ(player.firstPortSetting, "FLUID");
-  EXPECT_TRUE(state.hooks.follow);
+  EXPECT_TRUE(doc.follow);
   EXPECT_FALSE(player.external.tempFile.tempFilePath.empty());
 
-  state.hooks.follow = true;
+  doc.follow = true;
   store.write(profileAppEditor, "Follow", "");  // present but not a number: 0
   loadSettings(doc);
-  EXPECT_FALSE(state.hooks.follow);
+  EXPECT_FALSE(doc.follow);
 }
 
 TEST_F(Settings, AbsentFollowLeavesTheCheckBoxAndSaveWritesItBack) {
-  state.hooks.follow = true;
+  doc.follow = true;
   loadSettings(doc);
-  EXPECT_TRUE(state.hooks.follow);
+  EXPECT_TRUE(doc.follow);
   player.external.extPlayerParms = "-Ow";
   saveSettings(doc);
   EXPECT_EQ(read(profileAppEditor, "Follow"), "1");

@@ -98,11 +98,10 @@ TEST_F(AppState, GoToTickToTheCurrentTickRefreshesNothing) {
   EXPECT_TRUE(hooks.calls.empty());
 }
 
-TEST_F(AppState, GoToEventRefreshesControlLineThenListViews) {
+TEST_F(AppState, GoToEventNotifiesOneChangeOfPosition) {
   goToEvent(doc, 4);
   EXPECT_EQ(doc.currentTick, 500u);
-  EXPECT_EQ(hooks.calls,
-            (std::vector<std::string>{"refreshControlLine", "eventListFollow", "refreshTrackList"}));
+  EXPECT_EQ(hooks.calls, std::vector<std::string>{"changed position"});
   goToEvent(doc, 99);  // past the end: the last event
   EXPECT_EQ(doc.currentEvent, 5u);
   clearSong(doc.song);
@@ -124,7 +123,7 @@ TEST_F(AppState, FollowMakesRunningPlaybackJumpToTheNewPosition) {
     engine.startsMs.clear();
     doc.currentTick = 0;
     programPlayer().start(doc.song, 0);
-    hooks.follow = c.follow;
+    doc.follow = c.follow;
     programPlayer().followJump = c.jump;
     goToEvent(doc, 4);
     EXPECT_EQ(engine.startsMs.size(), c.starts) << c.follow << c.jump;
@@ -153,7 +152,7 @@ TEST_F(AppState, MarkCommandsSetTheRangeAndRefreshTheControlLine) {
   hooks.clear();
   dispatchCommand(doc, cmdMarkFromNow);
   EXPECT_EQ(doc.markFrom, 500u);
-  EXPECT_EQ(hooks.calls, std::vector<std::string>{"refreshControlLine"});
+  EXPECT_EQ(hooks.calls, std::vector<std::string>{"changed marks"});
   dispatchCommand(doc, cmdMarkThruEnd);
   EXPECT_EQ(doc.markThru, 2000u);
   dispatchCommand(doc, cmdMarkFromStart);

@@ -60,52 +60,43 @@ TEST_F(EditBracket, SnapshotIsTakenBeforeTheChangeAndIndexRebuiltAfter) {
   EXPECT_TRUE(programPlayer().playing);
   EXPECT_FALSE(programPlayer().resumePending);
 
-  // The view refreshes come in their fixed order after the release of the lock.
-  int released = hooks.indexOf("control 5004 on");
-  int list = hooks.indexOf("eventListChanged");
-  int header = hooks.indexOf("refreshHeaderPanel");
-  int control = hooks.indexOf("refreshControlLine");
-  ASSERT_GE(released, 0);
-  EXPECT_LT(released, list);
-  EXPECT_LT(list, header);
-  EXPECT_LT(header, control);
-  EXPECT_EQ(hooks.calls.back(), "refreshControlLine");
+  // One notification carries the whole edit to the views, the lock released by then.
+  EXPECT_TRUE(headerApplyEnabled(doc));
+  EXPECT_EQ(hooks.count("changed song position enabled"), 1);
+  EXPECT_EQ(hooks.calls.back(), "changed song position enabled");
 }
 
-TEST_F(EditBracket, LockRefreshesEnabledStatesInOrderAndRefusesASecondHolder) {
+TEST_F(EditBracket, LockDisablesTheDocumentsCommandsAndRefusesASecondHolder) {
   ASSERT_TRUE(acquireSong(doc));
-  std::vector<std::string> expected = {
-      "menu 300 off", "menu 361 on",  "control 5004 off", "updateEventMenu",
-      "updateTrackMenu", "menu 306 off", "menu 304 off", "menu 358 off",
-      "menu 359 off", "menu 360 off", "menu 350 off", "menu 352 off",
-      "menu 362 off", "menu 305 off"};
-  EXPECT_EQ(hooks.calls, expected);
+  EXPECT_EQ(hooks.calls, (std::vector<std::string>{"menu 361 on", "changed enabled"}));
+  for (int command : documentCommands) EXPECT_FALSE(commandEnabled(doc, command)) << command;
+  EXPECT_FALSE(headerApplyEnabled(doc));
 
   hooks.clear();
   EXPECT_FALSE(acquireSong(doc));
   EXPECT_TRUE(hooks.calls.empty());
 
   releaseSong(doc);
-  EXPECT_TRUE(hooks.menuEnabled(cmdOpen));
-  EXPECT_TRUE(hooks.controlEnabled(controlHeaderApply));
-  EXPECT_TRUE(hooks.menuEnabled(cmdCopy));
-  EXPECT_FALSE(hooks.menuEnabled(cmdUndo));   // no snapshot yet
-  EXPECT_FALSE(hooks.menuEnabled(cmdPaste));  // no clipboard yet
+  EXPECT_TRUE(commandEnabled(doc, cmdOpen));
+  EXPECT_TRUE(headerApplyEnabled(doc));
+  EXPECT_TRUE(commandEnabled(doc, cmdCopy));
+  EXPECT_FALSE(commandEnabled(doc, cmdUndo));   // no snapshot yet
+  EXPECT_FALSE(commandEnabled(doc, cmdPaste));  // no clipboard yet
 }
 
 TEST_F(EditBracket, EditMenuFollowsUndoClipboardAndEvents) {
   ASSERT_TRUE(copyToClipboard(doc));
   ASSERT_TRUE(beforeEdit(doc));
   afterEdit(doc);
-  EXPECT_TRUE(hooks.menuEnabled(cmdUndo));
-  EXPECT_TRUE(hooks.menuEnabled(cmdPaste));
-  EXPECT_TRUE(hooks.menuEnabled(cmdSlide));
+  EXPECT_TRUE(commandEnabled(doc, cmdUndo));
+  EXPECT_TRUE(commandEnabled(doc, cmdPaste));
+  EXPECT_TRUE(commandEnabled(doc, cmdSlide));
 
   ASSERT_TRUE(beforeEdit(doc));
   clearSong(doc.song);
   afterEdit(doc);
-  EXPECT_FALSE(hooks.menuEnabled(cmdSlide));
-  EXPECT_TRUE(hooks.menuEnabled(cmdPaste));
+  EXPECT_FALSE(commandEnabled(doc, cmdSlide));
+  EXPECT_TRUE(commandEnabled(doc, cmdPaste));
   EXPECT_FALSE(hooks.menuEnabled(cmdSave));
   EXPECT_FALSE(hooks.menuEnabled(cmdSaveAs));
   EXPECT_FALSE(hooks.controlEnabled(controlPlay));
@@ -158,7 +149,7 @@ TEST_F(EditBracket, LightBracketResumesWithoutMarkingModified) {
   EXPECT_FALSE(doc.modified);
   EXPECT_EQ(doc.undoStack[0], nullptr);
   EXPECT_LT(hooks.indexOf("control 3101 off"), hooks.indexOf("control 3100 off"));
-  EXPECT_EQ(hooks.count("refreshTrackList"), 1);
+  EXPECT_EQ(hooks.count("changed trackList"), 1);
   EXPECT_TRUE(hooks.controlEnabled(controlPlay));
 }
 

@@ -52,7 +52,7 @@ TEST_F(Clipboard, CopyTakesTheMarkedRangeOfTheSelectedTracks) {
   ASSERT_TRUE(copyToClipboard(doc));
   EXPECT_EQ(eventBufferRecordCount(clipboard()), 16u);
   EXPECT_FALSE(isSongBusy(doc));
-  EXPECT_TRUE(state.hooks.menuEnabled(305));  // Paste
+  EXPECT_TRUE(commandEnabled(doc, cmdPaste));
 
   doc.song.tracks[1].flags = trackSelected;
   doc.song.tracks[3].flags = trackSelected;
@@ -117,7 +117,7 @@ TEST_F(Undo, SixteenLevelsThenNothing) {
     EXPECT_EQ(doc.song.lastEvent->tick, static_cast<uint32_t>(k));
   }
   EXPECT_EQ(doc.undoStack[0], nullptr);
-  EXPECT_FALSE(state.hooks.menuEnabled(306));
+  EXPECT_FALSE(commandEnabled(doc, cmdUndo));
   EXPECT_FALSE(undo(doc));  // the seventeenth: the oldest state was dropped
   EXPECT_EQ(doc.song.eventCount, 2u);
 }

@@ -1,6 +1,7 @@
 #include "support/recordingHooks.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "app/playerViews.h"
@@ -29,6 +30,7 @@ void RecordingHooks::clear() {
   warnings.clear();
   fileRequests.clear();
   closeRequests = 0;
+  changed = 0;
 }
 
 int RecordingHooks::count(const std::string& name) const {
@@ -55,16 +57,23 @@ const std::string& RecordingHooks::lastTitle() const {
   return titles.empty() ? none : titles.back();
 }
 
-void RecordingHooks::eventListChanged() { calls.push_back("eventListChanged"); }
-void RecordingHooks::eventListFollow() { calls.push_back("eventListFollow"); }
-void RecordingHooks::refreshTrackList() { calls.push_back("refreshTrackList"); }
-void RecordingHooks::refreshHeaderPanel() { calls.push_back("refreshHeaderPanel"); }
-void RecordingHooks::refreshControlLine() { calls.push_back("refreshControlLine"); }
+std::string changeText(uint32_t changes) {
+  static const char* const names[] = {"song",     "position", "marks",  "selection",
+                                      "trackList", "header",  "enabled"};
+  std::string text = "changed";
+  for (size_t bit = 0; bit < std::size(names); ++bit)
+    if (changes & (1u << bit)) text += std::string(" ") + names[bit];
+  return text;
+}
+
+void RecordingHooks::documentChanged(uint32_t changes) {
+  calls.push_back(changeText(changes));
+  changed |= changes;
+}
+
 void RecordingHooks::showEventListWindow() { calls.push_back("showEventListWindow"); }
 void RecordingHooks::showTrackListWindow() { calls.push_back("showTrackListWindow"); }
 void RecordingHooks::showHeaderPanel() { calls.push_back("showHeaderPanel"); }
-void RecordingHooks::updateEventMenu() { calls.push_back("updateEventMenu"); }
-void RecordingHooks::updateTrackMenu() { calls.push_back("updateTrackMenu"); }
 
 void RecordingHooks::setMenuItemEnabled(int commandId, bool enabled) {
   menuItems[commandId] = enabled;

@@ -1,5 +1,6 @@
 // A ViewHooks that records what the core asks of the windows and answers dialogs, questions
-// and file choosers from scripts; and a fixture that puts every global back to its start state.
+// and file choosers from scripts; and a fixture with a fresh document and the program-wide state
+// back at its start.
 #pragma once
 
 #include <functional>
@@ -13,9 +14,12 @@
 
 namespace duzidu {
 
+// "changed song position" for the DocumentChange bits.
+std::string changeText(uint32_t changes);
+
 class RecordingHooks : public ViewHooks {
  public:
-  // Every call in order: "eventListChanged", "menu 306 off", "control 3100 on",
+  // Every call in order: "changed song", "menu 306 off", "control 3100 on",
   // "dialog 7000", "error 403", "title ...", ...
   std::vector<std::string> calls;
   std::map<int, bool> menuItems;  // last state per command id
@@ -27,8 +31,8 @@ class RecordingHooks : public ViewHooks {
   std::vector<std::string> warnings;  // texts of the warning boxes
   std::vector<FileRequest> fileRequests;
   int closeRequests = 0;
+  uint32_t changed = 0;  // every DocumentChange bit notified since the last clear
 
-  bool follow = false;
   // Scripts; unset ones answer Cancel / no file / false.
   std::function<bool(DialogId)> onDialog;
   std::function<Answer(const std::string& text)> onQuestion;
@@ -44,20 +48,13 @@ class RecordingHooks : public ViewHooks {
   bool controlEnabled(int controlId) const;
   const std::string& lastTitle() const;
 
-  void eventListChanged() override;
-  void eventListFollow() override;
-  void refreshTrackList() override;
-  void refreshHeaderPanel() override;
-  void refreshControlLine() override;
+  // Recorded as "changed" and the names of the bits: "changed song position enabled".
+  void documentChanged(uint32_t changes) override;
   void showEventListWindow() override;
   void showTrackListWindow() override;
   void showHeaderPanel() override;
-  void updateEventMenu() override;
-  void updateTrackMenu() override;
   void setMenuItemEnabled(int commandId, bool enabled) override;
   void setControlEnabled(int controlId, bool enabled) override;
-  bool followChecked() override { return follow; }
-  void setFollowChecked(bool checked) override { follow = checked; }
   // Recorded as "playPosition TEXT".
   void setPlayPosition(const std::string& text) override {
     calls.push_back("playPosition " + text);

@@ -90,7 +90,7 @@ TEST_F(TrackListCommandsTest, SelectionCommands) {
   trackListCommand(doc, cmdTrackDeselectAll);
   EXPECT_EQ(selectedTracks(), (std::vector<int>{}));
   // The event list's track filter follows each change.
-  EXPECT_GE(hooks.count("eventListChanged"), 4);
+  EXPECT_GE(hooks.count("changed selection"), 4);
   EXPECT_FALSE(undoTaken());
 }
 

@@ -144,9 +144,9 @@ TEST_F(TrackSummaryTest, RebuildsOnlyAfterBeingMarkedStale) {
   rebuildTrackSummary(doc);
   EXPECT_EQ(summary(1).pitch, 60);
 
-  int refreshes = hooks.count("refreshTrackList");
+  int refreshes = hooks.count("changed trackList");
   markTrackSummaryStale(doc);
-  EXPECT_EQ(hooks.count("refreshTrackList"), refreshes + 1);
+  EXPECT_EQ(hooks.count("changed trackList"), refreshes + 1);
   EXPECT_EQ(summary(1).pitch, 72);
 }
 

@@ -76,7 +76,7 @@ TEST_F(EventListWindowTest, KeysMoveTheCurrentEventAndTheControlLine) {
     QTest::keyClick(area(), step.key);
     EXPECT_EQ(doc.currentRow, step.row) << step.key;
     EXPECT_EQ(doc.currentTick, 96 * step.row);
-    EXPECT_GE(hooks.count("refreshControlLine"), 1);
+    EXPECT_EQ(hooks.count("changed position"), 1);
   }
   // The highlighted row stays on the page: after End the last row is painted.
   QTest::keyClick(area(), Qt::Key_End);
@@ -130,7 +130,7 @@ TEST_F(EventListWindowTest, TrackSelectionFiltersThePaintedRows) {
   demo();
   int all = window.visibleRowTexts().size();
   doc.song.tracks[2].flags |= trackSelected;
-  refreshListViews(doc);
+  doc.hooks().documentChanged(changeSelection);
   QList<QStringList> rows = window.visibleRowTexts();
   ASSERT_FALSE(rows.isEmpty());
   EXPECT_LT(rows.size(), all);

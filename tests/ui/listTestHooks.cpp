@@ -42,35 +42,26 @@ void ensureApplication() {
   new QApplication(argc, argv);
 }
 
-void ListTestHooks::eventListChanged() {
-  RecordingHooks::eventListChanged();
-  if (events)
-    events->songChanged();
-  else
-    markEventRowsStale(*doc);
-}
-
-void ListTestHooks::eventListFollow() {
-  RecordingHooks::eventListFollow();
-  if (events)
-    events->follow();
-  else
-    syncCurrentRow(*doc);
-}
-
-void ListTestHooks::refreshTrackList() {
-  RecordingHooks::refreshTrackList();
-  if (tracks) tracks->refresh();
-}
-
-void ListTestHooks::updateEventMenu() {
-  RecordingHooks::updateEventMenu();
-  if (events) events->updateMenu();
-}
-
-void ListTestHooks::updateTrackMenu() {
-  RecordingHooks::updateTrackMenu();
-  if (tracks) tracks->updateMenu();
+// As the main window does: each list reads what changed.
+void ListTestHooks::documentChanged(uint32_t changes) {
+  RecordingHooks::documentChanged(changes);
+  if (changes & (changeSong | changeSelection)) {
+    if (events)
+      events->songChanged();
+    else
+      markEventRowsStale(*doc);
+  } else if (changes & changePosition) {
+    if (events)
+      events->follow();
+    else
+      syncCurrentRow(*doc);
+  }
+  if (tracks && (changes & (changeSong | changeSelection | changePosition | changeTrackList)))
+    tracks->refresh();
+  if (changes & (changeSong | changeSelection | changeEnabled)) {
+    if (events) events->updateMenu();
+    if (tracks) tracks->updateMenu();
+  }
 }
 
 bool ListTestHooks::runDialog(DialogId dialog) {

@@ -30,11 +30,7 @@ class ListTestHooks : public RecordingHooks {
   QWidget* dialogParent = nullptr;
   Document* doc = nullptr;  // the document the windows show
 
-  void eventListChanged() override;
-  void eventListFollow() override;
-  void refreshTrackList() override;
-  void updateEventMenu() override;
-  void updateTrackMenu() override;
+  void documentChanged(uint32_t changes) override;
   bool runDialog(DialogId dialog) override;
   bool runEventDialog(EventDialogFields& fields, const Event& edited) override;
 };

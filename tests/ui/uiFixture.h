@@ -1,5 +1,5 @@
 // A started program for window tests: the real Application on a temporary settings file, with
-// every core global back at its start state before and after each test.
+// the program-wide state back at its start before and after each test.
 #pragma once
 
 #include <gtest/gtest.h>
