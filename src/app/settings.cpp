@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "document/undoClipboard.h"
-#include "edit/editSettings.h"
 #include "platform/profile.h"
 #include "platform/viewHooks.h"
 #include "playback/externalPlayer.h"
@@ -24,10 +23,10 @@ std::unique_ptr<Rtmidi> systemMidi;
 
 }  // namespace
 
-bool loadSettings(Document& doc) {
+bool loadSettings(Document& doc, EditSettings& edit) {
   initTempFilePath();
   loadExternalPlayerSettings();
-  loadEditSettings();
+  loadEditSettings(edit);
   loadUndoSettings();
   Profile& store = profile();
   store.read(profileAppEditor, "MidiApi", midiApiSetting);
@@ -37,10 +36,10 @@ bool loadSettings(Document& doc) {
   return true;
 }
 
-void saveSettings(Document& doc) {
+void saveSettings(Document& doc, const EditSettings& edit) {
   saveExternalPlayerSettings();
   removeTempFile();
-  saveEditSettings();
+  saveEditSettings(edit);
   saveUndoSettings();
   writeProfileInt(profileAppEditor, "Follow", doc.hooks().followChecked() ? 1 : 0);
 }

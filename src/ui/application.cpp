@@ -43,7 +43,7 @@ Application::~Application() {
 }
 
 bool Application::start() {
-  window_ = std::make_unique<MainWindow>();
+  window_ = std::make_unique<MainWindow>(editSettings_);
   hooks_ = std::make_unique<QtViewHooks>(window_.get());
   setViewHooks(hooks_.get());
   Document& doc = window_->document();
@@ -55,7 +55,7 @@ bool Application::start() {
     window_->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(placement)));
   // A place saved on a larger screen, at another scale or in a damaged profile must still fit.
   fitToScreen(window_.get(), {0, smallestWindowHeight});
-  loadSettings(doc);
+  loadSettings(doc, editSettings_);
   // The menu items and Play as the rules have them for the empty song the program starts with.
   refreshEnabledStates(doc);
   for (int command : {cmdSave, cmdSaveAs}) hooks_->setMenuItemEnabled(command, false);
@@ -105,7 +105,7 @@ void Application::shutDown() {
   midiStarted_ = false;
   window_->controlLine()->stopTimer();
   if (auto* autosave = findChild<QTimer*>(autosaveTimerName)) autosave->stop();
-  saveSettings(window_->document());
+  saveSettings(window_->document(), editSettings_);
   profile().write(profileAppEditor, windowPosKey, window_->saveGeometry().toBase64().toStdString());
   profile_.flush();
   // The windows are on their way out: no hook may reach them any more.

@@ -13,6 +13,7 @@
 #include "app/fileCommands.h"
 #include "document/document.h"
 #include "ui/controlLinePanel.h"
+#include "ui/dialogCommands.h"
 #include "ui/eventListWindow.h"
 #include "ui/headerPanelWindow.h"
 #include "ui/trackListWindow.h"
@@ -102,7 +103,8 @@ QWidget* createListContent(Document& doc, const char* name, QWidget* parent) {
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(EditSettings& editSettings, QWidget* parent)
+    : QMainWindow(parent), editSettings_(editSettings) {
   initResources();
   setObjectName("mainWindow");
   setWindowIcon(QIcon(":/icons/duzidu.png"));
@@ -143,7 +145,8 @@ void MainWindow::buildMenus() {
       action->setData(item.commandId);
       if (item.key) action->setShortcut(QKeySequence(item.key));
       int id = item.commandId;
-      connect(action, &QAction::triggered, this, [this, id] { dispatchCommand(document_, id); });
+      connect(action, &QAction::triggered, this,
+              [this, id] { runMenuCommand(this, document_, editSettings_, id); });
       actions_[id] = action;
     }
   }

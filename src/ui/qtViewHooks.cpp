@@ -6,7 +6,6 @@
 #include "ui/aboutDialog.h"
 #include "ui/cloneTrackDialog.h"
 #include "ui/controlLinePanel.h"
-#include "ui/controllerChordDialog.h"
 #include "ui/eventDialog.h"
 #include "ui/eventListWindow.h"
 #include "ui/externalPlayerDialog.h"
@@ -14,12 +13,9 @@
 #include "ui/headerPanelWindow.h"
 #include "ui/mainWindow.h"
 #include "ui/messageBoxes.h"
-#include "ui/pasteDialog.h"
 #include "ui/sortTracksDialog.h"
 #include "ui/trackListWindow.h"
 #include "ui/trackParametersDialog.h"
-#include "ui/transposeDialog.h"
-#include "ui/velocityScaleDialog.h"
 
 namespace duzidu {
 
@@ -123,10 +119,6 @@ bool QtViewHooks::runDialog(DialogId dialog) {
     case dialogTrackParameters: return runTrackParametersDialog(window_);
     case dialogCloneTrack: return runCloneTrackDialog(window_, window_->document());
     case dialogSortTracks: return runSortTracksDialog(window_);
-    case dialogTranspose: return runTransposeDialog(window_);
-    case dialogVelocityScale: return runVelocityScaleDialog(window_);
-    case dialogPaste: return runPasteDialog(window_);
-    case dialogControllerChord: return runControllerChordDialog(window_);
     default: return false;
   }
 }

@@ -33,6 +33,7 @@ class Settings : public ::testing::Test {
   }
   GlobalStateGuard state;
   Document& doc = state.doc;
+  EditSettings edit;
 };
 
 TEST_F(Settings, LoadReadsEveryKeyAndAbsentKeysKeepTheirDefaults) {
@@ -43,7 +44,10 @@ TEST_F(Settings, LoadReadsEveryKeyAndAbsentKeysKeepTheirDefaults) {
   store.write(profileAppEditor, "MidiApi", "jack");
   store.write(profileAppEditor, "FirstPort", "FLUID");
   store.write(profileAppEditor, "Follow", "1");
-  EXPECT_TRUE(loadSettings(doc));
+  store.write(profileAppEditor, "Amount", "-3");
+  EXPECT_TRUE(loadSettings(doc, edit));
+  EXPECT_EQ(edit.transposeAmount, -3);
+  EXPECT_EQ(edit.rampStart, 100);
   EXPECT_TRUE(useExtPlayer);
   EXPECT_EQ(extPlayerName, "timidity");
   EXPECT_EQ(extPlayerAdjust, 250);
@@ -54,27 +58,28 @@ TEST_F(Settings, LoadReadsEveryKeyAndAbsentKeysKeepTheirDefaults) {
 
   state.hooks.follow = true;
   store.write(profileAppEditor, "Follow", "");  // present but not a number: 0
-  loadSettings(doc);
+  loadSettings(doc, edit);
   EXPECT_FALSE(state.hooks.follow);
 }
 
 TEST_F(Settings, AbsentFollowLeavesTheCheckBoxAndSaveWritesItBack) {
   state.hooks.follow = true;
-  loadSettings(doc);
+  loadSettings(doc, edit);
   EXPECT_TRUE(state.hooks.follow);
   extPlayerParms = "-Ow";
-  saveSettings(doc);
+  saveSettings(doc, edit);
   EXPECT_EQ(read(profileAppEditor, "Follow"), "1");
   EXPECT_EQ(read(profileAppMidi, "ExtPlayerParms"), "-Ow");
   EXPECT_EQ(read(profileAppMidi, "UseExtPlayer"), "0");
+  EXPECT_EQ(read(profileAppEditor, "Amount"), "12");
   EXPECT_EQ(read(profileAppEditor, "MidiApi"), "(absent)");  // read only: nothing changes it
 }
 
 TEST_F(Settings, SaveDeletesTheTemporaryFileOnlyWhenOneWasWritten) {
-  loadSettings(doc);
+  loadSettings(doc, edit);
   ASSERT_TRUE(writeTempFile({'M', 'T', 'h', 'd'}));
   ASSERT_TRUE(std::filesystem::exists(tempFilePath));
-  saveSettings(doc);
+  saveSettings(doc, edit);
   EXPECT_FALSE(std::filesystem::exists(tempFilePath));
 }
 

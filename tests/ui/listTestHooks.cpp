@@ -10,14 +10,10 @@
 
 #include "app/eventListCommands.h"
 #include "ui/cloneTrackDialog.h"
-#include "ui/controllerChordDialog.h"
 #include "ui/eventDialog.h"
 #include "ui/eventListWindow.h"
-#include "ui/pasteDialog.h"
 #include "ui/sortTracksDialog.h"
 #include "ui/trackParametersDialog.h"
-#include "ui/transposeDialog.h"
-#include "ui/velocityScaleDialog.h"
 #include "ui/trackListWindow.h"
 
 namespace duzidu::test {
@@ -79,10 +75,6 @@ bool ListTestHooks::runDialog(DialogId dialog) {
     case dialogTrackParameters: return runTrackParametersDialog(dialogParent);
     case dialogCloneTrack: return runCloneTrackDialog(dialogParent, *doc);
     case dialogSortTracks: return runSortTracksDialog(dialogParent);
-    case dialogTranspose: return runTransposeDialog(dialogParent);
-    case dialogVelocityScale: return runVelocityScaleDialog(dialogParent);
-    case dialogPaste: return runPasteDialog(dialogParent);
-    case dialogControllerChord: return runControllerChordDialog(dialogParent);
     default: return false;
   }
 }

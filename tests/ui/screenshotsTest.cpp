@@ -11,6 +11,7 @@
 
 #include "app/eventListCommands.h"
 #include "document/appState.h"
+#include "edit/editSettings.h"
 #include "events/eventDialog.h"
 #include "listTestHooks.h"
 #include "resources/demoSong.h"
@@ -106,10 +107,11 @@ TEST_F(ListScreenshots, OfTheListsAndTheirDialogs) {
   dialog("trackParametersDialog", [&] { runTrackParametersDialog(&tracks); });
   dialog("cloneTrackDialog", [&] { runCloneTrackDialog(&tracks, doc); });
   dialog("sortTracksDialog", [&] { runSortTracksDialog(&tracks); });
-  dialog("transposeDialog", [&] { runTransposeDialog(&events); });
-  dialog("velocityScaleDialog", [&] { runVelocityScaleDialog(&events); });
-  dialog("controllerChordDialog", [&] { runControllerChordDialog(&events); });
-  dialog("pasteDialog", [&] { runPasteDialog(&events); });
+  EditSettings settings;
+  dialog("transposeDialog", [&] { runTransposeDialog(&events, settings); });
+  dialog("velocityScaleDialog", [&] { runVelocityScaleDialog(&events, settings); });
+  dialog("controllerChordDialog", [&] { runControllerChordDialog(&events, settings); });
+  dialog("pasteDialog", [&] { runPasteDialog(&events, settings); });
   hooks.events = nullptr;
   hooks.tracks = nullptr;
   EXPECT_FALSE(dialogTimedOut());
