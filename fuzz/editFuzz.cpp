@@ -190,18 +190,21 @@ void runCommand(Document& doc, Input& in) {
       freshSummary(doc);
       deleteTrack(doc);
       break;
-    case 11:
+    case 11: {
       doc.currentTrack = someTrack(doc, in);
-      cloneDestinationText = std::to_string(in.byte());
+      int32_t destination = in.byte();
       freshSummary(doc);
-      cloneTrack(doc);
+      cloneTrack(doc, limitCurrentTrack(doc), destination);
       break;
-    case 12:
-      sortCriterion = in.byte() % sortCriterionCount;
-      sortDescending = in.byte() & 1;
+    }
+    case 12: {
+      SortChoice choice;
+      choice.sortCriterion = in.byte() % sortCriterionCount;
+      choice.sortDescending = in.byte() & 1;
       freshSummary(doc);
-      sortTracks(doc);
+      sortTracks(doc, choice);
       break;
+    }
     case 13:
       doc.currentTrack = someTrack(doc, in);
       freshSummary(doc);

@@ -6,8 +6,12 @@
 #include "document/memoryGuard.h"
 #include "document/undoClipboard.h"
 #include "edit/editSettings.h"
+#include "tracks/trackListCommands.h"
+#include "tracks/trackSummary.h"
+#include "ui/cloneTrackDialog.h"
 #include "ui/controllerChordDialog.h"
 #include "ui/pasteDialog.h"
+#include "ui/sortTracksDialog.h"
 #include "ui/transposeDialog.h"
 #include "ui/velocityScaleDialog.h"
 
@@ -54,6 +58,29 @@ void runMenuCommand(QWidget* parent, Document& doc, EditSettings& settings, int 
       }
       return;
     default: dispatchCommand(doc, commandId); return;
+  }
+}
+
+void runTrackListMenuCommand(QWidget* parent, Document& doc, SortChoice& sort, int commandId) {
+  switch (commandId) {
+    case cmdTrackClone: {
+      rebuildTrackSummary(doc);
+      int32_t destination = -1;
+      int32_t source = -1;
+      auto ask = [&] {
+        source = limitCurrentTrack(doc);
+        return doc.song.trackCount > 0 &&
+               runCloneTrackDialog(parent, doc, source, &destination);
+      };
+      if (confirmed(doc, ask))
+        runGuarded(doc, "Clone Track", [&] { cloneTrack(doc, source, destination); });
+      return;
+    }
+    case cmdTrackSort:
+      if (confirmed(doc, [&] { return runSortTracksDialog(parent, sort); }))
+        runGuarded(doc, "Sort Tracks", [&] { sortTracks(doc, sort); });
+      return;
+    default: trackListCommand(doc, commandId); return;
   }
 }
 

@@ -4,7 +4,6 @@
 #include <QMetaObject>
 
 #include "ui/aboutDialog.h"
-#include "ui/cloneTrackDialog.h"
 #include "ui/controlLinePanel.h"
 #include "ui/eventDialog.h"
 #include "ui/eventListWindow.h"
@@ -13,7 +12,6 @@
 #include "ui/headerPanelWindow.h"
 #include "ui/mainWindow.h"
 #include "ui/messageBoxes.h"
-#include "ui/sortTracksDialog.h"
 #include "ui/trackListWindow.h"
 #include "ui/trackParametersDialog.h"
 
@@ -117,8 +115,6 @@ bool QtViewHooks::runDialog(DialogId dialog) {
     }
     case dialogExternalPlayer: return runExternalPlayerDialog(window_, window_->document());
     case dialogTrackParameters: return runTrackParametersDialog(window_);
-    case dialogCloneTrack: return runCloneTrackDialog(window_, window_->document());
-    case dialogSortTracks: return runSortTracksDialog(window_);
     default: return false;
   }
 }

@@ -9,10 +9,8 @@
 #include <string>
 
 #include "app/eventListCommands.h"
-#include "ui/cloneTrackDialog.h"
 #include "ui/eventDialog.h"
 #include "ui/eventListWindow.h"
-#include "ui/sortTracksDialog.h"
 #include "ui/trackParametersDialog.h"
 #include "ui/trackListWindow.h"
 
@@ -73,8 +71,6 @@ bool ListTestHooks::runDialog(DialogId dialog) {
   calls.push_back("dialog " + std::to_string(dialog));
   switch (dialog) {
     case dialogTrackParameters: return runTrackParametersDialog(dialogParent);
-    case dialogCloneTrack: return runCloneTrackDialog(dialogParent, *doc);
-    case dialogSortTracks: return runSortTracksDialog(dialogParent);
     default: return false;
   }
 }

@@ -105,8 +105,10 @@ TEST_F(ListScreenshots, OfTheListsAndTheirDialogs) {
   sourceTrack = 1;
   editedSummary = *trackSummary(doc, 1);
   dialog("trackParametersDialog", [&] { runTrackParametersDialog(&tracks); });
-  dialog("cloneTrackDialog", [&] { runCloneTrackDialog(&tracks, doc); });
-  dialog("sortTracksDialog", [&] { runSortTracksDialog(&tracks); });
+  int32_t destination = -1;
+  dialog("cloneTrackDialog", [&] { runCloneTrackDialog(&tracks, doc, 1, &destination); });
+  SortChoice sort;
+  dialog("sortTracksDialog", [&] { runSortTracksDialog(&tracks, sort); });
   EditSettings settings;
   dialog("transposeDialog", [&] { runTransposeDialog(&events, settings); });
   dialog("velocityScaleDialog", [&] { runVelocityScaleDialog(&events, settings); });
