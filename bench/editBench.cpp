@@ -36,10 +36,8 @@ void prepare(Document& doc) {
 
 enum class Timed { Both, Edit, Undo };
 
-void rangeEditAndUndo(benchmark::State& state, bool (*edit)(Document&), Timed timed,
-                      ViewHooks* hooks = nullptr) {
+void rangeEditAndUndo(benchmark::State& state, bool (*edit)(Document&), Timed timed) {
   Document doc;
-  doc.setHooks(hooks);
   prepare(doc);
   for (auto _ : state) {
     if (timed == Timed::Undo) state.PauseTiming();
@@ -58,14 +56,12 @@ void deleteThenUndo(benchmark::State& state) { rangeEditAndUndo(state, deleteRan
 void deleteOnly(benchmark::State& state) { rangeEditAndUndo(state, deleteRange, Timed::Edit); }
 void undoOfDelete(benchmark::State& state) { rangeEditAndUndo(state, deleteRange, Timed::Undo); }
 void slideThenUndo(benchmark::State& state) { rangeEditAndUndo(state, slideRange, Timed::Both); }
-// Transpose answers its dialog from the settings only when hooks say Ok; without hooks it is
-// refused, so it runs here with the default amount through a hook that answers Ok.
-struct OkHooks : ViewHooks {
-  bool runDialog(DialogId) override { return true; }
-};
+// Transpose by the dialog's default amount, an octave up, over the marked range.
+bool transposeOctave(Document& doc) {
+  return transpose(doc, markedRange(doc), 12, FoldMode::ByOctaves).isDone();
+}
 void transposeThenUndo(benchmark::State& state) {
-  OkHooks hooks;
-  rangeEditAndUndo(state, transpose, Timed::Both, &hooks);
+  rangeEditAndUndo(state, transposeOctave, Timed::Both);
 }
 
 // A huge song: one Transpose of the middle tenth plus its Undo, then the memory that 17 edits in
@@ -74,15 +70,13 @@ constexpr uint32_t hugeEvents = 10000000;
 
 void hugeTransposeThenUndo(benchmark::State& state) {
   Document doc;
-  OkHooks hooks;
-  doc.setHooks(&hooks);
   clearUndo(doc);
   generateSong(doc.song, hugeEvents, 64);
   uint32_t last = doc.song.lastEvent->tick;
   doc.markFrom = last / 10 * 4;
   doc.markThru = last / 10 * 5;
   for (auto _ : state) {
-    transpose(doc);
+    transposeOctave(doc);
     undo(doc);
   }
   state.counters["events"] = doc.song.eventCount;
@@ -92,8 +86,6 @@ void hugeTransposeThenUndo(benchmark::State& state) {
 
 void hugeSeventeenEdits(benchmark::State& state) {
   Document doc;
-  OkHooks hooks;
-  doc.setHooks(&hooks);
   undoMemoryMB = static_cast<int32_t>(state.range(0));
   for (auto _ : state) {
     clearUndo(doc);
@@ -102,7 +94,7 @@ void hugeSeventeenEdits(benchmark::State& state) {
     doc.markFrom = last / 10 * 4;
     doc.markThru = last / 10 * 5;
     size_t before = residentNow();
-    for (int edit = 0; edit < 17; ++edit) transpose(doc);
+    for (int edit = 0; edit < 17; ++edit) transposeOctave(doc);
     int kept = 0;
     while (kept < undoDepth && doc.undoStack[kept]) ++kept;
     state.counters["snapshots"] = kept;
@@ -119,8 +111,6 @@ void hugeSeventeenEdits(benchmark::State& state) {
 // into memory, the Save's yardstick. Wall-clock times: the Save's includes the disk's.
 void hugeWholeSongTransposeUndoSave(benchmark::State& state) {
   Document doc;
-  OkHooks hooks;
-  doc.setHooks(&hooks);
   std::string file = (std::filesystem::temp_directory_path() /
                       ("duzidu-save-" + std::to_string(getpid()) + ".mid"))
                          .string();
@@ -146,7 +136,7 @@ void hugeWholeSongTransposeUndoSave(benchmark::State& state) {
     doc.markFrom = doc.markThru = 0;
     state.counters["loadedMB"] = megabytes(residentNow());
     state.ResumeTiming();
-    measure("transpose", [&] { transpose(doc); });
+    measure("transpose", [&] { transposeOctave(doc); });
     state.counters["transposeMB"] = megabytes(residentNow());
     measure("undo", [&] { undo(doc); });
     state.counters["undoMB"] = megabytes(residentNow());

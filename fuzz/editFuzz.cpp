@@ -12,7 +12,6 @@
 #include "document/editBracket.h"
 #include "document/undoClipboard.h"
 #include "edit/controllerChord.h"
-#include "edit/editSettings.h"
 #include "edit/eventEdit.h"
 #include "edit/paste.h"
 #include "edit/rangeEdits.h"
@@ -33,7 +32,8 @@ using namespace duzidu;
 
 namespace {
 
-// Every dialog answers Ok with the values the fuzzer stored in its globals.
+// Every dialog answers Ok with the values the fuzzer stored in its globals (the track commands'
+// dialogs).
 struct OkHooks : ViewHooks {
   bool runDialog(DialogId) override { return true; }
 };
@@ -139,36 +139,42 @@ void runCommand(Document& doc, Input& in) {
     case 2:
       slideRange(doc);
       break;
-    case 3:
-      transposeAmount = static_cast<int8_t>(in.byte());
-      noClipping = in.byte() & 1;
-      transpose(doc);
+    case 3: {
+      int amount = static_cast<int8_t>(in.byte());
+      FoldMode fold = in.byte() & 1 ? FoldMode::ByOctaves : FoldMode::Delete;
+      transpose(doc, markedRange(doc), amount, fold);
       break;
-    case 4:
-      rampStart = static_cast<int32_t>(in.word() % 300);
-      rampEnd = static_cast<int32_t>(in.word() % 300);
-      rampPercents = in.byte() & 1;
-      velocityScale(doc);
+    }
+    case 4: {
+      VelocityRamp ramp;
+      ramp.start = static_cast<int32_t>(in.word() % 300);
+      ramp.end = static_cast<int32_t>(in.word() % 300);
+      ramp.percents = in.byte() & 1;
+      velocityScale(doc, markedRange(doc), ramp);
       break;
-    case 5:
-      chordSource = in.byte() % 130;
-      chordRemoveOld = in.byte() & 1;
+    }
+    case 5: {
+      ChordSettings chord;
+      chord.source = in.byte() % 130;
+      chord.removeOld = in.byte() & 1;
       for (int row = 0; row < chordRowCount; ++row) {
         uint8_t controller = in.byte();
-        chordController[row] = controller < 128 ? controller : -1;
-        chordType[row] = in.byte() % 4;
-        chordDepth[row] = static_cast<int8_t>(in.byte()) * 4;
+        chord.controller[row] = controller < 128 ? controller : -1;
+        chord.type[row] = in.byte() % 4;
+        chord.depth[row] = static_cast<int8_t>(in.byte()) * 4;
       }
-      controllerChord(doc);
+      controllerChord(doc, markedRange(doc), chord);
       break;
+    }
     case 6:
       copyToClipboard(doc);
       break;
-    case 7:
-      pasteMerge = in.byte() % 3;
-      pasteMulti = in.byte() & 1;
-      paste(doc);
+    case 7: {
+      int32_t merge = in.byte() % 3;
+      paste(doc, in.byte() & 1 ? PasteDestination::OwnTracks : PasteDestination::CurrentTrack,
+            merge);
       break;
+    }
     case 8:
       undo(doc);
       break;
@@ -184,18 +190,21 @@ void runCommand(Document& doc, Input& in) {
       freshSummary(doc);
       deleteTrack(doc);
       break;
-    case 11:
+    case 11: {
       doc.currentTrack = someTrack(doc, in);
-      cloneDestinationText = std::to_string(in.byte());
+      int32_t destination = in.byte();
       freshSummary(doc);
-      cloneTrack(doc);
+      cloneTrack(doc, limitCurrentTrack(doc), destination);
       break;
-    case 12:
-      sortCriterion = in.byte() % sortCriterionCount;
-      sortDescending = in.byte() & 1;
+    }
+    case 12: {
+      SortChoice choice;
+      choice.sortCriterion = in.byte() % sortCriterionCount;
+      choice.sortDescending = in.byte() & 1;
       freshSummary(doc);
-      sortTracks(doc);
+      sortTracks(doc, choice);
       break;
+    }
     case 13:
       doc.currentTrack = someTrack(doc, in);
       freshSummary(doc);
@@ -258,7 +267,6 @@ void runCommand(Document& doc, Input& in) {
 // What a run leaves behind outside its document.
 void resetProgramState() {
   freeClipboard();
-  resetEditSettings();
 }
 
 }  // namespace

@@ -4,11 +4,7 @@
 #include "document/appState.h"
 #include "document/memoryGuard.h"
 #include "document/undoClipboard.h"
-#include "edit/controllerChord.h"
-#include "edit/paste.h"
 #include "edit/rangeEdits.h"
-#include "edit/transpose.h"
-#include "edit/velocityScale.h"
 #include "model/smfFile.h"
 #include "platform/viewHooks.h"
 #include "playback/player.h"
@@ -59,13 +55,9 @@ const char* dispatchCommandName(int commandId) {
   switch (commandId) {
     case cmdUndo: return "Undo";
     case cmdCopy: return "Copy";
-    case cmdPaste: return "Paste";
     case cmdDelete: return "Delete";
     case cmdClear: return "Clear";
     case cmdSlide: return "Slide";
-    case cmdTranspose: return "Transpose";
-    case cmdVelocityScale: return "Velocity Scale";
-    case cmdControllerChord: return "Controller Chord";
     case cmdNew: return "New";
     case cmdOpen: return "Open";
     case cmdSave: return "Save";
@@ -101,14 +93,10 @@ void runDispatchCommand(Document& doc, int commandId) {
     case cmdSave: saveFile(doc); break;
     case cmdSaveAs: saveFileAs(doc); break;
 
-    // ---- edit commands (src/edit) ----
-    case cmdPaste: paste(doc); break;
+    // ---- edit commands (src/edit); those with a dialog run from the window ----
     case cmdDelete: deleteRange(doc); break;
     case cmdClear: clearRange(doc); break;
     case cmdSlide: slideRange(doc); break;
-    case cmdTranspose: transpose(doc); break;
-    case cmdVelocityScale: velocityScale(doc); break;
-    case cmdControllerChord: controllerChord(doc); break;
 
     default: break;
   }

@@ -1,7 +1,6 @@
 #include "app/settings.h"
 
 #include "document/undoClipboard.h"
-#include "edit/editSettings.h"
 #include "platform/profile.h"
 #include "platform/viewHooks.h"
 #include "playback/player.h"
@@ -11,11 +10,11 @@ namespace duzidu {
 
 std::string textEncodingSetting;
 
-bool loadSettings(Document& doc) {
+bool loadSettings(Document& doc, EditSettings& edit) {
   Player& player = programPlayer();
   player.external.tempFile.initTempFilePath();
   player.external.loadSettings(player.useExtPlayer);
-  loadEditSettings();
+  loadEditSettings(edit);
   loadUndoSettings();
   Profile& store = profile();
   store.read(profileAppEditor, "MidiApi", player.midiApiSetting);
@@ -26,11 +25,11 @@ bool loadSettings(Document& doc) {
   return true;
 }
 
-void saveSettings(Document& doc) {
+void saveSettings(Document& doc, const EditSettings& edit) {
   Player& player = programPlayer();
   player.external.saveSettings(player.useExtPlayer);
   player.external.tempFile.removeTempFile();
-  saveEditSettings();
+  saveEditSettings(edit);
   saveUndoSettings();
   writeProfileInt(profileAppEditor, "Follow", doc.follow ? 1 : 0);
 }

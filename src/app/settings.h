@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/document.h"
+#include "edit/editSettings.h"
 
 namespace duzidu {
 
@@ -15,11 +16,11 @@ extern std::string textEncodingSetting;
 // Start-up, once the Control Line exists: the external player's settings ("ZQMIDI"), the
 // temporary file's path, the edit settings, the undo memory budget, the player's MidiApi and
 // FirstPort, TextEncoding and the Follow check box. An absent key keeps its default. Always true.
-bool loadSettings(Document& doc);
+bool loadSettings(Document& doc, EditSettings& edit);
 // Shut-down, while the Control Line still exists: writes the external player's settings, deletes
 // the temporary file when one was written, writes the edit settings, the undo memory budget and
 // Follow.
-void saveSettings(Document& doc);
+void saveSettings(Document& doc, const EditSettings& edit);
 
 // Start-up: sets up the program player's MIDI output over the system's outputs (as its MidiApi
 // and FirstPort settings choose) and installs its real engine. rtmidiReady is set only when a

@@ -12,6 +12,7 @@
 #include "cli/cliOutput.h"
 #include "cli/nothingToPlay.h"
 #include "document/appState.h"
+#include "document/editResult.h"
 #include "document/editBracket.h"
 #include "document/memoryGuard.h"
 #include "document/undoClipboard.h"
@@ -145,8 +146,8 @@ bool EditArgs::wrongOption(std::string reason, std::string* error) {
 
 namespace {
 
-// The tool's windows: every dialog answers Ok and leaves its globals as the operation set them;
-// error boxes are collected so the operation that raised one fails with its text.
+// The tool's windows: the track dialogs answer Ok and leave their globals as the operation set
+// them; error boxes are collected so the operation that raised one fails with its text.
 class CliHooks : public ViewHooks {
  public:
   bool runDialog(DialogId) override { return true; }
@@ -200,16 +201,19 @@ bool runSlide(Document& doc, EditArgs&, std::string* error) {
 
 // ---- transpose, velocity ----
 
+// The command's answer: only its doing counts here, the tool says "refused" as it always has.
+bool finished(const EditResult& result, std::string* error) {
+  return result.isDone() || fail(error, "refused");
+}
+
 bool runTranspose(Document& doc, EditArgs& args, std::string* error) {
   long long amount = 0;
   if (!args.takeInt("AMOUNT", -127, 127, &amount, error)) return false;
   if (amount == 0) return fail(error, "AMOUNT must not be 0");
-  bool clip = args.takeFlag("--clip");
+  // Folding by octaves is the dialog's default; --clip deletes the notes that leave 0..127.
+  FoldMode fold = args.takeFlag("--clip") ? FoldMode::Delete : FoldMode::ByOctaves;
   if (!needEvents(doc, error)) return false;
-  transposeAmount = static_cast<int32_t>(amount);
-  // Folding by octaves is the setting's default; --clip deletes the notes that leave 0..127.
-  noClipping = clip ? 0 : 1;
-  return transpose(doc) || fail(error, "refused");
+  return finished(transpose(doc, markedRange(doc), static_cast<int>(amount), fold), error);
 }
 
 bool runVelocity(Document& doc, EditArgs& args, std::string* error) {
@@ -222,10 +226,8 @@ bool runVelocity(Document& doc, EditArgs& args, std::string* error) {
   if (absolute && (start > 127 || end > 127))
     return fail(error, "absolute velocities must lie in 0..127");
   if (!needEvents(doc, error)) return false;
-  rampStart = static_cast<int32_t>(start);
-  rampEnd = static_cast<int32_t>(end);
-  rampPercents = absolute ? 0 : 1;
-  return velocityScale(doc) || fail(error, "refused");
+  const VelocityRamp ramp{static_cast<int32_t>(start), static_cast<int32_t>(end), !absolute};
+  return finished(velocityScale(doc, markedRange(doc), ramp), error);
 }
 
 // ---- chord ----
@@ -253,20 +255,18 @@ bool parseChordRow(const std::string& word, int32_t* controller, int32_t* type, 
 bool runChord(Document& doc, EditArgs& args, std::string* error) {
   long long source = 0;
   if (!args.takeInt("SOURCE", 0, 129, &source, error)) return false;
-  int32_t controllers[chordRowCount];
-  int32_t types[chordRowCount] = {};
-  int32_t depths[chordRowCount];
+  ChordSettings chord;
+  chord.source = static_cast<int32_t>(source);
   int rows = 0;
-  bool removeOld = false;
   while (!args.atEnd() && !args.atOperation()) {
     if (args.takeFlag("--remove-old")) {
-      removeOld = true;
+      chord.removeOld = 1;
       continue;
     }
     const std::string& word = args.peek();
     if (word.rfind("--", 0) == 0) return args.wrongOption("unknown option " + word, error);
     if (rows == chordRowCount) return fail(error, "at most 8 rows, not \"" + word + "\"");
-    if (!parseChordRow(word, &controllers[rows], &types[rows], &depths[rows]))
+    if (!parseChordRow(word, &chord.controller[rows], &chord.type[rows], &chord.depth[rows]))
       return fail(error, "a row is CONTROLLER:TYPE:DEPTH with controller 0..127 and type 0..3, "
                          "not \"" + word + "\"");
     ++rows;
@@ -274,14 +274,7 @@ bool runChord(Document& doc, EditArgs& args, std::string* error) {
   }
   if (rows == 0) return fail(error, "ROW is missing");
   if (!needEvents(doc, error)) return false;
-  chordSource = static_cast<int32_t>(source);
-  chordRemoveOld = removeOld ? 1 : 0;
-  for (int row = 0; row < chordRowCount; ++row) {
-    chordController[row] = row < rows ? controllers[row] : -1;
-    chordType[row] = row < rows ? types[row] : curveUnsignedLinear;
-    chordDepth[row] = row < rows ? depths[row] : 100;
-  }
-  return controllerChord(doc) || fail(error, "refused");
+  return finished(controllerChord(doc, markedRange(doc), chord), error);
 }
 
 // ---- copy, paste, paste-from ----
@@ -291,7 +284,12 @@ bool runCopy(Document& doc, EditArgs&, std::string* error) {
   return copyToClipboard(doc) || fail(error, "refused");
 }
 
-bool takePasteOptions(EditArgs& args, std::string* error) {
+struct PasteOptions {
+  PasteDestination destination = PasteDestination::OwnTracks;
+  int32_t merge = pasteBlend;
+};
+
+bool takePasteOptions(EditArgs& args, PasteOptions* options, std::string* error) {
   int32_t merge = pasteBlend;
   int mergeFlags = 0;
   bool toCurrent = false;
@@ -312,15 +310,16 @@ bool takePasteOptions(EditArgs& args, std::string* error) {
     }
   }
   if (mergeFlags > 1) return fail(error, "only one of --replace, --slide and --blend");
-  pasteMerge = merge;
-  pasteMulti = toCurrent ? 0 : 1;
+  options->merge = merge;
+  options->destination = toCurrent ? PasteDestination::CurrentTrack : PasteDestination::OwnTracks;
   return true;
 }
 
 bool runPaste(Document& doc, EditArgs& args, std::string* error) {
-  if (!takePasteOptions(args, error)) return false;
+  PasteOptions options;
+  if (!takePasteOptions(args, &options, error)) return false;
   if (!clipboard()) return fail(error, "the clipboard is empty: copy first");
-  return paste(doc) || fail(error, "refused");
+  return finished(paste(doc, options.destination, options.merge), error);
 }
 
 // Every event of the file goes into the clipboard, with the file's header values.
@@ -345,9 +344,11 @@ bool copyFileToClipboard(const std::string& path, std::string* error) {
 
 bool runPasteFrom(Document& doc, EditArgs& args, std::string* error) {
   std::string path;
-  if (!args.takeWord("FILE", &path, error) || !takePasteOptions(args, error)) return false;
+  PasteOptions options;
+  if (!args.takeWord("FILE", &path, error) || !takePasteOptions(args, &options, error))
+    return false;
   if (!copyFileToClipboard(path, error)) return false;
-  return paste(doc) || fail(error, "refused");
+  return finished(paste(doc, options.destination, options.merge), error);
 }
 
 // ---- division, format, undo: the Header panel's Apply and Edit > Undo ----

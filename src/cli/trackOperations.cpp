@@ -40,9 +40,9 @@ bool runClone(Document& doc, EditArgs& args, std::string* error) {
   if (destination == source) return fail(error, "DEST must differ from SOURCE");
   if (!doc.song.firstEvent) return fail(error, "the song has no events");
   doc.currentTrack = int32_t(source);
-  cloneDestinationText = std::to_string(destination);
   freshSummary(doc);
-  return cloneTrack(doc) || fail(error, "refused");
+  return cloneTrack(doc, int32_t(source), int32_t(destination)).isDone() ||
+         fail(error, "refused");
 }
 
 bool runSort(Document& doc, EditArgs& args, std::string* error) {
@@ -63,10 +63,8 @@ bool runSort(Document& doc, EditArgs& args, std::string* error) {
   }
   bool descending = args.takeFlag("--descending");
   if (doc.song.trackCount < 3) return fail(error, "sorting needs at least 3 tracks");
-  sortCriterion = criterion;
-  sortDescending = descending ? 1 : 0;
   freshSummary(doc);
-  return sortTracks(doc) || fail(error, "refused");
+  return sortTracks(doc, {criterion, descending}).isDone() || fail(error, "refused");
 }
 
 bool runFindClones(Document& doc, EditArgs& args, std::string* error) {

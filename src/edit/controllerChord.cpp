@@ -2,27 +2,17 @@
 
 #include <vector>
 
-#include "document/appState.h"
 #include "document/editBracket.h"
 #include "document/restructure.h"
 #include "model/pendingEvents.h"
 #include "platform/profile.h"
-#include "platform/viewHooks.h"
 
 namespace duzidu {
 
 const char* const curveTypeNames[4] = {"Unsigned Linear", "Signed Linear", "Organ Pipes",
                                        "Inv. Organ Pipes"};
 
-int32_t chordSource = chordSourcePitch;
-int32_t chordRemoveOld = 0;
-int32_t chordController[chordRowCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
-int32_t chordType[chordRowCount] = {};
-int32_t chordDepth[chordRowCount] = {100, 100, 100, 100, 100, 100, 100, 100};
-
 namespace {
-
-bool rowActive(int row) { return chordController[row] >= 0 && chordController[row] <= 127; }
 
 bool isControlChange(const Event& event) {
   return (event.status & 0xF0) == 0xB0 && event.length >= 2;
@@ -30,25 +20,31 @@ bool isControlChange(const Event& event) {
 
 // The pattern value of an event, or -1 when it is no pattern event. Velocity-0 note-ons are
 // note-offs and never count.
-int sourceValue(const Event& event) {
-  if (chordSource == chordSourcePitch || chordSource == chordSourceVelocity) {
+int sourceValue(const ChordSettings& chord, const Event& event) {
+  if (chord.source == chordSourcePitch || chord.source == chordSourceVelocity) {
     if ((event.status & 0xF0) != 0x90 || event.length < 2 || event.data[1] == 0) return -1;
-    return chordSource == chordSourcePitch ? event.data[0] : event.data[1];
+    return chord.source == chordSourcePitch ? event.data[0] : event.data[1];
   }
   // Added on this side: the source comes from the profile unchecked and may be INT32_MIN.
-  if (!isControlChange(event) || event.data[0] + chordSourceController != chordSource) return -1;
+  if (!isControlChange(event) || event.data[0] + chordSourceController != chord.source) return -1;
   return event.data[1];
 }
 
-bool isOldTarget(const Event& event) {
-  if (!chordRemoveOld || !isControlChange(event)) return false;
+bool isOldTarget(const ChordSettings& chord, const Event& event) {
+  if (!chord.removeOld || !isControlChange(event)) return false;
   for (int row = 0; row < chordRowCount; ++row) {
-    if (rowActive(row) && event.data[0] == chordController[row]) return true;
+    if (chord.rowActive(row) && event.data[0] == chord.controller[row]) return true;
   }
   return false;
 }
 
 }  // namespace
+
+int ChordSettings::activeRows() const {
+  int count = 0;
+  for (int row = 0; row < chordRowCount; ++row) count += rowActive(row);
+  return count;
+}
 
 int chordRowValue(int32_t type, int32_t depth, int w) {
   // 64 bits: depths come from the profile unchecked.
@@ -84,45 +80,39 @@ int32_t parseChordController(const char* text) {
   return number;
 }
 
-bool controllerChord(Document& doc) {
-  if (!acquireSong(doc)) return false;
-  bool ok = doc.hooks().runDialog(dialogControllerChord);
-  int activeRows = 0;
-  for (int row = 0; row < chordRowCount; ++row) activeRows += rowActive(row);
-  if (!ok || doc.song.eventCount == 0 || activeRows == 0) {
-    releaseSong(doc);
-    return false;
-  }
-  int selected = countSelectedTracks(doc);
+EditResult controllerChord(Document& doc, const Range& range, const ChordSettings& chord) {
+  const int activeRows = chord.activeRows();
+  if (activeRows == 0) return EditResult::refused("every row is off");
+  if (doc.song.eventCount == 0) return EditResult::nothingToDo(noEventsReason);
+  if (!acquireSong(doc)) return EditResult::refused(songBusyReason);
 
   // Every new event is allocated before the song is touched, so running out of memory refuses
   // the command instead of leaving it half done.
   size_t needed = 0;
   for (const Event* event = doc.song.firstEvent; event; event = event->next) {
-    if (trackPasses(doc, *event, selected) && inMarkedRange(doc, event->tick) &&
-        !isOldTarget(*event) && sourceValue(*event) >= 0)
+    if (range.holds(*event) && !isOldTarget(chord, *event) && sourceValue(chord, *event) >= 0)
       needed += activeRows;
   }
   PendingEvents fresh;
   fresh.reserve(needed);
   while (fresh.size() < needed) fresh.add(newEvent(2));
-  if (!beforeEdit(doc)) return false;
+  if (!beforeEdit(doc)) return EditResult::refused(noSnapshotReason);
 
   size_t used = 0;
   Event* next = nullptr;
   for (Event* event = doc.song.firstEvent; event; event = next) {
     next = event->next;
-    if (!trackPasses(doc, *event, selected) || !inMarkedRange(doc, event->tick)) continue;
-    if (isOldTarget(*event)) {
+    if (!range.holds(*event)) continue;
+    if (isOldTarget(chord, *event)) {
       removeEventKeepingCursor(doc.song, event);
       continue;
     }
-    int v = sourceValue(*event);
+    int v = sourceValue(chord, *event);
     if (v < 0) continue;
     // Each row reads the source value: the dialog shows the rows side by side, as curves of
     // the same source.
     for (int row = 0; row < chordRowCount; ++row) {
-      if (!rowActive(row)) continue;
+      if (!chord.rowActive(row)) continue;
       Event* change = fresh[used++];
       change->index = 0;
       change->tick = event->tick;
@@ -130,14 +120,15 @@ bool controllerChord(Document& doc) {
       change->track = event->track;
       change->status = static_cast<uint8_t>(0xB0 | (event->status & 0x0F));
       change->metaType = 0;
-      change->data[0] = static_cast<uint8_t>(chordController[row]);
-      change->data[1] = static_cast<uint8_t>(chordRowValue(chordType[row], chordDepth[row], v));
+      change->data[0] = static_cast<uint8_t>(chord.controller[row]);
+      change->data[1] =
+          static_cast<uint8_t>(chordRowValue(chord.type[row], chord.depth[row], v));
       linkEventAfter(doc.song, event->prev, change);
     }
   }
   fresh.release();
   afterEdit(doc);
-  return true;
+  return EditResult::done();
 }
 
 }  // namespace duzidu

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "document/document.h"
+#include "document/editResult.h"
+
 namespace duzidu {
 
 inline constexpr int chordRowCount = 8;
@@ -23,12 +25,18 @@ inline constexpr int32_t curveOrganPipes = 2;
 inline constexpr int32_t curveInvOrganPipes = 3;
 extern const char* const curveTypeNames[4];
 
-// The Controller Chord dialog's values, kept between runs by the edit settings.
-extern int32_t chordSource;
-extern int32_t chordRemoveOld;                   // nonzero: remove old target controllers first
-extern int32_t chordController[chordRowCount];  // 0..127; anything else (-1) turns the row off
-extern int32_t chordType[chordRowCount];
-extern int32_t chordDepth[chordRowCount];       // percent, signed
+// The rows of a chord and their source, as the dialog confirmed them last.
+struct ChordSettings {
+  int32_t source = chordSourcePitch;
+  int32_t removeOld = 0;  // nonzero: remove old target controllers first
+  // 0..127; anything else (-1) turns the row off.
+  int32_t controller[chordRowCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  int32_t type[chordRowCount] = {};
+  int32_t depth[chordRowCount] = {100, 100, 100, 100, 100, 100, 100, 100};  // percent, signed
+
+  bool rowActive(int row) const { return controller[row] >= 0 && controller[row] <= 127; }
+  int activeRows() const;
+};
 
 // A row's value for input w, clamped to 0..127.
 int chordRowValue(int32_t type, int32_t depth, int w);
@@ -37,8 +45,8 @@ int chordRowValue(int32_t type, int32_t depth, int w);
 // 0..127 and for a text that reads as 0 without beginning with "0".
 int32_t parseChordController(const char* text);
 
-// The command with its dialog. true when the song was changed; false when the song was busy,
-// the dialog was cancelled, every row is off, the song is empty or memory ran out.
-bool controllerChord(Document& doc);
+// Adds the chord's control changes before each pattern event in the range. Refused when every row
+// is off, the song is busy or memory runs out; nothing to do in a song without events.
+EditResult controllerChord(Document& doc, const Range& range, const ChordSettings& chord);
 
 }  // namespace duzidu

@@ -5,19 +5,21 @@
 #include <cstdint>
 
 #include "document/document.h"
+#include "document/editResult.h"
+
 namespace duzidu {
 
 inline constexpr int32_t pasteBlend = 0;
 inline constexpr int32_t pasteReplace = 1;
 inline constexpr int32_t pasteSlide = 2;
 
-// The Paste dialog's values, kept between runs by the edit settings.
-extern int32_t pasteMulti;  // nonzero: each event to its own track; 0: all to currentTrack
-extern int32_t pasteMerge;  // pasteBlend, pasteReplace or pasteSlide (anything else blends)
+// Where the pasted events go.
+enum class PasteDestination { CurrentTrack, OwnTracks };
 
-// The command with its dialog. true when the song was changed; false when there is no clipboard,
-// the song was busy, the dialog was cancelled, the clipboard has no tracks or memory ran out.
-// The pasted span becomes the marked range.
-bool paste(Document& doc);
+// Inserts the clipboard's events at the current position. `merge` is pasteBlend, pasteReplace or
+// pasteSlide (anything else blends). Refused when there is no clipboard, the song is busy, the
+// clipboard has no tracks, the current track is no track or memory runs out. The pasted span
+// becomes the marked range.
+EditResult paste(Document& doc, PasteDestination destination, int32_t merge);
 
 }  // namespace duzidu

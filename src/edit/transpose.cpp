@@ -1,34 +1,28 @@
 #include "edit/transpose.h"
 
-#include "document/appState.h"
 #include "document/editBracket.h"
 #include "document/restructure.h"
-#include "platform/viewHooks.h"
 
 namespace duzidu {
 
-int32_t transposeAmount = 12;
-int32_t noClipping = 1;
+bool transposeAmountValid(int amount) {
+  return amount != 0 && amount >= -transposeLimit && amount <= transposeLimit;
+}
 
-bool transpose(Document& doc) {
-  if (!acquireSong(doc)) return false;
-  if (!doc.hooks().runDialog(dialogTranspose) || doc.song.eventCount == 0 ||
-      transposeAmount == 0 || transposeAmount < -127 || transposeAmount > 127) {
-    releaseSong(doc);
-    return false;
-  }
-  int selected = countSelectedTracks(doc);
-  if (!beforeEdit(doc)) return false;
+EditResult transpose(Document& doc, const Range& range, int amount, FoldMode fold) {
+  if (!transposeAmountValid(amount))
+    return EditResult::refused("the amount is a number of semitones from -127 to 127, not 0");
+  if (doc.song.eventCount == 0) return EditResult::nothingToDo(noEventsReason);
+  if (!acquireSong(doc)) return EditResult::refused(songBusyReason);
+  if (!beforeEdit(doc)) return EditResult::refused(noSnapshotReason);
   Event* next = nullptr;
   for (Event* event = doc.song.firstEvent; event; event = next) {
     next = event->next;
     // Note off and note on only; a note-on and its note-off share the key, so they go alike.
-    if (event->status >= 0xA0 || event->length < 1 || !trackPasses(doc, *event, selected) ||
-        !inMarkedRange(doc, event->tick))
-      continue;
-    int key = event->data[0] + transposeAmount;
+    if (event->status >= 0xA0 || event->length < 1 || !range.holds(*event)) continue;
+    int key = event->data[0] + amount;
     if (key < 0 || key > 127) {
-      if (!noClipping) {
+      if (fold == FoldMode::Delete) {
         removeEventKeepingCursor(doc.song, event);
         continue;
       }
@@ -38,7 +32,7 @@ bool transpose(Document& doc) {
     event->data[0] = static_cast<uint8_t>(key);
   }
   afterEdit(doc);
-  return true;
+  return EditResult::done();
 }
 
 }  // namespace duzidu

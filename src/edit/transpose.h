@@ -1,17 +1,20 @@
-// Edit > Transpose: moves the keys of the notes in the marked range of the selected tracks.
+// Edit > Transpose: moves the keys of the notes in a range.
 #pragma once
 
-#include <cstdint>
-
 #include "document/document.h"
+#include "document/editResult.h"
+
 namespace duzidu {
 
-// The Transpose dialog's values, kept between runs by the edit settings.
-extern int32_t transposeAmount;  // semitones, signed
-extern int32_t noClipping;       // nonzero: fold out-of-range keys by octaves; 0: delete the notes
+// What becomes of a key moved beyond 0 ... 127.
+enum class FoldMode { ByOctaves, Delete };
 
-// The command with its dialog. true when the song was changed; false when the song was busy,
-// the dialog was cancelled or the values were refused (amount 0 or beyond +-127, empty song).
-bool transpose(Document& doc);
+// The amounts Transpose takes: semitones, signed, not 0.
+inline constexpr int transposeLimit = 127;
+bool transposeAmountValid(int amount);
+
+// Moves the keys of the note-ons and note-offs in the range by `amount` semitones. Refused when
+// the song is busy or the amount is 0 or beyond +-127; nothing to do in a song without events.
+EditResult transpose(Document& doc, const Range& range, int amount, FoldMode fold);
 
 }  // namespace duzidu

@@ -1,19 +1,26 @@
-// Edit > Velocity scale: sets note-on velocities along a straight ramp over the marked range.
+// Edit > Velocity scale: sets note-on velocities along a straight ramp over a range.
 #pragma once
 
 #include <cstdint>
 
 #include "document/document.h"
+#include "document/editResult.h"
+
 namespace duzidu {
 
-// The Velocity Scale dialog's values, kept between runs by the edit settings.
-extern int32_t rampStart;
-extern int32_t rampEnd;
-extern int32_t rampPercents;  // nonzero: the values are percentages of each note's velocity
+struct VelocityRamp {
+  int32_t start = 100;
+  int32_t end = 100;
+  bool percents = true;  // the values are percentages of each note's velocity
+};
 
-// The command with its dialog. true when the song was changed; false when the song was busy,
-// the dialog was cancelled or the values were refused (negative, or above 127 as absolute
-// velocities; empty song).
-bool velocityScale(Document& doc);
+// The reason a ramp is refused; empty when it is valid (not negative, and at most 127 as
+// absolute velocities).
+std::string velocityRampRefusal(const VelocityRamp& ramp);
+
+// Sets the velocities of the sounding note-ons in the range: the ramp runs from the range's start
+// to its end, over the whole song (tick 0 to the last event) when the range is the whole song.
+// Refused when the song is busy or the ramp is invalid; nothing to do in a song without events.
+EditResult velocityScale(Document& doc, const Range& range, const VelocityRamp& ramp);
 
 }  // namespace duzidu

@@ -14,12 +14,6 @@ using DialogId = int;
 inline constexpr DialogId dialogAbout = 2000;
 inline constexpr DialogId dialogEvent = 4100;
 inline constexpr DialogId dialogTrackParameters = 6001;
-inline constexpr DialogId dialogCloneTrack = 6012;
-inline constexpr DialogId dialogSortTracks = 6014;
-inline constexpr DialogId dialogTranspose = 7000;
-inline constexpr DialogId dialogVelocityScale = 7020;
-inline constexpr DialogId dialogPaste = 7026;
-inline constexpr DialogId dialogControllerChord = 7036;
 inline constexpr DialogId dialogExternalPlayer = 8000;
 
 // Controls of the panels whose enabled state the core switches.

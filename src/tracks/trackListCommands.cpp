@@ -198,8 +198,6 @@ const char* trackListCommandName(int commandId) {
     case cmdTrackDelete: return "Delete Track";
     case cmdTrackInsert: return "Insert Track";
     case cmdTrackEdit: return "Track Parameters";
-    case cmdTrackClone: return "Clone Track";
-    case cmdTrackSort: return "Sort Tracks";
     case cmdTrackSplit: return "Split by Channel";
     case cmdTrackMerge: return "Merge Tracks";
     case cmdTrackFindClones: return "Find Clones";
@@ -220,8 +218,6 @@ void runTrackListCommand(Document& doc, int commandId) {
     case cmdTrackToggleMute: toggleTrackMute(doc); break;
     case cmdTrackSolo: soloTrack(doc); break;
     case cmdTrackUnsolo: unsoloTrack(doc); break;
-    case cmdTrackClone: cloneTrack(doc); break;
-    case cmdTrackSort: sortTracks(doc); break;
     case cmdTrackFindClones: findClones(doc); break;
     case cmdTrackSplit: splitByChannel(doc); break;
     case cmdTrackMerge: mergeTracks(doc); break;

@@ -18,9 +18,6 @@
 namespace duzidu {
 
 int32_t sourceTrack = 0;
-int32_t sortCriterion = 0;
-int32_t sortDescending = 0;
-std::string cloneDestinationText;
 
 namespace {
 
@@ -53,63 +50,57 @@ int32_t parseCloneDestination(const std::string& typed) {
   return value < 0 || value > highestTrack ? -1 : int32_t(value);
 }
 
-bool cloneTrack(Document& doc) {
-  if (!acquireSong(doc)) return false;
-  sourceTrack = limitCurrentTrack(doc);
-  int32_t destination = -1;
-  if (doc.song.trackCount > 0 && doc.hooks().runDialog(dialogCloneTrack))
-    destination = parseCloneDestination(cloneDestinationText);
-  if (destination < 0 || !doc.song.firstEvent || destination == sourceTrack) {
-    releaseSong(doc);
-    return false;
-  }
+EditResult cloneTrack(Document& doc, int32_t source, int32_t destination) {
+  if (!doc.song.firstEvent) return EditResult::nothingToDo(noEventsReason);
+  if (source < 0 || source >= doc.song.trackCount) return EditResult::refused("no such track");
+  if (destination < 0 || destination > highestTrack)
+    return EditResult::refused("the destination is no track number");
+  if (destination == source) return EditResult::refused("a track cannot be cloned into itself");
+  if (!acquireSong(doc)) return EditResult::refused(songBusyReason);
   // Every copy is made before the song changes, so a lack of memory refuses the whole clone.
   PendingEvents copies;
   for (const Event* e = doc.song.firstEvent; e; e = e->next) {
-    if (e->track != sourceTrack) continue;
+    if (e->track != source) continue;
     Event* copy = copies.add(copyEvent(e));
     if (!copy) {
       releaseSong(doc);
-      return false;
+      return EditResult::refused("not enough memory for the copies");
     }
     copy->track = int16_t(destination);
   }
-  if (!beforeEdit(doc)) return false;
+  if (!beforeEdit(doc)) return EditResult::refused(noSnapshotReason);
   ensureTrackCount(doc.song, destination + 1);
   uint32_t& end = doc.song.tracks[size_t(destination)].endTick;
-  end = std::max(end, doc.song.tracks[size_t(sourceTrack)].endTick);
+  end = std::max(end, doc.song.tracks[size_t(source)].endTick);
   size_t next = 0;
   for (Event* e = doc.song.firstEvent; e && next < copies.size(); e = e->next) {
-    if (e->track != sourceTrack) continue;
+    if (e->track != source) continue;
     linkEventAfter(doc.song, e, copies[next++]);
     e = e->next;  // past the copy
   }
   copies.release();
   afterEdit(doc);
-  return true;
+  return EditResult::done();
 }
 
-bool sortTracks(Document& doc) {
-  if (!acquireSong(doc)) return false;
-  if (!doc.hooks().runDialog(dialogSortTracks)) {
-    releaseSong(doc);
-    return false;
-  }
-  rebuildTrackSummary(doc);
+EditResult sortTracks(Document& doc, const SortChoice& choice) {
   int32_t count = doc.song.trackCount;
-  if (count < 3 || !trackSummary(doc, 0)) {
+  if (count < 3) return EditResult::nothingToDo("sorting needs at least 3 tracks");
+  if (!acquireSong(doc)) return EditResult::refused(songBusyReason);
+  rebuildTrackSummary(doc);
+  if (!trackSummary(doc, 0)) {
     releaseSong(doc);
-    return false;
+    return EditResult::refused("the track summaries could not be made");
   }
   // Track 0, the conductor track, never moves. Equal keys keep their old order.
   std::vector<int32_t> order(static_cast<size_t>(count));
   std::iota(order.begin(), order.end(), 0);
-  int criterion = sortCriterion;
-  bool descending = sortDescending != 0;
+  int criterion = choice.sortCriterion;
+  bool descending = choice.sortDescending;
   std::stable_sort(order.begin() + 1, order.end(), [&](int32_t a, int32_t b) {
     return compareTracks(*trackSummary(doc, a), *trackSummary(doc, b), criterion, descending) < 0;
   });
-  if (!beforeEdit(doc)) return false;
+  if (!beforeEdit(doc)) return EditResult::refused(noSnapshotReason);
   std::vector<TrackEntry> entries(static_cast<size_t>(count));
   std::vector<int16_t> newNumber(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; i++) {
@@ -123,7 +114,7 @@ bool sortTracks(Document& doc) {
   if (doc.currentTrack >= 0 && doc.currentTrack < count)
     doc.currentTrack = newNumber[size_t(doc.currentTrack)];
   afterEdit(doc);
-  return true;
+  return EditResult::done();
 }
 
 bool findClones(Document& doc) {

@@ -46,7 +46,7 @@ Application::~Application() {
 }
 
 bool Application::start() {
-  window_ = std::make_unique<MainWindow>();
+  window_ = std::make_unique<MainWindow>(editSettings_);
   hooks_ = std::make_unique<QtViewHooks>(window_.get());
   setViewHooks(hooks_.get());
   playerListener_ = connectPlayerToViews(programPlayer());
@@ -59,7 +59,7 @@ bool Application::start() {
     window_->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(placement)));
   // A place saved on a larger screen, at another scale or in a damaged profile must still fit.
   fitToScreen(window_.get(), {0, smallestWindowHeight});
-  loadSettings(doc);
+  loadSettings(doc, editSettings_);
   window_->controlLine()->refresh();
   // The menu items and Play as the rules have them for the empty song the program starts with.
   refreshEnabledStates(doc);
@@ -113,7 +113,7 @@ void Application::shutDown() {
   midiStarted_ = false;
   window_->controlLine()->stopTimer();
   if (auto* autosave = findChild<QTimer*>(autosaveTimerName)) autosave->stop();
-  saveSettings(window_->document());
+  saveSettings(window_->document(), editSettings_);
   profile().write(profileAppEditor, windowPosKey, window_->saveGeometry().toBase64().toStdString());
   profile().write(profileAppEditor, notesPosKey, window_->notesPlacement());
   profile_.flush();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "edit/editSettings.h"
 #include "ui/qtProfile.h"
 
 namespace duzidu {
@@ -37,6 +38,8 @@ class Application : public QObject {
 
   std::string commandLineFile_;
   QtProfile profile_;
+  // The edit dialogs' last confirmed values: read at start-up, written at shut-down.
+  EditSettings editSettings_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<QtViewHooks> hooks_;
   bool midiStarted_ = false;

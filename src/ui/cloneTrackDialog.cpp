@@ -12,7 +12,8 @@
 
 namespace duzidu {
 
-bool runCloneTrackDialog(QWidget* parent, Document& doc) {
+bool runCloneTrackDialog(QWidget* parent, Document& doc, int32_t source,
+                         int32_t* destinationTrack) {
   QDialog dialog(parent);
   dialog.setObjectName("cloneTrackDialog");
   dialog.setWindowTitle(QObject::tr("Clone Track"));
@@ -36,11 +37,11 @@ bool runCloneTrackDialog(QWidget* parent, Document& doc) {
                       .arg(highestTrack));
       return;
     }
-    if (track == sourceTrack) {
+    if (track == source) {
       refuseField(refusal, destination, QObject::tr("A track cannot be cloned into itself."));
       return;
     }
-    cloneDestinationText = text;
+    *destinationTrack = track;
     dialog.accept();
   }));
   return dialog.exec() == QDialog::Accepted;

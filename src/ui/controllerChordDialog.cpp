@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "edit/controllerChord.h"
+#include "edit/editSettings.h"
 #include "events/eventDialog.h"
 #include "model/positionText.h"
 #include "platform/integerText.h"
@@ -16,7 +16,8 @@
 
 namespace duzidu {
 
-bool runControllerChordDialog(QWidget* parent) {
+bool runControllerChordDialog(QWidget* parent, EditSettings& settings) {
+  ChordSettings& chord = settings.chord;
   QDialog dialog(parent);
   dialog.setObjectName("controllerChordDialog");
   dialog.setWindowTitle(QObject::tr("Controller Chord"));
@@ -31,10 +32,11 @@ bool runControllerChordDialog(QWidget* parent) {
   for (int c = 0; c < 128; c++)
     pattern->addItem(QString::fromLatin1(formatControllerName(uint8_t(c), name)));
   pattern->setMaxVisibleItems(20);
-  pattern->setCurrentIndex(chordSource >= 0 && chordSource < pattern->count() ? chordSource : 0);
+  pattern->setCurrentIndex(chord.source >= 0 && chord.source < pattern->count() ? chord.source
+                                                                                  : 0);
   auto* removeOld = new QCheckBox(QObject::tr("Remove old controllers"), &dialog);
   removeOld->setObjectName("removeOld");
-  removeOld->setChecked(chordRemoveOld != 0);
+  removeOld->setChecked(chord.removeOld != 0);
   top->addWidget(new QLabel(QObject::tr("Pattern:"), &dialog));
   top->addWidget(pattern, 1);
   top->addWidget(removeOld);
@@ -48,13 +50,13 @@ bool runControllerChordDialog(QWidget* parent) {
     auto* controller = new QLineEdit(&dialog);
     controller->setObjectName(QString("controller%1").arg(row));
     controller->setMaxLength(15);
-    int32_t number = chordController[row];
+    int32_t number = chord.controller[row];
     controller->setText(number >= 0 && number <= 127 ? QString::number(number) : " ");
     auto* type = new QComboBox(&dialog);
     type->setObjectName(QString("type%1").arg(row));
     for (const char* curve : curveTypeNames) type->addItem(QString::fromLatin1(curve));
-    type->setCurrentIndex(chordType[row] >= 0 && chordType[row] < 4 ? chordType[row] : 0);
-    auto* depth = new QLineEdit(QString::number(chordDepth[row]), &dialog);
+    type->setCurrentIndex(chord.type[row] >= 0 && chord.type[row] < 4 ? chord.type[row] : 0);
+    auto* depth = new QLineEdit(QString::number(chord.depth[row]), &dialog);
     depth->setObjectName(QString("depth%1").arg(row));
     depth->setMaxLength(15);
     grid->addWidget(new QLabel(QObject::tr("Controller:"), &dialog), row, 0);
@@ -85,13 +87,13 @@ bool runControllerChordDialog(QWidget* parent) {
                               "from 0 to 127."));
       return;
     }
-    chordSource = pattern->currentIndex();
-    chordRemoveOld = removeOld->isChecked() ? 1 : 0;
+    chord.source = pattern->currentIndex();
+    chord.removeOld = removeOld->isChecked() ? 1 : 0;
     for (int row = 0; row < chordRowCount; row++) {
-      chordController[row] = numbers[row];
-      chordType[row] = types[row]->currentIndex();
+      chord.controller[row] = numbers[row];
+      chord.type[row] = types[row]->currentIndex();
       int64_t depth = fieldInteger(depths[row]->text().toStdString());
-      chordDepth[row] = int32_t(depth < INT32_MIN ? INT32_MIN : depth > INT32_MAX ? INT32_MAX
+      chord.depth[row] = int32_t(depth < INT32_MIN ? INT32_MIN : depth > INT32_MAX ? INT32_MAX
                                                                                    : depth);
     }
     dialog.accept();

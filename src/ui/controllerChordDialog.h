@@ -6,8 +6,10 @@ class QWidget;
 
 namespace duzidu {
 
+struct EditSettings;
+
 // Ok stores every value and returns true. With every row off (no controller 0 ... 127) the
 // dialog stays open and says why, since the command would do nothing.
-bool runControllerChordDialog(QWidget* parent);
+bool runControllerChordDialog(QWidget* parent, EditSettings& settings);
 
 }  // namespace duzidu

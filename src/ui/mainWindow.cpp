@@ -16,6 +16,7 @@
 #include "document/editBracket.h"
 #include "platform/viewHooks.h"
 #include "ui/controlLinePanel.h"
+#include "ui/dialogCommands.h"
 #include "ui/eventListWindow.h"
 #include "ui/headerPanelWindow.h"
 #include "ui/notesWindow.h"
@@ -107,7 +108,8 @@ QWidget* createListContent(Document& doc, const char* name, QWidget* parent) {
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(EditSettings& editSettings, QWidget* parent)
+    : QMainWindow(parent), editSettings_(editSettings) {
   initResources();
   setObjectName("mainWindow");
   setWindowIcon(QIcon(":/icons/duzidu.png"));
@@ -152,7 +154,8 @@ void MainWindow::buildMenus() {
       if (id == cmdShowNotes)
         connect(action, &QAction::triggered, this, &MainWindow::showNotes);
       else
-        connect(action, &QAction::triggered, this, [this, id] { dispatchCommand(document_, id); });
+        connect(action, &QAction::triggered, this,
+                [this, id] { runMenuCommand(this, document_, editSettings_, id); });
       actions_[id] = action;
     }
   }

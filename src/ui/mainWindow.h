@@ -9,6 +9,7 @@
 #include <string>
 
 #include "document/document.h"
+#include "edit/editSettings.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -29,7 +30,8 @@ constexpr int listAreaHeight(int clientHeight, int panelHeight) {
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  explicit MainWindow(QWidget* parent = nullptr);
+  // `editSettings`: the program's, which the edit dialogs show and keep.
+  explicit MainWindow(EditSettings& editSettings, QWidget* parent = nullptr);
 
   // The main-menu item of a command id; null for an id the menu does not hold.
   QAction* action(int commandId) const;
@@ -79,6 +81,7 @@ class MainWindow : public QMainWindow {
   void fitListWindows();
 
   Document document_;  // the song this window edits
+  EditSettings& editSettings_;
   QWidget* client_;
   ControlLinePanel* controlLine_;
   QMdiArea* listArea_;

@@ -5,12 +5,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "edit/paste.h"
+#include "edit/editSettings.h"
 #include "ui/dialogParts.h"
 
 namespace duzidu {
 
-bool runPasteDialog(QWidget* parent) {
+bool runPasteDialog(QWidget* parent, EditSettings& settings) {
   QDialog dialog(parent);
   dialog.setObjectName("pasteDialog");
   dialog.setWindowTitle(QObject::tr("Paste"));
@@ -36,12 +36,12 @@ bool runPasteDialog(QWidget* parent) {
                                        {{"replace", QObject::tr("Replace old data")},
                                         {"slide", QObject::tr("Slide old data")},
                                         {"blend", QObject::tr("Blend data")}});
-  destination[pasteMulti ? 1 : 0]->setChecked(true);
-  merging[pasteMerge == pasteReplace ? 0 : pasteMerge == pasteSlide ? 1 : 2]->setChecked(true);
+  destination[settings.pasteMulti ? 1 : 0]->setChecked(true);
+  merging[settings.pasteMerge == pasteReplace ? 0 : settings.pasteMerge == pasteSlide ? 1 : 2]->setChecked(true);
 
   layout->addLayout(okCancelRow(&dialog, QObject::tr("Ok"), [&] {
-    pasteMulti = destination[1]->isChecked() ? 1 : 0;
-    pasteMerge = merging[0]->isChecked()   ? pasteReplace
+    settings.pasteMulti = destination[1]->isChecked() ? 1 : 0;
+    settings.pasteMerge = merging[0]->isChecked()   ? pasteReplace
                  : merging[1]->isChecked() ? pasteSlide
                                            : pasteBlend;
     dialog.accept();

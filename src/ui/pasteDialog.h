@@ -5,7 +5,9 @@ class QWidget;
 
 namespace duzidu {
 
+struct EditSettings;
+
 // Shows the destination and merge choices; Ok stores them and returns true.
-bool runPasteDialog(QWidget* parent);
+bool runPasteDialog(QWidget* parent, EditSettings& settings);
 
 }  // namespace duzidu

@@ -4,9 +4,7 @@
 #include <QMetaObject>
 
 #include "ui/aboutDialog.h"
-#include "ui/cloneTrackDialog.h"
 #include "ui/controlLinePanel.h"
-#include "ui/controllerChordDialog.h"
 #include "ui/eventDialog.h"
 #include "ui/eventListWindow.h"
 #include "ui/externalPlayerDialog.h"
@@ -14,13 +12,8 @@
 #include "ui/headerPanelWindow.h"
 #include "ui/mainWindow.h"
 #include "ui/messageBoxes.h"
-#include "ui/notesWindow.h"
-#include "ui/pasteDialog.h"
-#include "ui/sortTracksDialog.h"
 #include "ui/trackListWindow.h"
 #include "ui/trackParametersDialog.h"
-#include "ui/transposeDialog.h"
-#include "ui/velocityScaleDialog.h"
 
 namespace duzidu {
 
@@ -92,12 +85,6 @@ bool QtViewHooks::runDialog(DialogId dialog) {
     }
     case dialogExternalPlayer: return runExternalPlayerDialog(window_, window_->document());
     case dialogTrackParameters: return runTrackParametersDialog(window_, window_->document().song);
-    case dialogCloneTrack: return runCloneTrackDialog(window_, window_->document());
-    case dialogSortTracks: return runSortTracksDialog(window_);
-    case dialogTranspose: return runTransposeDialog(window_);
-    case dialogVelocityScale: return runVelocityScaleDialog(window_);
-    case dialogPaste: return runPasteDialog(window_);
-    case dialogControllerChord: return runControllerChordDialog(window_);
     default: return false;
   }
 }

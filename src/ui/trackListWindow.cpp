@@ -15,6 +15,7 @@
 #include "document/document.h"
 #include "model/timing.h"
 #include "tracks/trackListCommands.h"
+#include "ui/dialogCommands.h"
 #include "tracks/trackListText.h"
 #include "tracks/trackSummary.h"
 #include "ui/listCell.h"
@@ -373,7 +374,7 @@ TrackListWindow::TrackListWindow(Document& doc, QWidget* parent)
     addAction(action);
     actions_.insert(command, action);
     connect(action, &QAction::triggered, this, [this, command] {
-      trackListCommand(doc_, command);
+      runTrackListMenuCommand(this, doc_, sortChoice_, command);
       refresh();
     });
   };

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 #include "document/document.h"
+#include "tracks/trackOperations.h"
 
 class QAction;
 class QMenuBar;
@@ -55,6 +56,7 @@ class TrackListView : public QAbstractScrollArea {
 
  private:
   Document& doc_;
+  SortChoice sortChoice_;  // Sort's last confirmed choice
   // Layout values for the present size, and the first track and bar kept in view.
   void layOut();
   void verticalAction(int action);
@@ -102,6 +104,7 @@ class TrackListWindow : public QWidget {
 
  private:
   Document& doc_;
+  SortChoice sortChoice_;  // Sort's last confirmed choice
   TrackListView* view_;
   QMenuBar* menuBar_;
   QMap<int, QAction*> actions_;

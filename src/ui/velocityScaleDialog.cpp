@@ -6,14 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "edit/velocityScale.h"
+#include "edit/editSettings.h"
 #include "events/eventDialog.h"
 #include "platform/integerText.h"
 #include "ui/dialogParts.h"
 
 namespace duzidu {
 
-bool runVelocityScaleDialog(QWidget* parent) {
+bool runVelocityScaleDialog(QWidget* parent, EditSettings& settings) {
   QDialog dialog(parent);
   dialog.setObjectName("velocityScaleDialog");
   dialog.setWindowTitle(QObject::tr("Velocity Scale"));
@@ -23,11 +23,11 @@ bool runVelocityScaleDialog(QWidget* parent) {
     edit->setMaxLength(15);
     return edit;
   };
-  QLineEdit* start = field(rampStart, "start");
-  QLineEdit* end = field(rampEnd, "end");
+  QLineEdit* start = field(settings.rampStart, "start");
+  QLineEdit* end = field(settings.rampEnd, "end");
   auto* percents = new QCheckBox(QObject::tr("Percents"), &dialog);
   percents->setObjectName("percents");
-  percents->setChecked(rampPercents != 0);
+  percents->setChecked(settings.rampPercents != 0);
   QLabel* refusal = refusalLabel(&dialog);
 
   auto* form = new QFormLayout(&dialog);
@@ -53,9 +53,9 @@ bool runVelocityScaleDialog(QWidget* parent) {
         return;
       }
     }
-    rampStart = int32_t(values[0]);
-    rampEnd = int32_t(values[1]);
-    rampPercents = percents->isChecked() ? 1 : 0;
+    settings.rampStart = int32_t(values[0]);
+    settings.rampEnd = int32_t(values[1]);
+    settings.rampPercents = percents->isChecked() ? 1 : 0;
     dialog.accept();
   }));
   return dialog.exec() == QDialog::Accepted;

@@ -30,6 +30,7 @@ class Settings : public ::testing::Test {
   GlobalStateGuard state;
   Player& player = programPlayer();
   Document& doc = state.doc;
+  EditSettings edit;
 };
 
 TEST_F(Settings, LoadReadsEveryKeyAndAbsentKeysKeepTheirDefaults) {
@@ -40,7 +41,10 @@ TEST_F(Settings, LoadReadsEveryKeyAndAbsentKeysKeepTheirDefaults) {
   store.write(profileAppEditor, "MidiApi", "jack");
   store.write(profileAppEditor, "FirstPort", "FLUID");
   store.write(profileAppEditor, "Follow", "1");
-  EXPECT_TRUE(loadSettings(doc));
+  store.write(profileAppEditor, "Amount", "-3");
+  EXPECT_TRUE(loadSettings(doc, edit));
+  EXPECT_EQ(edit.transposeAmount, -3);
+  EXPECT_EQ(edit.rampStart, 100);
   EXPECT_TRUE(player.useExtPlayer);
   EXPECT_EQ(player.external.extPlayerName, "timidity");
   EXPECT_EQ(player.external.extPlayerAdjust, 250);
@@ -51,27 +55,28 @@ TEST_F(Settings, LoadReadsEveryKeyAndAbsentKeysKeepTheirDefaults) {
 
   doc.follow = true;
   store.write(profileAppEditor, "Follow", "");  // present but not a number: 0
-  loadSettings(doc);
+  loadSettings(doc, edit);
   EXPECT_FALSE(doc.follow);
 }
 
 TEST_F(Settings, AbsentFollowLeavesTheCheckBoxAndSaveWritesItBack) {
   doc.follow = true;
-  loadSettings(doc);
+  loadSettings(doc, edit);
   EXPECT_TRUE(doc.follow);
   player.external.extPlayerParms = "-Ow";
-  saveSettings(doc);
+  saveSettings(doc, edit);
   EXPECT_EQ(read(profileAppEditor, "Follow"), "1");
   EXPECT_EQ(read(profileAppMidi, "ExtPlayerParms"), "-Ow");
   EXPECT_EQ(read(profileAppMidi, "UseExtPlayer"), "0");
+  EXPECT_EQ(read(profileAppEditor, "Amount"), "12");
   EXPECT_EQ(read(profileAppEditor, "MidiApi"), "(absent)");  // read only: nothing changes it
 }
 
 TEST_F(Settings, SaveDeletesTheTemporaryFileOnlyWhenOneWasWritten) {
-  loadSettings(doc);
+  loadSettings(doc, edit);
   ASSERT_TRUE(player.external.tempFile.writeTempFile({'M', 'T', 'h', 'd'}));
   ASSERT_TRUE(std::filesystem::exists(player.external.tempFile.tempFilePath));
-  saveSettings(doc);
+  saveSettings(doc, edit);
   EXPECT_FALSE(std::filesystem::exists(player.external.tempFile.tempFilePath));
 }
 

@@ -12,7 +12,6 @@
 #include "document/restructure.h"
 #include "document/undoClipboard.h"
 #include "edit/controllerChord.h"
-#include "edit/editSettings.h"
 #include "edit/paste.h"
 #include "edit/rangeEdits.h"
 #include "edit/transpose.h"
@@ -58,10 +57,7 @@ class EditCli : public ::testing::Test {
   EditCli() {
     test::writeFile(dir.path("in.mid"), songFile());
     test::writeFile(dir.path("other.mid"), otherFile());
-    guard.hooks.onDialog = [](DialogId) { return true; };
-    resetEditSettings();
   }
-  ~EditCli() override { resetEditSettings(); }
 
   test::CliResult edit(const std::vector<std::string>& words) {
     std::vector<std::string> args = {"edit", dir.path("in.mid"), "-o", dir.path("out.mid")};
@@ -72,7 +68,6 @@ class EditCli : public ::testing::Test {
   // The same file through the core: load, the given steps, save; returns the saved bytes.
   std::vector<uint8_t> throughCore(const std::function<void()>& steps) {
     guard.reset();
-    resetEditSettings();
     std::string reason;
     EXPECT_TRUE(loadSongFile(dir.path("in.mid"), doc.song, &reason)) << reason;
     steps();
@@ -103,32 +98,27 @@ TEST_F(EditCli, OperationsGiveTheSameSongAsTheCore) {
        {"--tracks", "1", "transpose", "12", "--clip"},
        [&] {
          doc.song.tracks[1].flags |= trackSelected;
-         transposeAmount = 12;
-         noClipping = 0;
-         transpose(doc);
+         transpose(doc, markedRange(doc), 12, FoldMode::Delete);
        }},
       {"transpose folding by default, then an absolute velocity ramp",
        {"transpose", "-7", "velocity", "20", "120", "--absolute"},
        [&] {
-         transposeAmount = -7;
-         transpose(doc);
-         rampStart = 20;
-         rampEnd = 120;
-         rampPercents = 0;
-         velocityScale(doc);
+         transpose(doc, markedRange(doc), -7, FoldMode::ByOctaves);
+         velocityScale(doc, markedRange(doc), {20, 120, false});
        }},
       {"controller chord with two rows removing old pans",
        {"--from", "t0", "--thru", "t500", "chord", "0", "10:2:100", "7:0:50", "--remove-old"},
        [&] {
          doc.markFrom = 0;
          doc.markThru = 500;
-         chordSource = chordSourcePitch;
-         chordRemoveOld = 1;
-         chordController[0] = 10;
-         chordType[0] = curveOrganPipes;
-         chordController[1] = 7;
-         chordDepth[1] = 50;
-         controllerChord(doc);
+         ChordSettings chord;
+         chord.source = chordSourcePitch;
+         chord.removeOld = 1;
+         chord.controller[0] = 10;
+         chord.type[0] = curveOrganPipes;
+         chord.controller[1] = 7;
+         chord.depth[1] = 50;
+         controllerChord(doc, markedRange(doc), chord);
        }},
       {"copy a range and paste it elsewhere with replace",
        {"--from", "2:1:0", "--thru", "3:1:0", "--at", "t700", "copy", "paste", "--replace"},
@@ -137,8 +127,7 @@ TEST_F(EditCli, OperationsGiveTheSameSongAsTheCore) {
          doc.markThru = 768;
          copyToClipboard(doc);
          goToTick(doc, 700);
-         pasteMerge = pasteReplace;
-         paste(doc);
+         paste(doc, PasteDestination::OwnTracks, pasteReplace);
        }},
       {"paste another file to the current track, sliding",
        {"--current-track", "2", "--at", "1:2:0", "paste-from", dir.path("other.mid"), "--slide",
@@ -152,9 +141,7 @@ TEST_F(EditCli, OperationsGiveTheSameSongAsTheCore) {
          finishEventBuffer(clipboard());
          doc.currentTrack = 2;
          goToTick(doc, 96);
-         pasteMulti = 0;
-         pasteMerge = pasteSlide;
-         paste(doc);
+         paste(doc, PasteDestination::CurrentTrack, pasteSlide);
        }},
       {"division and format",
        {"division", "192", "format", "0"},

@@ -29,7 +29,6 @@ class TwoDocuments : public ::testing::Test {
   TwoDocuments() {
     first.setHooks(&firstHooks);
     second.setHooks(&secondHooks);
-    secondHooks.onDialog = [](DialogId) { return true; };  // Paste's dialog answers Ok
     notes(first, {0, 480, 960}, 2, 60);
     notes(second, {0, 240}, 1, 70);
   }
@@ -74,7 +73,7 @@ TEST_F(TwoDocuments, CopyInOnePastesInTheOther) {
   first.markThru = 481;
   ASSERT_TRUE(copyToClipboard(first));
   goToTick(second, 240);
-  ASSERT_TRUE(paste(second));
+  ASSERT_TRUE(paste(second, PasteDestination::OwnTracks, pasteBlend).isDone());
   EXPECT_EQ(describeEvents(second.song),
             (std::vector<std::string>{"0 0 90 00 46 01", "0 240 90 00 46 01", "0 240 90 00 3C 01",
                                       "1 240 90 00 3C 01"}));

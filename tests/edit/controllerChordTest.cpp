@@ -6,7 +6,12 @@
 namespace duzidu::test {
 namespace {
 
-using ControllerChordTest = EditTest;
+class ControllerChordTest : public EditTest {
+ protected:
+  EditResult chorded() { return controllerChord(doc, markedRange(doc), chord); }
+
+  ChordSettings chord;
+};
 
 TEST(ChordCurves, RowValues) {
   struct Case {
@@ -43,13 +48,12 @@ TEST_F(ControllerChordTest, NotePitchPatternAddsRowsBeforeEachNote) {
   note(doc, 0, 1, 61, 0, 3);  // a note-off: no pattern event
   note(doc, 96, 1, 61, 100, 3);
   ready(doc);
-  chordController[0] = 10;
-  chordType[0] = curveOrganPipes;
-  chordController[2] = 7;
-  chordType[2] = curveUnsignedLinear;
-  chordDepth[2] = 50;
-  ASSERT_TRUE(controllerChord(doc));
-  EXPECT_EQ(dialogs, std::vector<DialogId>{dialogControllerChord});
+  chord.controller[0] = 10;
+  chord.type[0] = curveOrganPipes;
+  chord.controller[2] = 7;
+  chord.type[2] = curveUnsignedLinear;
+  chord.depth[2] = 50;
+  ASSERT_TRUE(chorded().isDone());
   // Each row reads the note's key, rows in order, right before the note, on its channel.
   EXPECT_EQ(events(doc), (std::vector<std::string>{"1 0 B3 00 0A 61", "1 0 B3 00 07 1E",
                                                 "1 0 93 00 3C 64", "1 0 93 00 3D 00",
@@ -62,9 +66,9 @@ TEST_F(ControllerChordTest, NotePitchPatternAddsRowsBeforeEachNote) {
 TEST_F(ControllerChordTest, NoteVelocityPatternReadsTheVelocity) {
   note(doc, 0, 0, 60, 40);
   ready(doc);
-  chordSource = chordSourceVelocity;
-  chordController[0] = 11;
-  ASSERT_TRUE(controllerChord(doc));
+  chord.source = chordSourceVelocity;
+  chord.controller[0] = 11;
+  ASSERT_TRUE(chorded().isDone());
   EXPECT_EQ(events(doc).front(), "0 0 B0 00 0B 28");
 }
 
@@ -74,10 +78,10 @@ TEST_F(ControllerChordTest, SourcesBeyondTheListFindNoPatternEvents) {
   control(doc, 0, 0, 127, 90);
   ready(doc);
   const std::vector<std::string> before = events(doc);
-  chordController[0] = 10;
+  chord.controller[0] = 10;
   for (int32_t source : {-1, 130, INT32_MIN, INT32_MAX}) {
-    chordSource = source;
-    ASSERT_TRUE(controllerChord(doc)) << source;
+    chord.source = source;
+    ASSERT_TRUE(chorded().isDone()) << source;
     EXPECT_EQ(events(doc), before) << source;
   }
 }
@@ -92,12 +96,12 @@ TEST_F(ControllerChordTest, RemoveOldClearsTargetsInTheRangeOfTakingPartTracks) 
   selectTracks(doc, {0});
   doc.markFrom = 50;
   doc.markThru = 200;
-  chordSource = chordSourceController + 1;
-  chordRemoveOld = 1;
-  chordController[0] = 7;
-  chordController[1] = 10;
-  chordType[1] = curveSignedLinear;
-  ASSERT_TRUE(controllerChord(doc));
+  chord.source = chordSourceController + 1;
+  chord.removeOld = 1;
+  chord.controller[0] = 7;
+  chord.controller[1] = 10;
+  chord.type[1] = curveSignedLinear;
+  ASSERT_TRUE(chorded().isDone());
   EXPECT_EQ(events(doc), (std::vector<std::string>{"0 0 B0 00 07 5A", "0 100 B0 00 07 14",
                                                 "0 100 B0 00 0A 14", "0 100 B0 00 01 14",
                                                 "1 100 B0 00 07 5A"}));
@@ -107,24 +111,24 @@ TEST_F(ControllerChordTest, PatternControllerThatIsATargetIsRemovedAndMakesNothi
   control(doc, 0, 0, 7, 90);
   note(doc, 0, 0, 60);
   ready(doc);
-  chordSource = chordSourceController + 7;
-  chordRemoveOld = 1;
-  chordController[0] = 7;
-  ASSERT_TRUE(controllerChord(doc));
+  chord.source = chordSourceController + 7;
+  chord.removeOld = 1;
+  chord.controller[0] = 7;
+  ASSERT_TRUE(chorded().isDone());
   EXPECT_EQ(events(doc), std::vector<std::string>{"0 0 90 00 3C 64"});
 }
 
-TEST_F(ControllerChordTest, RefusedWithoutRowsOnCancelAndWithoutMemory) {
+TEST_F(ControllerChordTest, RefusedWithoutRowsWhileBusyAndWithoutMemory) {
   note(doc, 0, 0, 60);
   ready(doc);
   const std::vector<std::string> before = events(doc);
-  EXPECT_FALSE(controllerChord(doc));  // every row off
-  chordController[0] = 10;
-  dialogOk = false;
-  EXPECT_FALSE(controllerChord(doc));
-  dialogOk = true;
+  EXPECT_EQ(chorded().reason, "every row is off");
+  chord.controller[0] = 10;
+  ASSERT_TRUE(acquireSong(doc));  // a dialog holds the song
+  EXPECT_EQ(chorded().reason, songBusyReason);
+  releaseSong(doc);
   setEventBufferMemoryLimit(64);
-  EXPECT_FALSE(controllerChord(doc));
+  EXPECT_EQ(chorded().outcome, EditResult::Outcome::Refused);
   EXPECT_EQ(events(doc), before);
   EXPECT_EQ(doc.undoStack[0], nullptr);
   EXPECT_FALSE(isSongBusy(doc));

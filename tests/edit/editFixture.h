@@ -1,5 +1,5 @@
-// The common ground of the edit command tests: clean globals, scripted dialogs that answer Ok,
-// and a compact way to build and read back small songs.
+// The common ground of the edit command tests: clean globals and a compact way to build and read
+// back small songs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "document/appState.h"
+#include "document/editResult.h"
 #include "document/undoClipboard.h"
-#include "edit/editSettings.h"
 #include "model/song.h"
 #include "model/timing.h"
 #include "support/byteBuilder.h"
@@ -44,20 +44,9 @@ inline bool indexIsCurrent(Document& doc) {
 
 class EditTest : public ::testing::Test {
  protected:
-  EditTest() {
-    resetEditSettings();
-    guard.hooks.onDialog = [this](DialogId dialog) {
-      dialogs.push_back(dialog);
-      return dialogOk;
-    };
-  }
-  ~EditTest() override { resetEditSettings(); }
-
   GlobalStateGuard guard;
 
   Document& doc = guard.doc;
-  bool dialogOk = true;
-  std::vector<DialogId> dialogs;
 };
 
 }  // namespace duzidu::test

@@ -1,9 +1,5 @@
 #include "edit/editSettings.h"
 
-#include "edit/controllerChord.h"
-#include "edit/paste.h"
-#include "edit/transpose.h"
-#include "edit/velocityScale.h"
 #include "editFixture.h"
 
 namespace duzidu::test {
@@ -22,14 +18,15 @@ std::vector<std::string> allKeys() {
 }
 
 TEST_F(EditSettingsTest, FreshProfileKeepsDefaultsAndExitWritesEveryKey) {
-  loadEditSettings();
-  EXPECT_EQ(transposeAmount, 12);
-  EXPECT_EQ(noClipping, 1);
-  EXPECT_EQ(rampPercents, 1);
-  EXPECT_EQ(chordController[7], -1);
-  EXPECT_EQ(chordDepth[0], 100);
+  EditSettings settings;
+  loadEditSettings(settings);
+  EXPECT_EQ(settings.transposeAmount, 12);
+  EXPECT_EQ(settings.noClipping, 1);
+  EXPECT_EQ(settings.rampPercents, 1);
+  EXPECT_EQ(settings.chord.controller[7], -1);
+  EXPECT_EQ(settings.chord.depth[0], 100);
 
-  saveEditSettings();
+  saveEditSettings(settings);
   const std::vector<std::string> keys = allKeys();
   ASSERT_EQ(keys.size(), 33u);
   for (const std::string& key : keys)
@@ -40,21 +37,22 @@ TEST_F(EditSettingsTest, FreshProfileKeepsDefaultsAndExitWritesEveryKey) {
 }
 
 TEST_F(EditSettingsTest, ValuesSurviveASaveAndLoad) {
-  transposeAmount = -7;
-  pasteMerge = pasteSlide;
-  chordSource = 2 + 74;
-  chordController[5] = 93;
-  chordType[5] = curveInvOrganPipes;
-  chordDepth[7] = -250;
-  saveEditSettings();
-  resetEditSettings();
-  loadEditSettings();
-  EXPECT_EQ(transposeAmount, -7);
-  EXPECT_EQ(pasteMerge, pasteSlide);
-  EXPECT_EQ(chordSource, 76);
-  EXPECT_EQ(chordController[5], 93);
-  EXPECT_EQ(chordType[5], curveInvOrganPipes);
-  EXPECT_EQ(chordDepth[7], -250);
+  EditSettings saved;
+  saved.transposeAmount = -7;
+  saved.pasteMerge = pasteSlide;
+  saved.chord.source = 2 + 74;
+  saved.chord.controller[5] = 93;
+  saved.chord.type[5] = curveInvOrganPipes;
+  saved.chord.depth[7] = -250;
+  saveEditSettings(saved);
+  EditSettings loaded;
+  loadEditSettings(loaded);
+  EXPECT_EQ(loaded.transposeAmount, -7);
+  EXPECT_EQ(loaded.pasteMerge, pasteSlide);
+  EXPECT_EQ(loaded.chord.source, 76);
+  EXPECT_EQ(loaded.chord.controller[5], 93);
+  EXPECT_EQ(loaded.chord.type[5], curveInvOrganPipes);
+  EXPECT_EQ(loaded.chord.depth[7], -250);
 }
 
 TEST_F(EditSettingsTest, ReadingStoredTexts) {

@@ -47,13 +47,14 @@ TEST_F(MemoryShortageTest, AShortageAtAnyAllocationRefusesTheCommandAndKeepsTheS
     std::function<void()> run;
   };
   const Command commands[] = {
-      {"Paste", [&] { paste(doc); }},
+      {"Paste", [&] { paste(doc, PasteDestination::OwnTracks, pasteBlend); }},
       {"Undo", [&] { undo(doc); }},
       {"Controller Chord",
        [&] {
-         chordSource = chordSourceVelocity;
-         chordController[0] = 7;
-         controllerChord(doc);
+         ChordSettings chord;
+         chord.source = chordSourceVelocity;
+         chord.controller[0] = 7;
+         controllerChord(doc, markedRange(doc), chord);
        }},
   };
   for (const Command& command : commands) {

@@ -41,6 +41,11 @@ class PasteTest : public EditTest {
     return out;
   }
 
+  bool pasted(int32_t merge = pasteBlend,
+              PasteDestination destination = PasteDestination::OwnTracks) {
+    return paste(doc, destination, merge).isDone();
+  }
+
   // The clipboard: notes of key 80 on track 2 at ticks 100 and 400 (and one on track 0 when
   // asked), so its span is 300 ticks.
   void copySpan(bool withTrack0 = false) {
@@ -70,9 +75,7 @@ TEST_F(PasteTest, MergeModesOverASpanOf300Ticks) {
     copySpan();
     destination();
     doc.currentTick = 1000;
-    pasteMerge = c.merge;
-    ASSERT_TRUE(paste(doc));
-    EXPECT_EQ(dialogs.back(), dialogPaste);
+    ASSERT_TRUE(pasted(c.merge));
     EXPECT_EQ(trackEvents(2), c.track2);
     // Only the tracks that occur in the clipboard are affected.
     EXPECT_EQ(trackEvents(0), (std::vector<std::string>{"900 40", "1000 40", "1299 40",
@@ -90,8 +93,7 @@ TEST_F(PasteTest, SlidePasteMovesTheAffectedTracksEnds) {
   destination();
   for (TrackEntry& entry : doc.song.tracks) entry.endTick = 2000;
   doc.currentTick = 1000;
-  pasteMerge = pasteSlide;
-  ASSERT_TRUE(paste(doc));
+  ASSERT_TRUE(pasted(pasteSlide));
   EXPECT_EQ(doc.song.tracks[2].endTick, 2300u);
   EXPECT_EQ(doc.song.tracks[0].endTick, 2000u);
 }
@@ -102,7 +104,8 @@ TEST_F(PasteTest, APasteThatWouldMakeAGapTooLongForAFileIsRefusedWhole) {
   destination();
   const std::vector<std::string> before = events(doc);
   doc.currentTick = 0x10000000 + 2000;
-  paste(doc);
+  // The edit bracket takes it back after the fact and says why in its error box.
+  pasted();
   EXPECT_EQ(events(doc), before);
   EXPECT_EQ(doc.song.trackCount, 3);
   EXPECT_FALSE(doc.modified);
@@ -112,7 +115,7 @@ TEST_F(PasteTest, APasteThatWouldMakeAGapTooLongForAFileIsRefusedWhole) {
   EXPECT_FALSE(isSongBusy(doc));
 
   doc.currentTick = 0x0FFFFFFF;  // the longest gap a file holds is still one
-  EXPECT_TRUE(paste(doc));
+  EXPECT_TRUE(pasted());
   EXPECT_EQ(guard.hooks.errors.size(), 1u);
   EXPECT_TRUE(doc.modified);
 }
@@ -126,7 +129,7 @@ TEST_F(PasteTest, TicksScaleToTheSongsDivision) {
   note(doc, 0, 0, 30);
   ready(doc);
   doc.currentTick = 10;
-  ASSERT_TRUE(paste(doc));
+  ASSERT_TRUE(pasted());
   EXPECT_EQ(trackEvents(0), (std::vector<std::string>{"0 30", "10 60", "106 61"}));
   EXPECT_EQ(doc.markThru, 106u);
   // Re-timed: the pasted events carry real times.
@@ -141,9 +144,7 @@ TEST_F(PasteTest, CurrentTrackDestinationTakesEverythingAndStillGrowsTheSong) {
   ready(doc);
   doc.currentTick = 1000;
   doc.currentTrack = 1;
-  pasteMulti = 0;
-  pasteMerge = pasteReplace;
-  ASSERT_TRUE(paste(doc));
+  ASSERT_TRUE(pasted(pasteReplace, PasteDestination::CurrentTrack));
   EXPECT_EQ(doc.song.trackCount, 3);
   EXPECT_EQ(trackEvents(0), std::vector<std::string>{"1000 40"});
   EXPECT_EQ(trackEvents(1), (std::vector<std::string>{"1000 80", "1150 81", "1300 80"}));
@@ -160,8 +161,7 @@ TEST_F(PasteTest, TicksStopBelow2To31) {
   note(doc, 0x50000000, 0, 41);
   ready(doc);
   doc.currentTick = 0x40000000;
-  pasteMerge = pasteSlide;
-  ASSERT_TRUE(paste(doc));
+  ASSERT_TRUE(pasted(pasteSlide));
   EXPECT_EQ(trackEvents(0), (std::vector<std::string>{"1073741824 80", "2147483647 40",
                                                       "2147483647 41", "2147483647 81"}));
   EXPECT_EQ(doc.markThru, 0x7FFFFFFFu);
@@ -175,8 +175,7 @@ TEST_F(PasteTest, OneTickSpanReplacesNothingAndLandsAfterOldEvents) {
   note(doc, 500, 0, 40);
   ready(doc);
   doc.currentTick = 500;
-  pasteMerge = pasteReplace;
-  ASSERT_TRUE(paste(doc));
+  ASSERT_TRUE(pasted(pasteReplace));
   EXPECT_EQ(trackEvents(0), (std::vector<std::string>{"500 40", "500 80", "500 81"}));
   EXPECT_EQ(doc.markFrom, 500u);
   EXPECT_EQ(doc.markThru, 500u);
@@ -192,7 +191,7 @@ TEST_F(PasteTest, EmptyClipboardOnlyGrowsTheTracks) {
   ready(doc);
   doc.markFrom = 5;
   doc.markThru = 7;
-  ASSERT_TRUE(paste(doc));
+  ASSERT_TRUE(pasted());
   EXPECT_EQ(doc.song.trackCount, 4);
   EXPECT_EQ(events(doc), std::vector<std::string>{"0 10 90 00 28 64"});
   EXPECT_EQ(doc.markThru, 7u);  // nothing pasted: the marks stay
@@ -202,18 +201,21 @@ TEST_F(PasteTest, EmptyClipboardOnlyGrowsTheTracks) {
 TEST_F(PasteTest, RefusalsLeaveTheSongAlone) {
   note(doc, 10, 0, 40);
   ready(doc);
-  EXPECT_FALSE(paste(doc));  // no clipboard yet
-  EXPECT_TRUE(dialogs.empty());
+  EXPECT_EQ(paste(doc, PasteDestination::OwnTracks, pasteBlend).reason,
+            "the clipboard is empty");
 
   copySpan();
   note(doc, 10, 0, 40);
   ready(doc);
   const std::vector<std::string> before = events(doc);
-  dialogOk = false;
-  EXPECT_FALSE(paste(doc));
-  dialogOk = true;
+  doc.currentTrack = -1;
+  EXPECT_FALSE(pasted(pasteBlend, PasteDestination::CurrentTrack));
+  doc.currentTrack = 0;
+  ASSERT_TRUE(acquireSong(doc));  // a dialog holds the song
+  EXPECT_EQ(paste(doc, PasteDestination::OwnTracks, pasteBlend).reason, songBusyReason);
+  releaseSong(doc);
   setEventBufferMemoryLimit(64);  // no room for the undo snapshot
-  EXPECT_FALSE(paste(doc));
+  EXPECT_FALSE(pasted());
   EXPECT_EQ(events(doc), before);
   EXPECT_EQ(doc.song.trackCount, 1);
   EXPECT_FALSE(isSongBusy(doc));

@@ -18,30 +18,30 @@ void noteWithOff(Document& doc, uint32_t tick, int track, int key) {
 TEST_F(TransposeTest, KeysMoveFoldOrGo) {
   struct Case {
     int amount;
-    int noClip;
+    FoldMode fold;
     int key;
     std::vector<std::string> expected;  // the note-on and its note-off
   };
   const Case cases[] = {
-      {12, 1, 60, {"0 0 90 00 48 64", "0 10 80 00 48 00"}},
-      {12, 1, 120, {"0 0 90 00 78 64", "0 10 80 00 78 00"}},  // 132 folds back to 120
-      {-5, 1, 2, {"0 0 90 00 09 64", "0 10 80 00 09 00"}},    // -3 folds up to 9
-      {127, 1, 127, {"0 0 90 00 7A 64", "0 10 80 00 7A 00"}}, // 254 folds down to 122
-      {12, 0, 120, {}},                                      // deleted with its note-off
-      {-5, 0, 2, {}},
+      {12, FoldMode::ByOctaves, 60, {"0 0 90 00 48 64", "0 10 80 00 48 00"}},
+      // 132 folds back to 120
+      {12, FoldMode::ByOctaves, 120, {"0 0 90 00 78 64", "0 10 80 00 78 00"}},
+      // -3 folds up to 9
+      {-5, FoldMode::ByOctaves, 2, {"0 0 90 00 09 64", "0 10 80 00 09 00"}},
+      // 254 folds down to 122
+      {127, FoldMode::ByOctaves, 127, {"0 0 90 00 7A 64", "0 10 80 00 7A 00"}},
+      {12, FoldMode::Delete, 120, {}},  // deleted with its note-off
+      {-5, FoldMode::Delete, 2, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.amount << " " << c.noClip << " " << c.key);
+    SCOPED_TRACE(testing::Message() << c.amount << " " << int(c.fold) << " " << c.key);
     guard.reset();
     noteWithOff(doc, 0, 0, c.key);
     ready(doc);
-    transposeAmount = c.amount;
-    noClipping = c.noClip;
-    ASSERT_TRUE(transpose(doc));
+    ASSERT_TRUE(transpose(doc, markedRange(doc), c.amount, c.fold).isDone());
     EXPECT_EQ(events(doc), c.expected);
     EXPECT_TRUE(indexIsCurrent(doc));
   }
-  EXPECT_EQ(dialogs.back(), dialogTranspose);
 }
 
 TEST_F(TransposeTest, OnlyNotesOfTheMarkedRangeAndSelectedTracks) {
@@ -54,8 +54,7 @@ TEST_F(TransposeTest, OnlyNotesOfTheMarkedRangeAndSelectedTracks) {
   selectTracks(doc, {1});
   doc.markFrom = 50;
   doc.markThru = 300;
-  transposeAmount = 2;
-  ASSERT_TRUE(transpose(doc));
+  ASSERT_TRUE(transpose(doc, markedRange(doc), 2, FoldMode::ByOctaves).isDone());
   EXPECT_EQ(events(doc), (std::vector<std::string>{
                           "0 0 90 00 3C 64", "0 10 80 00 3C 00", "1 100 90 00 3E 64",
                           "1 100 A0 00 3C 0A", "1 100 B0 00 3C 3C", "1 110 80 00 3E 00",
@@ -67,12 +66,13 @@ TEST_F(TransposeTest, RefusalsChangeNothing) {
   ready(doc);
   const std::vector<std::string> before = events(doc);
   for (int amount : {0, 128, -128}) {
-    transposeAmount = amount;
-    EXPECT_FALSE(transpose(doc)) << amount;
+    EditResult result = transpose(doc, markedRange(doc), amount, FoldMode::ByOctaves);
+    EXPECT_EQ(result.outcome, EditResult::Outcome::Refused) << amount;
+    EXPECT_NE(result.reason, "") << amount;
   }
-  transposeAmount = 5;
-  dialogOk = false;
-  EXPECT_FALSE(transpose(doc));
+  ASSERT_TRUE(acquireSong(doc));  // a dialog holds the song
+  EXPECT_EQ(transpose(doc, markedRange(doc), 5, FoldMode::ByOctaves).reason, songBusyReason);
+  releaseSong(doc);
   EXPECT_EQ(events(doc), before);
   EXPECT_EQ(doc.undoStack[0], nullptr);
   EXPECT_FALSE(isSongBusy(doc));
@@ -104,12 +104,9 @@ TEST_F(VelocityScaleTest, RampValues) {
     note(doc, c.tick, 0, 60, c.velocity);
     control(doc, 1000, 0, 7, 100);  // the song ends at tick 1000
     ready(doc);
-    rampStart = c.start;
-    rampEnd = c.end;
-    rampPercents = c.percents;
     doc.markFrom = c.markFrom;
     doc.markThru = c.markThru;
-    ASSERT_TRUE(velocityScale(doc));
+    ASSERT_TRUE(velocityScale(doc, markedRange(doc), {c.start, c.end, c.percents != 0}).isDone());
     const Event* scaled = doc.song.firstEvent;
     while (scaled->status != 0x90) scaled = scaled->next;
     EXPECT_EQ(scaled->data[1], c.expected);
@@ -119,10 +116,7 @@ TEST_F(VelocityScaleTest, RampValues) {
 TEST_F(VelocityScaleTest, RampOfNoLengthTakesTheStartValue) {
   note(doc, 0, 0, 60, 90);
   ready(doc);
-  rampStart = 30;
-  rampEnd = 90;
-  rampPercents = 0;
-  ASSERT_TRUE(velocityScale(doc));
+  ASSERT_TRUE(velocityScale(doc, markedRange(doc), {30, 90, false}).isDone());
   EXPECT_EQ(doc.song.firstEvent->data[1], 30);
 }
 
@@ -132,19 +126,17 @@ TEST_F(VelocityScaleTest, NoteOffsAndOtherTracksStayAndRefusalsChangeNothing) {
   note(doc, 0, 0, 62, 100);
   ready(doc);
   selectTracks(doc, {0});
-  rampStart = rampEnd = 50;
-  rampPercents = 0;
-  ASSERT_TRUE(velocityScale(doc));
+  ASSERT_TRUE(velocityScale(doc, markedRange(doc), {50, 50, false}).isDone());
   EXPECT_EQ(events(doc), (std::vector<std::string>{"0 0 90 00 3C 00", "0 0 90 00 3E 32",
                                                 "1 0 90 00 3C 64"}));
 
   const std::vector<std::string> before = events(doc);
-  const int refused[][3] = {{-1, 50, 1}, {50, -1, 1}, {128, 50, 0}, {50, 128, 0}};
-  for (const auto& values : refused) {
-    rampStart = values[0];
-    rampEnd = values[1];
-    rampPercents = values[2];
-    EXPECT_FALSE(velocityScale(doc));
+  const VelocityRamp refused[] = {{-1, 50, true}, {50, -1, true}, {128, 50, false},
+                                   {50, 128, false}};
+  for (const VelocityRamp& ramp : refused) {
+    EditResult result = velocityScale(doc, markedRange(doc), ramp);
+    EXPECT_EQ(result.outcome, EditResult::Outcome::Refused) << ramp.start << " " << ramp.end;
+    EXPECT_EQ(result.reason, velocityRampRefusal(ramp));
   }
   EXPECT_EQ(events(doc), before);
   EXPECT_FALSE(isSongBusy(doc));

@@ -30,9 +30,6 @@ class TrackFixture : public ::testing::Test {
 
   static void resetTrackGlobals() {
     sourceTrack = 0;
-    sortCriterion = 0;
-    sortDescending = 0;
-    cloneDestinationText.clear();
     editedSummary = emptyTrackSummary();
   }
 

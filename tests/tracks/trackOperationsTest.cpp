@@ -5,6 +5,7 @@
 #include "document/editBracket.h"
 #include "playback/player.h"
 #include "tracks/trackFixture.h"
+#include "tracks/trackListCommands.h"
 #include "tracks/trackOperations.h"
 
 namespace duzidu::test {
@@ -14,22 +15,9 @@ using Lines = std::vector<std::string>;
 
 class TrackOperationsTest : public TrackFixture {
  protected:
-  // The Clone dialog answers Ok with this text in its entry field.
-  void answerClone(const std::string& text) {
-    hooks.onDialog = [this, text](DialogId id) {
-      if (id != dialogCloneTrack) return false;
-      offered = cloneDestinationChoices(doc);
-      cloneDestinationText = text;
-      return true;
-    };
-  }
-  void answerSort(int criterion, bool descending) {
-    hooks.onDialog = [criterion, descending](DialogId id) {
-      if (id != dialogSortTracks) return false;
-      sortCriterion = criterion;
-      sortDescending = descending;
-      return true;
-    };
+  // The current track cloned, as the track list's Clone runs it.
+  EditResult clone(int32_t destination) {
+    return cloneTrack(doc, limitCurrentTrack(doc), destination);
   }
   // Each track's first note, or -1; tells where the tracks went.
   std::vector<int> firstKeys() {
@@ -39,8 +27,6 @@ class TrackOperationsTest : public TrackFixture {
         keys[size_t(e->track)] = e->data[0];
     return keys;
   }
-
-  std::vector<int32_t> offered;
 };
 
 // Clone
@@ -53,9 +39,8 @@ TEST_F(TrackOperationsTest, CloneIntoANewTrackCopiesEveryEventBehindItsSource) {
   tracks(4);
   ready();
   doc.currentTrack = 2;
-  answerClone("4");
-  cloneTrack(doc);
-  EXPECT_EQ(offered, (std::vector<int32_t>{1, 3, 4}));
+  EXPECT_EQ(cloneDestinationChoices(doc), (std::vector<int32_t>{1, 3, 4}));
+  ASSERT_TRUE(clone(4).isDone());
   EXPECT_EQ(doc.song.trackCount, 5);
   EXPECT_EQ(events(), (Lines{"0 0 90 00 32 64", "2 0 90 00 3C 64", "4 0 90 00 3C 64",
                              "2 10 90 00 3E 64", "4 10 90 00 3E 64", "2 20 B0 00 07 64",
@@ -76,8 +61,7 @@ TEST_F(TrackOperationsTest, ClonedSplitAndMergedTracksKeepTheirSourcesEnds) {
   doc.song.tracks[1].endTick = 900;
   doc.song.tracks[2].endTick = 500;
   doc.currentTrack = 1;
-  answerClone("3");
-  cloneTrack(doc);
+  clone(3);
   EXPECT_EQ(doc.song.tracks[3].endTick, 900u);
   splitByChannel(doc);  // channel 1 goes to a new track 2
   ASSERT_EQ(doc.song.trackCount, 5);
@@ -98,8 +82,7 @@ TEST_F(TrackOperationsTest, CloneBeyondTheEndCreatesTheTracksBetween) {
   tracks(4);
   ready();
   doc.currentTrack = 1;
-  answerClone("7");
-  cloneTrack(doc);
+  clone(7);
   EXPECT_EQ(doc.song.trackCount, 8);
   EXPECT_EQ(events(), (Lines{"1 0 90 00 3C 64", "7 0 90 00 3C 64"}));
 }
@@ -110,38 +93,34 @@ TEST_F(TrackOperationsTest, CloneIntoATrackWithEventsInterleavesThem) {
   note(10, 1, 62);
   ready();
   doc.currentTrack = 1;
-  answerClone("2");
-  cloneTrack(doc);
+  clone(2);
   EXPECT_EQ(events(), (Lines{"1 0 90 00 3C 64", "2 0 90 00 3C 64", "2 5 90 00 28 64",
                              "1 10 90 00 3E 64", "2 10 90 00 3E 64"}));
 }
 
 TEST_F(TrackOperationsTest, RefusedClonesChangeNothingAndReleaseTheSong) {
-  const char* refused[] = {"-1", "1", " -3", "32767", "40000", "999999999999999"};
-  for (const char* text : refused) {
-    guard.reset();
-    resetTrackGlobals();
-    note(0, 1, 60);
-    ready();
-    doc.currentTrack = 1;
-    answerClone(text);
-    cloneTrack(doc);
-    EXPECT_EQ(doc.song.trackCount, 2) << text;
-    EXPECT_EQ(doc.song.eventCount, 1u) << text;
-    EXPECT_FALSE(undoTaken()) << text;
-    EXPECT_FALSE(isSongBusy(doc)) << text;
+  note(0, 1, 60);
+  ready();
+  doc.currentTrack = 1;
+  // Beyond the track numbers, the source itself, and a song held by a dialog.
+  for (int32_t destination : {-1, 1, 32767, 40000, INT32_MAX}) {
+    EXPECT_EQ(clone(destination).outcome, EditResult::Outcome::Refused) << destination;
+    EXPECT_EQ(doc.song.trackCount, 2) << destination;
+    EXPECT_EQ(doc.song.eventCount, 1u) << destination;
+    EXPECT_FALSE(undoTaken()) << destination;
+    EXPECT_FALSE(isSongBusy(doc)) << destination;
   }
-  hooks.onDialog = nullptr;  // Cancel
-  cloneTrack(doc);
+  EXPECT_EQ(cloneTrack(doc, 5, 3).outcome, EditResult::Outcome::Refused);  // no source track
+  ASSERT_TRUE(acquireSong(doc));
+  EXPECT_EQ(clone(3).reason, songBusyReason);
+  releaseSong(doc);
   EXPECT_EQ(doc.song.eventCount, 1u);
-  EXPECT_FALSE(isSongBusy(doc));
 }
 
-TEST_F(TrackOperationsTest, CloneOfAnEmptySongIsRefused) {
+TEST_F(TrackOperationsTest, CloneOfAnEmptySongHasNothingToDo) {
   tracks(2);
   ready();
-  answerClone("1");
-  cloneTrack(doc);
+  EXPECT_EQ(clone(1).outcome, EditResult::Outcome::NothingToDo);
   EXPECT_EQ(doc.song.trackCount, 2);
   EXPECT_FALSE(undoTaken());
 }
@@ -171,18 +150,14 @@ TEST_F(TrackOperationsTest, SortByPitchKeepsTrackZeroFirst) {
   ready();
   doc.song.tracks[2].flags = trackSelected;
   doc.song.tracks[2].muted = 1;
-  answerSort(SortPitch, false);
-  sortTracks(doc);
+  ASSERT_TRUE(sortTracks(doc, {SortPitch, false}).isDone());
   EXPECT_EQ(firstKeys(), (std::vector<int>{-1, 72, 60, 30, -1}));
   EXPECT_EQ(doc.song.tracks[1].flags, trackSelected);  // the entry went with its track
   EXPECT_EQ(doc.song.tracks[1].muted, 1);
   EXPECT_EQ(doc.song.firstEvent->track, 0);  // the tempo stays on track 0
 
-  answerSort(SortPitch, true);
-  sortTracks(doc);
+  sortTracks(doc, {SortPitch, true});
   EXPECT_EQ(firstKeys(), (std::vector<int>{-1, -1, 30, 60, 72}));
-  EXPECT_EQ(sortCriterion, SortPitch);
-  EXPECT_EQ(sortDescending, 1);
 }
 
 TEST_F(TrackOperationsTest, SortDescendingByPortPutsTracksWithoutAPortLast) {
@@ -193,23 +168,22 @@ TEST_F(TrackOperationsTest, SortDescendingByPortPutsTracksWithoutAPortLast) {
   port(0, 3, 5);
   note(0, 3, 13);
   ready();
-  answerSort(SortPortChannel, true);
-  sortTracks(doc);
+  sortTracks(doc, {SortPortChannel, true});
   EXPECT_EQ(firstKeys(), (std::vector<int>{10, 13, 11, 12}));
 }
 
-TEST_F(TrackOperationsTest, SortCancelledOrWithTwoTracksChangesNothing) {
+TEST_F(TrackOperationsTest, SortWhileBusyOrWithTwoTracksChangesNothing) {
   note(0, 1, 72);
   note(0, 2, 80);
   ready();
-  hooks.onDialog = nullptr;
-  sortTracks(doc);
-  answerSort(SortPitch, false);
+  ASSERT_TRUE(acquireSong(doc));  // a dialog holds the song
+  EXPECT_EQ(sortTracks(doc, {SortPitch, false}).reason, songBusyReason);
+  releaseSong(doc);
   clearSong(doc.song);
   note(0, 0, 60);
   note(0, 1, 72);
   ready();
-  sortTracks(doc);
+  EXPECT_EQ(sortTracks(doc, {SortPitch, false}).outcome, EditResult::Outcome::NothingToDo);
   EXPECT_EQ(firstKeys(), (std::vector<int>{60, 72}));
   EXPECT_FALSE(undoTaken());
   EXPECT_FALSE(isSongBusy(doc));

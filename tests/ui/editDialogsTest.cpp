@@ -12,13 +12,11 @@
 #include "app/commands.h"
 #include "app/eventListCommands.h"
 #include "document/appState.h"
-#include "edit/controllerChord.h"
-#include "edit/paste.h"
-#include "edit/transpose.h"
-#include "edit/velocityScale.h"
+#include "edit/editSettings.h"
 #include "listTestHooks.h"
 #include "document/undoClipboard.h"
 #include "support/byteBuilder.h"
+#include "ui/dialogCommands.h"
 
 namespace duzidu::test {
 namespace {
@@ -53,6 +51,7 @@ class EditDialogsTest : public ::testing::Test {
   GlobalStateGuard guard;
   Document& doc = guard.doc;
   ListTestHooks hooks;
+  EditSettings settings;
 };
 
 TEST_F(EditDialogsTest, TransposeTakesATypedAmountAndRefusesZero) {
@@ -70,10 +69,10 @@ TEST_F(EditDialogsTest, TransposeTakesATypedAmountAndRefusesZero) {
     child<QCheckBox>(dialog, "noClipping")->setChecked(false);
     clickOk(dialog);
   });
-  dispatchCommand(doc, cmdTranspose);
+  runMenuCommand(nullptr, doc, settings, cmdTranspose);
   EXPECT_TRUE(stayedOpen);
-  EXPECT_EQ(transposeAmount, -5);
-  EXPECT_EQ(noClipping, 0);
+  EXPECT_EQ(settings.transposeAmount, -5);
+  EXPECT_EQ(settings.noClipping, 0);
   EXPECT_EQ(doc.song.firstEvent->data[0], 55);
 
   // Cancel stores nothing and changes nothing.
@@ -81,8 +80,8 @@ TEST_F(EditDialogsTest, TransposeTakesATypedAmountAndRefusesZero) {
     type(dialog, "amount", "7");
     QTest::keyClick(dialog, Qt::Key_Escape);
   });
-  dispatchCommand(doc, cmdTranspose);
-  EXPECT_EQ(transposeAmount, -5);
+  runMenuCommand(nullptr, doc, settings, cmdTranspose);
+  EXPECT_EQ(settings.transposeAmount, -5);
   EXPECT_EQ(doc.song.firstEvent->data[0], 55);
 }
 
@@ -99,10 +98,10 @@ TEST_F(EditDialogsTest, VelocityScaleRefusesAbsoluteValuesAbove127) {
     type(dialog, "end", "40");
     clickOk(dialog);
   });
-  dispatchCommand(doc, cmdVelocityScale);
-  EXPECT_EQ(rampStart, 20);
-  EXPECT_EQ(rampEnd, 40);
-  EXPECT_EQ(rampPercents, 0);
+  runMenuCommand(nullptr, doc, settings, cmdVelocityScale);
+  EXPECT_EQ(settings.rampStart, 20);
+  EXPECT_EQ(settings.rampEnd, 40);
+  EXPECT_EQ(settings.rampPercents, 0);
   EXPECT_EQ(doc.song.firstEvent->data[1], 20);
 }
 
@@ -124,11 +123,12 @@ TEST_F(EditDialogsTest, ControllerChordWithTwoRows) {
     type(dialog, "depth1", "50");
     clickOk(dialog);
   });
-  dispatchCommand(doc, cmdControllerChord);
+  runMenuCommand(nullptr, doc, settings, cmdControllerChord);
   // From key 60: pan 97 (organ pipes), volume 60 * 50 / 100.
   EXPECT_EQ(describeEvents(doc.song),
             (std::vector<std::string>{"0 0 B1 00 0A 61", "0 0 B1 00 07 1E", "0 0 91 00 3C 64"}));
-  EXPECT_EQ(chordController[2], -1);
+  EXPECT_EQ(settings.chord.controller[2], -1);
+  EXPECT_EQ(settings.chord.depth[1], 50);
 }
 
 TEST_F(EditDialogsTest, PasteInEachMode) {
@@ -162,7 +162,7 @@ TEST_F(EditDialogsTest, PasteInEachMode) {
       child<QRadioButton>(dialog, c.merge)->click();
       clickOk(dialog);
     });
-    dispatchCommand(doc, cmdPaste);
+    runMenuCommand(nullptr, doc, settings, cmdPaste);
     EXPECT_EQ(describeEvents(doc.song), c.events) << c.destination << " " << c.merge;
     EXPECT_EQ(doc.markFrom, 100u);
     EXPECT_EQ(doc.markThru, 150u);
@@ -173,7 +173,7 @@ TEST_F(EditDialogsTest, PasteInEachMode) {
     EXPECT_TRUE(child<QRadioButton>(dialog, "blend")->isChecked());
     QTest::mouseClick(child<QPushButton>(dialog, "cancel"), Qt::LeftButton);
   });
-  dispatchCommand(doc, cmdPaste);
+  runMenuCommand(nullptr, doc, settings, cmdPaste);
 }
 
 }  // namespace

@@ -9,15 +9,9 @@
 #include <string>
 
 #include "app/eventListCommands.h"
-#include "ui/cloneTrackDialog.h"
-#include "ui/controllerChordDialog.h"
 #include "ui/eventDialog.h"
 #include "ui/eventListWindow.h"
-#include "ui/pasteDialog.h"
-#include "ui/sortTracksDialog.h"
 #include "ui/trackParametersDialog.h"
-#include "ui/transposeDialog.h"
-#include "ui/velocityScaleDialog.h"
 #include "ui/trackListWindow.h"
 
 namespace duzidu::test {
@@ -68,12 +62,6 @@ bool ListTestHooks::runDialog(DialogId dialog) {
   calls.push_back("dialog " + std::to_string(dialog));
   switch (dialog) {
     case dialogTrackParameters: return runTrackParametersDialog(dialogParent, doc->song);
-    case dialogCloneTrack: return runCloneTrackDialog(dialogParent, *doc);
-    case dialogSortTracks: return runSortTracksDialog(dialogParent);
-    case dialogTranspose: return runTransposeDialog(dialogParent);
-    case dialogVelocityScale: return runVelocityScaleDialog(dialogParent);
-    case dialogPaste: return runPasteDialog(dialogParent);
-    case dialogControllerChord: return runControllerChordDialog(dialogParent);
     default: return false;
   }
 }

@@ -11,6 +11,7 @@
 
 #include "app/eventListCommands.h"
 #include "document/appState.h"
+#include "edit/editSettings.h"
 #include "events/eventDialog.h"
 #include "listTestHooks.h"
 #include "resources/demoSong.h"
@@ -104,12 +105,15 @@ TEST_F(ListScreenshots, OfTheListsAndTheirDialogs) {
   sourceTrack = 1;
   editedSummary = *trackSummary(doc, 1);
   dialog("trackParametersDialog", [&] { runTrackParametersDialog(&tracks, doc.song); });
-  dialog("cloneTrackDialog", [&] { runCloneTrackDialog(&tracks, doc); });
-  dialog("sortTracksDialog", [&] { runSortTracksDialog(&tracks); });
-  dialog("transposeDialog", [&] { runTransposeDialog(&events); });
-  dialog("velocityScaleDialog", [&] { runVelocityScaleDialog(&events); });
-  dialog("controllerChordDialog", [&] { runControllerChordDialog(&events); });
-  dialog("pasteDialog", [&] { runPasteDialog(&events); });
+  int32_t destination = -1;
+  dialog("cloneTrackDialog", [&] { runCloneTrackDialog(&tracks, doc, 1, &destination); });
+  SortChoice sort;
+  dialog("sortTracksDialog", [&] { runSortTracksDialog(&tracks, sort); });
+  EditSettings settings;
+  dialog("transposeDialog", [&] { runTransposeDialog(&events, settings); });
+  dialog("velocityScaleDialog", [&] { runVelocityScaleDialog(&events, settings); });
+  dialog("controllerChordDialog", [&] { runControllerChordDialog(&events, settings); });
+  dialog("pasteDialog", [&] { runPasteDialog(&events, settings); });
   hooks.events = nullptr;
   hooks.tracks = nullptr;
   EXPECT_FALSE(dialogTimedOut());

@@ -285,9 +285,15 @@ TEST_F(TrackListWindowTest, SortByName) {
   window.commandAction(cmdTrackSort)->trigger();
   EXPECT_FALSE(dialogTimedOut());
   EXPECT_EQ(window.visibleRowTexts()[1][ColumnName], "Bass");
-  EXPECT_EQ(sortCriterion, SortName);
   EXPECT_EQ(doc.currentTrack, 2);
   EXPECT_EQ(window.visibleRowTexts()[2][ColumnName], "Melody");
+  // The window keeps the choice for the next Sort.
+  answerDialog([](QWidget* dialog) {
+    EXPECT_EQ(dialog->findChild<QComboBox*>("criteria")->currentIndex(), SortName);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+  });
+  window.commandAction(cmdTrackSort)->trigger();
+  EXPECT_FALSE(dialogTimedOut());
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <QTest>
 
 #include "document/document.h"
-#include "edit/editSettings.h"
 #include "model/smfFile.h"
 #include "resources/demoSong.h"
 #include "support/recordingHooks.h"
@@ -14,7 +13,6 @@ namespace duzidu::test {
 
 UiFixture::UiFixture() {
   GlobalStateGuard::resetAll();
-  resetEditSettings();
   profilePath = dir.filePath("profile.ini");
 }
 
@@ -24,7 +22,6 @@ void UiFixture::stopProgram() {
   app.reset();
   finished = false;
   GlobalStateGuard::resetAll();
-  resetEditSettings();
 }
 
 Application& UiFixture::start(const std::string& file) {

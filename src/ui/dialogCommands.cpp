@@ -1,0 +1,87 @@
+#include "ui/dialogCommands.h"
+
+#include "app/commands.h"
+#include "document/editBracket.h"
+#include "document/editResult.h"
+#include "document/memoryGuard.h"
+#include "document/undoClipboard.h"
+#include "edit/editSettings.h"
+#include "tracks/trackListCommands.h"
+#include "tracks/trackSummary.h"
+#include "ui/cloneTrackDialog.h"
+#include "ui/controllerChordDialog.h"
+#include "ui/pasteDialog.h"
+#include "ui/sortTracksDialog.h"
+#include "ui/transposeDialog.h"
+#include "ui/velocityScaleDialog.h"
+
+namespace duzidu {
+
+namespace {
+
+// The song stays held while the dialog is open, so nothing else changes it underneath.
+template <typename Dialog>
+bool confirmed(Document& doc, Dialog runDialog) {
+  if (!acquireSong(doc)) return false;
+  bool ok = runDialog();
+  releaseSong(doc);
+  return ok;
+}
+
+}  // namespace
+
+void runMenuCommand(QWidget* parent, Document& doc, EditSettings& settings, int commandId) {
+  switch (commandId) {
+    case cmdTranspose:
+      if (confirmed(doc, [&] { return runTransposeDialog(parent, settings); })) {
+        runGuarded(doc, "Transpose", [&] {
+          transpose(doc, markedRange(doc), settings.transposeAmount, settings.foldMode());
+        });
+      }
+      return;
+    case cmdVelocityScale:
+      if (confirmed(doc, [&] { return runVelocityScaleDialog(parent, settings); }))
+        runGuarded(doc, "Velocity Scale",
+                   [&] { velocityScale(doc, markedRange(doc), settings.ramp()); });
+      return;
+    case cmdControllerChord:
+      if (confirmed(doc, [&] { return runControllerChordDialog(parent, settings); }))
+        runGuarded(doc, "Controller Chord",
+                   [&] { controllerChord(doc, markedRange(doc), settings.chord); });
+      return;
+    case cmdPaste:
+      // Nothing to ask about without a clipboard.
+      if (clipboard() && confirmed(doc, [&] { return runPasteDialog(parent, settings); })) {
+        runGuarded(doc, "Paste", [&] {
+          paste(doc, settings.pasteDestination(), settings.pasteMerge);
+        });
+      }
+      return;
+    default: dispatchCommand(doc, commandId); return;
+  }
+}
+
+void runTrackListMenuCommand(QWidget* parent, Document& doc, SortChoice& sort, int commandId) {
+  switch (commandId) {
+    case cmdTrackClone: {
+      rebuildTrackSummary(doc);
+      int32_t destination = -1;
+      int32_t source = -1;
+      auto ask = [&] {
+        source = limitCurrentTrack(doc);
+        return doc.song.trackCount > 0 &&
+               runCloneTrackDialog(parent, doc, source, &destination);
+      };
+      if (confirmed(doc, ask))
+        runGuarded(doc, "Clone Track", [&] { cloneTrack(doc, source, destination); });
+      return;
+    }
+    case cmdTrackSort:
+      if (confirmed(doc, [&] { return runSortTracksDialog(parent, sort); }))
+        runGuarded(doc, "Sort Tracks", [&] { sortTracks(doc, sort); });
+      return;
+    default: trackListCommand(doc, commandId); return;
+  }
+}
+
+}  // namespace duzidu
