@@ -6,14 +6,13 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "app/eventListCommands.h"
 #include "document/appState.h"
 #include "model/timing.h"
 #include "../songGenerator.h"
+#include "benchApplication.h"
 #include "tracks/trackSummary.h"
 #include "ui/eventListWindow.h"
 #include "ui/trackListWindow.h"
@@ -22,20 +21,6 @@ namespace duzidu::bench {
 
 namespace {
 
-QApplication* application() {
-  static QApplication* app = [] {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    auto runtime = std::filesystem::temp_directory_path() / "duzidu-ui-bench";
-    std::filesystem::create_directories(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    static int argc = 1;
-    static char name[] = "duzidu_ui_bench";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-  }();
-  return app;
-}
 
 // The document of the generated 10-million-event song, made once for every benchmark that needs
 // it.
@@ -76,7 +61,7 @@ uint32_t placeAt(const Document& doc, int where) {
 }
 
 void eventListRepaint(benchmark::State& state) {
-  application();
+  benchApplication();
   Document& doc = bigSong();
   resetEventList(doc);
   EventListWindow window(doc);
@@ -93,7 +78,7 @@ void eventListRepaint(benchmark::State& state) {
 BENCHMARK(eventListRepaint)->ArgName("start_middle_end")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void eventListPageDown1000(benchmark::State& state) {
-  application();
+  benchApplication();
   Document& doc = bigSong();
   resetEventList(doc);
   EventListWindow window(doc);
@@ -119,7 +104,7 @@ BENCHMARK(eventListPageDown1000)->Unit(benchmark::kMillisecond);
 
 void trackListRepaint(benchmark::State& state) {
   Document doc;
-  application();
+  benchApplication();
   wideSong(doc);
   freeTrackSummary(doc);
   markTrackSummaryStale(doc);
@@ -145,7 +130,7 @@ BENCHMARK(trackListRepaint)->ArgName("start_middle_end")->DenseRange(0, 2)->Unit
 // What the event list holds per event: nothing without a track filter, one row number per listed
 // event with one. Measured as the growth of the resident set while the rows are built.
 void eventListMemory(benchmark::State& state) {
-  application();
+  benchApplication();
   Document& doc = bigSong();
   resetEventList(doc);
   bool filter = state.range(0) != 0;

@@ -5,10 +5,9 @@
 
 #include <QApplication>
 #include <QImage>
-#include <cstdlib>
-#include <filesystem>
 
 #include "../songGenerator.h"
+#include "benchApplication.h"
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/undoClipboard.h"
@@ -21,20 +20,6 @@ namespace duzidu::bench {
 
 namespace {
 
-void application() {
-  static QApplication* app = [] {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    auto runtime = std::filesystem::temp_directory_path() / "duzidu-ui-bench";
-    std::filesystem::create_directories(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    static int argc = 1;
-    static char name[] = "duzidu_ui_bench";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-  }();
-  (void)app;
-}
 
 // The one song the benchmarks edit, kept from one benchmark to the next.
 Document& benchDocument() {
@@ -61,7 +46,7 @@ void place(NotesView* view, int zoom, int where) {
 }
 
 void notesRepaint(benchmark::State& state) {
-  application();
+  benchApplication();
   songOf(10000000);
   NotesWindow window(benchDocument());
   window.resize(1000, 800);
@@ -83,7 +68,7 @@ BENCHMARK(notesRepaint)
 // leave at least 20 ticks before the next of their key, so nothing is refused), and the Undo; the
 // edit bracket's undo snapshot of the whole song is part of the move.
 void notesMove1000AndUndo(benchmark::State& state) {
-  application();
+  benchApplication();
   songOf(10000000);
   NotesWindow window(benchDocument());
   window.resize(1000, 800);
@@ -136,7 +121,7 @@ BENCHMARK(notesMove1000Only)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // What the window holds per event of the song while it is open: the note index.
 void notesMemory(benchmark::State& state) {
-  application();
+  benchApplication();
   songOf(10000000);
   double perEvent = 0, indexBytes = 0;
   for (auto _ : state) {
@@ -157,7 +142,7 @@ BENCHMARK(notesMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // View > Notes on a song of 100,000 events: the window built, shown and painted once.
 void notesOpen100k(benchmark::State& state) {
-  application();
+  benchApplication();
   songOf(100000);
   for (auto _ : state) {
     NotesWindow window(benchDocument());
