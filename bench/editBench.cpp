@@ -52,10 +52,16 @@ void rangeEditAndUndo(benchmark::State& state, bool (*edit)(Document&), Timed ti
   clearSong(doc.song);
 }
 
-void deleteThenUndo(benchmark::State& state) { rangeEditAndUndo(state, deleteRange, Timed::Both); }
-void deleteOnly(benchmark::State& state) { rangeEditAndUndo(state, deleteRange, Timed::Edit); }
-void undoOfDelete(benchmark::State& state) { rangeEditAndUndo(state, deleteRange, Timed::Undo); }
-void slideThenUndo(benchmark::State& state) { rangeEditAndUndo(state, slideRange, Timed::Both); }
+// Delete and Slide as the menu runs them, on the marked range.
+bool deleteMarked(Document& doc) { return deleteRange(doc, markedRange(doc)).isDone(); }
+bool slideMarked(Document& doc) {
+  const Range range = markedRange(doc);
+  return slideRange(doc, range, rangeLength(doc.song, range)).isDone();
+}
+void deleteThenUndo(benchmark::State& state) { rangeEditAndUndo(state, deleteMarked, Timed::Both); }
+void deleteOnly(benchmark::State& state) { rangeEditAndUndo(state, deleteMarked, Timed::Edit); }
+void undoOfDelete(benchmark::State& state) { rangeEditAndUndo(state, deleteMarked, Timed::Undo); }
+void slideThenUndo(benchmark::State& state) { rangeEditAndUndo(state, slideMarked, Timed::Both); }
 // Transpose by the dialog's default amount, an octave up, over the marked range.
 bool transposeOctave(Document& doc) {
   return transpose(doc, markedRange(doc), 12, FoldMode::ByOctaves).isDone();

@@ -32,12 +32,6 @@ using namespace duzidu;
 
 namespace {
 
-// Every dialog answers Ok with the values the fuzzer stored in its globals (the track commands'
-// dialogs).
-struct OkHooks : ViewHooks {
-  bool runDialog(DialogId) override { return true; }
-};
-
 class Input {
  public:
   Input(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
@@ -131,14 +125,16 @@ void freshSummary(Document& doc) {
 void runCommand(Document& doc, Input& in) {
   switch (in.byte() % 20) {
     case 0:
-      deleteRange(doc);
+      deleteRange(doc, markedRange(doc));
       break;
     case 1:
-      clearRange(doc);
+      clearRange(doc, markedRange(doc));
       break;
-    case 2:
-      slideRange(doc);
+    case 2: {
+      const Range range = markedRange(doc);
+      slideRange(doc, range, rangeLength(doc.song, range));
       break;
+    }
     case 3: {
       int amount = static_cast<int8_t>(in.byte());
       FoldMode fold = in.byte() & 1 ? FoldMode::ByOctaves : FoldMode::Delete;
@@ -249,16 +245,16 @@ void runCommand(Document& doc, Input& in) {
       freshSummary(doc);
       const TrackSummary* summary = trackSummary(doc, doc.currentTrack);
       if (!summary) break;
-      trackParameterFields = trackParameterFieldsFor(*summary);
+      TrackParameterFields fields = trackParameterFieldsFor(*summary);
       uint8_t typed = in.byte();
-      if (typed & 1) trackParameterFields.name = in.text();
-      if (typed & 2) trackParameterFields.port = in.text();
-      if (typed & 4) trackParameterFields.channel = in.text();
-      if (typed & 8) trackParameterFields.volume = in.text();
-      if (typed & 16) trackParameterFields.pan = in.text();
-      if (typed & 32) trackParameterFields.bankItem = in.byte() % trackParameterListItems;
-      if (typed & 64) trackParameterFields.patchItem = in.byte() % trackParameterListItems;
-      editTrackParameters(doc);
+      if (typed & 1) fields.name = in.text();
+      if (typed & 2) fields.port = in.text();
+      if (typed & 4) fields.channel = in.text();
+      if (typed & 8) fields.volume = in.text();
+      if (typed & 16) fields.pan = in.text();
+      if (typed & 32) fields.bankItem = in.byte() % trackParameterListItems;
+      if (typed & 64) fields.patchItem = in.byte() % trackParameterListItems;
+      setTrackParameters(doc, doc.currentTrack, fields);
       break;
     }
   }
@@ -272,7 +268,7 @@ void resetProgramState() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static OkHooks hooks;
+  static ViewHooks hooks;
   setViewHooks(&hooks);
   resetProgramState();
   Document doc;

@@ -38,12 +38,12 @@ void setBookmark(Document& doc) { doc.bookmark = tickToPosition(doc.song, doc.cu
 
 void goToBookmark(Document& doc) { goToTick(doc, positionToTick(doc.song, doc.bookmark)); }
 
-void externalPlayerSettings(Document& doc) {
+void externalPlayerSettings(Document& doc, const std::function<void()>& dialog) {
   Player& player = programPlayer();
   if (player.playing || player.resumePending || player.endReached) return;
   player.extSettingsOpen = true;
   doc.hooks().setControlEnabled(controlPlay, false);
-  doc.hooks().runDialog(dialogExternalPlayer);
+  dialog();
   player.extSettingsOpen = false;
   if (player.rtmidiReady || player.useExtPlayer) doc.hooks().setControlEnabled(controlPlay, true);
 }
@@ -84,8 +84,6 @@ void runDispatchCommand(Document& doc, int commandId) {
     case cmdMarkThruEnd: doc.markThru = songEnd(doc); marksChanged(doc); break;
     case cmdMarkAll: doc.markFrom = 0; doc.markThru = songEnd(doc); marksChanged(doc); break;
     case cmdMarkNone: doc.markFrom = 0; doc.markThru = 0; marksChanged(doc); break;
-    case cmdExternalPlayer: externalPlayerSettings(doc); break;
-    case cmdAbout: doc.hooks().runDialog(dialogAbout); break;
 
     // ---- file commands (app/fileCommands.h), filled in with them ----
     case cmdNew: newFile(doc); break;
@@ -94,9 +92,13 @@ void runDispatchCommand(Document& doc, int commandId) {
     case cmdSaveAs: saveFileAs(doc); break;
 
     // ---- edit commands (src/edit); those with a dialog run from the window ----
-    case cmdDelete: deleteRange(doc); break;
-    case cmdClear: clearRange(doc); break;
-    case cmdSlide: slideRange(doc); break;
+    case cmdDelete: deleteRange(doc, markedRange(doc)); break;
+    case cmdClear: clearRange(doc, markedRange(doc)); break;
+    case cmdSlide: {
+      const Range range = markedRange(doc);
+      slideRange(doc, range, rangeLength(doc.song, range));
+      break;
+    }
 
     default: break;
   }

@@ -1,12 +1,15 @@
 // The main menu's commands and their dispatch.
 #pragma once
 
+#include <functional>
+
 #include "document/document.h"
 #include "platform/commandIds.h"
 
 namespace duzidu {
 
-// Runs a main-menu command; unknown ids do nothing.
+// Runs a main-menu command; unknown ids do nothing, and so do About and External player, which the
+// window opens.
 void dispatchCommand(Document& doc, int commandId);
 
 // The commands defined with the main window.
@@ -14,6 +17,8 @@ void previousBar(Document& doc);
 void nextBar(Document& doc);
 void setBookmark(Document& doc);
 void goToBookmark(Document& doc);
-void externalPlayerSettings(Document& doc);
+// Settings > External player: `dialog` runs only while the transport is idle, with Play disabled
+// and the player told the settings are open.
+void externalPlayerSettings(Document& doc, const std::function<void()>& dialog);
 
 }  // namespace duzidu

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/settings.h"
 #include "app/songRecovery.h"
 #include "app/songWarningTexts.h"
+#include "app/textEncodingChoice.h"
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/editBracket.h"
@@ -54,7 +54,7 @@ void installSong(Document& doc, Song& loaded, const std::string& path) {
 void newSong(Document& doc) {
   if (!beforeEdit(doc)) return;
   emptySong(doc);
-  chooseSongEncoding(doc.song, textEncodingSetting);
+  chooseSongEncoding(doc.song, defaultTextEncoding());
   doc.fileName.clear();
   doc.markFrom = doc.markThru = 0;
   afterEdit(doc);
@@ -76,7 +76,7 @@ bool loadSong(Document& doc, const std::string& path) {
     showError(doc, msgLoadFailed, reason);
     return false;
   }
-  chooseSongEncoding(loaded, textEncodingSetting);
+  chooseSongEncoding(loaded, defaultTextEncoding());
   installSong(doc, loaded, path);
   // What was lost is said once, at the load, not only in the Header panel.
   std::string lost = songLoadWarning(doc.song);

@@ -31,16 +31,16 @@ std::string headerPanelRefusal(Document& doc, const std::string& dividerText) {
   return "Division " + what + ".";
 }
 
-void applyHeaderPanel(Document& doc, const std::string& dividerText, bool type0Checked) {
-  // The field as filled stands for the song's division, also one outside the range typed.
-  int64_t division = dividerText == headerPanelValues(doc.song).divider
-                         ? doc.song.division
-                         : fieldInteger(dividerText);
-  int format = type0Checked ? 0 : 1;
-  if (!beforeEdit(doc)) return;
+EditResult applyHeader(Document& doc, int64_t division, int format) {
+  if (division != doc.song.division && (division < 1 || division > highestDivision))
+    return EditResult::refused("Division must be a whole number from 1 to 8192.");
+  if (format != 0 && format != 1) return EditResult::refused("the format is 0 or 1");
+  if (!acquireSong(doc)) return EditResult::refused(songBusyReason);
+  if (!beforeEdit(doc)) return EditResult::refused(noSnapshotReason);
   if (division != doc.song.division) changeDivision(doc, static_cast<int>(division));
   if (doc.song.format != format) setFormat(doc, format);
   afterEdit(doc);
+  return EditResult::done();
 }
 
 bool headerPanelApply(Document& doc, const std::string& dividerText, bool type0Checked) {
@@ -49,9 +49,11 @@ bool headerPanelApply(Document& doc, const std::string& dividerText, bool type0C
     doc.hooks().showError(0, refused);
     return false;
   }
-  if (!acquireSong(doc)) return false;
-  applyHeaderPanel(doc, dividerText, type0Checked);
-  return true;
+  // The field as filled stands for the song's division, also one outside the range.
+  int64_t division = dividerText == headerPanelValues(doc.song).divider
+                         ? doc.song.division
+                         : fieldInteger(dividerText);
+  return applyHeader(doc, division, type0Checked ? 0 : 1).isDone();
 }
 
 }  // namespace duzidu

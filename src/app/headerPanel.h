@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/document.h"
+#include "document/editResult.h"
 #include "model/song.h"
 
 namespace duzidu {
@@ -21,12 +22,13 @@ HeaderPanelValues headerPanelValues(const Song& song);
 // Why the division field cannot be applied ("Division must be a whole number from 1 to 8192."),
 // by the Event dialog's rule for numbers; empty when it can. The field as filled is accepted.
 std::string headerPanelRefusal(Document& doc, const std::string& dividerText);
-// A division that differs from the song's (headerPanelRefusal accepted it): changeDivision; then
-// the format when it differs. Runs the edit bracket even when nothing changes. The caller holds
-// the song.
-void applyHeaderPanel(Document& doc, const std::string& dividerText, bool type0Checked);
-// The Apply button: applyHeaderPanel under the edit lock; false (nothing done) while busy or
-// when the division is refused, which the error box says.
+// Apply with its values, as one edit even when nothing changes: a division that differs from the
+// song's, then a format that differs. The song's own division is taken as it is, also one outside
+// 1 ... 8192; another one outside is refused with that range, and so is a format other than 0 or
+// 1, a busy song and one without memory for the undo snapshot.
+EditResult applyHeader(Document& doc, int64_t division, int format);
+// The Apply button on the panel's texts: false (nothing done) when the division is refused, which
+// the error box says, or when applyHeader refuses.
 bool headerPanelApply(Document& doc, const std::string& dividerText, bool type0Checked);
 
 }  // namespace duzidu

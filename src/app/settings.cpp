@@ -8,8 +8,6 @@
 
 namespace duzidu {
 
-std::string textEncodingSetting;
-
 bool loadSettings(Document& doc, EditSettings& edit) {
   Player& player = programPlayer();
   player.external.tempFile.initTempFilePath();
@@ -19,7 +17,6 @@ bool loadSettings(Document& doc, EditSettings& edit) {
   Profile& store = profile();
   store.read(profileAppEditor, "MidiApi", player.midiApiSetting);
   store.read(profileAppEditor, "FirstPort", player.firstPortSetting);
-  store.read(profileAppEditor, "TextEncoding", textEncodingSetting);
   int follow = 0;
   if (readProfileInt(profileAppEditor, "Follow", follow)) doc.follow = follow != 0;
   return true;

@@ -9,13 +9,9 @@
 
 namespace duzidu {
 
-// "VEVODUDe"/"TextEncoding": what a loaded or new song's texts are read in, "Automatic" (or
-// nothing) for what detection finds. Written when the Header panel makes its choice the default.
-extern std::string textEncodingSetting;
-
 // Start-up, once the Control Line exists: the external player's settings ("ZQMIDI"), the
 // temporary file's path, the edit settings, the undo memory budget, the player's MidiApi and
-// FirstPort, TextEncoding and the Follow check box. An absent key keeps its default. Always true.
+// FirstPort and the Follow check box (TextEncoding is read from the profile where it is used). An absent key keeps its default. Always true.
 bool loadSettings(Document& doc, EditSettings& edit);
 // Shut-down, while the Control Line still exists: writes the external player's settings, deletes
 // the temporary file when one was written, writes the edit settings, the undo memory budget and

@@ -1,11 +1,16 @@
 #include "app/textEncodingChoice.h"
 
-#include "app/settings.h"
 #include "model/textEncoding.h"
 #include "platform/profile.h"
 #include "platform/viewHooks.h"
 
 namespace duzidu {
+
+namespace {
+
+constexpr const char* textEncodingKey = "TextEncoding";
+
+}  // namespace
 
 std::vector<std::string> textEncodingItems(const Song& song) {
   std::vector<std::string> items;
@@ -43,8 +48,13 @@ bool chooseTextEncoding(Document& doc, std::string_view choice) {
 }
 
 void makeTextEncodingDefault(std::string_view choice) {
-  textEncodingSetting = choice;
-  profile().write(profileAppEditor, "TextEncoding", textEncodingSetting);
+  profile().write(profileAppEditor, textEncodingKey, std::string(choice));
+}
+
+std::string defaultTextEncoding() {
+  std::string setting;
+  profile().read(profileAppEditor, textEncodingKey, setting);
+  return setting;
 }
 
 }  // namespace duzidu

@@ -29,5 +29,9 @@ std::string textEncodingStatus(const Song& song);
 bool chooseTextEncoding(Document& doc, std::string_view choice);
 // Makes `choice` the default: the TextEncoding setting, written to the profile at once.
 void makeTextEncodingDefault(std::string_view choice);
+// "VEVODUDe"/"TextEncoding": what a loaded or new song's texts are read in, "Automatic" (or
+// nothing) for what detection finds. Read from the profile each time, so every window's next
+// song follows the choice made the default in any of them.
+std::string defaultTextEncoding();
 
 }  // namespace duzidu

@@ -146,11 +146,10 @@ bool EditArgs::wrongOption(std::string reason, std::string* error) {
 
 namespace {
 
-// The tool's windows: the track dialogs answer Ok and leave their globals as the operation set
-// them; error boxes are collected so the operation that raised one fails with its text.
+// The tool's windows: error boxes are collected so the operation that raised one fails with its
+// text.
 class CliHooks : public ViewHooks {
  public:
-  bool runDialog(DialogId) override { return true; }
   void showError(int messageId, const std::string& text) override {
     const char* known = messageText(messageId);
     errors.push_back(!text.empty() ? text : known ? known : "error " + std::to_string(messageId));
@@ -184,27 +183,24 @@ bool needEvents(Document& doc, std::string* error) {
 
 // ---- delete, clear, slide ----
 
-bool runRangeEdit(Document& doc, bool (*command)(Document&), std::string* error) {
-  if (!needEvents(doc, error)) return false;
-  return command(doc) || fail(error, "refused");
-}
-
-bool runDelete(Document& doc, EditArgs&, std::string* error) {
-  return runRangeEdit(doc, deleteRange, error);
-}
-bool runClear(Document& doc, EditArgs&, std::string* error) {
-  return runRangeEdit(doc, clearRange, error);
-}
-bool runSlide(Document& doc, EditArgs&, std::string* error) {
-  return runRangeEdit(doc, slideRange, error);
-}
-
-// ---- transpose, velocity ----
-
 // The command's answer: only its doing counts here, the tool says "refused" as it always has.
 bool finished(const EditResult& result, std::string* error) {
   return result.isDone() || fail(error, "refused");
 }
+
+bool runDelete(Document& doc, EditArgs&, std::string* error) {
+  return needEvents(doc, error) && finished(deleteRange(doc, markedRange(doc)), error);
+}
+bool runClear(Document& doc, EditArgs&, std::string* error) {
+  return needEvents(doc, error) && finished(clearRange(doc, markedRange(doc)), error);
+}
+bool runSlide(Document& doc, EditArgs&, std::string* error) {
+  if (!needEvents(doc, error)) return false;
+  const Range range = markedRange(doc);
+  return finished(slideRange(doc, range, rangeLength(doc.song, range)), error);
+}
+
+// ---- transpose, velocity ----
 
 bool runTranspose(Document& doc, EditArgs& args, std::string* error) {
   long long amount = 0;
@@ -356,7 +352,8 @@ bool runPasteFrom(Document& doc, EditArgs& args, std::string* error) {
 bool runDivision(Document& doc, EditArgs& args, std::string* error) {
   long long division = 0;
   if (!args.takeInt("N", 1, 8192, &division, error)) return false;
-  if (!headerPanelApply(doc, std::to_string(division), doc.song.format == 0) ||
+  // A format 2 song becomes format 1, as the panel's Apply makes it.
+  if (!applyHeader(doc, division, doc.song.format == 0 ? 0 : 1).isDone() ||
       doc.song.division != division)
     return fail(error, "refused");
   return true;
@@ -365,8 +362,7 @@ bool runDivision(Document& doc, EditArgs& args, std::string* error) {
 bool runFormat(Document& doc, EditArgs& args, std::string* error) {
   long long format = 0;
   if (!args.takeInt("FORMAT", 0, 1, &format, error)) return false;
-  // The division as the panel shows it: only the format changes.
-  if (!headerPanelApply(doc, headerPanelValues(doc.song).divider, format == 0) ||
+  if (!applyHeader(doc, doc.song.division, static_cast<int>(format)).isDone() ||
       doc.song.format != format)
     return fail(error, "refused");
   return true;

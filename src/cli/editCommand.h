@@ -12,10 +12,9 @@
 //       registerEditOperation("transpose", "transpose AMOUNT [--clip]", runTranspose);
 //
 // An operation is called with `args.next` just past its own name. It takes its arguments with the
-// take* helpers below, sets the dialog globals of its command from them and runs the command
-// through the same function as the menu command. The tool's view hooks answer every dialog with
-// Ok without touching its globals, so the values the operation stored are the ones the command
-// sees; a message the command shows with showError makes the operation fail with that text.
+// take* helpers below and calls the function of its command with them, as the menu command does
+// with what its dialog gathered; a message the command shows with showError makes the operation
+// fail with that text.
 // Operations work on the command's document; the global options have been
 // applied before the first operation runs.
 //

@@ -1,6 +1,6 @@
 // The track list's commands as operations of `edit`: clone, sort, find-clones, split, merge,
-// track-params, insert-track and delete-track. Each sets what its dialog would hold and runs the
-// track list's own command through the same function as its menu item.
+// track-params, insert-track and delete-track. Each calls the function its menu item calls, with
+// the values its dialog would hand it.
 #include <cctype>
 #include <set>
 #include <string>
@@ -166,8 +166,9 @@ bool runTrackParams(Document& doc, EditArgs& args, std::string* error) {
     if (!ok) return false;
   }
   doc.currentTrack = int32_t(track);
-  trackParameterFields = fields;
-  return editTrackParameters(doc) || fail(error, "refused");
+  EditResult result = setTrackParameters(doc, int32_t(track), fields);
+  // A refused field says which and what it takes.
+  return result.isDone() || fail(error, result.reason.empty() ? "refused" : result.reason);
 }
 
 bool runInsertTrack(Document& doc, EditArgs& args, std::string* error) {

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/appState.h"
 #include "document/editBracket.h"
 #include "document/restructure.h"
 #include "model/timing.h"
@@ -12,35 +11,21 @@ namespace duzidu {
 
 namespace {
 
-struct RangeEdit {
-  int selected;
-  uint32_t from;
-  uint32_t to;
-};
+// The range's first tick; the whole song starts at 0.
+uint32_t rangeStart(const Range& range) { return range.wholeSong() ? 0 : range.from; }
 
-// The common start: lock, selection count, the range's ends, the bracket. With no range marked
-// the ends are the start and the last event of the song.
-bool beginRangeEdit(Document& doc, RangeEdit& edit) {
-  if (!acquireSong(doc)) return false;
-  if (doc.song.eventCount == 0) {
-    releaseSong(doc);
-    return false;
-  }
-  edit.selected = countSelectedTracks(doc);
-  edit.from = doc.markFrom;
-  edit.to = doc.markThru;
-  if (doc.markFrom >= doc.markThru) {
-    edit.from = 0;
-    edit.to = doc.song.lastEvent->tick;
-  }
-  return beforeEdit(doc);
+// The common start: events, lock, bracket.
+EditResult beginRangeEdit(Document& doc) {
+  if (doc.song.eventCount == 0) return EditResult::nothingToDo(noEventsReason);
+  if (!acquireSong(doc)) return EditResult::refused(songBusyReason);
+  if (!beforeEdit(doc)) return EditResult::refused(noSnapshotReason);
+  return EditResult::done();
 }
 
 // The tracks taking part, by track number, for their ends.
-std::vector<bool> tracksTakingPart(Document& doc, int selected) {
+std::vector<bool> tracksTakingPart(const Document& doc, const Range& range) {
   std::vector<bool> taking(doc.song.tracks.size());
-  for (size_t t = 0; t < taking.size(); ++t)
-    taking[t] = selected == 0 || (doc.song.tracks[t].flags & trackSelected);
+  for (size_t t = 0; t < taking.size(); ++t) taking[t] = range.holdsTrack(static_cast<int>(t));
   return taking;
 }
 
@@ -50,49 +35,56 @@ void endRangeEdit(Document& doc) {
   afterEdit(doc);
 }
 
-// Delete and Clear; only Delete closes the gap. Removal follows inMarkedRange, so with no range
-// marked every event of the taking-part tracks goes.
-bool removeRange(Document& doc, bool closeGap) {
-  RangeEdit edit;
-  if (!beginRangeEdit(doc, edit)) return false;
-  const uint32_t length = edit.to - edit.from;
+// Delete and Clear; only Delete closes the gap. With the whole song every event of the
+// taking-part tracks goes.
+EditResult removeRange(Document& doc, const Range& range, bool closeGap) {
+  EditResult begun = beginRangeEdit(doc);
+  if (!begun.isDone()) return begun;
+  const uint32_t from = rangeStart(range);
+  const uint32_t length = rangeLength(doc.song, range);
+  const uint32_t to = from + length;
   Event* next = nullptr;
   for (Event* event = doc.song.firstEvent; event; event = next) {
     next = event->next;
-    if (!trackPasses(doc, *event, edit.selected)) continue;
-    if (inMarkedRange(doc, event->tick))
+    if (!range.holdsTrack(event->track)) continue;
+    if (range.holdsTick(event->tick))
       removeEventKeepingCursor(doc.song, event);
-    else if (closeGap && event->tick >= edit.to)
+    else if (closeGap && event->tick >= to)
       event->tick -= length;
   }
   // A track's rest after its last event closes up with the events; an end inside the range
   // comes to its start.
   if (closeGap) {
-    std::vector<bool> taking = tracksTakingPart(doc, edit.selected);
-    shiftTrackEnds(doc.song, edit.from, -int64_t{length}, &taking);
+    std::vector<bool> taking = tracksTakingPart(doc, range);
+    shiftTrackEnds(doc.song, from, -int64_t{length}, &taking);
   }
   endRangeEdit(doc);
-  return true;
+  return EditResult::done();
 }
 
 }  // namespace
 
-bool deleteRange(Document& doc) { return removeRange(doc, true); }
+uint32_t rangeLength(const Song& song, const Range& range) {
+  if (!range.wholeSong()) return range.thru - range.from;
+  return song.lastEvent ? song.lastEvent->tick : 0;
+}
 
-bool clearRange(Document& doc) { return removeRange(doc, false); }
+EditResult deleteRange(Document& doc, const Range& range) { return removeRange(doc, range, true); }
 
-bool slideRange(Document& doc) {
-  RangeEdit edit;
-  if (!beginRangeEdit(doc, edit)) return false;
-  const uint32_t length = edit.to - edit.from;
+EditResult clearRange(Document& doc, const Range& range) { return removeRange(doc, range, false); }
+
+EditResult slideRange(Document& doc, const Range& range, uint32_t amount) {
+  EditResult begun = beginRangeEdit(doc);
+  if (!begun.isDone()) return begun;
+  const uint32_t from = rangeStart(range);
   for (Event* event = doc.song.firstEvent; event; event = event->next) {
-    if (!trackPasses(doc, *event, edit.selected) || event->tick < edit.from) continue;
-    event->tick = clampTick(uint64_t{event->tick} + length);
+    if (!range.holdsTrack(event->track) || event->tick < from) continue;
+    event->tick = clampTick(uint64_t{event->tick} + amount);
   }
-  std::vector<bool> taking = tracksTakingPart(doc, edit.selected);
-  shiftTrackEnds(doc.song, edit.from, length, &taking);
+  std::vector<bool> taking = tracksTakingPart(doc, range);
+  shiftTrackEnds(doc.song, from, amount, &taking);
   endRangeEdit(doc);
-  return true;
+  return EditResult::done();
 }
 
 }  // namespace duzidu

@@ -9,13 +9,6 @@
 
 namespace duzidu {
 
-// Modal dialogs, by their resource ids.
-using DialogId = int;
-inline constexpr DialogId dialogAbout = 2000;
-inline constexpr DialogId dialogEvent = 4100;
-inline constexpr DialogId dialogTrackParameters = 6001;
-inline constexpr DialogId dialogExternalPlayer = 8000;
-
 // Controls of the panels whose enabled state the core switches.
 inline constexpr int controlPlay = 3100;
 inline constexpr int controlStop = 3101;
@@ -98,12 +91,9 @@ struct ViewHooks {
   }
   // true with the chosen full path in `path`; false (path untouched) when cancelled.
   virtual bool chooseFile(const FileRequest& /*request*/, std::string& /*path*/) { return false; }
-  // Runs a modal dialog. Ok stores the dialog's values in their globals and returns true;
-  // Cancel returns false and changes nothing.
-  virtual bool runDialog(DialogId /*dialog*/) { return false; }
 
   // The event list and its dialog.
-  // The Event dialog (4100) on its fields; the window calls selectEventType whenever the type list
+  // The Event dialog on its fields; the window calls selectEventType whenever the type list
   // notifies it. Ok returns true with the typed texts in `fields`; Cancel returns false.
   virtual bool runEventDialog(EventDialogFields& /*fields*/, const Event& /*edited*/) {
     return false;

@@ -197,7 +197,6 @@ const char* trackListCommandName(int commandId) {
   switch (commandId) {
     case cmdTrackDelete: return "Delete Track";
     case cmdTrackInsert: return "Insert Track";
-    case cmdTrackEdit: return "Track Parameters";
     case cmdTrackSplit: return "Split by Channel";
     case cmdTrackMerge: return "Merge Tracks";
     case cmdTrackFindClones: return "Find Clones";
@@ -211,7 +210,6 @@ void runTrackListCommand(Document& doc, int commandId) {
   switch (commandId) {
     case cmdTrackDelete: deleteTrack(doc); break;
     case cmdTrackInsert: insertTrack(doc); break;
-    case cmdTrackEdit: editTrackParameters(doc); break;
     case cmdTrackToggleSelect: toggleTrackSelection(doc); break;
     case cmdTrackSelectAll: selectAllTracks(doc); break;
     case cmdTrackDeselectAll: deselectAllTracks(doc); break;

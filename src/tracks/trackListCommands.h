@@ -27,7 +27,7 @@ inline constexpr int cmdTrackMerge = 357;
 // currentTrack limited to the song's tracks (0 without tracks), stored back and returned.
 int32_t limitCurrentTrack(Document& doc);
 
-// Runs a command of the track list's menu but Clone and Sort, whose dialogs the window runs;
+// Runs a command of the track list's menu but Edit, Clone and Sort, whose dialogs the window runs;
 // other ids do nothing.
 void trackListCommand(Document& doc, int commandId);
 

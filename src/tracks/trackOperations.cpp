@@ -17,8 +17,6 @@
 
 namespace duzidu {
 
-int32_t sourceTrack = 0;
-
 namespace {
 
 bool isSelected(Document& doc, int32_t track) {
@@ -171,7 +169,7 @@ bool findClones(Document& doc) {
 bool splitByChannel(Document& doc) {
   if (!acquireSong(doc)) return false;
   rebuildTrackSummary(doc);
-  sourceTrack = limitCurrentTrack(doc);
+  const int32_t sourceTrack = limitCurrentTrack(doc);
   if (!doc.song.firstEvent || doc.song.trackCount <= 0) {
     releaseSong(doc);
     return false;

@@ -10,10 +10,6 @@
 
 namespace duzidu {
 
-// The track Clone, Split by channel and the Track Parameters dialog work on; fixed while the
-// operation runs.
-extern int32_t sourceTrack;
-
 // The Sort Tracks dialog's choices, kept by its window from one Sort to the next.
 struct SortChoice {
   int32_t sortCriterion = 0;  // a sortCriterion... value of tracks/trackSummary.h

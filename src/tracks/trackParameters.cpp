@@ -15,13 +15,8 @@
 #include "model/textEncoding.h"
 #include "platform/integerText.h"
 #include "platform/viewHooks.h"
-#include "tracks/trackListCommands.h"
-#include "tracks/trackOperations.h"
 
 namespace duzidu {
-
-TrackSummary editedSummary = emptyTrackSummary();
-TrackParameterFields trackParameterFields = {"", "-", "-", "-", "-", 0, 0, false};
 
 namespace {
 
@@ -116,10 +111,10 @@ bool stopsWalk(const Event* e, Rule rule) {
 
 // A new event without one to replace: before the track's first event that stops the rule's walk,
 // else after the track's last event, else at the head at time 0.
-void placeByRule(Document& doc, Event* created, Rule rule) {
+void placeByRule(Document& doc, int32_t track, Event* created, Rule rule) {
   Event* last = nullptr;
   for (Event* e = doc.song.firstEvent; e; e = e->next) {
-    if (e->track != sourceTrack) continue;
+    if (e->track != track) continue;
     if (stopsWalk(e, rule)) {
       copyTimes(created, e);
       insertEditedEvent(doc, e->prev, created);
@@ -131,7 +126,7 @@ void placeByRule(Document& doc, Event* created, Rule rule) {
   insertEditedEvent(doc, last, created);
 }
 
-void apply(Document& doc, const Change& change, Rule rule) {
+void apply(Document& doc, int32_t track, const Change& change, Rule rule) {
   switch (change.action) {
     case Action::None:
       break;
@@ -143,16 +138,16 @@ void apply(Document& doc, const Change& change, Rule rule) {
       applyEditedEvent(doc, change.old, change.created);
       break;
     case Action::Place:
-      placeByRule(doc, change.created, rule);
+      placeByRule(doc, track, change.created, rule);
       break;
   }
 }
 
-void applyAtHead(Document& doc, const Change& change) {
+void applyAtHead(Document& doc, int32_t track, const Change& change) {
   if (change.action == Action::Place) {
     insertEditedEvent(doc, nullptr, change.created);  // times 0 from makeEvent
   } else {
-    apply(doc, change, Rule::FirstNonMeta);
+    apply(doc, track, change, Rule::FirstNonMeta);
   }
 }
 
@@ -212,46 +207,29 @@ TrackParameterRefusal checkTrackParameterFields(const TrackParameterFields& f,
   return {};
 }
 
-bool editTrackParameters(Document& doc) {
+EditResult setTrackParameters(Document& doc, int32_t track, const TrackParameterFields& f) {
   rebuildTrackSummary(doc);
-  if (doc.song.trackCount <= 0) return false;
-  sourceTrack = limitCurrentTrack(doc);
-  const TrackSummary* summary = trackSummary(doc, sourceTrack);
-  if (!summary) return false;  // no summary to show (no memory for it)
-  editedSummary = *summary;
-  if (!acquireSong(doc)) return false;
-  if (!doc.hooks().runDialog(dialogTrackParameters)) {
-    releaseSong(doc);
-    return false;
-  }
-  // The window's dialog refuses such a value itself; the tool's answers Ok with what it was given.
-  const std::string& encoding = doc.song.encoding.name;
-  if (TrackParameterRefusal refused =
-          checkTrackParameterFields(trackParameterFields, editedSummary, encoding)) {
-    releaseSong(doc);
-    doc.hooks().showError(0, refused.message);
-    return false;
-  }
-  const std::string& typed = trackParameterFields.name;
-  char32_t asUtf8 = typed == editedSummary.name ? 0 : encodeText(typed, encoding).refused;
-  if (!applyTrackParameters(doc)) return false;
-  if (asUtf8) doc.hooks().showWarning(textStoredAsUtf8Warning(asUtf8, encoding), warningTitle);
-  return true;
-}
+  if (track < 0 || track >= doc.song.trackCount) return EditResult::refused("no such track");
+  const TrackSummary* summary = trackSummary(doc, track);
+  if (!summary) return EditResult::refused("the track summaries could not be made");
+  // A copy: the edit marks the summaries stale.
+  const TrackSummary s = *summary;
+  const std::string encoding = doc.song.encoding.name;
+  if (TrackParameterRefusal refused = checkTrackParameterFields(f, s, encoding))
+    return EditResult::refused(refused.message);
+  if (!acquireSong(doc)) return EditResult::refused(songBusyReason);
+  char32_t asUtf8 = f.name == s.name ? 0 : encodeText(f.name, encoding).refused;
 
-bool applyTrackParameters(Document& doc) {
-  const TrackSummary& s = editedSummary;
-  const TrackParameterFields& f = trackParameterFields;
   // Events are made only for values that change, so each one made is linked by the edit.
   PendingEvents made;
   auto make = [&](uint8_t status, uint8_t type, const void* bytes, uint32_t length) {
-    return made.add(makeEvent(0, sourceTrack, status, type, bytes, length));
+    return made.add(makeEvent(0, track, status, type, bytes, length));
   };
 
   // Name: compared byte for byte, so an untouched field changes nothing, even for a name that
   // was cut for showing.
   Change name;
-  std::string typedName = f.name == s.name ? f.name : storedName(f.name, doc.song.encoding.name);
+  std::string typedName = f.name == s.name ? f.name : storedName(f.name, encoding);
   if (typedName != s.name) {
     if (typedName.empty()) {
       if (s.nameEvent) name = {Action::Delete, s.nameEvent, nullptr};
@@ -304,24 +282,23 @@ bool applyTrackParameters(Document& doc) {
   Change bankChange = planValue(bank, s.bank, s.bankEvent,
                                 control(controllerBankSelect, bank, s.bank), Action::Place);
 
-  if (!beforeEdit(doc)) return false;
+  if (!beforeEdit(doc)) return EditResult::refused(noSnapshotReason);
 
-  applyAtHead(doc, name);
-  applyAtHead(doc, portChange);
+  applyAtHead(doc, track, name);
+  applyAtHead(doc, track, portChange);
   if (moveChannel) {
     for (Event* e = doc.song.firstEvent; e; e = e->next)
-      if (e->track == sourceTrack && e->status >= 0x80 && e->status < 0xF0)
+      if (e->track == track && e->status >= 0x80 && e->status < 0xF0)
         e->status = uint8_t((e->status & 0xF0) | channel);
-    editedSummary.channel = channel;
   }
-  if (editedSummary.channel == -1) editedSummary.channel = 0;
-  apply(doc, volumeChange, Rule::FirstNote);
-  apply(doc, panChange, Rule::FirstNote);
-  apply(doc, patchChange, Rule::FirstProgramPoint);
-  apply(doc, bankChange, Rule::FirstNonMeta);
+  apply(doc, track, volumeChange, Rule::FirstNote);
+  apply(doc, track, panChange, Rule::FirstNote);
+  apply(doc, track, patchChange, Rule::FirstProgramPoint);
+  apply(doc, track, bankChange, Rule::FirstNonMeta);
   made.release();
   afterEdit(doc);
-  return true;
+  if (asUtf8) doc.hooks().showWarning(textStoredAsUtf8Warning(asUtf8, encoding), warningTitle);
+  return EditResult::done();
 }
 
 }  // namespace duzidu

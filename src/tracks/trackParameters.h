@@ -7,30 +7,25 @@
 #include <string_view>
 
 #include "document/document.h"
+#include "document/editResult.h"
 #include "tracks/trackSummary.h"
 
 namespace duzidu {
 
-// The summary of sourceTrack as the dialog opened: the values shown and the events that carry
-// them.
-extern TrackSummary editedSummary;
-
-// What the dialog's controls hold. The dialog fills them on opening with
-// trackParameterFieldsFor(editedSummary) and its Ok stores them back before the command applies
-// them.
+// What the dialog's controls hold, as typed. The dialog fills them on opening with
+// trackParameterFieldsFor(the track's summary); its Ok hands them to setTrackParameters.
 struct TrackParameterFields {
   std::string name;
   std::string port;     // counted from 1, "-" for none
   std::string channel;  // counted from 1, "-" for none
   std::string volume;   // "-" for none
   std::string pan;      // "-" for none
-  int32_t bankItem;     // 0: " - - -"; item i + 1: bank i
-  int32_t patchItem;    // 0: " - - -"; item i + 1: program i
+  int32_t bankItem = 0;   // 0: " - - -"; item i + 1: bank i
+  int32_t patchItem = 0;  // 0: " - - -"; item i + 1: program i
   // A typed name that the song's encoding cannot hold is stored as UTF-8 (with a warning)
   // instead of being refused.
   bool nameAsUtf8 = false;
 };
-extern TrackParameterFields trackParameterFields;
 
 TrackParameterFields trackParameterFieldsFor(const TrackSummary& summary);
 
@@ -56,15 +51,11 @@ TrackParameterRefusal checkTrackParameterFields(const TrackParameterFields& fiel
                                                 const TrackSummary& summary,
                                                 std::string_view encoding);
 
-// The Edit command of the track list: the dialog for the current track, Ok applied as one edit.
-// true when Ok was applied.
-bool editTrackParameters(Document& doc);
-
-// Ok: applies trackParameterFields, which checkTrackParameterFields accepted, to sourceTrack
-// against editedSummary, inside its own edit bracket (the caller holds the song; the bracket
-// releases it). Returns false when the bracket refused the edit (no memory for its snapshot):
-// the song is unchanged and released; an event that cannot be made throws std::bad_alloc for
-// the command's memory guard.
-bool applyTrackParameters(Document& doc);
+// The track list's Edit command: gives `track` the typed fields as one edit, a field left as
+// trackParameterFieldsFor(its summary) filled it keeping the track's value. Refused with the first
+// refused field's message (its name and range), for no such track, a busy song or no memory for
+// the undo snapshot; nothing changes then. A name stored as UTF-8 is said in a warning. An event
+// that cannot be made throws std::bad_alloc for the command's memory guard.
+EditResult setTrackParameters(Document& doc, int32_t track, const TrackParameterFields& typed);
 
 }  // namespace duzidu

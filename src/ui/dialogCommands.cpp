@@ -8,10 +8,13 @@
 #include "edit/editSettings.h"
 #include "tracks/trackListCommands.h"
 #include "tracks/trackSummary.h"
+#include "ui/aboutDialog.h"
 #include "ui/cloneTrackDialog.h"
 #include "ui/controllerChordDialog.h"
+#include "ui/externalPlayerDialog.h"
 #include "ui/pasteDialog.h"
 #include "ui/sortTracksDialog.h"
+#include "ui/trackParametersDialog.h"
 #include "ui/transposeDialog.h"
 #include "ui/velocityScaleDialog.h"
 
@@ -57,6 +60,14 @@ void runMenuCommand(QWidget* parent, Document& doc, EditSettings& settings, int 
         });
       }
       return;
+    case cmdAbout: {
+      AboutDialog about(parent);
+      about.exec();
+      return;
+    }
+    case cmdExternalPlayer:
+      externalPlayerSettings(doc, [&] { runExternalPlayerDialog(parent, doc); });
+      return;
     default: dispatchCommand(doc, commandId); return;
   }
 }
@@ -74,6 +85,18 @@ void runTrackListMenuCommand(QWidget* parent, Document& doc, SortChoice& sort, i
       };
       if (confirmed(doc, ask))
         runGuarded(doc, "Clone Track", [&] { cloneTrack(doc, source, destination); });
+      return;
+    }
+    case cmdTrackEdit: {
+      rebuildTrackSummary(doc);
+      if (doc.song.trackCount <= 0) return;
+      const int32_t track = limitCurrentTrack(doc);
+      const TrackSummary* summary = trackSummary(doc, track);
+      if (!summary) return;  // no summary to show (no memory for it)
+      const TrackSummary shown = *summary;
+      TrackParameterFields typed;
+      if (confirmed(doc, [&] { return runTrackParametersDialog(parent, doc.song, shown, typed); }))
+        runGuarded(doc, "Track Parameters", [&] { setTrackParameters(doc, track, typed); });
       return;
     }
     case cmdTrackSort:

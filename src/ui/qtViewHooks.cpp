@@ -3,17 +3,14 @@
 #include <QAction>
 #include <QMetaObject>
 
-#include "ui/aboutDialog.h"
 #include "ui/controlLinePanel.h"
 #include "ui/eventDialog.h"
 #include "ui/eventListWindow.h"
-#include "ui/externalPlayerDialog.h"
 #include "ui/fileChooser.h"
 #include "ui/headerPanelWindow.h"
 #include "ui/mainWindow.h"
 #include "ui/messageBoxes.h"
 #include "ui/trackListWindow.h"
-#include "ui/trackParametersDialog.h"
 
 namespace duzidu {
 
@@ -73,20 +70,6 @@ Answer QtViewHooks::askQuestion(const std::string& text, const std::string& titl
 
 bool QtViewHooks::chooseFile(const FileRequest& request, std::string& path) {
   return chooseFileDialog(window_, request, path);
-}
-
-bool QtViewHooks::runDialog(DialogId dialog) {
-  if (!window_) return false;
-  switch (dialog) {
-    case dialogAbout: {
-      AboutDialog about(window_);
-      about.exec();
-      return true;
-    }
-    case dialogExternalPlayer: return runExternalPlayerDialog(window_, window_->document());
-    case dialogTrackParameters: return runTrackParametersDialog(window_, window_->document().song);
-    default: return false;
-  }
 }
 
 bool QtViewHooks::runEventDialog(EventDialogFields& fields, const Event& edited) {

@@ -27,7 +27,6 @@ class QtViewHooks : public ViewHooks {
   void showWarning(const std::string& text, const std::string& title) override;
   Answer askQuestion(const std::string& text, const std::string& title) override;
   bool chooseFile(const FileRequest& request, std::string& path) override;
-  bool runDialog(DialogId dialog) override;
   bool runEventDialog(EventDialogFields& fields, const Event& edited) override;
 
  private:

@@ -307,7 +307,7 @@ void TrackListView::keyPressEvent(QKeyEvent* event) {
   }
   switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: trackListCommand(doc_, cmdTrackEdit); break;
+    case Qt::Key_Enter: runTrackListMenuCommand(this, doc_, sortChoice_, cmdTrackEdit); break;
     case Qt::Key_Up: previousTrack(doc_); break;
     case Qt::Key_Down: nextTrack(doc_); break;
     case Qt::Key_PageUp: trackPageUp(doc_); break;
@@ -347,7 +347,7 @@ void TrackListView::mouseDoubleClickEvent(QMouseEvent* event) {
   switch (hitTest(event->position().toPoint())) {
     case Hit::Number: trackListCommand(doc_, cmdTrackToggleSelect); break;
     case Hit::PlayMark: trackListCommand(doc_, cmdTrackToggleMute); break;
-    case Hit::Values: trackListCommand(doc_, cmdTrackEdit); break;
+    case Hit::Values: runTrackListMenuCommand(this, doc_, sortChoice_, cmdTrackEdit); break;
     default: return;
   }
   refresh();

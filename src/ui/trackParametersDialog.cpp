@@ -14,11 +14,12 @@
 
 namespace duzidu {
 
-bool runTrackParametersDialog(QWidget* parent, const Song& song) {
+bool runTrackParametersDialog(QWidget* parent, const Song& song, const TrackSummary& summary,
+                              TrackParameterFields& typed) {
   QDialog dialog(parent);
   dialog.setObjectName("trackParametersDialog");
   dialog.setWindowTitle(QObject::tr("Track Parameters"));
-  const TrackParameterFields filled = trackParameterFieldsFor(editedSummary);
+  const TrackParameterFields filled = trackParameterFieldsFor(summary);
 
   auto edit = [&](const char* name, int maxLength) {
     auto* field = new QLineEdit(&dialog);
@@ -42,7 +43,7 @@ bool runTrackParametersDialog(QWidget* parent, const Song& song) {
     auto* box = new QComboBox(&dialog);
     box->setObjectName(objectName);
     for (int32_t i = 0; i < trackParameterListItems; i++)
-      box->addItem(QString::fromStdString(item(editedSummary, i)));
+      box->addItem(QString::fromStdString(item(summary, i)));
     box->setMaxVisibleItems(20);
     box->setCurrentIndex(selected);
     return box;
@@ -76,13 +77,13 @@ bool runTrackParametersDialog(QWidget* parent, const Song& song) {
   QLabel* refusal = refusalLabel(&dialog);
   layout->addWidget(refusal);
   layout->addLayout(okCancelRow(&dialog, QObject::tr("Ok"), [&] {
-    TrackParameterFields typed = {name.get(),           port.get(),
-                                  channel.get(),        volume.get(),
-                                  pan.get(),            bank->currentIndex(),
-                                  patch->currentIndex(), nameAsUtf8->isChecked()};
+    TrackParameterFields fields = {name.get(),           port.get(),
+                                   channel.get(),        volume.get(),
+                                   pan.get(),            bank->currentIndex(),
+                                   patch->currentIndex(), nameAsUtf8->isChecked()};
     // A refused value keeps the dialog open on its field, as the Event dialog does.
     if (TrackParameterRefusal refused =
-            checkTrackParameterFields(typed, editedSummary, song.encoding.name)) {
+            checkTrackParameterFields(fields, summary, song.encoding.name)) {
       QLineEdit* field = refused.field == TrackParameterField::Name      ? name.edit()
                          : refused.field == TrackParameterField::Port    ? port.edit()
                          : refused.field == TrackParameterField::Channel ? channel.edit()
@@ -91,7 +92,7 @@ bool runTrackParametersDialog(QWidget* parent, const Song& song) {
       refuseField(refusal, field, QString::fromStdString(refused.message));
       return;
     }
-    trackParameterFields = typed;
+    typed = fields;
     dialog.accept();
   }));
   name.edit()->setFocus();

@@ -3,14 +3,15 @@
 #pragma once
 
 #include "model/song.h"
+#include "tracks/trackParameters.h"
 
 class QWidget;
 
 namespace duzidu {
 
-// Filled from the track's summary as the command took it; Ok stores the controls' values in
-// trackParameterFields and returns true. A field left as filled gives back what it was filled
-// with, so Ok without changes changes nothing.
-bool runTrackParametersDialog(QWidget* parent, const Song& song);
+// Filled from the track's summary; Ok stores the controls' values in `typed` and returns true. A
+// field left as filled gives back what it was filled with, so Ok without changes changes nothing.
+bool runTrackParametersDialog(QWidget* parent, const Song& song, const TrackSummary& summary,
+                              TrackParameterFields& typed);
 
 }  // namespace duzidu

@@ -84,9 +84,42 @@ TEST_F(HeaderPanel, ApplyWithoutChangesStillCountsAsAnEdit) {
   EXPECT_EQ(doc.song.format, 1);
 }
 
+TEST_F(HeaderPanel, ApplyWithValuesTakesADivisionInItsRangeOrTheSongsOwn) {
+  struct Case {
+    int64_t division;
+    int format;
+    const char* refusal;  // empty: done
+    int divisionAfter;
+  };
+  const Case cases[] = {
+      {192, 0, "", 192},
+      {1, 1, "", 1},
+      {96, 0, "", 96},
+      {0, 1, "Division must be a whole number from 1 to 8192.", 96},
+      {8193, 0, "Division must be a whole number from 1 to 8192.", 96},
+      {192, 2, "the format is 0 or 1", 96},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.division << " format " << c.format);
+    state.reset();
+    SetUp();
+    EditResult result = applyHeader(doc, c.division, c.format);
+    EXPECT_EQ(result.reason, c.refusal);
+    EXPECT_EQ(doc.song.division, c.divisionAfter);
+    EXPECT_EQ(doc.song.format, result.isDone() ? c.format : 1);
+    EXPECT_EQ(doc.undoStack[0] != nullptr, result.isDone());
+  }
+  // A division outside the range that the song has already is kept.
+  doc.song.division = 9000;
+  EXPECT_TRUE(applyHeader(doc, 9000, 0).isDone());
+  EXPECT_EQ(doc.song.division, 9000);
+  EXPECT_EQ(doc.song.format, 0);
+}
+
 TEST_F(HeaderPanel, ApplyDoesNothingWhileTheSongIsBusy) {
   ASSERT_TRUE(acquireSong(doc));
   EXPECT_FALSE(headerPanelApply(doc, "192", true));
+  EXPECT_EQ(applyHeader(doc, 192, 0).reason, songBusyReason);
   EXPECT_EQ(doc.song.division, 96);
   EXPECT_EQ(doc.song.format, 1);
   EXPECT_EQ(doc.undoStack[0], nullptr);

@@ -90,9 +90,7 @@ TEST_F(EditCli, OperationsGiveTheSameSongAsTheCore) {
       {"delete of bar 2",
        {"--from", "2:1:0", "--thru", "3:1:0", "delete"},
        [&] {
-         doc.markFrom = 384;
-         doc.markThru = 768;
-         deleteRange(doc);
+         deleteRange(doc, Range{384, 768, {}});
        }},
       {"transpose with --clip on a selected track",
        {"--tracks", "1", "transpose", "12", "--clip"},
@@ -146,17 +144,15 @@ TEST_F(EditCli, OperationsGiveTheSameSongAsTheCore) {
       {"division and format",
        {"division", "192", "format", "0"},
        [&] {
-         headerPanelApply(doc, "192", false);
-         headerPanelApply(doc, "192", true);
+         applyHeader(doc, 192, 1);
+         applyHeader(doc, 192, 0);
        }},
       {"slide, undo, clear",
        {"--from", "t0", "--thru", "t96", "slide", "undo", "clear"},
        [&] {
-         doc.markFrom = 0;
-         doc.markThru = 96;
-         slideRange(doc);
+         slideRange(doc, Range{0, 96, {}}, 96);
          undo(doc);
-         clearRange(doc);
+         clearRange(doc, Range{0, 96, {}});
        }},
   };
   const std::vector<uint8_t> original = test::readFile(dir.path("in.mid"));

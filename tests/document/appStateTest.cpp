@@ -218,25 +218,25 @@ TEST_F(AppState, BookmarkRemembersThePosition) {
 TEST_F(AppState, ExternalPlayerSettingsRunOnlyWhenTheTransportIsIdle) {
   programPlayer().rtmidiReady = true;
   bool openDuringDialog = false;
-  hooks.onDialog = [&](DialogId id) {
-    openDuringDialog = id == dialogExternalPlayer && programPlayer().extSettingsOpen;
-    return true;
+  auto dialog = [&] {
+    hooks.calls.push_back("dialog");
+    openDuringDialog = programPlayer().extSettingsOpen;
   };
   programPlayer().start(doc.song, 0);
-  dispatchCommand(doc, cmdExternalPlayer);
-  EXPECT_EQ(hooks.count("dialog 8000"), 0);
+  externalPlayerSettings(doc, dialog);
+  EXPECT_EQ(hooks.count("dialog"), 0);
   programPlayer().stop();
 
   hooks.clear();
-  dispatchCommand(doc, cmdExternalPlayer);
+  externalPlayerSettings(doc, dialog);
   EXPECT_TRUE(openDuringDialog);
   EXPECT_FALSE(programPlayer().extSettingsOpen);
-  EXPECT_EQ(hooks.calls, (std::vector<std::string>{"control 3100 off", "dialog 8000",
+  EXPECT_EQ(hooks.calls, (std::vector<std::string>{"control 3100 off", "dialog",
                                                    "control 3100 on"}));
 
   programPlayer().rtmidiReady = false;
   hooks.clear();
-  dispatchCommand(doc, cmdExternalPlayer);
+  externalPlayerSettings(doc, dialog);
   EXPECT_FALSE(hooks.controlEnabled(controlPlay));
 }
 
@@ -245,7 +245,6 @@ TEST_F(AppState, WindowCommandsGoToTheirHooks) {
     int command;
     const char* call;
   } cases[] = {{cmdExit, "requestClose"},
-               {cmdAbout, "dialog 2000"},
                {cmdShowHeader, "showHeaderPanel"},
                {cmdShowEvents, "showEventListWindow"},
                {cmdShowTracks, "showTrackListWindow"}};
@@ -255,7 +254,8 @@ TEST_F(AppState, WindowCommandsGoToTheirHooks) {
     EXPECT_EQ(hooks.calls, std::vector<std::string>{c.call}) << c.command;
   }
   hooks.clear();
-  for (int unknown : {303, 0, 9999}) dispatchCommand(doc, unknown);
+  // About and External player are the window's own.
+  for (int unknown : {303, 0, 9999, cmdAbout, cmdExternalPlayer}) dispatchCommand(doc, unknown);
   EXPECT_TRUE(hooks.calls.empty());
 }
 

@@ -44,7 +44,7 @@ TEST_F(TwoDocuments, PositionMarksAndUndoBelongToEachSong) {
   first.markThru = 961;
   const std::vector<std::string> secondBefore = describeEvents(second.song);
 
-  ASSERT_TRUE(deleteRange(first));
+  ASSERT_TRUE(deleteRange(first, markedRange(first)).isDone());
   EXPECT_EQ(describeEvents(first.song), (std::vector<std::string>{"0 0 90 00 3C 01",
                                                                   "1 0 90 00 3C 01"}));
   EXPECT_TRUE(first.modified);

@@ -222,7 +222,7 @@ TEST_F(EventDialogOk, DialogRunsThroughTheHooks) {
   RecordingHooks& hooks = state.hooks;
   std::vector<std::string> before = events();
   EXPECT_EQ(runEventDialog(doc, note), 0);  // no script: Cancel
-  EXPECT_EQ(hooks.count("dialog 4100"), 1);
+  EXPECT_EQ(hooks.count("dialog event"), 1);
   EXPECT_EQ(events(), before);
   EXPECT_FALSE(doc.modified);
 

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "app/commands.h"
 #include "document/document.h"
 #include "document/editBracket.h"
@@ -22,31 +24,47 @@ void buildSong(Document& doc) {
   ready(doc);
 }
 
-TEST_F(RangeEditsTest, EachCommandOnAMarkedRange) {
+// The commands as the menu runs them: Slide by the range's length.
+using RangeEdit = EditResult (*)(Document&, const Range&);
+EditResult slideByLength(Document& doc, const Range& range) {
+  return slideRange(doc, range, rangeLength(doc.song, range));
+}
+
+const Range bars480to960{480, 960, {}};
+
+TEST_F(RangeEditsTest, EachCommandOnARange) {
   struct Case {
     const char* name;
-    bool (*run)(Document&);
+    std::function<EditResult(Document&)> run;
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {"delete closes the gap", deleteRange,
+      {"delete closes the gap", [](Document& d) { return deleteRange(d, bars480to960); },
        {"0 100 90 00 3C 64", "0 480 90 00 3F 64", "1 720 90 00 47 64", "0 1520 90 00 40 64"}},
-      {"clear leaves the rest in place", clearRange,
+      {"clear leaves the rest in place", [](Document& d) { return clearRange(d, bars480to960); },
        {"0 100 90 00 3C 64", "0 960 90 00 3F 64", "1 1200 90 00 47 64", "0 2000 90 00 40 64"}},
-      {"slide moves the range itself too", slideRange,
+      {"slide by the range's length moves the range itself too",
+       [](Document& d) { return slideByLength(d, bars480to960); },
        {"0 100 90 00 3C 64", "0 960 90 00 3D 64", "1 1080 90 00 46 64",
         "0 1180 90 00 3E 64", "0 1440 90 00 3F 64", "1 1680 90 00 47 64", "0 2480 90 00 40 64"}},
+      {"slide by its own amount", [](Document& d) { return slideRange(d, bars480to960, 5); },
+       {"0 100 90 00 3C 64", "0 485 90 00 3D 64", "1 605 90 00 46 64", "0 705 90 00 3E 64",
+        "0 965 90 00 3F 64", "1 1205 90 00 47 64", "0 2005 90 00 40 64"}},
+      {"delete of the whole song's selected tracks",
+       [](Document& d) { return deleteRange(d, Range{0, 0, {false, true}}); },
+       {"0 100 90 00 3C 64", "0 480 90 00 3D 64", "0 700 90 00 3E 64", "0 960 90 00 3F 64",
+        "0 2000 90 00 40 64"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     guard.reset();
     buildSong(doc);
-    doc.markFrom = 480;
-    doc.markThru = 960;
-    ASSERT_TRUE(c.run(doc));
+    doc.markFrom = 10;  // the commands take their range as given, and leave the marks
+    doc.markThru = 20;
+    ASSERT_TRUE(c.run(doc).isDone());
     EXPECT_EQ(events(doc), c.expected);
-    EXPECT_EQ(doc.markFrom, 480u);
-    EXPECT_EQ(doc.markThru, 960u);
+    EXPECT_EQ(doc.markFrom, 10u);
+    EXPECT_EQ(doc.markThru, 20u);
     EXPECT_TRUE(indexIsCurrent(doc));
     EXPECT_FALSE(isSongBusy(doc));
     EXPECT_TRUE(doc.modified);
@@ -64,7 +82,7 @@ std::vector<uint32_t> trackEnds(Document& doc) {
 TEST_F(RangeEditsTest, TrackEndsMoveWithTheEventsAndComeBackWithUndo) {
   struct Case {
     const char* name;
-    bool (*run)(Document&);
+    RangeEdit run;
     std::vector<uint32_t> ends;
   };
   // Ends after the range, after the range on track 1, and inside it on track 2.
@@ -72,7 +90,7 @@ TEST_F(RangeEditsTest, TrackEndsMoveWithTheEventsAndComeBackWithUndo) {
   const Case cases[] = {
       {"delete closes the gap", deleteRange, {2520, 820, 480}},
       {"clear moves nothing", clearRange, before},
-      {"slide moves the ends after its start", slideRange, {3480, 1780, 1180}},
+      {"slide moves the ends after its start", slideByLength, {3480, 1780, 1180}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,9 +99,7 @@ TEST_F(RangeEditsTest, TrackEndsMoveWithTheEventsAndComeBackWithUndo) {
     note(doc, 100, 2, 50);
     ready(doc);
     for (size_t t = 0; t < 3; ++t) doc.song.tracks[t].endTick = before[t];
-    doc.markFrom = 480;
-    doc.markThru = 960;
-    ASSERT_TRUE(c.run(doc));
+    ASSERT_TRUE(c.run(doc, bars480to960).isDone());
     EXPECT_EQ(trackEnds(doc), c.ends);
     ASSERT_TRUE(undo(doc));
     EXPECT_EQ(trackEnds(doc), before);
@@ -92,20 +108,14 @@ TEST_F(RangeEditsTest, TrackEndsMoveWithTheEventsAndComeBackWithUndo) {
   guard.reset();
   buildSong(doc);
   for (size_t t = 0; t < 2; ++t) doc.song.tracks[t].endTick = before[t];
-  selectTracks(doc, {1});
-  doc.markFrom = 480;
-  doc.markThru = 960;
-  ASSERT_TRUE(slideRange(doc));
+  ASSERT_TRUE(slideRange(doc, Range{480, 960, {false, true}}, 480).isDone());
   EXPECT_EQ(trackEnds(doc), (std::vector<uint32_t>{3000, 1780}));
   EXPECT_EQ(songEndTick(doc.song), 3000u);
 }
 
 TEST_F(RangeEditsTest, OnlySelectedTracksTakePart) {
   buildSong(doc);
-  selectTracks(doc, {1});
-  doc.markFrom = 480;
-  doc.markThru = 960;
-  ASSERT_TRUE(deleteRange(doc));
+  ASSERT_TRUE(deleteRange(doc, Range{480, 960, {false, true}}).isDone());
   EXPECT_EQ(events(doc), (std::vector<std::string>{"0 100 90 00 3C 64", "0 480 90 00 3D 64",
                                                 "0 700 90 00 3E 64", "1 720 90 00 47 64",
                                                 "0 960 90 00 3F 64", "0 2000 90 00 40 64"}));
@@ -113,15 +123,15 @@ TEST_F(RangeEditsTest, OnlySelectedTracksTakePart) {
 
 TEST_F(RangeEditsTest, WithoutMarksTheWholeSongOfTheTakingPartTracks) {
   buildSong(doc);
-  selectTracks(doc, {1});
-  ASSERT_TRUE(clearRange(doc));
+  const Range wholeTrack1{0, 0, {false, true}};
+  ASSERT_TRUE(clearRange(doc, wholeTrack1).isDone());
   EXPECT_EQ(doc.song.eventCount, 5u);
   for (const Event* e = doc.song.firstEvent; e; e = e->next) EXPECT_EQ(e->track, 0);
 
   guard.reset();
   buildSong(doc);
-  selectTracks(doc, {1});
-  ASSERT_TRUE(slideRange(doc));  // by the tick of the song's last event
+  EXPECT_EQ(rangeLength(doc.song, wholeTrack1), 2000u);  // the tick of the song's last event
+  ASSERT_TRUE(slideByLength(doc, wholeTrack1).isDone());
   EXPECT_EQ(events(doc).back(), "1 3200 90 00 47 64");
   EXPECT_EQ(events(doc)[2], "0 700 90 00 3E 64");
 }
@@ -131,7 +141,7 @@ TEST_F(RangeEditsTest, SlideStopsBelow2To31) {
   note(doc, 0, 0, 60);
   note(doc, 0x50000000, 0, 61);
   ready(doc);
-  ASSERT_TRUE(slideRange(doc));  // by the last event's tick
+  ASSERT_TRUE(slideByLength(doc, Range{}).isDone());  // by the last event's tick
   EXPECT_EQ(events(doc), (std::vector<std::string>{"0 1342177280 90 00 3C 64",
                                                 "0 2147483647 90 00 3D 64"}));
 }
@@ -139,9 +149,7 @@ TEST_F(RangeEditsTest, SlideStopsBelow2To31) {
 TEST_F(RangeEditsTest, UndoBringsBackTheSongBeforeTheEdit) {
   buildSong(doc);
   std::vector<std::string> before = events(doc);
-  doc.markFrom = 480;
-  doc.markThru = 960;
-  ASSERT_TRUE(deleteRange(doc));
+  ASSERT_TRUE(deleteRange(doc, bars480to960).isDone());
   ASSERT_TRUE(undo(doc));
   EXPECT_EQ(events(doc), before);
 }
@@ -151,25 +159,23 @@ TEST_F(RangeEditsTest, PlaybackResumesAtTheEventAfterARemovedCursor) {
   Event* removed = doc.song.eventIndex[1];  // tick 480
   programPlayer().playCursor = removed;
   programPlayer().playing = true;
-  doc.markFrom = 480;
-  doc.markThru = 600;
-  ASSERT_TRUE(clearRange(doc));
+  ASSERT_TRUE(clearRange(doc, Range{480, 600, {}}).isDone());
   ASSERT_NE(programPlayer().playCursor.load(), nullptr);
   EXPECT_EQ(programPlayer().playCursor.load()->tick, 600u);
   EXPECT_EQ(programPlayer().playCursor.load()->track, 1);
 }
 
 TEST_F(RangeEditsTest, RefusedWithoutChangeWhenBusyOrEmpty) {
-  for (bool (*run)(Document&) : {deleteRange, clearRange, slideRange}) {
+  for (RangeEdit run : {deleteRange, clearRange, slideByLength}) {
     guard.reset();
-    EXPECT_FALSE(run(doc));  // empty song
+    EXPECT_EQ(run(doc, Range{}).outcome, EditResult::Outcome::NothingToDo);  // empty song
     EXPECT_FALSE(isSongBusy(doc));
     EXPECT_EQ(doc.undoStack[0], nullptr);
 
     buildSong(doc);
     std::vector<std::string> before = events(doc);
     ASSERT_TRUE(acquireSong(doc));
-    EXPECT_FALSE(run(doc));
+    EXPECT_EQ(run(doc, Range{}).reason, songBusyReason);
     EXPECT_EQ(events(doc), before);
     EXPECT_EQ(doc.undoStack[0], nullptr);
     releaseSong(doc);
@@ -180,18 +186,35 @@ TEST_F(RangeEditsTest, NoSnapshotMemoryRefusesAndLeavesTheSongAlone) {
   buildSong(doc);
   std::vector<std::string> before = events(doc);
   setEventBufferMemoryLimit(64);
-  EXPECT_FALSE(deleteRange(doc));
+  EXPECT_EQ(deleteRange(doc, Range{}).reason, noSnapshotReason);
   EXPECT_EQ(events(doc), before);
   EXPECT_FALSE(isSongBusy(doc));
   EXPECT_FALSE(doc.modified);
 }
 
-TEST_F(RangeEditsTest, MenuCommandsReachTheEditCommands) {
-  for (int command : {cmdDelete, cmdClear, cmdSlide}) {
-    SCOPED_TRACE(command);
+TEST_F(RangeEditsTest, MenuCommandsEditTheMarkedRangeOfTheSelectedTracks) {
+  struct Case {
+    int command;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {cmdDelete, {"0 100 90 00 3C 64", "0 480 90 00 3D 64", "0 700 90 00 3E 64",
+                   "1 720 90 00 47 64", "0 960 90 00 3F 64", "0 2000 90 00 40 64"}},
+      {cmdClear, {"0 100 90 00 3C 64", "0 480 90 00 3D 64", "0 700 90 00 3E 64",
+                  "0 960 90 00 3F 64", "1 1200 90 00 47 64", "0 2000 90 00 40 64"}},
+      {cmdSlide, {"0 100 90 00 3C 64", "0 480 90 00 3D 64", "0 700 90 00 3E 64",
+                  "0 960 90 00 3F 64", "1 1080 90 00 46 64", "1 1680 90 00 47 64",
+                  "0 2000 90 00 40 64"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
     guard.reset();
     buildSong(doc);
-    dispatchCommand(doc, command);
+    selectTracks(doc, {1});
+    doc.markFrom = 480;
+    doc.markThru = 960;
+    dispatchCommand(doc, c.command);
+    EXPECT_EQ(events(doc), c.expected);
     EXPECT_NE(doc.undoStack[0], nullptr);
   }
 }

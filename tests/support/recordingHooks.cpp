@@ -118,11 +118,6 @@ bool RecordingHooks::chooseFile(const FileRequest& request, std::string& path) {
   return onChooseFile ? onChooseFile(request, path) : false;
 }
 
-bool RecordingHooks::runDialog(DialogId dialog) {
-  calls.push_back("dialog " + std::to_string(dialog));
-  return onDialog ? onDialog(dialog) : false;
-}
-
 GlobalStateGuard::GlobalStateGuard() {
   resetAll();
   setViewHooks(&hooks);

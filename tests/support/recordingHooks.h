@@ -34,7 +34,6 @@ class RecordingHooks : public ViewHooks {
   uint32_t changed = 0;  // every DocumentChange bit notified since the last clear
 
   // Scripts; unset ones answer Cancel / no file / false.
-  std::function<bool(DialogId)> onDialog;
   std::function<Answer(const std::string& text)> onQuestion;
   std::function<bool(const FileRequest&, std::string& path)> onChooseFile;
 
@@ -66,13 +65,12 @@ class RecordingHooks : public ViewHooks {
   void showWarning(const std::string& text, const std::string& title) override;
   Answer askQuestion(const std::string& text, const std::string& title) override;
   bool chooseFile(const FileRequest& request, std::string& path) override;
-  bool runDialog(DialogId dialog) override;
 
   // ---- events and files ----
-  // Unset: Cancel. Recorded as "dialog 4100".
+  // Unset: Cancel. Recorded as "dialog event".
   std::function<bool(EventDialogFields& fields, const Event& edited)> onEventDialog;
   bool runEventDialog(EventDialogFields& fields, const Event& edited) override {
-    calls.push_back("dialog " + std::to_string(dialogEvent));
+    calls.push_back("dialog event");
     return onEventDialog ? onEventDialog(fields, edited) : false;
   }
 };

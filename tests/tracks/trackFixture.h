@@ -1,4 +1,4 @@
-// A song built in code for the track list's tests, with every track-list global reset.
+// A song built in code for the track list's tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,14 +25,6 @@ inline constexpr uint32_t bar = 384;
 
 class TrackFixture : public ::testing::Test {
  protected:
-  TrackFixture() { resetTrackGlobals(); }
-  ~TrackFixture() override { resetTrackGlobals(); }
-
-  static void resetTrackGlobals() {
-    sourceTrack = 0;
-    editedSummary = emptyTrackSummary();
-  }
-
   // Events must be added in tick order.
   Event* add(uint32_t tick, int track, uint8_t status, std::initializer_list<int> data,
              uint8_t metaType = 0) {

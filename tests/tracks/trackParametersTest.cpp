@@ -4,8 +4,8 @@
 
 #include "document/document.h"
 #include "document/editBracket.h"
+#include "document/memoryGuard.h"
 #include "tracks/trackFixture.h"
-#include "tracks/trackListCommands.h"
 #include "tracks/trackParameters.h"
 
 namespace duzidu::test {
@@ -15,17 +15,13 @@ using Lines = std::vector<std::string>;
 
 class TrackParametersTest : public TrackFixture {
  protected:
-  // Opens the dialog on `track` and answers Ok after `edit` changed what it shows.
-  void okWith(int track, const std::function<void(TrackParameterFields&)>& edit) {
-    hooks.onDialog = [&edit](DialogId id) {
-      if (id != dialogTrackParameters) return false;
-      trackParameterFields = trackParameterFieldsFor(editedSummary);
-      edit(trackParameterFields);
-      return true;
-    };
-    doc.currentTrack = track;
-    trackListCommand(doc, cmdTrackEdit);
-    hooks.onDialog = nullptr;
+  // The command with the fields as the dialog fills them for `track`, after `edit` changed them.
+  EditResult okWith(int track, const std::function<void(TrackParameterFields&)>& edit) {
+    TrackParameterFields typed = trackParameterFieldsFor(summary(track));
+    edit(typed);
+    EditResult result = EditResult::refused("ran out of memory");
+    runGuarded(doc, "Track Parameters", [&] { result = setTrackParameters(doc, track, typed); });
+    return result;
   }
 };
 
@@ -88,16 +84,6 @@ TEST_F(TrackParametersTest, OkWithoutChangesKeepsValuesBeyondWhatTheFieldsTake) 
   // A value typed anew must lie in the field's range.
   okWith(1, [](TrackParameterFields& f) { f.volume = "300"; });
   EXPECT_EQ(events(), before);
-}
-
-TEST_F(TrackParametersTest, CancelChangesNothing) {
-  note(0, 1, 60);
-  ready();
-  hooks.onDialog = nullptr;
-  doc.currentTrack = 1;
-  trackListCommand(doc, cmdTrackEdit);
-  EXPECT_FALSE(undoTaken());
-  EXPECT_FALSE(isSongBusy(doc));
 }
 
 TEST_F(TrackParametersTest, VolumeAfterTheFirstNoteGetsASecondControllerBeforeIt) {
@@ -215,10 +201,10 @@ TEST_F(TrackParametersTest, TypedNameGoesIntoTheSongsEncoding) {
   EXPECT_EQ(events()[0], "1 0 FF 03 96 E9 8B F3");
   EXPECT_TRUE(hooks.warnings.empty());
 
-  okWith(1, [](TrackParameterFields& f) { f.name = std::string("€"); });
+  EditResult refused = okWith(1, [](TrackParameterFields& f) { f.name = std::string("€"); });
   EXPECT_EQ(events()[0], "1 0 FF 03 96 E9 8B F3");
-  ASSERT_EQ(hooks.errorTexts.size(), 1u);
-  EXPECT_NE(hooks.errorTexts[0].find("\"€\" (U+20AC)"), std::string::npos) << hooks.errorTexts[0];
+  EXPECT_EQ(refused.outcome, EditResult::Outcome::Refused);
+  EXPECT_NE(refused.reason.find("\"€\" (U+20AC)"), std::string::npos) << refused.reason;
 
   okWith(1, [](TrackParameterFields& f) {
     f.name = std::string("€");
@@ -261,7 +247,6 @@ TEST_F(TrackParametersTest, TypedNumbersOutsideTheirFieldAreRefusedAndChangeNoth
   };
   for (const Case& c : cases) {
     guard.reset();
-    resetTrackGlobals();
     port(0, 1, 3);
     add(0, 1, 0xB0, {7, 90});
     add(0, 1, 0xC0, {1});
@@ -269,35 +254,30 @@ TEST_F(TrackParametersTest, TypedNumbersOutsideTheirFieldAreRefusedAndChangeNoth
     ready();
     std::string field = c.field;
     std::string text = c.text;
-    hooks.errorTexts.clear();
-    okWith(1, [&](TrackParameterFields& f) {
+    EditResult result = okWith(1, [&](TrackParameterFields& f) {
       (field == "port" ? f.port : field == "channel" ? f.channel : field == "pan" ? f.pan
                                                                                   : f.volume) =
           text;
     });
     EXPECT_EQ(events(), c.expected) << c.field << " \"" << c.text << "\"";
     std::string message = c.message;
-    EXPECT_EQ(hooks.errorTexts, message.empty() ? std::vector<std::string>{}
-                                                : std::vector<std::string>{message})
-        << c.field << " \"" << c.text << "\"";
+    EXPECT_EQ(result.isDone(), message.empty()) << c.field << " \"" << c.text << "\"";
+    EXPECT_EQ(result.reason, message) << c.field << " \"" << c.text << "\"";
     EXPECT_EQ(undoTaken(), message.empty());
     EXPECT_FALSE(isSongBusy(doc));
   }
 }
 
-TEST_F(TrackParametersTest, NothingWithoutTracksOrWhileBusy) {
-  int dialogs = 0;
-  hooks.onDialog = [&](DialogId) { 
-    ++dialogs;
-    return true;
-  };
-  trackListCommand(doc, cmdTrackEdit);
+TEST_F(TrackParametersTest, RefusedForNoSuchTrackOrWhileBusy) {
+  TrackParameterFields typed = trackParameterFieldsFor(emptyTrackSummary());
+  EXPECT_EQ(setTrackParameters(doc, 0, typed).reason, "no such track");
   note(0, 1, 60);
   ready();
+  for (int track : {-1, 2})
+    EXPECT_EQ(setTrackParameters(doc, track, typed).reason, "no such track") << track;
   ASSERT_TRUE(acquireSong(doc));
-  trackListCommand(doc, cmdTrackEdit);
+  EXPECT_EQ(okWith(1, [](TrackParameterFields& f) { f.volume = "5"; }).reason, songBusyReason);
   releaseSong(doc);
-  EXPECT_EQ(dialogs, 0);
   EXPECT_FALSE(undoTaken());
 }
 

@@ -11,7 +11,6 @@
 #include "app/eventListCommands.h"
 #include "ui/eventDialog.h"
 #include "ui/eventListWindow.h"
-#include "ui/trackParametersDialog.h"
 #include "ui/trackListWindow.h"
 
 namespace duzidu::test {
@@ -58,16 +57,8 @@ void ListTestHooks::documentChanged(uint32_t changes) {
   }
 }
 
-bool ListTestHooks::runDialog(DialogId dialog) {
-  calls.push_back("dialog " + std::to_string(dialog));
-  switch (dialog) {
-    case dialogTrackParameters: return runTrackParametersDialog(dialogParent, doc->song);
-    default: return false;
-  }
-}
-
 bool ListTestHooks::runEventDialog(EventDialogFields& fields, const Event& edited) {
-  calls.push_back("dialog " + std::to_string(dialogEvent));
+  calls.push_back("dialog event");
   return runEventDialogWindow(dialogParent, doc->song, fields, edited);
 }
 

@@ -31,7 +31,6 @@ class ListTestHooks : public RecordingHooks {
   Document* doc = nullptr;  // the document the windows show
 
   void documentChanged(uint32_t changes) override;
-  bool runDialog(DialogId dialog) override;
   bool runEventDialog(EventDialogFields& fields, const Event& edited) override;
 };
 

@@ -102,9 +102,9 @@ TEST_F(ListScreenshots, OfTheListsAndTheirDialogs) {
     open->close();
   });
   runEventDialogWindow(&events, doc.song, fields, *note);
-  sourceTrack = 1;
-  editedSummary = *trackSummary(doc, 1);
-  dialog("trackParametersDialog", [&] { runTrackParametersDialog(&tracks, doc.song); });
+  TrackParameterFields typed;
+  dialog("trackParametersDialog",
+         [&] { runTrackParametersDialog(&tracks, doc.song, *trackSummary(doc, 1), typed); });
   int32_t destination = -1;
   dialog("cloneTrackDialog", [&] { runCloneTrackDialog(&tracks, doc, 1, &destination); });
   SortChoice sort;
