@@ -51,8 +51,8 @@ void installSong(Document& doc, Song& loaded, const std::string& path) {
 
 }  // namespace
 
-void newSong(Document& doc) {
-  if (!beforeEdit(doc)) return;
+EditResult newSong(Document& doc) {
+  if (!beforeEdit(doc)) return EditResult::refused(noSnapshotReason);
   emptySong(doc);
   chooseSongEncoding(doc.song, defaultTextEncoding());
   doc.fileName.clear();
@@ -63,30 +63,35 @@ void newSong(Document& doc) {
   clearUndo(doc);
   resetPosition(doc);
   updateTitle(doc);
+  return EditResult::done();
 }
 
 void newFile(Document& doc) {
   if (closeSong(doc)) newSong(doc);
 }
 
-bool loadSong(Document& doc, const std::string& path) {
+bool shownResult(Document& doc, int messageId, const EditResult& result) {
+  if (result.outcome == EditResult::Outcome::Refused) showError(doc, messageId, result.reason);
+  return result.isDone();
+}
+
+EditResult loadSong(Document& doc, const std::string& path) {
   Song loaded;
   std::string reason;
-  if (!loadSongFile(path, loaded, &reason)) {
-    showError(doc, msgLoadFailed, reason);
-    return false;
-  }
+  if (!loadSongFile(path, loaded, &reason)) return EditResult::refused(reason);
   chooseSongEncoding(loaded, defaultTextEncoding());
   installSong(doc, loaded, path);
   // What was lost is said once, at the load, not only in the Header panel.
   std::string lost = songLoadWarning(doc.song);
   if (!lost.empty()) doc.hooks().showWarning(path + ":\n" + lost, warningTitle);
-  return true;
+  return EditResult::done();
 }
 
 void initialLoad(Document& doc, const std::string& commandLineFile) {
   if (offerRecovery(doc, commandLineFile)) return;
-  if (commandLineFile.empty() || !loadSong(doc, commandLineFile)) newSong(doc);
+  if (commandLineFile.empty() ||
+      !shownResult(doc, msgLoadFailed, loadSong(doc, commandLineFile)))
+    newSong(doc);
 }
 
 std::string withSongExtension(const std::string& path) {
@@ -96,34 +101,29 @@ std::string withSongExtension(const std::string& path) {
   return path + ".mid";
 }
 
-bool saveSongTo(Document& doc) { return saveSongTo(doc, doc.fileName); }
-
-bool saveSongTo(Document& doc, const std::string& path) {
-  if (doc.song.eventCount == 0) return false;
+EditResult saveSongTo(Document& doc, const std::string& path) {
+  if (doc.song.eventCount == 0) return EditResult::nothingToDo(noEventsReason);
   // Written as format 1 when format 0 cannot hold the tracks; the Header panel shows the format.
   if (settleFormatForSaving(doc.song)) doc.hooks().documentChanged(changeHeader);
   std::string reason;
-  if (!saveSongFile(path, doc.song, &reason)) {
-    showError(doc, msgSaveFailed, reason);
-    return false;
-  }
+  if (!saveSongFile(path, doc.song, &reason)) return EditResult::refused(reason);
   doc.fileName = path;
   doc.modified = false;
   updateTitle(doc);
   recoverySaved(doc, path);
-  return true;
+  return EditResult::done();
 }
 
 bool saveFile(Document& doc) {
   if (doc.fileName.empty()) return saveFileAs(doc);
-  return saveSongTo(doc);
+  return shownResult(doc, msgSaveFailed, saveSongTo(doc, doc.fileName));
 }
 
 bool saveFileAs(Document& doc) {
   if (doc.song.eventCount == 0) return false;
   std::string path;
   if (!fileDialog(doc, "Save as", songFileFilter, "Save", path, songStartFolder(doc))) return false;
-  return saveSongTo(doc, withSongExtension(path));
+  return shownResult(doc, msgSaveFailed, saveSongTo(doc, withSongExtension(path)));
 }
 
 namespace {
@@ -168,13 +168,13 @@ void openFile(Document& doc) {
   if (!askToSave(doc)) return;
   std::string path;
   if (!fileDialog(doc, "Open file", songFileFilter, "Open", path, songStartFolder(doc))) return;
-  loadSong(doc, path);
+  shownResult(doc, msgLoadFailed, loadSong(doc, path));
 }
 
 void openNamedFile(Document& doc, const std::string& path) {
   if (isSongBusy(doc) || path.empty()) return;
   if (!askToSave(doc)) return;
-  loadSong(doc, path);
+  shownResult(doc, msgLoadFailed, loadSong(doc, path));
 }
 
 }  // namespace duzidu

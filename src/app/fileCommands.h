@@ -5,14 +5,21 @@
 #include <string>
 
 #include "document/document.h"
+#include "document/editResult.h"
+
 namespace duzidu {
 
 inline constexpr const char* songFileFilter = "*.MID";
 
+// The commands below that take a path or only the document are functions of their values: they
+// ask nothing and show no message, and return the reason of a refusal. The menu commands built on
+// them ask the save question and choose the file first, and show the refusal's message.
+
 // File > New: closeSong, then newSong when the user did not cancel.
 void newFile(Document& doc);
-// An empty, untitled, unmodified song with no undo history and nothing marked.
-void newSong(Document& doc);
+// An empty, untitled, unmodified song with no undo history and nothing marked. Refused without
+// memory for the undo snapshot.
+EditResult newSong(Document& doc);
 // File > Open: the save question, the file dialog (in the song's folder), then loadSong.
 void openFile(Document& doc);
 // Opens the file as File > Open does once the file is chosen (a file dropped on the window): the
@@ -23,21 +30,24 @@ bool saveFile(Document& doc);
 // Save As names the song after the file it wrote; a name typed without an extension gets ".mid".
 // Cancelling the dialog or a failed write leaves the name and the modified flag as they were.
 bool saveFileAs(Document& doc);
-// Writes the document's song to the path (fileName when none is given), which then names the song; a song
-// without events is not written. The file is replaced only once the whole image is on disk; a
-// failure shows "Failed to save file." with the reason and leaves the old file, the song's name
-// and its modified flag as they were.
-bool saveSongTo(Document& doc);
-bool saveSongTo(Document& doc, const std::string& path);
+// Writes the document's song to the path, which then names the song; nothing to do for a song
+// without events. The file is replaced only once the whole image is on disk; a failure is refused
+// with the reason ("song.mid: Permission denied") and leaves the old file, the song's name and its
+// modified flag as they were.
+EditResult saveSongTo(Document& doc, const std::string& path);
 // The path with ".mid" added when its file name has no extension (no dot at all).
 std::string withSongExtension(const std::string& path);
 // Reads the file and makes it the song: named after the path, unmodified, without undo history,
-// at its start, nothing marked. A failure shows "Failed to load file." with the reason and leaves
-// the song as it was.
-bool loadSong(Document& doc, const std::string& path);
+// at its start, nothing marked; what could not be read is said in a warning. A failure is refused
+// with the reason ("song.mid: not a Standard MIDI File (no MThd header)") and leaves the song as
+// it was.
+EditResult loadSong(Document& doc, const std::string& path);
+// A refusal of loadSong or saveSongTo in the error box, under "Failed to load file." or "Failed
+// to save file." (`messageId`); true when the result was done.
+bool shownResult(Document& doc, int messageId, const EditResult& result);
 // The first work after start-up: a recovery file of unsaved changes when there is one and the
-// user takes it, else the file named on the command line, or (also when it cannot be loaded) a
-// new untitled song.
+// user takes it, else the file named on the command line, or (also when it cannot be loaded,
+// which the error box says) a new untitled song.
 void initialLoad(Document& doc, const std::string& commandLineFile);
 // Asks whether to save a modified song that has events. false when the user cancelled, and also
 // when the user asked to save and the song could not be saved (its changes would be lost).

@@ -193,7 +193,7 @@ bool offerRecovery(Document& doc, const std::string& commandLineFile) {
   std::string name = songPath.empty() ? untitledName : fs::path(songPath).filename().string();
   std::string question = "Recover unsaved changes to " + name + " from " + whenText(recovery) + "?";
   if (doc.hooks().askQuestion(question, recoveryTitle) != Answer::Yes) return false;
-  if (!loadSong(doc, recovery)) return false;
+  if (!shownResult(doc, msgLoadFailed, loadSong(doc, recovery))) return false;
   doc.fileName = songPath;
   markModified(doc);
   // From now on it is this session's: saving the song or discarding its changes removes it.

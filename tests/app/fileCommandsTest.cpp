@@ -53,7 +53,7 @@ class FileCommands : public ::testing::Test {
   }
   // A loaded song with an unsaved change.
   void loadModified(const std::string& path) {
-    ASSERT_TRUE(loadSong(doc, path));
+    ASSERT_TRUE(loadSong(doc, path).isDone());
     markModified(doc);
   }
 
@@ -67,7 +67,7 @@ class FileCommands : public ::testing::Test {
 TEST_F(FileCommands, LoadNamedFile) {
   std::string path = file("song.mid", songBytes());
   doc.currentEvent = 1;
-  EXPECT_TRUE(loadSong(doc, path));
+  EXPECT_TRUE(loadSong(doc, path).isDone());
   EXPECT_EQ(doc.song.eventCount, 2u);
   EXPECT_EQ(doc.fileName, path);
   EXPECT_FALSE(doc.modified);
@@ -82,7 +82,7 @@ TEST_F(FileCommands, OpeningADamagedFileSaysOnceWhatWasRead) {
   std::vector<uint8_t> bytes = songBytes();
   bytes.pop_back();  // one byte short of its End of Track, which starts at byte 30
   std::string path = file("cut.mid", bytes);
-  EXPECT_TRUE(loadSong(doc, path));
+  EXPECT_TRUE(loadSong(doc, path).isDone());
   EXPECT_EQ(doc.song.eventCount, 2u);
   EXPECT_EQ(hooks.warnings, std::vector<std::string>{
       path + ":\nTrack 0 ends early at byte 30: 2 of its events were read.\n"
@@ -91,12 +91,31 @@ TEST_F(FileCommands, OpeningADamagedFileSaysOnceWhatWasRead) {
   EXPECT_FALSE(doc.modified);
 
   hooks.clear();
-  EXPECT_TRUE(loadSong(doc, file("whole.mid", songBytes())));
+  EXPECT_TRUE(loadSong(doc, file("whole.mid", songBytes())).isDone());
   EXPECT_TRUE(hooks.warnings.empty());
 }
 
 // A file that could not be loaded closed the open song, unsaved changes and all, and the message
 // did not say which file failed or why.
+TEST_F(FileCommands, SaveSongToAnswersWithTheReasonAndShowsNothing) {
+  EXPECT_EQ(saveSongTo(doc, dir.path("none.mid")).outcome, EditResult::Outcome::NothingToDo);
+  std::string song = file("song.mid", songBytes());
+  ASSERT_TRUE(loadSong(doc, song).isDone());
+  markModified(doc);
+  std::string unwritable = dir.path("missing/new.mid");
+  EditResult refused = saveSongTo(doc, unwritable);
+  EXPECT_EQ(refused.outcome, EditResult::Outcome::Refused);
+  EXPECT_EQ(refused.reason.rfind(unwritable, 0), 0u) << refused.reason;
+  EXPECT_TRUE(hooks.errors.empty());
+  EXPECT_EQ(doc.fileName, song);
+  EXPECT_TRUE(doc.modified);
+  std::string copy = dir.path("copy.mid");
+  EXPECT_TRUE(saveSongTo(doc, copy).isDone());
+  EXPECT_EQ(doc.fileName, copy);
+  EXPECT_FALSE(doc.modified);
+  EXPECT_FALSE(std::filesystem::exists(dir.path("none.mid")));
+}
+
 TEST_F(FileCommands, LoadFailuresKeepTheSongAndNameTheFileAndTheReason) {
   struct Case {
     std::string path;
@@ -114,9 +133,15 @@ TEST_F(FileCommands, LoadFailuresKeepTheSongAndNameTheFileAndTheReason) {
   loadModified(song);
   doc.markFrom = 10;
   ::alarm(20);  // a load that blocks ends the test program instead of hanging it
+  answer(Answer::No);  // Open's save question: the changes stay unsaved
   for (const Case& c : cases) {
     hooks.clear();
-    EXPECT_FALSE(loadSong(doc, c.path)) << c.path;
+    EditResult result = loadSong(doc, c.path);
+    EXPECT_EQ(result.outcome, EditResult::Outcome::Refused) << c.path;
+    EXPECT_EQ(result.reason, c.path + c.reason);
+    EXPECT_TRUE(hooks.errors.empty()) << c.path;  // the command shows it, not the function
+    // The menu's Open says it in the error box.
+    openNamedFile(doc, c.path);
     EXPECT_EQ(hooks.errors, std::vector<int>{403}) << c.path;
     EXPECT_EQ(hooks.errorTexts, std::vector<std::string>{"Failed to load file.\n" + c.path + c.reason});
     EXPECT_EQ(doc.song.eventCount, 2u);
@@ -180,13 +205,13 @@ TEST_F(FileCommands, SaveQuestionAnswers) {
     EXPECT_EQ(hooks.questions, std::vector<std::string>{"File has changed. Save it?"});
     EXPECT_EQ(doc.song.eventCount, c.closed ? 0u : 2u);
     EXPECT_EQ(doc.modified, !c.closed);
-    ASSERT_TRUE(loadSong(doc, path));
+    ASSERT_TRUE(loadSong(doc, path).isDone());
     EXPECT_EQ(doc.song.firstEvent->data[1], c.written ? 42 : 100);
   }
 }
 
 TEST_F(FileCommands, UnmodifiedOrEmptySongClosesWithoutAQuestion) {
-  ASSERT_TRUE(loadSong(doc, file("song.mid", songBytes())));
+  ASSERT_TRUE(loadSong(doc, file("song.mid", songBytes())).isDone());
   EXPECT_TRUE(closeSong(doc));
   markModified(doc);  // modified, but nothing in it
   EXPECT_TRUE(closeSong(doc));
@@ -195,7 +220,7 @@ TEST_F(FileCommands, UnmodifiedOrEmptySongClosesWithoutAQuestion) {
 }
 
 TEST_F(FileCommands, CloseStopsPlaybackFirstAndIsRefusedWhileADialogHoldsTheSong) {
-  ASSERT_TRUE(loadSong(doc, file("song.mid", songBytes())));
+  ASSERT_TRUE(loadSong(doc, file("song.mid", songBytes())).isDone());
   ASSERT_TRUE(acquireSong(doc));
   EXPECT_FALSE(closeSong(doc));
   EXPECT_EQ(doc.song.eventCount, 2u);
@@ -217,10 +242,10 @@ TEST_F(FileCommands, DiscardingTheSongLeavesNoPlayCursor) {
   std::vector<std::function<void()>> discards = {
       [&] { EXPECT_TRUE(closeSong(doc)); },
       [&] { newSong(doc); },
-      [&] { EXPECT_TRUE(loadSong(doc, path)); },
+      [&] { EXPECT_TRUE(loadSong(doc, path).isDone()); },
   };
   for (const auto& discard : discards) {
-    ASSERT_TRUE(loadSong(doc, path));
+    ASSERT_TRUE(loadSong(doc, path).isDone());
     programPlayer().start(doc.song, 0);
     ASSERT_NE(programPlayer().playCursor.load(), nullptr);
     programPlayer().stop();
@@ -230,7 +255,7 @@ TEST_F(FileCommands, DiscardingTheSongLeavesNoPlayCursor) {
 }
 
 TEST_F(FileCommands, SaveOnUntitledSongAsksForANameAndCancelSavesNothing) {
-  ASSERT_TRUE(loadSong(doc, file("song.mid", songBytes())));
+  ASSERT_TRUE(loadSong(doc, file("song.mid", songBytes())).isDone());
   doc.fileName.clear();
   markModified(doc);
   EXPECT_FALSE(saveFile(doc));
@@ -259,7 +284,7 @@ TEST_F(FileCommands, SaveAsNamesTheSongAfterTheFileItWrote) {
   markModified(doc);
   EXPECT_TRUE(saveFile(doc));
   EXPECT_EQ(test::readFile(original), kept);
-  ASSERT_TRUE(loadSong(doc, copy));
+  ASSERT_TRUE(loadSong(doc, copy).isDone());
   EXPECT_EQ(doc.song.firstEvent->data[1], 42);
 }
 
@@ -339,7 +364,7 @@ TEST_F(FileCommands, SaveWithoutEventsDoesNothing) {
 TEST_F(FileCommands, OpenReplacesTheSong) {
   std::string first = file("first.mid", songBytes(100));
   std::string second = file("second.mid", songBytes(50));
-  ASSERT_TRUE(loadSong(doc, first));
+  ASSERT_TRUE(loadSong(doc, first).isDone());
   choose(second);
   openFile(doc);
   EXPECT_EQ(doc.fileName, second);
@@ -355,11 +380,11 @@ TEST_F(FileCommands, OpenAndSaveAsStartInTheSongsFolderElseInTheLastOneChosen) {
   std::filesystem::create_directory(dir.path("songs"));
   std::string song = file("songs/song.mid", songBytes());
   std::string elsewhere = file("other.mid", songBytes());
-  ASSERT_TRUE(loadSong(doc, song));
+  ASSERT_TRUE(loadSong(doc, song).isDone());
   choose(elsewhere);
   std::vector<std::function<void()>> dialogs = {[&] { openFile(doc); }, [&] { saveFileAs(doc); }};
   for (const auto& dialog : dialogs) {
-    ASSERT_TRUE(loadSong(doc, song));
+    ASSERT_TRUE(loadSong(doc, song).isDone());
     dialog();
     EXPECT_EQ(hooks.fileRequests.back().startFolder, dir.path("songs"));
   }
@@ -372,7 +397,7 @@ TEST_F(FileCommands, OpenAndSaveAsStartInTheSongsFolderElseInTheLastOneChosen) {
 TEST_F(FileCommands, ANewlyOpenedSongStartsUnmarked) {
   std::string song = file("song.mid", songBytes());
   std::vector<std::function<void()>> opens = {
-      [&] { EXPECT_TRUE(loadSong(doc, song)); }, [&] { choose(song), openFile(doc); },
+      [&] { EXPECT_TRUE(loadSong(doc, song).isDone()); }, [&] { choose(song), openFile(doc); },
       [&] { openNamedFile(doc, song); }, [&] { newFile(doc); }};
   for (const auto& open : opens) {
     doc.markFrom = 96;
@@ -422,7 +447,7 @@ TEST_F(FileCommands, YesWithoutASuccessfulSaveCancelsTheCommandThatAsked) {
   std::vector<std::function<void()>> commands = {
       [&] { openFile(doc); }, [&] { newFile(doc); }, [&] { EXPECT_FALSE(closeSong(doc)); },
       [&] { openNamedFile(doc, other); }};
-  ASSERT_TRUE(loadSong(doc, file("song.mid", songBytes())));
+  ASSERT_TRUE(loadSong(doc, file("song.mid", songBytes())).isDone());
   doc.fileName.clear();
   markModified(doc);
   answer(Answer::Yes);

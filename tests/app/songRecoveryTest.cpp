@@ -62,7 +62,7 @@ class SongRecovery : public ::testing::Test {
  protected:
   // The song loaded from its file, then changed without being saved.
   void editSong() {
-    ASSERT_TRUE(loadSong(doc, song));
+    ASSERT_TRUE(loadSong(doc, song).isDone());
     doc.song.firstEvent->data[1] = 42;
     markModified(doc);
   }
@@ -106,7 +106,7 @@ TEST_F(SongRecovery, AutosaveSecondsFromTheProfile) {
 }
 
 TEST_F(SongRecovery, AModifiedSongIsWrittenWithoutTouchingItsFileNameOrMarker) {
-  ASSERT_TRUE(loadSong(doc, song));
+  ASSERT_TRUE(loadSong(doc, song).isDone());
   EXPECT_FALSE(writeRecovery(doc));  // nothing unsaved
   EXPECT_FALSE(std::filesystem::exists(recovery()));
 
@@ -145,7 +145,7 @@ TEST_F(SongRecovery, YesAtStartOpensItAsTheModifiedSongAndSavingRemovesIt) {
   EXPECT_TRUE(saveFile(doc));
   EXPECT_FALSE(std::filesystem::exists(recovery()));
   EXPECT_FALSE(std::filesystem::exists(recovery() + ".path"));
-  ASSERT_TRUE(loadSong(doc, song));
+  ASSERT_TRUE(loadSong(doc, song).isDone());
   EXPECT_EQ(doc.song.firstEvent->data[1], 42);
 }
 
