@@ -91,6 +91,7 @@ void Player::start(const Song& song, uint32_t startTick) {
       engine_->waitForThread(*this);
       playing = true;
       playCursor = song.firstEvent;
+      clickPlan_ = planClicks(song, startTick, metronome);
       // No thread: the transport stays stopped rather than claiming to play.
       if (!engine_->startThread(song, tickToMs(song, startTick))) playing = false;
     }
@@ -185,6 +186,7 @@ void Player::reset() {
   lostOutputPort = -1;
   lostOutputReason = nullptr;
   clockBase = 0;
+  countInBeat = 0;
   playbackCpuMicros = 0;
   resumePending = false;
   followJump = false;
@@ -193,6 +195,8 @@ void Player::reset() {
   extSettingsOpen = false;
   midiApiSetting.clear();
   firstPortSetting.clear();
+  metronome = {};
+  clickPlan_ = {};
   engine_ = &silentEngine_;
   trackPorts_.clear();
 }
