@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include "app/metronomeSettings.h"
 #include "document/undoClipboard.h"
 #include "platform/profile.h"
 #include "platform/viewHooks.h"
@@ -22,6 +23,7 @@ bool loadSettings(Document& doc, EditSettings& edit) {
   store.read(profileAppEditor, "TextEncoding", textEncodingSetting);
   int follow = 0;
   if (readProfileInt(profileAppEditor, "Follow", follow)) doc.follow = follow != 0;
+  loadMetronomeSettings(player.metronome);
   return true;
 }
 
