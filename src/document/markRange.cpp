@@ -48,6 +48,8 @@ void markBars(Document& doc, int32_t from, int32_t thru) {
 
 void markFromBar(Document& doc, int32_t bar) { setMarks(doc, barStart(doc, bar), doc.markThru); }
 
-void markThruBar(Document& doc, int32_t bar) { setMarks(doc, doc.markFrom, barStart(doc, bar + 1)); }
+void markThruBar(Document& doc, int32_t bar) {
+  setMarks(doc, doc.markFrom, barStart(doc, bar + 1));
+}
 
 }  // namespace duzidu

@@ -74,7 +74,8 @@ std::vector<Click> metronomeClicks(const Song& song, uint32_t fromTick, uint32_t
       }
       for (; tick < end; tick += meter.beatTicks, ++beat) {
         auto at = static_cast<uint32_t>(tick);
-        clicks.push_back({at, tickToMs(song, at), static_cast<uint32_t>(bar + beat / meter.barBeats),
+        clicks.push_back({at, tickToMs(song, at),
+                          static_cast<uint32_t>(bar + beat / meter.barBeats),
                           static_cast<uint32_t>(beat % meter.barBeats)});
       }
     }

@@ -9,8 +9,8 @@ namespace {
 using test::addEvent;
 
 void addTempo(Song& song, uint32_t tick, uint32_t tempo) {
-  addEvent(song, tick, 0, statusMeta,
-           {int(tempo >> 16), int(tempo >> 8 & 0xFF), int(tempo & 0xFF)}, metaTempo);
+  addEvent(song, tick, 0, statusMeta, {int(tempo >> 16), int(tempo >> 8 & 0xFF), int(tempo & 0xFF)},
+           metaTempo);
 }
 
 void addMeter(Song& song, uint32_t tick, int numerator, int denominatorExponent) {
@@ -130,16 +130,15 @@ TEST(Metronome, PlanPutsTheCountInBeforeTheSongsClicks) {
   EXPECT_EQ(plan.countInBarBeats, 3u);
   EXPECT_EQ(describe(plan),
             (std::vector<std::string>{"0 99 76 127 #1", "50 89 76 0", "250 99 77 90 #2",
-                                      "300 89 77 0", "500 99 77 90 #3", "550 89 77 0",
-                                      "750 end"}));
+                                      "300 89 77 0", "500 99 77 90 #3", "550 89 77 0", "750 end"}));
 
   settings.mode = MetronomeMode::WhilePlaying;
   settings.countInBars = 0;
   settings.accentNote = 33;
   plan = planClicks(song, 528, settings);
   EXPECT_EQ(plan.countInMs, 0u);
-  EXPECT_EQ(describe(plan), (std::vector<std::string>{"0 99 77 90", "50 89 77 0", "250 99 33 127",
-                                                      "300 89 33 0"}));
+  EXPECT_EQ(describe(plan),
+            (std::vector<std::string>{"0 99 77 90", "50 89 77 0", "250 99 33 127", "300 89 33 0"}));
 
   // Count-in and song: the song's clicks start where the count-in ends.
   settings.countInBars = 1;
