@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QWheelEvent>
+#include <cstdlib>
 
 #include "app/commands.h"
 #include "app/eventListCommands.h"
@@ -127,6 +128,29 @@ TEST_F(ListMarksTest, ShadingFollowsMarkFromAndThruInBothLists) {
   dispatchCommand(doc, cmdMarkNone);
   EXPECT_EQ(rowColour(3), base);
   EXPECT_EQ(barColour(1), base);
+}
+
+// The shade lies between the base and the highlight, so the normal text keeps most of its
+// contrast on it, in a light palette and in a dark one.
+TEST(MarkShade, TextStaysReadableOnItInLightAndDarkPalettes) {
+  struct Case {
+    const char* name;
+    QColor text, base, highlight;
+  };
+  const Case cases[] = {{"light", Qt::black, Qt::white, QColor(48, 140, 198)},
+                        {"dark", Qt::white, QColor(30, 30, 30), QColor(42, 130, 218)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QPalette palette;
+    palette.setColor(QPalette::Text, c.text);
+    palette.setColor(QPalette::Base, c.base);
+    palette.setColor(QPalette::Highlight, c.highlight);
+    const QColor shade = markShade(palette);
+    EXPECT_NE(shade, c.base);
+    EXPECT_GE(std::abs(c.text.lightness() - shade.lightness()),
+              2 * std::abs(c.text.lightness() - c.base.lightness()) / 3);
+    EXPECT_EQ(markBand(palette), c.highlight);
+  }
 }
 
 TEST_F(ListMarksTest, ShiftMovesAndTheRightClickMenuMarkFromTheCurrentEvent) {
