@@ -90,6 +90,12 @@ TEST_F(ControlLine, TheCountInShowsInThePlayPositionFieldFollowOrNot) {
   programPlayer().countInBeat = 0;  // the song plays
   controlLineTick(doc);
   EXPECT_FALSE(hooks.controlEnabled(controlPlayPosition));
+  EXPECT_EQ(programPlayer().countInBarBeats(), 4u);
+
+  // A click with Follow restarts playback there at once, without counting in again.
+  goToEvent(doc, 2);
+  EXPECT_EQ(engine.starts, 2);
+  EXPECT_EQ(programPlayer().countInBarBeats(), 0u);
 }
 
 TEST_F(ControlLine, TheTickAfterTheEndReturnsTheTransportToStopped) {
