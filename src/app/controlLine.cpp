@@ -17,6 +17,14 @@ void followPlayCursor(Document& doc, Player& player) {
   player.followJump = false;
 }
 
+// While counting in, the play-position field shows the count, Follow or not.
+void showCountIn(ViewHooks& hooks, const Player& player) {
+  const uint32_t count = player.countInBeat;
+  if (count == 0 || !player.playing) return;
+  hooks.setControlEnabled(controlPlayPosition, true);
+  hooks.setPlayPosition(countInText(count, player.countInBarBeats()));
+}
+
 }  // namespace
 
 const char* playUnavailableHint() {
@@ -60,6 +68,7 @@ void controlLineTick(Document& doc) {
     hooks.setPlayPosition(
         formatPosition(tickToPosition(doc.song, cursor ? cursor->tick : 0), text));
   }
+  showCountIn(hooks, player);
 }
 
 }  // namespace duzidu

@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include "app/metronomeSettings.h"
 #include "document/undoClipboard.h"
 #include "platform/profile.h"
 #include "platform/viewHooks.h"
@@ -19,6 +20,7 @@ bool loadSettings(Document& doc, EditSettings& edit) {
   store.read(profileAppEditor, "FirstPort", player.firstPortSetting);
   int follow = 0;
   if (readProfileInt(profileAppEditor, "Follow", follow)) doc.follow = follow != 0;
+  loadMetronomeSettings(player.metronome);
   return true;
 }
 

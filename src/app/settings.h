@@ -11,7 +11,8 @@ namespace duzidu {
 
 // Start-up, once the Control Line exists: the external player's settings ("ZQMIDI"), the
 // temporary file's path, the edit settings, the undo memory budget, the player's MidiApi and
-// FirstPort and the Follow check box (TextEncoding is read from the profile where it is used). An absent key keeps its default. Always true.
+// FirstPort, the Follow check box and the metronome (TextEncoding is read from the profile where
+// it is used). An absent key keeps its default. Always true.
 bool loadSettings(Document& doc, EditSettings& edit);
 // Shut-down, while the Control Line still exists: writes the external player's settings, deletes
 // the temporary file when one was written, writes the edit settings, the undo memory budget and

@@ -55,7 +55,8 @@ int usageError(const char* command, const std::string& message) {
   else
     std::fprintf(stderr,
                  "usage: duzidu-cli play FILE [--port N] [--from POS] [--mute N,N,...] "
-                 "[--player PROGRAM [--player-args TEXT]] [--api alsa|jack]\n"
+                 "[--player PROGRAM [--player-args TEXT]] [--api alsa|jack] [--metronome] "
+                 "[--count-in BARS]\n"
                  "POS: BAR:BEAT:TICK, BEAT:TICK or TICK (bar and beat counted from 1), or "
                  "t<ticks>\n");
   return 2;
@@ -106,8 +107,20 @@ int runPorts(const std::vector<std::string>& args) {
 struct PlayOptions {
   std::string file, from, mute, player, playerArgs, api;
   long port = 0;
-  bool hasPlayer = false, hasPlayerArgs = false;
+  long countInBars = 0;
+  bool hasPlayer = false, hasPlayerArgs = false, metronome = false;
 };
+
+// --metronome clicks along; --count-in alone counts in without clicking through the song.
+MetronomeSettings metronomeOf(const PlayOptions& options) {
+  MetronomeSettings settings;
+  settings.countInBars = static_cast<uint32_t>(options.countInBars);
+  if (options.metronome)
+    settings.mode = MetronomeMode::WhilePlaying;
+  else if (options.countInBars > 0)
+    settings.mode = MetronomeMode::CountInOnly;
+  return settings;
+}
 
 bool muteTracks(Document& doc, const std::string& list, std::string* error) {
   size_t start = 0;
@@ -195,15 +208,22 @@ int runPlay(const std::vector<std::string>& args) {
                          : word == "--player-args" ? &options.playerArgs
                          : word == "--api"         ? &options.api
                                                    : nullptr;
-    std::string portText;
+    std::string portText, countInWord;
     if (word == "--port") value = &portText;
-    if (value) {
+    if (word == "--count-in") value = &countInWord;
+    if (word == "--metronome") {
+      options.metronome = true;
+    } else if (value) {
       if (i + 1 >= args.size()) return usageError("play", word + " needs a value");
       *value = args[++i];
       if (word == "--player") options.hasPlayer = true;
       if (word == "--player-args") options.hasPlayerArgs = true;
       if (word == "--port" && !readNumber(portText, 1, maxOutputPorts, &options.port))
         return usageError("play", "--port takes a port number as `ports` lists it");
+      if (word == "--count-in" &&
+          !readNumber(countInWord, 0, maxCountInBars, &options.countInBars))
+        return usageError("play", "--count-in takes a number of bars from 0 to " +
+                                      std::to_string(maxCountInBars));
     } else if (word.size() > 1 && word[0] == '-') {
       return usageError("play", "unknown option " + word);
     } else if (options.file.empty()) {
@@ -218,6 +238,8 @@ int runPlay(const std::vector<std::string>& args) {
   if (options.hasPlayer && options.player.empty())
     return usageError("play", "--player needs a program");
   if (!validApi(options.api)) return usageError("play", "--api takes alsa or jack");
+  if (options.hasPlayer && (options.metronome || options.countInBars > 0))
+    return usageError("play", "--metronome and --count-in play through the ports, not --player");
 
   std::string reason;
   if (!loadSongFile(options.file, doc.song, &reason)) return failLoad(reason);
@@ -238,6 +260,7 @@ int runPlay(const std::vector<std::string>& args) {
   Player& player = programPlayer();
   int listener = connectPlayerToViews(player);
   player.setEngine(&player.systemEngine());
+  player.metronome = metronomeOf(options);
   catchStopSignals();
   int code = options.hasPlayer ? playThroughPlayer(doc, player, options, startTick)
                                : playThroughPorts(doc, player, options, startTick);
@@ -251,7 +274,7 @@ const bool portsRegistered = registerCliCommand("ports", "ports [--api alsa|jack
 const bool playRegistered = registerCliCommand(
     "play",
     "play FILE [--port N] [--from POS] [--mute N,N,...] [--player PROGRAM [--player-args TEXT]] "
-    "[--api alsa|jack]",
+    "[--api alsa|jack] [--metronome] [--count-in BARS]",
     runPlay);
 
 }  // namespace

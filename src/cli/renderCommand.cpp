@@ -1,6 +1,7 @@
 // render: plays a song into a WAV file through the built-in synthesizer.
 //
 //   duzidu-cli render FILE OUT.wav [--from POS] [--mute N,N,...] [--soundfont PATH] [--rate HZ]
+//                     [--metronome]
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,7 +20,8 @@ namespace duzidu::cli {
 namespace {
 
 constexpr const char* renderUsage =
-    "render FILE OUT.wav [--from POS] [--mute N,N,...] [--soundfont PATH] [--rate HZ]";
+    "render FILE OUT.wav [--from POS] [--mute N,N,...] [--soundfont PATH] [--rate HZ] "
+    "[--metronome]";
 
 int usageError(const std::string& message) {
   std::fprintf(stderr, "render: %s\nusage: duzidu-cli %s\n", message.c_str(), renderUsage);
@@ -62,6 +64,7 @@ bool muteTracks(Document& doc, const std::string& list, std::string* bad) {
 int runRender(const std::vector<std::string>& args) {
   Document doc;
   std::string in, out, from, mute, soundFont, rateText;
+  bool metronome = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
     std::string* value = word == "--from"        ? &from
@@ -69,7 +72,9 @@ int runRender(const std::vector<std::string>& args) {
                          : word == "--soundfont" ? &soundFont
                          : word == "--rate"      ? &rateText
                                                  : nullptr;
-    if (value) {
+    if (word == "--metronome") {
+      metronome = true;
+    } else if (value) {
       if (i + 1 >= args.size() || args[i + 1].empty()) return usageError(word + " needs a value");
       *value = args[++i];
     } else if (word.size() > 1 && word[0] == '-') {
@@ -110,9 +115,12 @@ int runRender(const std::vector<std::string>& args) {
   BuiltinSynth synth;
   if (!synth.openOffline(soundFont, static_cast<int>(rate), &reason)) return fail(reason);
 
+  // The clicks go into the audio only, never into the song.
+  Player& player = programPlayer();
+  if (metronome) player.metronome.mode = MetronomeMode::WhilePlaying;
   WavWriter wav;
   if (!wav.open(out, static_cast<int>(rate), &reason)) return failSave(reason);
-  if (!renderSong(programPlayer(), doc.song, synth, wav, startTick, static_cast<int>(rate),
+  if (!renderSong(player, doc.song, synth, wav, startTick, static_cast<int>(rate),
                   &reason)) {
     wav.abort();
     return fail(reason);

@@ -33,5 +33,10 @@ inline constexpr int cmdSlide = 360;
 inline constexpr int cmdExternalPlayer = 361;
 inline constexpr int cmdControllerChord = 362;
 inline constexpr int cmdShowNotes = 363;
+// Settings > Metronome (one of three) and Count-in bars (0 to 4).
+inline constexpr int cmdMetronomeOff = 390;
+inline constexpr int cmdMetronomeWhilePlaying = 391;
+inline constexpr int cmdMetronomeCountInOnly = 392;
+inline constexpr int cmdCountInBars0 = 393;  // through 397: 0 to 4 bars
 
 }  // namespace duzidu

@@ -96,6 +96,7 @@ class PlaybackThread {
   void flushWhenDue(MessageBatch& batch);
   uint32_t longestLead();
   void playTimed(uint32_t startMs, MessageBatch& batch);
+  void sendClicksUntil(uint32_t due, MessageBatch& batch);
   void waitUntil(uint32_t due);
 
   Player& player_;
@@ -106,6 +107,8 @@ class PlaybackThread {
   std::vector<uint8_t> sysEx_;
   std::vector<uint32_t> lastSetter_;
   std::vector<int16_t> bank_;
+  uint32_t songBase_ = 0;  // clock value of the start tick: after the count-in, if any
+  size_t nextClick_ = 0;
 };
 
 // The stop request of a lost output: the thread ends at once and the window side reports it.
@@ -347,10 +350,12 @@ void PlaybackThread::playTimed(uint32_t startMs, MessageBatch& batch) {
   // The song starts one lead from now, so its first messages reach an output as early as the
   // rest and land on their frames, not at the next period's start behind the others.
   player_.clockBase = clock_.now() + 1 + longestLead();
+  songBase_ = player_.clockBase + player_.clickPlan_.countInMs;
   const Event* event = player_.playCursor;
   while (event) {
     if (!player_.playing) return;
-    uint32_t due = player_.clockBase + event->timeMs - startMs;
+    uint32_t due = songBase_ + event->timeMs - startMs;
+    sendClicksUntil(due, batch);
     uint8_t status = event->status;
     if (status >= 0x80 && status <= 0xEF && !isMuted(event)) {
       int port = portOf(event);
@@ -371,6 +376,27 @@ void PlaybackThread::playTimed(uint32_t startMs, MessageBatch& batch) {
   if (player_.playing) flushWhenDue(batch);
 }
 
+// The metronome's clicks due up to `due` go out to the first port in their time among the song's
+// messages: a pending batch due no later than a click goes first.
+void PlaybackThread::sendClicksUntil(uint32_t due, MessageBatch& batch) {
+  const std::vector<ClickMessage>& clicks = player_.clickPlan_.messages;
+  while (nextClick_ < clicks.size() && player_.playing) {
+    const ClickMessage& click = clicks[nextClick_];
+    uint32_t clickDue = player_.clockBase + click.ms;
+    if (clickDue > due) return;
+    if (batch.count > 0 && batch.due <= clickDue) flushWhenDue(batch);
+    waitUntil(sendTime(clickDue, 0));
+    if (!player_.playing) return;
+    if (click.length > 0) {
+      MidiBytes message{click.bytes, click.length};
+      out(0).send(&message, 1, clock_.dueTime(clickDue));
+      outputLost();
+    }
+    if (click.count > 0 || click.length == 0) player_.countInBeat = click.count;
+    ++nextClick_;
+  }
+}
+
 void PlaybackThread::waitUntil(uint32_t due) {
   // Slices of at most 50 ms, so a stop or a lost output is seen in time.
   while (player_.playing && !outputLost()) {
@@ -383,6 +409,7 @@ void PlaybackThread::waitUntil(uint32_t due) {
 void PlaybackThread::run(uint32_t startMs) {
   Player& p = player_;
   p.lostOutputPort = -1;
+  p.countInBeat = 0;
   resetPorts();
   // Reset all controllers and all sound off on every channel of every port, then 10 ms of sleep.
   sendResets();
@@ -396,8 +423,10 @@ void PlaybackThread::run(uint32_t startMs) {
   // The rest after the last event belongs to the song: it ends at its End of Track.
   if (p.playing && !p.playCursor.load()) {
     uint32_t endMs = tickToMs(song_, songEndTick(song_));
-    if (endMs > startMs) waitUntil(p.clockBase + (endMs - startMs));
+    sendClicksUntil(UINT32_MAX, batch);
+    if (endMs > startMs) waitUntil(songBase_ + (endMs - startMs));
   }
+  p.countInBeat = 0;
 
   setTimeCritical(false);
   // A stop during the last wait is a stop, not an end.

@@ -78,6 +78,8 @@ void Player::stopOutput() {
 
 void Player::start(const Song& song, uint32_t startTick) {
   if (extSettingsOpen) return;
+  // A resume after an edit or a jump of the position goes on at once: only Play counts in.
+  const bool resuming = resumePending;
   resumePending = false;
   if (song.eventCount > 0) {
     // An end not yet noticed by the Control Line belongs to the playback before: left set, the
@@ -91,6 +93,9 @@ void Player::start(const Song& song, uint32_t startTick) {
       engine_->waitForThread(*this);
       playing = true;
       playCursor = song.firstEvent;
+      MetronomeSettings clicks = metronome;
+      if (resuming) clicks.countInBars = 0;
+      clickPlan_ = planClicks(song, startTick, clicks);
       // No thread: the transport stays stopped rather than claiming to play.
       if (!engine_->startThread(song, tickToMs(song, startTick))) playing = false;
     }
@@ -185,6 +190,7 @@ void Player::reset() {
   lostOutputPort = -1;
   lostOutputReason = nullptr;
   clockBase = 0;
+  countInBeat = 0;
   playbackCpuMicros = 0;
   resumePending = false;
   followJump = false;
@@ -193,6 +199,8 @@ void Player::reset() {
   extSettingsOpen = false;
   midiApiSetting.clear();
   firstPortSetting.clear();
+  metronome = {};
+  clickPlan_ = {};
   engine_ = &silentEngine_;
   trackPorts_.clear();
 }

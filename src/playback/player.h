@@ -15,6 +15,7 @@
 
 #include "model/song.h"
 #include "playback/externalPlayer.h"
+#include "playback/metronome.h"
 #include "playback/midiOutput.h"
 #include "playback/playbackClock.h"
 
@@ -66,6 +67,8 @@ class Player {
   std::atomic<const char*> lostOutputReason{nullptr};
   // Clock value at the start of the timed phase plus 1.
   std::atomic<uint32_t> clockBase{0};
+  // The count-in beat sounding, from 1 (countInText shows it); 0 when not counting in.
+  std::atomic<uint32_t> countInBeat{0};
   // CPU time the last playback thread used, in microseconds (for the benchmarks).
   std::atomic<uint64_t> playbackCpuMicros{0};
 
@@ -82,6 +85,10 @@ class Player {
 
   MidiOutput output;
   ExternalPlayer external;
+  // The click and count-in of the next Play through the outputs (not the external player).
+  MetronomeSettings metronome;
+  // Beats of a count-in bar of the playback running.
+  uint32_t countInBarBeats() const { return clickPlan_.countInBarBeats; }
 
   // The windows' listeners, called on the window thread; the id removes one again.
   int addListener(Listener listener);
@@ -145,6 +152,8 @@ class Player {
   SteadyPlaybackClock liveClock_;
   std::thread threadHandle_;
   uint32_t lastThreadId_ = 0;
+  // The clicks of the playback running, planned at its start; read by the thread.
+  ClickPlan clickPlan_;
   // Per track, the port the playback thread gives it; written by the thread only.
   std::vector<int32_t> trackPorts_;
 };

@@ -1,6 +1,7 @@
 #include "ui/eventListWindow.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -8,15 +9,19 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <cstdio>
 
 #include "app/eventListCommands.h"
+#include "app/eventListScroll.h"
 #include "document/document.h"
+#include "document/markRange.h"
 #include "events/displayText.h"
 #include "events/eventText.h"
 #include "model/positionText.h"
 #include "model/timing.h"
 #include "ui/listCell.h"
+#include "ui/markShade.h"
 #include "ui/textRun.h"
 
 namespace duzidu {
@@ -154,12 +159,14 @@ void EventListView::scrollAction(int action) {
 void EventListView::paintEvent(QPaintEvent*) {
   uint32_t count = eventRowCount(doc_);
   measure();
-  scrollToCurrentRow(doc_);
+  if (scrolledAway_ && scrolledFrom_ != doc_.currentEvent) scrolledAway_ = false;
+  if (!scrolledAway_) scrollToCurrentRow(doc_);
 
   QPainter painter(viewport());
   const QPalette& p = palette();
   const CellColors normal{p.color(QPalette::Text), p.color(QPalette::Base)};
   const CellColors highlight{p.color(QPalette::HighlightedText), p.color(QPalette::Highlight)};
+  const QColor marked = markShade(p);
   const QColor line = p.color(QPalette::Text);
   const QFont& font = viewport()->font();
   if (!run_ || run_->font() != font) run_ = std::make_unique<TextRun>(font);
@@ -186,8 +193,10 @@ void EventListView::paintEvent(QPaintEvent*) {
   for (int y = h; y < viewport()->height(); y += h, row++) {
     const bool current = row == doc_.currentRow;
     const CellColors& colors = current ? highlight : normal;
-    painter.fillRect(QRect(0, y, width, h), colors.background);
     Event* event = row < count ? eventAtRow(doc_, uint32_t(row)) : nullptr;
+    // The marked range by the events' ticks, whatever rows a filter lists.
+    const bool inMark = !current && event && isMarkedTick(doc_, event->tick);
+    painter.fillRect(QRect(0, y, width, h), inMark ? marked : colors.background);
     if (!event) continue;
     eventRowsEnd = y + h;
     formatRow(doc_.song, *event, text);
@@ -204,8 +213,27 @@ void EventListView::paintEvent(QPaintEvent*) {
   run_->draw(painter, 1, highlight.text);
 }
 
+void EventListView::startExtending(bool shift) {
+  if (!shift) {
+    markAnchor_.reset();
+  } else if (!markAnchor_) {
+    const Event* current = eventAtRow(doc_, doc_.currentRow);
+    if (current) markAnchor_ = current->tick;
+  }
+}
+
+void EventListView::finishExtending(bool shift) {
+  const Event* current = eventAtRow(doc_, doc_.currentRow);
+  if (shift && markAnchor_ && current) markTickSpan(doc_, *markAnchor_, current->tick);
+}
+
 void EventListView::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
+  const int key = event->key();
+  const bool move = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_End ||
+                    key == Qt::Key_Home || key == Qt::Key_Up || key == Qt::Key_Down;
+  if (move) startExtending(shift);
+  switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter: openEventDialog(doc_); break;
     case Qt::Key_PageUp: eventPageUp(doc_); break;
@@ -216,17 +244,63 @@ void EventListView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Down: eventRowDown(doc_); break;
     default: QAbstractScrollArea::keyPressEvent(event); return;
   }
+  if (move) finishExtending(shift);
+  scrolledAway_ = false;
   updateScrollBar();
   viewport()->update();
 }
 
 void EventListView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
   int64_t row = rowAt(event->position().toPoint().y());
-  if (row >= 0 && eventSelectRow(doc_, uint32_t(row))) {
+  if (row < 0) return;
+  startExtending(shift);
+  if (eventSelectRow(doc_, uint32_t(row))) {
+    finishExtending(shift);
     updateScrollBar();
     viewport()->update();
   }
+}
+
+void EventListView::wheelEvent(QWheelEvent* event) {
+  if (event->modifiers() & Qt::ControlModifier) {
+    // Ctrl+wheel moves the current event as the plain wheel used to.
+    QWheelEvent plain(event->position(), event->globalPosition(), event->pixelDelta(),
+                      event->angleDelta(), event->buttons(),
+                      event->modifiers() & ~Qt::ControlModifier, event->phase(),
+                      event->inverted());
+    QAbstractScrollArea::wheelEvent(&plain);
+    return;
+  }
+  // Three rows per notch of the wheel (120), the rest kept for a fine-grained wheel.
+  constexpr int anglePerRow = 40;
+  wheelRest_ += event->angleDelta().y();
+  const int rows = wheelRest_ / anglePerRow;
+  wheelRest_ -= rows * anglePerRow;
+  event->accept();
+  if (rows == 0) return;
+  scrollEventRows(doc_, -rows);
+  scrolledAway_ = true;
+  scrolledFrom_ = doc_.currentEvent;
+  viewport()->update();
+}
+
+std::unique_ptr<QMenu> EventListView::markMenuAt(const QPoint& point) {
+  int64_t row = rowAt(point.y());
+  const Event* event = row >= 0 ? eventAtRow(doc_, uint32_t(row)) : nullptr;
+  if (!event) return nullptr;
+  const uint32_t tick = event->tick;
+  auto menu = std::make_unique<QMenu>(this);
+  connect(menu->addAction(tr("Mark &from here")), &QAction::triggered, this,
+          [this, tick] { markFromTick(doc_, tick); });
+  connect(menu->addAction(tr("Mark &thru here")), &QAction::triggered, this,
+          [this, tick] { markThruTick(doc_, tick); });
+  return menu;
+}
+
+void EventListView::contextMenuEvent(QContextMenuEvent* event) {
+  if (std::unique_ptr<QMenu> menu = markMenuAt(event->pos())) menu->exec(event->globalPos());
 }
 
 void EventListView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -297,6 +371,8 @@ void EventListWindow::follow() {
   view_->updateScrollBar();
   view_->viewport()->update();
 }
+
+void EventListWindow::marksChanged() { view_->viewport()->update(); }
 
 void EventListWindow::updateMenu() {
   insertAction_->setEnabled(eventInsertEnabled(doc_));

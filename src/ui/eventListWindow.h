@@ -8,9 +8,11 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include "document/document.h"
 
 class QAction;
+class QMenu;
 class QMenuBar;
 
 namespace duzidu {
@@ -30,12 +32,17 @@ class EventListView : public QAbstractScrollArea {
   // The row under a point of the painted area; -1 on the header or below the last row.
   int64_t rowAt(int y) const;
   void updateScrollBar();
+  // The right-click menu of a point of the painted area: Mark from and thru the event of its
+  // row; null off the rows.
+  std::unique_ptr<QMenu> markMenuAt(const QPoint& point);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -44,8 +51,17 @@ class EventListView : public QAbstractScrollArea {
   void scrollAction(int action);
   // Rows per page and the row height for the painted area's present size.
   void measure();
+  // With Shift, a move of the current event extends the mark from where the extending began.
+  void startExtending(bool shift);
+  void finishExtending(bool shift);
 
   int rowHeight_ = 1;
+  // The wheel scrolled the rows away from the current event; the next move of the current
+  // event brings it back into view.
+  bool scrolledAway_ = false;
+  uint32_t scrolledFrom_ = 0;  // the current event when the wheel scrolled
+  int wheelRest_ = 0;          // wheel angle not yet scrolled
+  std::optional<uint32_t> markAnchor_;  // the tick a Shift move extends the mark from
   std::unique_ptr<TextRun> run_;  // the glyphs of the paint's texts, kept for the font
 };
 
@@ -69,6 +85,8 @@ class EventListWindow : public QWidget {
   void songChanged();
   // The current position moved.
   void follow();
+  // The marked range changed: the shading follows.
+  void marksChanged();
   // The song's busy flag or the row count changed.
   void updateMenu();
 

@@ -9,16 +9,19 @@
 #include <QUrl>
 #include <algorithm>
 #include <sstream>
+#include <string_view>
 
 #include "app/commands.h"
 #include "app/fileCommands.h"
 #include "document/document.h"
 #include "document/editBracket.h"
 #include "platform/viewHooks.h"
+#include "playback/player.h"
 #include "ui/controlLinePanel.h"
 #include "ui/dialogCommands.h"
 #include "ui/eventListWindow.h"
 #include "ui/headerPanelWindow.h"
+#include "ui/metronomeMenu.h"
 #include "ui/notesWindow.h"
 #include "ui/trackListWindow.h"
 #include "ui/windowFit.h"
@@ -158,6 +161,7 @@ void MainWindow::buildMenus() {
                 [this, id] { runMenuCommand(this, document_, editSettings_, id); });
       actions_[id] = action;
     }
+    if (std::string_view(pulldown.title) == "Sett&ings") addMetronomeMenus(menu, programPlayer());
   }
 }
 
@@ -316,7 +320,8 @@ void MainWindow::documentChanged(uint32_t changes) {
     events->songChanged();
   else if (changes & changePosition)
     events->follow();
-  if (changes & (changeSong | changeSelection | changePosition | changeTrackList))
+  if (changes & changeMarks) events->marksChanged();
+  if (changes & (changeSong | changeSelection | changePosition | changeTrackList | changeMarks))
     tracks->refresh();
   // The Notes window shows the selected tracks' notes, the marked range and the position.
   if (changes & (changeSong | changeSelection))

@@ -1,6 +1,7 @@
 #include "ui/trackListWindow.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -8,17 +9,20 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstdio>
 
 #include "document/appState.h"
 #include "document/document.h"
+#include "document/markRange.h"
 #include "model/timing.h"
 #include "tracks/trackListCommands.h"
 #include "ui/dialogCommands.h"
 #include "tracks/trackListText.h"
 #include "tracks/trackSummary.h"
 #include "ui/listCell.h"
+#include "ui/markShade.h"
 #include "ui/textRun.h"
 
 namespace duzidu {
@@ -91,12 +95,14 @@ void TrackListView::layOut() {
   int barsWidth = viewport()->width() - edges_[9];
   int cells = barsWidth > 0 ? barsWidth / cellWidth_ : 0;
   doc_.visibleBarCells = cells <= 1 ? 1 : cells - 1;
+  // A window lower than three rows has no page: the moves still step by one.
+  doc_.visibleTrackRows = std::max(0, viewport()->height() / rowHeight_ - 2);
+  if (scrolledAway_ && (scrolledTick_ != doc_.currentTick || scrolledTrack_ != track))
+    scrolledAway_ = false;
+  if (scrolledAway_) return;
   int32_t bar = currentBar();
   if (bar < firstVisibleBar_) firstVisibleBar_ = bar;
   if (bar - firstVisibleBar_ > doc_.visibleBarCells) firstVisibleBar_ = bar - doc_.visibleBarCells;
-
-  // A window lower than three rows has no page: the moves still step by one.
-  doc_.visibleTrackRows = std::max(0, viewport()->height() / rowHeight_ - 2);
   if (track - firstVisibleTrack_ > doc_.visibleTrackRows)
     firstVisibleTrack_ = track < doc_.visibleTrackRows ? 0 : track - doc_.visibleTrackRows;
   if (track < firstVisibleTrack_) firstVisibleTrack_ = track;
@@ -142,6 +148,7 @@ void TrackListView::paintEvent(QPaintEvent*) {
   const int currentX = barsLeft + (bar - firstVisibleBar_) * cellWidth_;
   if (barsLeft < width) {
     painter.fillRect(QRect(barsLeft, 0, width - barsLeft, height), normal.background);
+    drawMarkedBars(painter, p);
     if (bar >= firstVisibleBar_ && currentX < width)
       painter.fillRect(QRect(currentX, 0, cellWidth_, height), highlight.background);
   }
@@ -216,6 +223,20 @@ void TrackListView::drawLines(QPainter& painter, const QColor& color) {
   }
   painter.setPen(color);
   painter.drawLines(lines_.data(), int(lines_.size()));
+}
+
+void TrackListView::drawMarkedBars(QPainter& painter, const QPalette& palette) {
+  const MarkedBars marked = markedBars(doc_);
+  if (marked.last < firstVisibleBar_) return;
+  const int64_t left = edges_[9], width = viewport()->width();
+  const int64_t x0 = left + int64_t{std::max(0, marked.first - firstVisibleBar_)} * cellWidth_;
+  const int64_t x1 =
+      std::min(width, left + (int64_t{marked.last} + 1 - firstVisibleBar_) * cellWidth_);
+  if (x1 <= x0) return;
+  const int h = rowHeight_;
+  const int band = std::max(2, h / 4);
+  painter.fillRect(QRect(int(x0), h, int(x1 - x0), viewport()->height() - h), markShade(palette));
+  painter.fillRect(QRect(int(x0), h - band, int(x1 - x0), band), markBand(palette));
 }
 
 void TrackListView::updateScrollBars() {
@@ -338,8 +359,77 @@ TrackListView::Hit TrackListView::hitTest(const QPoint& point) {
   return Hit::PlayMark;
 }
 
+int32_t TrackListView::barAt(int x) const {
+  if (x <= edges_[9]) return -1;
+  return firstVisibleBar_ + (x - edges_[9]) / cellWidth_;
+}
+
 void TrackListView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) hitTest(event->position().toPoint());
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint point = event->position().toPoint();
+  hitTest(point);
+  rulerDragBar_ = point.y() < rowHeight_ ? barAt(point.x()) : -1;
+  rulerDragged_ = false;
+}
+
+void TrackListView::mouseMoveEvent(QMouseEvent* event) {
+  if (rulerDragBar_ < 0 || !(event->buttons() & Qt::LeftButton)) return;
+  const int32_t bar = std::max(firstVisibleBar_, barAt(event->position().toPoint().x()));
+  // A press that stays on its bar only moves the position, as a click does.
+  if (bar == rulerDragBar_ && !rulerDragged_) return;
+  rulerDragged_ = true;
+  markBars(doc_, rulerDragBar_, bar);
+  viewport()->update();
+}
+
+void TrackListView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) rulerDragBar_ = -1;
+}
+
+void TrackListView::wheelEvent(QWheelEvent* event) {
+  if (event->modifiers() & Qt::ControlModifier) {
+    // Ctrl+wheel moves the current track or bar as the plain wheel used to.
+    QWheelEvent plain(event->position(), event->globalPosition(), event->pixelDelta(),
+                      event->angleDelta(), event->buttons(),
+                      event->modifiers() & ~Qt::ControlModifier, event->phase(),
+                      event->inverted());
+    QAbstractScrollArea::wheelEvent(&plain);
+    return;
+  }
+  // A notch (120) scrolls one track or bar; Shift turns a vertical wheel sideways.
+  constexpr int anglePerStep = 120;
+  QPoint angle = event->angleDelta();
+  if (event->modifiers() & Qt::ShiftModifier) angle = QPoint(angle.y(), angle.x());
+  wheelRest_ += angle;
+  const int tracks = wheelRest_.y() / anglePerStep, bars = wheelRest_.x() / anglePerStep;
+  wheelRest_ -= QPoint(bars * anglePerStep, tracks * anglePerStep);
+  event->accept();
+  if (tracks == 0 && bars == 0) return;
+  layOut();
+  const int32_t lastTrack = std::max(0, doc_.song.trackCount - 1 - doc_.visibleTrackRows);
+  firstVisibleTrack_ = std::clamp(firstVisibleTrack_ - tracks, 0, lastTrack);
+  const int32_t lastBar = std::max(lastEventBar(doc_.song), currentBar());
+  firstVisibleBar_ = std::clamp(firstVisibleBar_ - bars, 0, lastBar);
+  scrolledAway_ = true;
+  scrolledTick_ = doc_.currentTick;
+  scrolledTrack_ = doc_.currentTrack;
+  viewport()->update();
+}
+
+std::unique_ptr<QMenu> TrackListView::markMenuAt(const QPoint& point) {
+  layOut();
+  const int32_t bar = barAt(point.x());
+  if (bar < 0) return nullptr;
+  auto menu = std::make_unique<QMenu>(this);
+  connect(menu->addAction(tr("Mark &from here")), &QAction::triggered, this,
+          [this, bar] { markFromBar(doc_, bar); });
+  connect(menu->addAction(tr("Mark &thru here")), &QAction::triggered, this,
+          [this, bar] { markThruBar(doc_, bar); });
+  return menu;
+}
+
+void TrackListView::contextMenuEvent(QContextMenuEvent* event) {
+  if (std::unique_ptr<QMenu> menu = markMenuAt(event->pos())) menu->exec(event->globalPos());
 }
 
 void TrackListView::mouseDoubleClickEvent(QMouseEvent* event) {

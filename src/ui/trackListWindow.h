@@ -15,6 +15,7 @@
 #include "tracks/trackOperations.h"
 
 class QAction;
+class QMenu;
 class QMenuBar;
 class QPainter;
 
@@ -44,6 +45,10 @@ class TrackListView : public QAbstractScrollArea {
   void refresh();
   int32_t firstVisibleTrack() const { return firstVisibleTrack_; }
   int32_t firstVisibleBar() const { return firstVisibleBar_; }
+  // The bar under an x of the painted area's bars area; -1 left of it.
+  int32_t barAt(int x) const;
+  // The right-click menu of a point of the bars area: Mark from and thru its bar; null elsewhere.
+  std::unique_ptr<QMenu> markMenuAt(const QPoint& point);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -51,6 +56,10 @@ class TrackListView : public QAbstractScrollArea {
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -67,6 +76,8 @@ class TrackListView : public QAbstractScrollArea {
   int32_t currentBar();
   // The cells' vertical lines, after the paint has counted each track row's lettered bar cells.
   void drawLines(QPainter& painter, const QColor& color);
+  // The marked bars' tint over the bars area, and their band on the ruler.
+  void drawMarkedBars(QPainter& painter, const QPalette& palette);
 
   int charWidth_ = 1;
   int rowHeight_ = 1;
@@ -80,6 +91,15 @@ class TrackListView : public QAbstractScrollArea {
   std::unique_ptr<TextRun> run_;    // the glyphs of the paint's texts, kept for the font
   std::vector<int> letteredCells_;  // per painted track row: bar cells with a letter
   std::vector<QLine> lines_;
+  // The wheel scrolled the rows or bars away from the current track and bar; a move of either
+  // brings them back into view.
+  bool scrolledAway_ = false;
+  uint32_t scrolledTick_ = 0;
+  int32_t scrolledTrack_ = 0;
+  QPoint wheelRest_;
+  // A drag on the bar ruler marks whole bars from the bar it started on.
+  int32_t rulerDragBar_ = -1;
+  bool rulerDragged_ = false;
 };
 
 class TrackListWindow : public QWidget {

@@ -79,6 +79,25 @@ TEST_F(ControlLine, TickWithoutFollowShowsThePlayPositionUntilPlaybackStops) {
   EXPECT_FALSE(hooks.controlEnabled(controlPlayPosition));
 }
 
+TEST_F(ControlLine, TheCountInShowsInThePlayPositionFieldFollowOrNot) {
+  doc.follow = true;
+  programPlayer().metronome = {MetronomeMode::CountInOnly, 1};
+  controlLinePlay(doc);
+  programPlayer().countInBeat = 3;  // as the thread sets it with the third click
+  controlLineTick(doc);
+  EXPECT_TRUE(hooks.controlEnabled(controlPlayPosition));
+  EXPECT_EQ(hooks.calls.back(), "playPosition Count-in 1.3");
+  programPlayer().countInBeat = 0;  // the song plays
+  controlLineTick(doc);
+  EXPECT_FALSE(hooks.controlEnabled(controlPlayPosition));
+  EXPECT_EQ(programPlayer().countInBarBeats(), 4u);
+
+  // A click with Follow restarts playback there at once, without counting in again.
+  goToEvent(doc, 2);
+  EXPECT_EQ(engine.starts, 2);
+  EXPECT_EQ(programPlayer().countInBarBeats(), 0u);
+}
+
 TEST_F(ControlLine, TheTickAfterTheEndReturnsTheTransportToStopped) {
   controlLinePlay(doc);
   EXPECT_FALSE(hooks.menuEnabled(cmdExternalPlayer));

@@ -6,7 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/metronomeSettings.h"
 #include "app/settings.h"
+#include "platform/commandIds.h"
 #include "platform/profile.h"
 #include "playback/midiApiProbe.h"
 #include "playback/player.h"
@@ -57,6 +59,31 @@ TEST_F(Settings, LoadReadsEveryKeyAndAbsentKeysKeepTheirDefaults) {
   store.write(profileAppEditor, "Follow", "");  // present but not a number: 0
   loadSettings(doc, edit);
   EXPECT_FALSE(doc.follow);
+}
+
+TEST_F(Settings, MetronomeKeysLoadWithinTheirRangesAndTheMenuStoresItsChoice) {
+  Profile& store = profile();
+  store.write(profileAppEditor, "Metronome", "2");
+  store.write(profileAppEditor, "CountInBars", "3");
+  store.write(profileAppEditor, "ClickAccentNote", "37");
+  store.write(profileAppEditor, "ClickNote", "128");  // out of range: the default stays
+  store.write(profileAppEditor, "ClickVelocity", "0");
+  loadSettings(doc, edit);
+  const MetronomeSettings& metronome = player.metronome;
+  EXPECT_EQ(metronome.mode, MetronomeMode::CountInOnly);
+  EXPECT_EQ(metronome.countInBars, 3u);
+  EXPECT_EQ(metronome.accentNote, 37);
+  EXPECT_EQ(metronome.beatNote, MetronomeSettings{}.beatNote);
+  EXPECT_EQ(metronome.beatVelocity, MetronomeSettings{}.beatVelocity);
+
+  EXPECT_TRUE(runMetronomeCommand(player.metronome, cmdMetronomeWhilePlaying));
+  EXPECT_TRUE(runMetronomeCommand(player.metronome, cmdCountInBars0 + 4));
+  EXPECT_FALSE(runMetronomeCommand(player.metronome, cmdCountInBars0 + 5));
+  EXPECT_EQ(read(profileAppEditor, "Metronome"), "1");
+  EXPECT_EQ(read(profileAppEditor, "CountInBars"), "4");
+  EXPECT_TRUE(metronomeCommandChecked(player.metronome, cmdMetronomeWhilePlaying));
+  EXPECT_FALSE(metronomeCommandChecked(player.metronome, cmdMetronomeOff));
+  EXPECT_TRUE(metronomeCommandChecked(player.metronome, cmdCountInBars0 + 4));
 }
 
 TEST_F(Settings, AbsentFollowLeavesTheCheckBoxAndSaveWritesItBack) {

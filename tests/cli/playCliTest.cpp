@@ -193,6 +193,26 @@ TEST_F(PlayJack, PlayFromABarSendsTheChaseFirstThenEveryNoteOnTime) {
   checkPlayFromBar(receiver.messages(), song, periodMs);
 }
 
+TEST_F(PlayJack, MetronomeAndCountInClickOnChannelTenBesideTheSong) {
+  std::string song = dir.path("beat.mid");
+  Song s;
+  addEvent(s, 0, 1, 0x90, {60, 100});
+  addEvent(s, 192, 1, 0x80, {60, 0});  // two beats of 500 ms
+  test::readySong(s);
+  ASSERT_TRUE(saveSongFile(song, s));
+  test::CliResult r =
+      runCli(cli, {"play", song, "--metronome", "--count-in", "1", "--api", "jack"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // A bar of four counted in, then the song's two beats with the note on the first of them.
+  std::vector<std::string> order;
+  for (const test::ReceivedMessage& m : receiver.messages()) {
+    if (m.bytes[0] == 0x99 && m.bytes[2] > 0) order.push_back(m.bytes[1] == 76 ? "A" : "b");
+    if (m.bytes[0] == 0x90) order.push_back("note");
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"A", "b", "b", "b", "A", "note", "b"}));
+}
+
 TEST_F(PlayJack, SigintDuringAPauseStopsWithTheResets) {
   std::string song = dir.path("pause.mid");
   writePauseSong(song);
@@ -332,6 +352,9 @@ TEST(PlayCli, WithoutPortOrPlayerItSaysSoAndFails) {
   EXPECT_EQ(runCli(cli, {"play", song, "--port", "0"}).exitCode, 2);
   EXPECT_EQ(runCli(cli, {"play", song, "--player-args", "x"}).exitCode, 2);
   EXPECT_EQ(runCli(cli, {"play", song, "--mute", "7"}).exitCode, 2);
+  EXPECT_EQ(runCli(cli, {"play", song, "--count-in", "5"}).exitCode, 2);
+  EXPECT_EQ(runCli(cli, {"play", song, "--count-in"}).exitCode, 2);
+  EXPECT_EQ(runCli(cli, {"play", song, "--metronome", "--player", "true"}).exitCode, 2);
 }
 
 // play with every track muted, or from past the last event, exited 1 without a word.

@@ -68,6 +68,20 @@ TEST_F(CliRender, WritesTheSongAndTwoSecondsOfRelease) {
   }
 }
 
+TEST_F(CliRender, MetronomeClicksOnTheBeatsIntoTheAudioNotTheSong) {
+  // The note's track muted: only the clicks sound, on the song's two beats.
+  test::CliResult r = runCli(cli, {"render", dir.path("a.mid"), dir.path("a.wav"), "--rate",
+                                   "22050", "--metronome", "--mute", "1"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  test::Wav wav;
+  ASSERT_TRUE(test::readWav(dir.path("a.wav"), wav));
+  EXPECT_EQ(wav.frames(), 3u * 22050);
+  std::vector<size_t> found = test::onsets(wav, 10, 300, 220);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_NEAR(static_cast<double>(found[0]) / 22050, 0.0, 0.005);
+  EXPECT_NEAR(static_cast<double>(found[1]) / 22050, 0.5, 0.005);
+}
+
 TEST_F(CliRender, RefusalsLeaveTheOutputAlone) {
   test::writeFile(dir.path("fake.sf2"), {'n', 'o'});
   std::string in = dir.path("a.mid"), out = dir.path("out.wav");

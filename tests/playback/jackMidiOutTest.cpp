@@ -82,6 +82,41 @@ TEST_F(PlayJack, ADenseSongArrivesWholeInOrderAndEachMessageOnItsFrame) {
   EXPECT_LE(offFrame, due.size() / 10) << "messages off their frame";
 }
 
+TEST_F(PlayJack, MetronomeClicksLandOnTheBeatsOfASevenEightBarWithATempoChange) {
+  // 7/8 at division 96: eighths of 250 ms, of 125 ms from the fourth eighth on. One bar of
+  // count-in at the start's tempo, then the bar's seven clicks; the song's note sounds on the
+  // first beat after the count-in.
+  addEvent(doc.song, 0, 0, 0xFF, {7, 3, 24, 8}, 0x58);
+  addEvent(doc.song, 0, 0, 0xFF, {0x07, 0xA1, 0x20}, 0x51);
+  addEvent(doc.song, 144, 0, 0xFF, {0x03, 0xD0, 0x90}, 0x51);
+  addEvent(doc.song, 0, 1, 0x90, {60, 100});
+  addEvent(doc.song, 336, 1, 0x80, {60, 0});
+  player.metronome.mode = MetronomeMode::WhilePlaying;
+  player.metronome.countInBars = 1;
+  playToTheEnd();
+
+  const std::vector<uint32_t> beatMs = {0,    250,  500,  750,  1000, 1250, 1500,  // count-in
+                                        1750, 2000, 2250, 2500, 2625, 2750, 2875};
+  std::vector<test::ReceivedMessage> clicks, notes;
+  for (const test::ReceivedMessage& m : receiver.messages()) {
+    if (m.bytes.size() == 3 && m.bytes[0] == 0x99 && m.bytes[2] > 0) clicks.push_back(m);
+    if (m.bytes.size() == 3 && m.bytes[0] == 0x90) notes.push_back(m);
+  }
+  ASSERT_EQ(clicks.size(), beatMs.size());
+  ASSERT_EQ(notes.size(), 1u);
+  const double framesPerMs = receiver.sampleRate() / 1000.0;
+  auto error = [&](const test::ReceivedMessage& m, uint32_t ms) {
+    return std::fabs(static_cast<double>(m.frame - clicks[0].frame) - ms * framesPerMs);
+  };
+  for (size_t i = 0; i < beatMs.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(clicks[i].bytes[1], i % 7 == 0 ? 76 : 77) << "the first beat of a bar is accented";
+    EXPECT_LE(error(clicks[i], beatMs[i]), 2.0 * receiver.periodFrames());
+  }
+  EXPECT_LE(error(notes[0], 1750), 2.0 * receiver.periodFrames());
+  EXPECT_EQ(doc.song.eventCount, 5u) << "the clicks are not written into the song";
+}
+
 // Killing the JACK server left RtMidi's sender spinning and playback going on silently.
 TEST_F(PlayJack, TheServerStoppingEndsPlaybackAndNamesThePort) {
   addEvent(doc.song, 0, 1, 0x90, {60, 1});

@@ -49,7 +49,9 @@ void ListTestHooks::documentChanged(uint32_t changes) {
     else
       syncCurrentRow(*doc);
   }
-  if (tracks && (changes & (changeSong | changeSelection | changePosition | changeTrackList)))
+  if (events && (changes & changeMarks)) events->marksChanged();
+  if (tracks &&
+      (changes & (changeSong | changeSelection | changePosition | changeTrackList | changeMarks)))
     tracks->refresh();
   if (changes & (changeSong | changeSelection | changeEnabled)) {
     if (events) events->updateMenu();
