@@ -112,7 +112,8 @@ int runRender(const std::vector<std::string>& args) {
 
   WavWriter wav;
   if (!wav.open(out, static_cast<int>(rate), &reason)) return failSave(reason);
-  if (!renderSong(programPlayer(), doc.song, synth, wav, startTick, static_cast<int>(rate),
+  Player player;  // the tool's own, driven by the render's clock
+  if (!renderSong(player, doc.song, synth, wav, startTick, static_cast<int>(rate),
                   &reason)) {
     wav.abort();
     return fail(reason);

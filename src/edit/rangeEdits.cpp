@@ -61,7 +61,7 @@ bool removeRange(Document& doc, bool closeGap) {
     next = event->next;
     if (!trackPasses(doc, *event, edit.selected)) continue;
     if (inMarkedRange(doc, event->tick))
-      removeEventKeepingCursor(doc.song, event);
+      removeEventKeepingCursor(doc, event);
     else if (closeGap && event->tick >= edit.to)
       event->tick -= length;
   }

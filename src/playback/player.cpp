@@ -197,9 +197,4 @@ void Player::reset() {
   trackPorts_.clear();
 }
 
-Player& programPlayer() {
-  static Player player;
-  return player;
-}
-
 }  // namespace duzidu

@@ -14,6 +14,8 @@
 #include "app/fileCommands.h"
 #include "document/document.h"
 #include "document/editBracket.h"
+#include "document/songPlayer.h"
+#include "document/undoClipboard.h"
 #include "platform/viewHooks.h"
 #include "ui/controlLinePanel.h"
 #include "ui/dialogCommands.h"
@@ -49,6 +51,7 @@ struct Pulldown {
 const Pulldown mainMenu[] = {
     {"&File",
      {{cmdNew, "&New\tCtrl+N", "Ctrl+N"},
+      {cmdNewWindow, "New &Window", nullptr},
       {cmdOpen, "&Open\tAlt+O", "Alt+O"},
       {cmdSave, "&Save\tCtrl+S", "Ctrl+S"},
       {cmdSaveAs, "Save &As\tAlt+S", "Alt+S"},
@@ -108,9 +111,11 @@ QWidget* createListContent(Document& doc, const char* name, QWidget* parent) {
 
 }  // namespace
 
-MainWindow::MainWindow(EditSettings& editSettings, QWidget* parent)
-    : QMainWindow(parent), editSettings_(editSettings) {
+MainWindow::MainWindow(EditSettings& editSettings, SongPlayer& player, QWidget* parent)
+    : QMainWindow(parent), hooks_(this), editSettings_(editSettings) {
   initResources();
+  document_.setHooks(&hooks_);
+  document_.setPlayer(&player);
   setObjectName("mainWindow");
   setWindowIcon(QIcon(":/icons/duzidu.png"));
   setAcceptDrops(true);
@@ -135,7 +140,14 @@ MainWindow::MainWindow(EditSettings& editSettings, QWidget* parent)
   // would overlap. At first the Control Line is one row, where the screen has room for it.
   client_->setMinimumWidth(controlLine_->minimumSizeHint().width());
   resize(std::max(1000, controlLine_->sizeHint().width()), 640);
-  setTitleText(QString::fromStdString(titleText(document_)));
+  showTitle();
+  seenClipboard_ = clipboard();
+}
+
+MainWindow::~MainWindow() {
+  // The views go before the document: nothing it still does may reach them.
+  hooks_.detach();
+  closed_ = true;
 }
 
 void MainWindow::buildMenus() {
@@ -153,6 +165,8 @@ void MainWindow::buildMenus() {
       // The Notes window is the main window's own: no command of the core opens it.
       if (id == cmdShowNotes)
         connect(action, &QAction::triggered, this, &MainWindow::showNotes);
+      else if (id == cmdNewWindow)
+        connect(action, &QAction::triggered, this, &MainWindow::newWindowRequested);
       else
         connect(action, &QAction::triggered, this,
                 [this, id] { runMenuCommand(this, document_, editSettings_, id); });
@@ -279,11 +293,11 @@ void MainWindow::showHeaderPanel() {
   headerPanel_->setFocus();
 }
 
-void MainWindow::setTitleText(const QString& text) {
+void MainWindow::showTitle() {
   // Qt reads "[*]" as the place of its own modified mark; doubled it shows as written.
-  QString escaped = text;
-  escaped.replace("[*]", "[*][*]");
-  setWindowTitle(escaped);
+  QString text = QString::fromStdString(titleText(document_));
+  text.replace("[*]", "[*][*]");
+  setWindowTitle(text);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -334,6 +348,12 @@ void MainWindow::documentChanged(uint32_t changes) {
     for (int command : documentCommands)
       if (QAction* item = action(command)) item->setEnabled(commandEnabled(document_, command));
     headerPanel_->setApplyEnabled(headerApplyEnabled(document_));
+    controlLine_->refreshTransport();
+  }
+  if (changes & (changeSong | changeFile)) showTitle();
+  if (clipboard() != seenClipboard_) {
+    seenClipboard_ = clipboard();
+    emit clipboardChanged();
   }
 }
 

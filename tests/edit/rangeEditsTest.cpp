@@ -149,14 +149,14 @@ TEST_F(RangeEditsTest, UndoBringsBackTheSongBeforeTheEdit) {
 TEST_F(RangeEditsTest, PlaybackResumesAtTheEventAfterARemovedCursor) {
   buildSong(doc);
   Event* removed = doc.song.eventIndex[1];  // tick 480
-  programPlayer().playCursor = removed;
-  programPlayer().playing = true;
+  doc.player().playCursor = removed;
+  doc.player().playing = true;
   doc.markFrom = 480;
   doc.markThru = 600;
   ASSERT_TRUE(clearRange(doc));
-  ASSERT_NE(programPlayer().playCursor.load(), nullptr);
-  EXPECT_EQ(programPlayer().playCursor.load()->tick, 600u);
-  EXPECT_EQ(programPlayer().playCursor.load()->track, 1);
+  ASSERT_NE(doc.player().playCursor.load(), nullptr);
+  EXPECT_EQ(doc.player().playCursor.load()->tick, 600u);
+  EXPECT_EQ(doc.player().playCursor.load()->track, 1);
 }
 
 TEST_F(RangeEditsTest, RefusedWithoutChangeWhenBusyOrEmpty) {
