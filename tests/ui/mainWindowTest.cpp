@@ -380,9 +380,12 @@ TEST_F(MainWindowTest, ADroppedFileOpensInAWindowOfItsOwnBesideAModifiedSong) {
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped))});
   // On an untitled song without changes the file takes its place.
+  QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&other, &enter);
   QDropEvent onUntitled(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&other, &onUntitled);
-  QTRY_COMPARE(shownTitle(other), title(dropped));
+  for (int i = 0; i < 100 && shownTitle(other) != title(dropped); ++i) QTest::qWait(20);
+  EXPECT_EQ(shownTitle(other), title(dropped));
   EXPECT_EQ(app->windows().size(), 2u);
 
   // On a modified song it opens beside it, without the save question.
@@ -392,9 +395,13 @@ TEST_F(MainWindowTest, ADroppedFileOpensInAWindowOfItsOwnBesideAModifiedSong) {
   answers.then([](QWidget* dialog) { clickButton(dialog, "Ok"); });
   trigger(cmdPaste);
   ASSERT_TRUE(doc().modified);
+  QDragEnterEvent enterModified(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton,
+                                Qt::NoModifier);
+  QApplication::sendEvent(&window(), &enterModified);
   QDropEvent onModified(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&window(), &onModified);
-  QTRY_COMPARE(app->windows().size(), size_t{3});
+  for (int i = 0; i < 100 && app->windows().size() < 3; ++i) QTest::qWait(20);
+  ASSERT_EQ(app->windows().size(), 3u);
   EXPECT_EQ(app->windows().back()->document().fileName, dropped);
   EXPECT_TRUE(doc().modified);
   EXPECT_EQ(doc().fileName, "");

@@ -159,7 +159,7 @@ TEST_F(PanelsTest, TheOpenHeaderPanelGrowsForTheProblemsOfANewFile) {
                                          0x03, 0x04, 0x02, 0x18}))
                               .track(ev({0x00, 0x3C, 0x64}))
                               .data());
-  start(writeDemoSong());
+  start();  // untitled and unchanged: the file takes its place in this window
   trigger(cmdShowHeader);
   HeaderPanelWindow* panel = window().headerPanel();
   ASSERT_TRUE(panel->isVisible());
