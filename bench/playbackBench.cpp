@@ -62,7 +62,7 @@ struct JackRig {
   test::JackServer server;
   test::JackReceiver receiver;
   SteadyPlaybackClock clock;
-  Player& player = programPlayer();
+  Player player;
   bool ready = false;
   JackRig(benchmark::State& state, Song& song) : song(song) {
     if (!server.running() || !receiver.open("bench-receiver")) {

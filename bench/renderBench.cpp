@@ -95,11 +95,12 @@ void renderToWav(benchmark::State& state) {
   double songSeconds = (song.lastEvent->timeMs + renderTailMs) / 1000.0;
   std::string out = scratchFile("duzidu-render-bench.wav");
   int rate = static_cast<int>(state.range(0));
+  Player player;
   for (auto _ : state) {
     BuiltinSynth synth;
     WavWriter wav;
     if (!synth.openOffline(font, rate) || !wav.open(out, rate) ||
-        !renderSong(programPlayer(), song, synth, wav, 0, rate) || !wav.finish()) {
+        !renderSong(player, song, synth, wav, 0, rate) || !wav.finish()) {
       state.SkipWithError("render failed");
       break;
     }

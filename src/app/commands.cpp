@@ -3,11 +3,11 @@
 #include "app/fileCommands.h"
 #include "document/appState.h"
 #include "document/memoryGuard.h"
+#include "document/songPlayer.h"
 #include "document/undoClipboard.h"
 #include "edit/rangeEdits.h"
 #include "model/smfFile.h"
 #include "platform/viewHooks.h"
-#include "playback/player.h"
 
 namespace duzidu {
 
@@ -39,13 +39,14 @@ void setBookmark(Document& doc) { doc.bookmark = tickToPosition(doc.song, doc.cu
 void goToBookmark(Document& doc) { goToTick(doc, positionToTick(doc.song, doc.bookmark)); }
 
 void externalPlayerSettings(Document& doc, const std::function<void()>& dialog) {
-  Player& player = programPlayer();
+  Player& player = doc.player();
   if (player.playing || player.resumePending || player.endReached) return;
+  // Play is greyed while the settings it plays with are open.
   player.extSettingsOpen = true;
-  doc.hooks().setControlEnabled(controlPlay, false);
+  doc.hooks().documentChanged(changeEnabled);
   dialog();
   player.extSettingsOpen = false;
-  if (player.rtmidiReady || player.useExtPlayer) doc.hooks().setControlEnabled(controlPlay, true);
+  doc.hooks().documentChanged(changeEnabled);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "document/appState.h"
+#include "document/songPlayer.h"
 #include "model/positionText.h"
 #include "platform/viewHooks.h"
 #include "playback/player.h"
@@ -17,58 +18,47 @@ void followPlayCursor(Document& doc, Player& player) {
   player.followJump = false;
 }
 
-// While counting in, the play-position field shows the count, Follow or not.
-void showCountIn(ViewHooks& hooks, const Player& player) {
-  const uint32_t count = player.countInBeat;
-  if (count == 0 || !player.playing) return;
-  hooks.setControlEnabled(controlPlayPosition, true);
-  hooks.setPlayPosition(countInText(count, player.countInBarBeats()));
-}
-
 }  // namespace
 
-const char* playUnavailableHint() {
-  if (programPlayer().useExtPlayer || programPlayer().rtmidiReady) return "";
+const char* playUnavailableHint(const Document& doc) {
+  const Player& player = doc.player();
+  if (player.useExtPlayer || player.rtmidiReady) return "";
   return "No MIDI output: start a MIDI server or set up the built-in synthesizer";
 }
 
 void controlLinePlay(Document& doc) {
-  Player& player = programPlayer();
+  Player& player = doc.player();
   // A server that went away may be back: its ports are found again.
-  if (!player.useExtPlayer && player.rtmidiReady && player.outputGone()) restartMidiOutput();
+  if (!player.useExtPlayer && player.rtmidiReady && player.outputGone()) restartMidiOutput(player);
   if (doc.song.eventCount == 0 || !(player.useExtPlayer || player.rtmidiReady)) return;
   if (player.playing) player.stop();
-  player.start(doc.song, doc.currentTick);
+  startPlayback(doc, doc.currentTick);
 }
 
-void controlLineStop() { programPlayer().stop(); }
+void controlLineStop(Document& doc) { stopPlayback(doc); }
 
 void controlLineGoTo(Document& doc) {
-  if (programPlayer().playing) followPlayCursor(doc, programPlayer());
+  if (songPlaying(doc)) followPlayCursor(doc, doc.player());
 }
 
 void controlLineTick(Document& doc) {
-  ViewHooks& hooks = doc.hooks();
-  Player& player = programPlayer();
+  // The player follows one song: the other documents' timers leave it alone.
+  if (!ownsPlayback(doc)) return;
+  Player& player = doc.player();
   player.reportLostOutput();
   if (player.useExtPlayer && player.playing) player.followExternalPlayer(doc.song);
-  bool showPlayPosition = false;
-  if (!player.endReached && player.playing) {
-    if (doc.follow)
-      followPlayCursor(doc, player);
-    else
-      showPlayPosition = true;
-  }
+  if (!player.endReached && player.playing && doc.follow) followPlayCursor(doc, player);
   if (player.endReached) player.finishEnd();
-  hooks.setControlEnabled(controlGoTo, showPlayPosition);
-  hooks.setControlEnabled(controlPlayPosition, showPlayPosition);
-  if (showPlayPosition) {
-    const Event* cursor = player.playCursor;
-    char text[positionTextSize];
-    hooks.setPlayPosition(
-        formatPosition(tickToPosition(doc.song, cursor ? cursor->tick : 0), text));
-  }
-  showCountIn(hooks, player);
+}
+
+std::string playPositionText(const Document& doc) {
+  if (!transportEnabled(doc, controlPlayPosition)) return {};
+  const Player& player = doc.player();
+  // While counting in, the field shows the count, Follow or not.
+  if (player.countInBeat != 0) return countInText(player.countInBeat, player.countInBarBeats());
+  const Event* cursor = player.playCursor;
+  char text[positionTextSize];
+  return formatPosition(tickToPosition(doc.song, cursor ? cursor->tick : 0), text);
 }
 
 }  // namespace duzidu

@@ -8,12 +8,12 @@
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/editBracket.h"
+#include "document/songPlayer.h"
 #include "document/undoClipboard.h"
 #include "model/smfFile.h"
 #include "model/song.h"
 #include "model/textEncoding.h"
 #include "platform/viewHooks.h"
-#include "playback/player.h"
 
 namespace duzidu {
 
@@ -22,7 +22,7 @@ namespace {
 // Every event goes, so the play cursor must not stay on one of them.
 void emptySong(Document& doc) {
   clearSong(doc.song);
-  programPlayer().playCursor = nullptr;
+  dropPlayCursor(doc);
 }
 
 // Where Open and Save As start: the open song's folder, else the folder chosen last.
@@ -35,9 +35,9 @@ std::string songStartFolder(Document& doc) {
 // A loaded song takes the current one's place: under its own name, unmodified, without undo
 // history, at its start and with nothing marked (marks are ticks of the song they were set in).
 void installSong(Document& doc, Song& loaded, const std::string& path) {
-  programPlayer().stop();  // not to be resumed: the new song starts at its beginning
+  stopPlayback(doc);  // not to be resumed: the new song starts at its beginning
   pausePlaybackForChange(doc);
-  programPlayer().playCursor = nullptr;
+  dropPlayCursor(doc);
   moveSong(doc.song, loaded);
   doc.fileName = path;
   doc.markFrom = doc.markThru = 0;
@@ -126,10 +126,6 @@ bool saveFileAs(Document& doc) {
   return shownResult(doc, msgSaveFailed, saveSongTo(doc, withSongExtension(path)));
 }
 
-namespace {
-
-// The save question; false when the command that asked must not go on: the user cancelled, or
-// wanted the changes kept and they could not be saved (the Save As dialog cancelled included).
 bool askToSave(Document& doc) {
   if (!doc.modified || doc.song.eventCount == 0) return true;
   switch (doc.hooks().askQuestion(savePrompt, warningTitle)) {
@@ -140,8 +136,6 @@ bool askToSave(Document& doc) {
   return false;
 }
 
-}  // namespace
-
 bool querySave(Document& doc) {
   if (!askToSave(doc)) return false;
   doc.modified = false;
@@ -150,7 +144,7 @@ bool querySave(Document& doc) {
 
 bool closeSong(Document& doc) {
   if (isSongBusy(doc)) return false;
-  programPlayer().stop();
+  stopPlayback(doc);
   if (!querySave(doc)) return false;
   // Without room for an undo snapshot the song is discarded all the same: the user has decided.
   [[maybe_unused]] bool snapshot = beforeEdit(doc);
@@ -161,18 +155,34 @@ bool closeSong(Document& doc) {
   return true;
 }
 
+namespace {
+
+// A song with changes or a name of its own keeps its window: another file opens beside it.
+bool opensBeside(const Document& doc) {
+  return (doc.modified || !doc.fileName.empty()) && doc.hooks().opensWindows();
+}
+
+}  // namespace
+
 // The song is replaced only once the new file has been read: a file that cannot be loaded leaves
 // it as it was, unsaved changes and their marker included.
 void openFile(Document& doc) {
   if (isSongBusy(doc)) return;
-  if (!askToSave(doc)) return;
+  const bool beside = opensBeside(doc);
+  if (!beside && !askToSave(doc)) return;
   std::string path;
   if (!fileDialog(doc, "Open file", songFileFilter, "Open", path, songStartFolder(doc))) return;
+  if (beside) {
+    if (doc.hooks().openInNewWindow(path)) return;
+    // No room for another window: the file takes this song's place.
+    if (!askToSave(doc)) return;
+  }
   shownResult(doc, msgLoadFailed, loadSong(doc, path));
 }
 
 void openNamedFile(Document& doc, const std::string& path) {
   if (isSongBusy(doc) || path.empty()) return;
+  if (opensBeside(doc) && doc.hooks().openInNewWindow(path)) return;
   if (!askToSave(doc)) return;
   shownResult(doc, msgLoadFailed, loadSong(doc, path));
 }

@@ -20,10 +20,13 @@ void newFile(Document& doc);
 // An empty, untitled, unmodified song with no undo history and nothing marked. Refused without
 // memory for the undo snapshot.
 EditResult newSong(Document& doc);
-// File > Open: the save question, the file dialog (in the song's folder), then loadSong.
+// File > Open: the save question, the file dialog (in the song's folder), then loadSong. Where
+// the windows can, a modified or named song keeps its window and the file opens in a new one,
+// without the question.
 void openFile(Document& doc);
-// Opens the file as File > Open does once the file is chosen (a file dropped on the window): the
-// save question first; Cancel leaves everything as it was.
+// Opens the file as File > Open does once the file is chosen (a file dropped on the window): in
+// a new window as File > Open would, else the save question first; Cancel leaves everything as
+// it was.
 void openNamedFile(Document& doc, const std::string& path);
 // The three save commands return true when the song was written (then it is no longer modified).
 bool saveFile(Document& doc);
@@ -49,8 +52,11 @@ bool shownResult(Document& doc, int messageId, const EditResult& result);
 // user takes it, else the file named on the command line, or (also when it cannot be loaded,
 // which the error box says) a new untitled song.
 void initialLoad(Document& doc, const std::string& commandLineFile);
-// Asks whether to save a modified song that has events. false when the user cancelled, and also
-// when the user asked to save and the song could not be saved (its changes would be lost).
+// The save question for a modified song that has events (Yes saves it); the modified flag stays.
+// false when the command that asked must not go on: the user cancelled, or wanted the changes
+// kept and they could not be saved (the Save As dialog cancelled included).
+bool askToSave(Document& doc);
+// askToSave, and the song counts as unmodified once the user has answered.
 bool querySave(Document& doc);
 // Stops playback, asks the save question and empties the song; false when cancelled (or the song
 // is held by an open dialog), and then nothing changed.

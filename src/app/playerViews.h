@@ -1,12 +1,15 @@
-// The windows follow the player: Stop and the player's menu items take their state from it on
-// every change, and its failures (a lost output, the external player's) become error boxes.
+// The views follow the player: on every change of the transport they hear changeEnabled and
+// read Play, Stop and the player's menu items again; its failures (a lost output, the external
+// player's) become error boxes.
 #pragma once
 
+#include "platform/viewHooks.h"
 #include "playback/player.h"
 
 namespace duzidu {
 
-// Installs the listener on `player`; the id removes it again (Player::removeListener).
-int connectPlayerToViews(Player& player);
+// Installs the listener on `player`, telling `hooks` (which must outlive it); the id removes it
+// again (Player::removeListener).
+int connectPlayerToViews(Player& player, ViewHooks& hooks);
 
 }  // namespace duzidu

@@ -10,7 +10,7 @@
 namespace duzidu {
 
 bool loadSettings(Document& doc, EditSettings& edit) {
-  Player& player = programPlayer();
+  Player& player = doc.player();
   player.external.tempFile.initTempFilePath();
   player.external.loadSettings(player.useExtPlayer);
   loadEditSettings(edit);
@@ -25,7 +25,7 @@ bool loadSettings(Document& doc, EditSettings& edit) {
 }
 
 void saveSettings(Document& doc, const EditSettings& edit) {
-  Player& player = programPlayer();
+  Player& player = doc.player();
   player.external.saveSettings(player.useExtPlayer);
   player.external.tempFile.removeTempFile();
   saveEditSettings(edit);
@@ -33,17 +33,16 @@ void saveSettings(Document& doc, const EditSettings& edit) {
   writeProfileInt(profileAppEditor, "Follow", doc.follow ? 1 : 0);
 }
 
-void startMidiOutput() {
-  Player& player = programPlayer();
+void startMidiOutput(Player& player) {
   player.setEngine(&player.systemEngine());
   player.startOutput(systemOutputs(chooseMidiApi(player.midiApiSetting), player.firstPortSetting));
 }
 
-void stopMidiOutput() { programPlayer().stopOutput(); }
+void stopMidiOutput(Player& player) { player.stopOutput(); }
 
-void restartMidiOutput() {
-  stopMidiOutput();
-  startMidiOutput();
+void restartMidiOutput(Player& player) {
+  stopMidiOutput(player);
+  startMidiOutput(player);
 }
 
 }  // namespace duzidu

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <system_error>
 
 #include "app/fileCommands.h"
@@ -138,7 +139,7 @@ std::string recoveryFolder() {
   return home.empty() ? std::string() : home + "/.local/state/duzidu";
 }
 
-std::string recoveryFileFor(const std::string& songPath) {
+std::string recoveryFileFor(const std::string& songPath, int number) {
   std::string folder = recoveryFolder();
   if (folder.empty()) return {};
   std::string name = "untitled";
@@ -151,12 +152,13 @@ std::string recoveryFileFor(const std::string& songPath) {
                   static_cast<unsigned long long>(pathKey(absolute)));
     name += key;
   }
+  if (number > 0) name += "~" + std::to_string(number);
   return folder + "/" + name + ".mid";
 }
 
 bool writeRecovery(Document& doc) {
   if (!doc.modified || doc.song.eventCount == 0) return false;
-  std::string recovery = recoveryFileFor(doc.fileName);
+  std::string recovery = recoveryFileFor(doc.fileName, doc.recoveryNumber);
   if (recovery.empty()) return false;
   std::error_code error;
   if (fs::create_directories(recoveryFolder(), error))

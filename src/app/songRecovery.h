@@ -17,9 +17,11 @@ int autosaveSeconds();
 
 // $XDG_STATE_HOME/duzidu, else ~/.local/state/duzidu; empty when neither can be found.
 std::string recoveryFolder();
-// The recovery file of a song file, or of the untitled song when `songPath` is empty. A file
-// "NAME.path" beside it holds the song's path, for a start that names no file.
-std::string recoveryFileFor(const std::string& songPath);
+// The recovery file of a song file, or of the untitled song when `songPath` is empty, for the
+// program's document `number` (another window's copy of the same song, or another untitled one,
+// gets a name of its own). A file "NAME.path" beside it holds the song's path, for a start that
+// names no file.
+std::string recoveryFileFor(const std::string& songPath, int number = 0);
 
 // Writes the song, while it is modified and has events, to its recovery file through the same
 // safe save as Save; the song's own file, its name and its modified flag stay as they are. true

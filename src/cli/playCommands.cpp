@@ -257,8 +257,8 @@ int runPlay(const std::vector<std::string>& args) {
 
   PrintingHooks hooks;
   setViewHooks(&hooks);
-  Player& player = programPlayer();
-  int listener = connectPlayerToViews(player);
+  Player& player = doc.player();  // the document's own: the tool plays one song
+  int listener = connectPlayerToViews(player, hooks);
   player.setEngine(&player.systemEngine());
   player.metronome = metronomeOf(options);
   catchStopSignals();

@@ -116,7 +116,7 @@ int runRender(const std::vector<std::string>& args) {
   if (!synth.openOffline(soundFont, static_cast<int>(rate), &reason)) return fail(reason);
 
   // The clicks go into the audio only, never into the song.
-  Player& player = programPlayer();
+  Player player;  // the tool's own, driven by the render's clock
   if (metronome) player.metronome.mode = MetronomeMode::WhilePlaying;
   WavWriter wav;
   if (!wav.open(out, static_cast<int>(rate), &reason)) return failSave(reason);

@@ -1,7 +1,7 @@
 #include "document/appState.h"
 
+#include "document/songPlayer.h"
 #include "platform/viewHooks.h"
-#include "playback/player.h"
 
 namespace duzidu {
 
@@ -27,16 +27,18 @@ namespace {
 
 // With Follow ticked, a cursor move made by the user makes running playback jump there.
 void stopForFollow(Document& doc) {
-  if (programPlayer().followJump) return;
-  if (programPlayer().playing && doc.follow) {
-    programPlayer().stop();
-    programPlayer().resumePending = true;
+  Player& player = doc.player();
+  if (player.followJump) return;
+  if (songPlaying(doc) && doc.follow) {
+    player.stop();
+    player.resumePending = true;
   }
 }
 
 void finishMove(Document& doc) {
   doc.hooks().documentChanged(changePosition);
-  if (programPlayer().resumePending) programPlayer().start(doc.song, doc.currentTick);
+  Player& player = doc.player();
+  if (ownsPlayback(doc) && player.resumePending) player.start(doc.song, doc.currentTick);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "document/document.h"
 
+#include "document/songPlayer.h"
 #include "document/undoClipboard.h"
 #include "platform/viewHooks.h"
 
@@ -13,9 +14,31 @@ ViewHooks silentHooks;
 
 Document::Document() : trackSummaries(nullptr, nullptr), hooks_(&silentHooks) {}
 
-Document::~Document() { clearUndo(*this); }
+Document::~Document() {
+  // A shared player must not go on reading this song.
+  if (player_ && player_->owner == this) {
+    player_->player.stop();
+    player_->player.resumePending = false;
+    player_->player.playCursor = nullptr;
+    player_->owner = nullptr;
+  }
+  clearUndo(*this);
+}
 
 void Document::setHooks(ViewHooks* hooks) { hooks_ = hooks ? hooks : &silentHooks; }
+
+void Document::setPlayer(SongPlayer* player) { player_ = player; }
+
+SongPlayer& Document::songPlayer() const {
+  if (player_) return *player_;
+  if (!ownPlayer_) {
+    ownPlayer_ = std::make_unique<SongPlayer>();
+    ownPlayer_->owner = this;
+  }
+  return *ownPlayer_;
+}
+
+Player& Document::player() const { return songPlayer().player; }
 
 void showError(const Document& doc, int messageId, const std::string& reason) {
   const char* text = messageText(messageId);
@@ -31,7 +54,7 @@ std::string titleText(const Document& doc) {
   return title;
 }
 
-void updateTitle(Document& doc) { doc.hooks().setTitle(titleText(doc)); }
+void updateTitle(Document& doc) { doc.hooks().documentChanged(changeFile); }
 
 void markModified(Document& doc) {
   doc.modified = true;

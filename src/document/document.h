@@ -26,6 +26,8 @@ inline constexpr int undoDepth = 16;
 
 struct EventBuffer;
 struct ViewHooks;
+class Player;
+struct SongPlayer;
 // The track list's summaries and bars grid (tracks/trackSummary.h), built from the song on demand.
 struct TrackSummaryCache;
 
@@ -56,6 +58,12 @@ struct Document {
   // dialog answers Cancel.
   void setHooks(ViewHooks* hooks);
   ViewHooks& hooks() const { return *hooks_; }
+  // The player this document plays on (not owned), shared with the program's other documents.
+  // Null gives the document a player of its own, made on first use (the command-line tool,
+  // tests). Reached through the document because every edit must pause its song's playback.
+  void setPlayer(SongPlayer* player);
+  SongPlayer& songPlayer() const;
+  Player& player() const;
 
   Song song;  // its songBusy flag is the edit lock
   std::string fileName;  // empty while untitled
@@ -89,13 +97,20 @@ struct Document {
   ControlLineEditing controlLineEditing = ControlLineEditing::Idle;
 
   std::string sessionRecovery;  // the recovery file this document wrote; empty when none
+  // Which of the program's open documents this is, for a recovery file of its own: 0 for the
+  // first, which keeps the song's plain recovery name.
+  int recoveryNumber = 0;
 
  private:
   ViewHooks* hooks_;
+  SongPlayer* player_ = nullptr;
+  // Last, so that its playback thread ends before the song it reads goes.
+  mutable std::unique_ptr<SongPlayer> ownPlayer_;
 };
 
 // "VU DUVE Duzidu - [*] path" when modified, "VU DUVE Duzidu - path" when not.
 std::string titleText(const Document& doc);
+// The file name or the modified marker changed: the windows read the title again.
 void updateTitle(Document& doc);
 void markModified(Document& doc);
 

@@ -8,12 +8,11 @@
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/memoryGuard.h"
-#include "document/playerMenu.h"
+#include "document/songPlayer.h"
 #include "document/undoClipboard.h"
 #include "model/smfWriter.h"
 #include "platform/commandIds.h"
 #include "platform/viewHooks.h"
-#include "playback/player.h"
 
 namespace duzidu {
 
@@ -22,7 +21,6 @@ bool isSongBusy(const Document& doc) { return (doc.song.flags & songBusy) != 0; 
 bool acquireSong(Document& doc) {
   if (isSongBusy(doc)) return false;
   doc.song.flags |= songBusy;
-  refreshEnabledStates(doc);
   doc.hooks().documentChanged(changeEnabled);
   return true;
 }
@@ -30,10 +28,7 @@ bool acquireSong(Document& doc) {
 namespace {
 
 // The lock's end inside a bracket, whose own notification carries the enabled states.
-void unlock(Document& doc) {
-  doc.song.flags &= ~songBusy;
-  refreshEnabledStates(doc);
-}
+void unlock(Document& doc) { doc.song.flags &= ~songBusy; }
 
 }  // namespace
 
@@ -42,12 +37,16 @@ void releaseSong(Document& doc) {
   doc.hooks().documentChanged(changeEnabled);
 }
 
-void refreshEnabledStates(Document& /*doc*/) { updatePlayerMenuItems(programPlayer()); }
-
 bool commandEnabled(const Document& doc, int commandId) {
   const bool idle = !isSongBusy(doc);
   switch (commandId) {
     case cmdOpen: return idle;
+    case cmdSave:
+    case cmdSaveAs: return doc.song.eventCount > 0;
+    case cmdExternalPlayer: {
+      const Player& player = doc.player();
+      return !player.playing && !player.resumePending && !player.endReached;
+    }
     case cmdUndo: return idle && doc.undoStack[0] != nullptr;
     case cmdPaste: return idle && clipboard() != nullptr;
     case cmdCopy:
@@ -64,11 +63,10 @@ bool commandEnabled(const Document& doc, int commandId) {
 bool headerApplyEnabled(const Document& doc) { return !isSongBusy(doc); }
 
 void pausePlaybackForChange(Document& doc) {
-  if (programPlayer().playing) {
-    programPlayer().stop();
-    programPlayer().resumePending = true;
+  if (songPlaying(doc)) {
+    doc.player().stop();
+    doc.player().resumePending = true;
   }
-  doc.hooks().setControlEnabled(controlPlay, false);
 }
 
 namespace {
@@ -78,21 +76,13 @@ std::vector<SongChangedListener>& songChangedListeners() {
   return listeners;
 }
 
-// The end of every bracket: resume where the change left the play cursor, then set Play, Save
-// and Save As for the song as it now is.
-void resumeAndEnable(Document& doc) {
-  if (programPlayer().resumePending) {
-    const Event* cursor = programPlayer().playCursor;
-    programPlayer().start(doc.song, cursor ? cursor->tick : doc.currentTick);
+// The end of every bracket: resume where the change left the play cursor.
+void resume(Document& doc) {
+  Player& player = doc.player();
+  if (ownsPlayback(doc) && player.resumePending) {
+    const Event* cursor = player.playCursor;
+    player.start(doc.song, cursor ? cursor->tick : doc.currentTick);
   }
-  ViewHooks& hooks = doc.hooks();
-  bool hasEvents = doc.song.eventCount > 0;
-  if (!hasEvents)
-    hooks.setControlEnabled(controlPlay, false);
-  else if (programPlayer().rtmidiReady || programPlayer().useExtPlayer)
-    hooks.setControlEnabled(controlPlay, true);
-  hooks.setMenuItemEnabled(cmdSave, hasEvents);
-  hooks.setMenuItemEnabled(cmdSaveAs, hasEvents);
 }
 
 }  // namespace
@@ -150,22 +140,22 @@ void afterEdit(Document& doc) {
   realignCurrentEvent(doc);
   unlock(doc);
   // Before anything that may run out of memory: the edit is done and must never pass as saved.
-  if (refused.empty()) markModified(doc);
+  if (refused.empty()) doc.modified = true;
   for (SongChangedListener listener : songChangedListeners()) listener(doc);
-  resumeAndEnable(doc);
-  doc.hooks().documentChanged(changeSong | changePosition | changeEnabled);
+  resume(doc);
+  doc.hooks().documentChanged(changeSong | changePosition | changeEnabled | changeFile);
   if (!refused.empty()) doc.hooks().showError(0, refused);
 }
 
 void abandonEdit(Document& doc) {
   closeEditBracket(doc);
   unlock(doc);
-  resumeAndEnable(doc);
+  resume(doc);
   doc.hooks().documentChanged(changePosition | changeEnabled);
 }
 
 void resumePlaybackAfterChange(Document& doc) {
-  resumeAndEnable(doc);
+  resume(doc);
   doc.hooks().documentChanged(changeTrackList);
 }
 

@@ -17,23 +17,20 @@ bool isSongBusy(const Document& doc);
 bool acquireSong(Document& doc);
 void releaseSong(Document& doc);
 
-// The player's menu items, which follow the lock too; the windows read the document's own
-// enabled states below when they are told changeEnabled.
-void refreshEnabledStates(Document& doc);
-
-// Whether a main-menu command whose state is the document's is enabled now: Open follows the
-// edit lock, Undo needs a snapshot, Paste the clipboard, Copy and the range edits events. true
-// for any other id (its state is not the document's).
+// Whether a main-menu command whose state is the document's or its player's is enabled now
+// (the windows read it when they are told changeEnabled): Open follows the edit lock, Undo needs
+// a snapshot, Paste the clipboard, Copy, Save, Save As and the range edits events, External
+// player a stopped transport. true for any other id (its state is neither's).
 bool commandEnabled(const Document& doc, int commandId);
 // The main-menu commands commandEnabled decides.
-inline constexpr int documentCommands[] = {cmdOpen,  cmdUndo,      cmdCopy,
-                                           cmdPaste, cmdDelete,    cmdClear,
-                                           cmdSlide, cmdTranspose, cmdVelocityScale,
-                                           cmdControllerChord};
+inline constexpr int documentCommands[] = {
+    cmdOpen,  cmdSave,      cmdSaveAs,        cmdUndo,            cmdCopy,
+    cmdPaste, cmdDelete,    cmdClear,         cmdSlide,           cmdTranspose,
+    cmdVelocityScale,       cmdControllerChord, cmdExternalPlayer};
 // The Header panel's Apply follows the edit lock.
 bool headerApplyEnabled(const Document& doc);
 
-// Stops playback (to be resumed), disables Play and takes an undo snapshot. false when the
+// Stops this document's playback (to be resumed) and takes an undo snapshot. false when the
 // snapshot cannot be had: the edit is refused, playback resumed, the song released, and the
 // caller must return without changing anything.
 [[nodiscard]] bool beforeEdit(Document& doc);

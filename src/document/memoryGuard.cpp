@@ -5,11 +5,11 @@
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/editBracket.h"
+#include "document/songPlayer.h"
 #include "document/undoClipboard.h"
 #include "model/song.h"
 #include "model/timing.h"
 #include "platform/viewHooks.h"
-#include "playback/player.h"
 
 namespace duzidu {
 
@@ -18,7 +18,7 @@ namespace {
 // The song from the bracket's snapshot, or without events when the song had none. The changed
 // events go first, so the memory they held serves the restored ones.
 void putBackBeforeEdit(Document& doc, EventBuffer* snapshot) {
-  programPlayer().playCursor = nullptr;
+  dropPlayCursor(doc);
   for (Event* event = doc.song.firstEvent; event;) {
     Event* next = event->next;
     freeEvent(event);

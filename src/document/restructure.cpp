@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "document/appState.h"
+#include "document/songPlayer.h"
 #include "model/timing.h"
-#include "playback/player.h"
 
 namespace duzidu {
 
@@ -35,24 +35,28 @@ bool isConductorMeta(uint8_t metaType) {
 
 }  // namespace
 
-void removeEventKeepingCursor(Song& song, Event* event) {
-  programPlayer().movePlayCursorOff(event);
-  removeEvent(song, event);
-  dropIndex(song);
+void removeEventKeepingCursor(Document& doc, Event* event) {
+  doc.player().movePlayCursorOff(event);
+  removeEvent(doc.song, event);
+  dropIndex(doc.song);
 }
 
-void deleteTracksKeepingCursor(Song& song, int first, int count) {
+void deleteTracksKeepingCursor(Document& doc, int first, int count) {
   if (count <= 0) return;
-  const Event* cursor = programPlayer().playCursor;
-  while (cursor && cursor->track >= first && cursor->track < first + count) cursor = cursor->next;
-  programPlayer().playCursor = cursor;
-  deleteTracks(song, first, count);
-  dropIndex(song);
+  // The cursor is an event of this song only while the player is this document's.
+  if (ownsPlayback(doc)) {
+    Player& player = doc.player();
+    const Event* cursor = player.playCursor;
+    while (cursor && cursor->track >= first && cursor->track < first + count) cursor = cursor->next;
+    player.playCursor = cursor;
+  }
+  deleteTracks(doc.song, first, count);
+  dropIndex(doc.song);
 }
 
 void applyEditedEvent(Document& doc, Event* oldEvent, Event* editedEvent) {
   // Playback resumes at the edited event in place of the old one.
-  if (programPlayer().playCursor.load() == oldEvent) programPlayer().playCursor = editedEvent;
+  if (doc.player().playCursor.load() == oldEvent) doc.player().playCursor = editedEvent;
   bool timing = oldEvent->isTimingMeta() || editedEvent->isTimingMeta();
   if (editedEvent->tick == oldEvent->tick) {
     EventIndex& index = doc.song.eventIndex;
@@ -75,7 +79,7 @@ void insertEditedEvent(Document& doc, Event* anchor, Event* newEvent) {
 
 void deleteEditedEvent(Document& doc, Event* event) {
   bool timing = event->isTimingMeta();
-  removeEventKeepingCursor(doc.song, event);
+  removeEventKeepingCursor(doc, event);
   if (timing) resortAndRetime(doc);
 }
 
@@ -122,7 +126,7 @@ void convertToFormat0(Document& doc) {
       portSeen = true;
     }
     if (drop)
-      removeEventKeepingCursor(song, event);
+      removeEventKeepingCursor(doc, event);
     else
       event->track = 0;
     event = next;
@@ -143,7 +147,7 @@ void convertToFormat1(Document& doc) {
       track = 0;
     } else if (event->isMeta(metaPort)) {
       if (port < 0 && event->length > 0) port = event->data[0];
-      removeEventKeepingCursor(song, event);
+      removeEventKeepingCursor(doc, event);
       event = next;
       continue;
     } else if (event->status < statusSysEx) {

@@ -16,9 +16,9 @@ void applyEditedEvent(Document& doc, Event* oldEvent, Event* editedEvent);
 void insertEditedEvent(Document& doc, Event* anchor, Event* newEvent);
 void deleteEditedEvent(Document& doc, Event* event);
 // removeEvent that first moves the play cursor off the event; no re-timing.
-void removeEventKeepingCursor(Song& song, Event* event);
+void removeEventKeepingCursor(Document& doc, Event* event);
 // deleteTracks that first moves the play cursor off the events it removes.
-void deleteTracksKeepingCursor(Song& song, int first, int count);
+void deleteTracksKeepingCursor(Document& doc, int first, int count);
 
 // Scales every tick, currentTick and the marks to the new division; 0 (or less) is ignored.
 void changeDivision(Document& doc, int newDivision);

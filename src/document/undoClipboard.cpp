@@ -5,10 +5,10 @@
 #include "document/appState.h"
 #include "document/editBracket.h"
 #include "document/memoryGuard.h"
+#include "document/songPlayer.h"
 #include "model/timing.h"
 #include "platform/profile.h"
 #include "platform/viewHooks.h"
-#include "playback/player.h"
 
 namespace duzidu {
 
@@ -126,7 +126,7 @@ bool restoreNewestSnapshot(Document& doc) {
       doc.song.tracks[static_cast<size_t>(end->track)].endTick = end->tick;
     removeEvent(doc.song, end);
   }
-  programPlayer().playCursor = nullptr;
+  dropPlayCursor(doc);
 
   freeEventBuffer(snapshot);
   for (int slot = 0; slot < undoDepth - 1; ++slot) doc.undoStack[slot] = doc.undoStack[slot + 1];

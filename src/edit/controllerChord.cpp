@@ -104,7 +104,7 @@ EditResult controllerChord(Document& doc, const Range& range, const ChordSetting
     next = event->next;
     if (!range.holds(*event)) continue;
     if (isOldTarget(chord, *event)) {
-      removeEventKeepingCursor(doc.song, event);
+      removeEventKeepingCursor(doc, event);
       continue;
     }
     int v = sourceValue(chord, *event);

@@ -74,7 +74,7 @@ EditResult paste(Document& doc, PasteDestination destination, int32_t merge) {
     for (Event* event = song.firstEvent; event; event = next) {
       next = event->next;
       if (isAffected(*event) && event->tick >= doc.markFrom && event->tick < doc.markThru)
-        removeEventKeepingCursor(song, event);
+        removeEventKeepingCursor(doc, event);
     }
   } else if (merge == pasteSlide) {
     for (Event* event = song.firstEvent; event; event = event->next) {

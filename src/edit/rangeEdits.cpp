@@ -48,7 +48,7 @@ EditResult removeRange(Document& doc, const Range& range, bool closeGap) {
     next = event->next;
     if (!range.holdsTrack(event->track)) continue;
     if (range.holdsTick(event->tick))
-      removeEventKeepingCursor(doc.song, event);
+      removeEventKeepingCursor(doc, event);
     else if (closeGap && event->tick >= to)
       event->tick -= length;
   }

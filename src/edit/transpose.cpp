@@ -23,7 +23,7 @@ EditResult transpose(Document& doc, const Range& range, int amount, FoldMode fol
     int key = event->data[0] + amount;
     if (key < 0 || key > 127) {
       if (fold == FoldMode::Delete) {
-        removeEventKeepingCursor(doc.song, event);
+        removeEventKeepingCursor(doc, event);
         continue;
       }
       while (key < 0) key += 12;

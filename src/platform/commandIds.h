@@ -33,6 +33,7 @@ inline constexpr int cmdSlide = 360;
 inline constexpr int cmdExternalPlayer = 361;
 inline constexpr int cmdControllerChord = 362;
 inline constexpr int cmdShowNotes = 363;
+inline constexpr int cmdNewWindow = 370;
 // Settings > Metronome (one of three) and Count-in bars (0 to 4).
 inline constexpr int cmdMetronomeOff = 390;
 inline constexpr int cmdMetronomeWhilePlaying = 391;

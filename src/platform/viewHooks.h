@@ -1,7 +1,7 @@
-// The one interface through which the core reaches the windows: refreshes, menu and control
-// states, dialogs, messages, questions and the file chooser. The desktop build installs its Qt
-// implementation at start-up; tests install a recorder. With none installed every hook does
-// nothing and every dialog answers Cancel.
+// The one interface through which the core reaches the windows: the change notification (the
+// windows read the state it names to paint), dialogs, messages, questions and the file chooser.
+// The desktop build installs its Qt implementation for each window's document; tests install a
+// recorder. With none installed every hook does nothing and every dialog answers Cancel.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 namespace duzidu {
 
-// Controls of the panels whose enabled state the core switches.
+// Controls of the panels whose enabled state the core decides.
 inline constexpr int controlPlay = 3100;
 inline constexpr int controlStop = 3101;
 inline constexpr int controlGoTo = 3103;
@@ -53,7 +53,8 @@ enum DocumentChange : uint32_t {
   changeSelection = 1u << 3,  // the track selection: the track list and the event list's filter
   changeTrackList = 1u << 4,  // the current track, mute flags: the track list's rows
   changeHeader = 1u << 5,     // the format or division alone
-  changeEnabled = 1u << 6,    // the edit lock, or what the commands need: the lists' menus
+  changeEnabled = 1u << 6,    // the edit lock, what the commands need, the transport: menus, Play
+  changeFile = 1u << 7,       // the file name or the modified marker: the title
 };
 
 struct ViewHooks {
@@ -66,18 +67,13 @@ struct ViewHooks {
   virtual void showTrackListWindow() {}
   virtual void showHeaderPanel() {}
 
-  // Menus and controls.
-  // A main-menu item by command id, wherever it sits in the submenus.
-  virtual void setMenuItemEnabled(int /*commandId*/, bool /*enabled*/) {}
-  // A control of the Control Line or Header panel.
-  virtual void setControlEnabled(int /*controlId*/, bool /*enabled*/) {}
-  // The Control Line's play-position field (3112).
-  virtual void setPlayPosition(const std::string& /*text*/) {}
-
   // Main frame.
-  virtual void setTitle(const std::string& /*text*/) {}
-  // Asks the main window to close, as its close button would (File > Exit).
+  // File > Exit: the program closes every main window, each as its close button would.
   virtual void requestClose() {}
+  // Whether a song can be opened in a main window of its own (the desktop program).
+  virtual bool opensWindows() const { return false; }
+  // Opens the file in a new main window; false when none could be made.
+  virtual bool openInNewWindow(const std::string& /*path*/) { return false; }
 
   // Messages and dialogs.
   // The error box: title "Error !", one OK button, the error icon and the alarm.

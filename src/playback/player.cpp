@@ -205,9 +205,4 @@ void Player::reset() {
   trackPorts_.clear();
 }
 
-Player& programPlayer() {
-  static Player player;
-  return player;
-}
-
 }  // namespace duzidu

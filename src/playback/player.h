@@ -158,8 +158,4 @@ class Player {
   std::vector<int32_t> trackPorts_;
 };
 
-// The program's one player: one song plays at a time. Reached through here only until the
-// documents and windows are given the player they use.
-Player& programPlayer();
-
 }  // namespace duzidu

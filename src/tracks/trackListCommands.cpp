@@ -52,7 +52,7 @@ bool deleteTrack(Document& doc) {
   int32_t track = limitCurrentTrack(doc);
   if (!acquireSong(doc)) return false;
   if (!beforeEdit(doc)) return false;
-  deleteTracksKeepingCursor(doc.song, track, 1);
+  deleteTracksKeepingCursor(doc, track, 1);
   afterEdit(doc);
   return true;
 }

@@ -254,7 +254,7 @@ bool mergeTracks(Document& doc) {
       bool port = e->isMeta(metaPort);
       bool name = e->isMeta(metaTrackName);
       if ((port && portKept) || (name && nameKept)) {
-        removeEventKeepingCursor(doc.song, e);
+        removeEventKeepingCursor(doc, e);
       } else {
         e->track = int16_t(target);
         portKept = portKept || port;
@@ -271,7 +271,7 @@ bool mergeTracks(Document& doc) {
     }
     int32_t first = t;
     while (first - 1 > target && isSelected(doc, first - 1)) first--;
-    deleteTracksKeepingCursor(doc.song, first, t - first + 1);
+    deleteTracksKeepingCursor(doc, first, t - first + 1);
     t = first - 1;
   }
   doc.currentTrack = target;

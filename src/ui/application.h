@@ -1,18 +1,19 @@
-// The desktop program's life: the start-up order (windows, settings, timer, then the first song)
-// and the shut-down order once the main window's close request is granted.
+// The desktop program's life: the start-up order (windows, settings, timer, then the first song),
+// the main windows it opens (each with a song of its own, all playing on its one player), and the
+// shut-down order once the last main window has closed.
 #pragma once
 
 #include <QObject>
-#include <memory>
 #include <string>
+#include <vector>
 
+#include "document/songPlayer.h"
 #include "edit/editSettings.h"
 #include "ui/qtProfile.h"
 
 namespace duzidu {
 
 class MainWindow;
-class QtViewHooks;
 
 class Application : public QObject {
   Q_OBJECT
@@ -22,11 +23,18 @@ class Application : public QObject {
   explicit Application(std::string commandLineFile, const QString& profilePath = {});
   ~Application() override;
 
-  // Creates and shows the windows, reads the settings and starts the Control Line's timer; the
-  // song is opened as the first work of the event loop. false (after the error box) when a step
-  // failed.
+  // Creates and shows the first window, reads the settings and starts the Control Line's timer;
+  // the song is opened as the first work of the event loop. false (after the error box) when a
+  // step failed.
   bool start();
-  MainWindow* mainWindow() const { return window_.get(); }
+  // The first of the open main windows; the last one to close once the program has shut down.
+  MainWindow* mainWindow() const { return windows_.empty() ? lastWindow_ : windows_.front(); }
+  // The open main windows, oldest first.
+  const std::vector<MainWindow*>& windows() const { return windows_; }
+  // File > New Window: a new main window with an untitled song, placed below and right of
+  // `from` (the newest window when null); null (after the error box) when none could be made.
+  MainWindow* openWindow(MainWindow* from = nullptr);
+  SongPlayer& player() { return player_; }
   QtProfile& settings() { return profile_; }
 
  signals:
@@ -34,16 +42,23 @@ class Application : public QObject {
   void finished();
 
  private:
-  void shutDown();
+  MainWindow* createWindow();
+  bool openBeside(MainWindow* from, const std::string& path);
+  void windowClosed(MainWindow* window);
+  void exitProgram();
+  void playerChanged(const PlayerNotice& notice);
+  void shutDown(MainWindow* last);
 
   std::string commandLineFile_;
   QtProfile profile_;
   // The edit dialogs' last confirmed values: read at start-up, written at shut-down.
   EditSettings editSettings_;
-  std::unique_ptr<MainWindow> window_;
-  std::unique_ptr<QtViewHooks> hooks_;
+  SongPlayer player_;  // before the windows: their documents play on it
+  std::vector<MainWindow*> windows_;
+  MainWindow* lastWindow_ = nullptr;  // kept for the shut-down's reader once all have closed
+  int openedWindows_ = 0;
   bool midiStarted_ = false;
-  int playerListener_ = 0;  // the windows' listener on the program's player
+  int playerListener_ = 0;
 };
 
 }  // namespace duzidu

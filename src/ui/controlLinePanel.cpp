@@ -10,6 +10,7 @@
 
 #include "app/controlLine.h"
 #include "app/controlLineFields.h"
+#include "document/songPlayer.h"
 #include "platform/viewHooks.h"
 
 namespace duzidu {
@@ -56,7 +57,10 @@ ControlLinePanel::ControlLinePanel(Document& doc, QWidget* parent)
   follow_ = new QCheckBox("Follow", this);
   follow_->setObjectName("follow");
   // The box shows and sets the document's Follow flag.
-  connect(follow_, &QCheckBox::toggled, this, [this](bool checked) { doc_.follow = checked; });
+  connect(follow_, &QCheckBox::toggled, this, [this](bool checked) {
+    doc_.follow = checked;
+    refreshTransport();
+  });
   layout->addWidget(follow_);
   layout->addSpacing(8);
   tempo_ = addField(layout, "tempo", "120", 4, true);
@@ -87,11 +91,14 @@ ControlLinePanel::ControlLinePanel(Document& doc, QWidget* parent)
     connect(field, &QLineEdit::returnPressed, this, [this, field] { checkField(field); });
 
   connect(play_, &QPushButton::clicked, this, [this] { controlLinePlay(doc_); });
-  connect(stop_, &QPushButton::clicked, this, [] { controlLineStop(); });
+  connect(stop_, &QPushButton::clicked, this, [this] { controlLineStop(doc_); });
   connect(goTo_, &QPushButton::clicked, this, [this] { controlLineGoTo(doc_); });
 
   timer_.setInterval(tickMs);
-  connect(&timer_, &QTimer::timeout, this, [this] { controlLineTick(doc_); });
+  connect(&timer_, &QTimer::timeout, this, [this] {
+    controlLineTick(doc_);
+    refreshTransport();
+  });
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
@@ -153,25 +160,23 @@ void ControlLinePanel::refresh() {
   setTextIfChanged(markThru_, texts.markThru);
 }
 
-void ControlLinePanel::setControlEnabled(int controlId, bool enabled) {
-  switch (controlId) {
-    case controlPlay:
-      play_->setEnabled(enabled);
-      // Greyed for want of an output, Play says why; an empty or busy song needs no word.
-      play_->setToolTip(enabled ? QString() : QString::fromUtf8(playUnavailableHint()));
-      break;
-    case controlStop: stop_->setEnabled(enabled); break;
-    case controlGoTo: goTo_->setEnabled(enabled); break;
-    case controlPlayPosition: playPosition_->setEnabled(enabled); break;
-    default: break;
+void ControlLinePanel::refreshTransport() {
+  const bool playEnabled = transportEnabled(doc_, controlPlay);
+  play_->setEnabled(playEnabled);
+  // Greyed for want of an output, Play says why; an empty or busy song needs no word.
+  play_->setToolTip(playEnabled ? QString() : QString::fromUtf8(playUnavailableHint(doc_)));
+  stop_->setEnabled(transportEnabled(doc_, controlStop));
+  goTo_->setEnabled(transportEnabled(doc_, controlGoTo));
+  const bool showPlayPosition = transportEnabled(doc_, controlPlayPosition);
+  playPosition_->setEnabled(showPlayPosition);
+  // The field keeps the last position it showed while greyed.
+  if (showPlayPosition) {
+    QString text = QString::fromStdString(playPositionText(doc_));
+    if (playPosition_->text() != text) playPosition_->setText(text);
   }
 }
 
 bool ControlLinePanel::followChecked() const { return follow_->isChecked(); }
-
-void ControlLinePanel::setPlayPosition(const QString& text) {
-  if (playPosition_->text() != text) playPosition_->setText(text);
-}
 
 bool ControlLinePanel::startTimer() {
   timer_.start();
@@ -186,7 +191,7 @@ void ControlLinePanel::checkField(QLineEdit* field) {
   refresh();
   // After the focus change has settled: a modal box inside it would take the focus mid-way.
   if (!refused.empty())
-    QTimer::singleShot(0, this, [refused] { viewHooks().showError(0, refused); });
+    QTimer::singleShot(0, this, [this, refused] { doc_.hooks().showError(0, refused); });
 }
 
 bool ControlLinePanel::eventFilter(QObject* watched, QEvent* event) {

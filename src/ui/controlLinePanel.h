@@ -21,10 +21,9 @@ class ControlLinePanel : public QWidget {
 
   // Rewrites the fields from the current position, the marks and the song.
   void refresh();
-  // Play (3100), Stop (3101), Go to (3103) and the play-position field (3112).
-  void setControlEnabled(int controlId, bool enabled);
+  // Play, Stop, Go to and the play position as the document's transport has them now.
+  void refreshTransport();
   bool followChecked() const;
-  void setPlayPosition(const QString& text);
   // Starts the 200 ms tick; false when the timer could not be started.
   bool startTimer();
   void stopTimer() { timer_.stop(); }

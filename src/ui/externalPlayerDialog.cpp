@@ -112,7 +112,7 @@ void ExternalPlayerDialog::browse() {
 }
 
 bool runExternalPlayerDialog(QWidget* parent, Document& doc) {
-  Player& player = programPlayer();
+  Player& player = doc.player();
   ExternalPlayer& external = player.external;
   ExternalPlayerDialog dialog(doc, parent);
   dialog.setValues({player.useExtPlayer, external.extPlayerName, external.extPlayerParms,

@@ -15,6 +15,8 @@
 #include "app/fileCommands.h"
 #include "document/document.h"
 #include "document/editBracket.h"
+#include "document/songPlayer.h"
+#include "document/undoClipboard.h"
 #include "platform/viewHooks.h"
 #include "playback/player.h"
 #include "ui/controlLinePanel.h"
@@ -52,6 +54,7 @@ struct Pulldown {
 const Pulldown mainMenu[] = {
     {"&File",
      {{cmdNew, "&New\tCtrl+N", "Ctrl+N"},
+      {cmdNewWindow, "New &Window", nullptr},
       {cmdOpen, "&Open\tAlt+O", "Alt+O"},
       {cmdSave, "&Save\tCtrl+S", "Ctrl+S"},
       {cmdSaveAs, "Save &As\tAlt+S", "Alt+S"},
@@ -111,9 +114,11 @@ QWidget* createListContent(Document& doc, const char* name, QWidget* parent) {
 
 }  // namespace
 
-MainWindow::MainWindow(EditSettings& editSettings, QWidget* parent)
-    : QMainWindow(parent), editSettings_(editSettings) {
+MainWindow::MainWindow(EditSettings& editSettings, SongPlayer& player, QWidget* parent)
+    : QMainWindow(parent), hooks_(this), editSettings_(editSettings) {
   initResources();
+  document_.setHooks(&hooks_);
+  document_.setPlayer(&player);
   setObjectName("mainWindow");
   setWindowIcon(QIcon(":/icons/duzidu.png"));
   setAcceptDrops(true);
@@ -138,7 +143,14 @@ MainWindow::MainWindow(EditSettings& editSettings, QWidget* parent)
   // would overlap. At first the Control Line is one row, where the screen has room for it.
   client_->setMinimumWidth(controlLine_->minimumSizeHint().width());
   resize(std::max(1000, controlLine_->sizeHint().width()), 640);
-  setTitleText(QString::fromStdString(titleText(document_)));
+  showTitle();
+  seenClipboard_ = clipboard();
+}
+
+MainWindow::~MainWindow() {
+  // The views go before the document: nothing it still does may reach them.
+  hooks_.detach();
+  closed_ = true;
 }
 
 void MainWindow::buildMenus() {
@@ -156,12 +168,14 @@ void MainWindow::buildMenus() {
       // The Notes window is the main window's own: no command of the core opens it.
       if (id == cmdShowNotes)
         connect(action, &QAction::triggered, this, &MainWindow::showNotes);
+      else if (id == cmdNewWindow)
+        connect(action, &QAction::triggered, this, &MainWindow::newWindowRequested);
       else
         connect(action, &QAction::triggered, this,
                 [this, id] { runMenuCommand(this, document_, editSettings_, id); });
       actions_[id] = action;
     }
-    if (std::string_view(pulldown.title) == "Sett&ings") addMetronomeMenus(menu, programPlayer());
+    if (std::string_view(pulldown.title) == "Sett&ings") addMetronomeMenus(menu, document_.player());
   }
 }
 
@@ -283,11 +297,11 @@ void MainWindow::showHeaderPanel() {
   headerPanel_->setFocus();
 }
 
-void MainWindow::setTitleText(const QString& text) {
+void MainWindow::showTitle() {
   // Qt reads "[*]" as the place of its own modified mark; doubled it shows as written.
-  QString escaped = text;
-  escaped.replace("[*]", "[*][*]");
-  setWindowTitle(escaped);
+  QString text = QString::fromStdString(titleText(document_));
+  text.replace("[*]", "[*][*]");
+  setWindowTitle(text);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -339,6 +353,12 @@ void MainWindow::documentChanged(uint32_t changes) {
     for (int command : documentCommands)
       if (QAction* item = action(command)) item->setEnabled(commandEnabled(document_, command));
     headerPanel_->setApplyEnabled(headerApplyEnabled(document_));
+    controlLine_->refreshTransport();
+  }
+  if (changes & (changeSong | changeFile)) showTitle();
+  if (clipboard() != seenClipboard_) {
+    seenClipboard_ = clipboard();
+    emit clipboardChanged();
   }
 }
 

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <map>
 #include <string>
 
 #include "document/document.h"
 #include "edit/editSettings.h"
+#include "ui/qtViewHooks.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -21,6 +23,7 @@ class EventListWindow;
 class TrackListWindow;
 class HeaderPanelWindow;
 class NotesWindow;
+struct SongPlayer;
 
 // The list windows' height below the Control Line: never negative.
 constexpr int listAreaHeight(int clientHeight, int panelHeight) {
@@ -30,8 +33,10 @@ constexpr int listAreaHeight(int clientHeight, int panelHeight) {
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  // `editSettings`: the program's, which the edit dialogs show and keep.
-  explicit MainWindow(EditSettings& editSettings, QWidget* parent = nullptr);
+  // `editSettings`: the program's, which the edit dialogs show and keep. `player`: the
+  // program's, which every main window's song plays on.
+  MainWindow(EditSettings& editSettings, SongPlayer& player, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // The main-menu item of a command id; null for an id the menu does not hold.
   QAction* action(int commandId) const;
@@ -60,12 +65,19 @@ class MainWindow : public QMainWindow {
   void restoreNotesPlacement(const std::string& text);
   // The views that show what changed (DocumentChange bits) read the document again.
   void documentChanged(uint32_t changes);
-  // The title with the modified marker shown as it is written.
-  void setTitleText(const QString& text);
+  // File > Exit: the program asks about every modified song, then closes every window.
+  void requestExit() { emit exitRequested(); }
+  // Opens the file in a new main window (File > Open or a drop on a window whose song is
+  // modified or named); false when no window could be made. Set by the program.
+  std::function<bool(const std::string& path)> openInNewWindow;
 
  signals:
-  // The close request was granted (the song is closed): the program shuts down now.
+  // The close request was granted (the song is closed): the window goes now.
   void closeAccepted();
+  void newWindowRequested();
+  void exitRequested();
+  // The program-wide clipboard changed in this window: the others' Paste follows it.
+  void clipboardChanged();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -79,7 +91,9 @@ class MainWindow : public QMainWindow {
   void placeControlLine();
   void placeListWindow(QMdiSubWindow* frame);
   void fitListWindows();
+  void showTitle();
 
+  QtViewHooks hooks_;  // before the document, which may reach them until it is gone
   Document document_;  // the song this window edits
   EditSettings& editSettings_;
   QWidget* client_;
@@ -92,6 +106,7 @@ class MainWindow : public QMainWindow {
   HeaderPanelWindow* headerPanel_;
   std::map<int, QAction*> actions_;
   bool closed_ = false;
+  const void* seenClipboard_ = nullptr;  // the clipboard this window last told of
 };
 
 }  // namespace duzidu

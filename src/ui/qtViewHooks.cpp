@@ -1,9 +1,7 @@
 #include "ui/qtViewHooks.h"
 
-#include <QAction>
 #include <QMetaObject>
 
-#include "ui/controlLinePanel.h"
 #include "ui/eventDialog.h"
 #include "ui/eventListWindow.h"
 #include "ui/fileChooser.h"
@@ -30,30 +28,15 @@ void QtViewHooks::showHeaderPanel() {
   if (window_) window_->showHeaderPanel();
 }
 
-void QtViewHooks::setMenuItemEnabled(int commandId, bool enabled) {
-  if (!window_) return;
-  if (QAction* action = window_->action(commandId)) action->setEnabled(enabled);
-}
-
-void QtViewHooks::setControlEnabled(int controlId, bool enabled) {
-  if (!window_) return;
-  if (controlId == controlHeaderApply)
-    window_->headerPanel()->setApplyEnabled(enabled);
-  else
-    window_->controlLine()->setControlEnabled(controlId, enabled);
-}
-
-void QtViewHooks::setPlayPosition(const std::string& text) {
-  if (window_) window_->controlLine()->setPlayPosition(QString::fromStdString(text));
-}
-
-void QtViewHooks::setTitle(const std::string& text) {
-  if (window_) window_->setTitleText(QString::fromStdString(text));
-}
-
 void QtViewHooks::requestClose() {
-  // As a posted close message: the menu command that asked has finished when the close runs.
-  if (window_) QMetaObject::invokeMethod(window_, &QWidget::close, Qt::QueuedConnection);
+  // Posted: the menu command that asked has finished when the windows close.
+  if (window_) QMetaObject::invokeMethod(window_, &MainWindow::requestExit, Qt::QueuedConnection);
+}
+
+bool QtViewHooks::opensWindows() const { return window_ && window_->openInNewWindow; }
+
+bool QtViewHooks::openInNewWindow(const std::string& path) {
+  return opensWindows() && window_->openInNewWindow(path);
 }
 
 void QtViewHooks::showError(int /*messageId*/, const std::string& text) {

@@ -1,5 +1,5 @@
-// The core's hooks answered by the windows: refreshes go to the views, menu and control states
-// to the main window and its panels, dialogs and messages to modal Qt dialogs.
+// The core's hooks answered by one main window: the change notification goes to its views,
+// dialogs and messages to modal Qt dialogs over it.
 #pragma once
 
 #include "platform/viewHooks.h"
@@ -18,11 +18,9 @@ class QtViewHooks : public ViewHooks {
   void showEventListWindow() override;
   void showTrackListWindow() override;
   void showHeaderPanel() override;
-  void setMenuItemEnabled(int commandId, bool enabled) override;
-  void setControlEnabled(int controlId, bool enabled) override;
-  void setPlayPosition(const std::string& text) override;
-  void setTitle(const std::string& text) override;
   void requestClose() override;
+  bool opensWindows() const override;
+  bool openInNewWindow(const std::string& path) override;
   void showError(int messageId, const std::string& text) override;
   void showWarning(const std::string& text, const std::string& title) override;
   Answer askQuestion(const std::string& text, const std::string& title) override;

@@ -4,6 +4,7 @@
 #include "app/controlLine.h"
 #include "document/appState.h"
 #include "document/editBracket.h"
+#include "document/songPlayer.h"
 #include "model/timing.h"
 #include "platform/viewHooks.h"
 #include "playback/player.h"
@@ -30,8 +31,8 @@ struct RecordingEngine : PlaybackEngine {
 class ControlLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    programPlayer().setEngine(&engine);
-    programPlayer().rtmidiReady = true;
+    doc.player().setEngine(&engine);
+    doc.player().rtmidiReady = true;
     for (uint32_t tick : {0u, 96u, 192u, 480u}) addEvent(doc.song, tick, 1, 0x90, {60, 1});
     test::readySong(doc.song);
   }
@@ -47,97 +48,97 @@ class ControlLine : public ::testing::Test {
 TEST_F(ControlLine, TickWithFollowMovesTheCursorWithoutRestartingPlayback) {
   doc.follow = true;
   controlLinePlay(doc);
-  programPlayer().playCursor = event(2);
+  doc.player().playCursor = event(2);
   hooks.clear();
   controlLineTick(doc);
   EXPECT_EQ(doc.currentEvent, 2u);
   EXPECT_EQ(doc.currentTick, 192u);
-  EXPECT_TRUE(programPlayer().playing);
+  EXPECT_TRUE(doc.player().playing);
   EXPECT_EQ(engine.starts, 1);
-  EXPECT_FALSE(hooks.controlEnabled(controlGoTo));
-  EXPECT_FALSE(hooks.controlEnabled(controlPlayPosition));
+  EXPECT_FALSE(transportEnabled(doc, controlGoTo));
+  EXPECT_FALSE(transportEnabled(doc, controlPlayPosition));
 }
 
 TEST_F(ControlLine, TickWithoutFollowShowsThePlayPositionUntilPlaybackStops) {
   controlLinePlay(doc);
-  programPlayer().playCursor = event(3);  // tick 480: bar 2, beat 2
+  doc.player().playCursor = event(3);  // tick 480: bar 2, beat 2
   controlLineTick(doc);
   EXPECT_EQ(doc.currentEvent, 0u);
-  EXPECT_TRUE(hooks.controlEnabled(controlGoTo));
-  EXPECT_TRUE(hooks.controlEnabled(controlPlayPosition));
-  EXPECT_EQ(hooks.calls.back(), "playPosition    2:02:0000");
+  EXPECT_TRUE(transportEnabled(doc, controlGoTo));
+  EXPECT_TRUE(transportEnabled(doc, controlPlayPosition));
+  EXPECT_EQ(playPositionText(doc), "   2:02:0000");
 
   controlLineGoTo(doc);  // moves the cursor, playback goes on
   EXPECT_EQ(doc.currentEvent, 3u);
-  EXPECT_TRUE(programPlayer().playing);
+  EXPECT_TRUE(doc.player().playing);
   EXPECT_EQ(engine.starts, 1);
 
-  controlLineStop();
-  EXPECT_FALSE(hooks.controlEnabled(controlStop));
+  controlLineStop(doc);
+  EXPECT_FALSE(transportEnabled(doc, controlStop));
   controlLineTick(doc);
-  EXPECT_FALSE(hooks.controlEnabled(controlGoTo));
-  EXPECT_FALSE(hooks.controlEnabled(controlPlayPosition));
+  EXPECT_FALSE(transportEnabled(doc, controlGoTo));
+  EXPECT_FALSE(transportEnabled(doc, controlPlayPosition));
 }
 
 TEST_F(ControlLine, TheCountInShowsInThePlayPositionFieldFollowOrNot) {
   doc.follow = true;
-  programPlayer().metronome = {MetronomeMode::CountInOnly, 1};
+  doc.player().metronome = {MetronomeMode::CountInOnly, 1};
   controlLinePlay(doc);
-  programPlayer().countInBeat = 3;  // as the thread sets it with the third click
+  doc.player().countInBeat = 3;  // as the thread sets it with the third click
   controlLineTick(doc);
-  EXPECT_TRUE(hooks.controlEnabled(controlPlayPosition));
-  EXPECT_EQ(hooks.calls.back(), "playPosition Count-in 1.3");
-  programPlayer().countInBeat = 0;  // the song plays
+  EXPECT_TRUE(transportEnabled(doc, controlPlayPosition));
+  EXPECT_EQ(playPositionText(doc), "Count-in 1.3");
+  doc.player().countInBeat = 0;  // the song plays
   controlLineTick(doc);
-  EXPECT_FALSE(hooks.controlEnabled(controlPlayPosition));
-  EXPECT_EQ(programPlayer().countInBarBeats(), 4u);
+  EXPECT_FALSE(transportEnabled(doc, controlPlayPosition));
+  EXPECT_EQ(doc.player().countInBarBeats(), 4u);
 
   // A click with Follow restarts playback there at once, without counting in again.
   goToEvent(doc, 2);
   EXPECT_EQ(engine.starts, 2);
-  EXPECT_EQ(programPlayer().countInBarBeats(), 0u);
+  EXPECT_EQ(doc.player().countInBarBeats(), 0u);
 }
 
 TEST_F(ControlLine, TheTickAfterTheEndReturnsTheTransportToStopped) {
   controlLinePlay(doc);
-  EXPECT_FALSE(hooks.menuEnabled(cmdExternalPlayer));
-  programPlayer().playing = false;  // what the thread does at the end
-  programPlayer().endReached = true;
+  EXPECT_FALSE(commandEnabled(doc, cmdExternalPlayer));
+  doc.player().playing = false;  // what the thread does at the end
+  doc.player().endReached = true;
   controlLineTick(doc);
-  EXPECT_FALSE(programPlayer().playing);
-  EXPECT_FALSE(programPlayer().endReached);
-  EXPECT_FALSE(hooks.controlEnabled(controlStop));
-  EXPECT_TRUE(hooks.menuEnabled(cmdExternalPlayer));
+  EXPECT_FALSE(doc.player().playing);
+  EXPECT_FALSE(doc.player().endReached);
+  EXPECT_FALSE(transportEnabled(doc, controlStop));
+  EXPECT_TRUE(commandEnabled(doc, cmdExternalPlayer));
 }
 
 TEST_F(ControlLine, AnEndNotYetNoticedDoesNotStopTheNextPlayback) {
   controlLinePlay(doc);
-  programPlayer().playing = false;
-  programPlayer().endReached = true;
+  doc.player().playing = false;
+  doc.player().endReached = true;
   controlLinePlay(doc);  // pressed before the tick
   controlLineTick(doc);
-  EXPECT_TRUE(programPlayer().playing);
-  EXPECT_TRUE(hooks.controlEnabled(controlStop));
+  EXPECT_TRUE(doc.player().playing);
+  EXPECT_TRUE(transportEnabled(doc, controlStop));
 }
 
 TEST_F(ControlLine, PlayWhilePlayingRestartsAtTheCurrentPosition) {
   goToEvent(doc, 1);
   controlLinePlay(doc);
-  programPlayer().playCursor = event(3);
+  doc.player().playCursor = event(3);
   controlLinePlay(doc);
   EXPECT_EQ(engine.starts, 2);
   EXPECT_EQ(engine.lastStartMs, tickToMs(doc.song, 96));
 }
 
 TEST_F(ControlLine, PlayNeedsEventsAndAnEngine) {
-  programPlayer().rtmidiReady = false;
+  doc.player().rtmidiReady = false;
   controlLinePlay(doc);
-  EXPECT_FALSE(programPlayer().playing);
-  programPlayer().rtmidiReady = true;
+  EXPECT_FALSE(doc.player().playing);
+  doc.player().rtmidiReady = true;
   clearSong(doc.song);
-  programPlayer().resumePending = true;
+  doc.player().resumePending = true;
   controlLinePlay(doc);
-  EXPECT_FALSE(programPlayer().playing);
+  EXPECT_FALSE(doc.player().playing);
   EXPECT_EQ(engine.starts, 0);
 }
 
@@ -147,9 +148,9 @@ TEST_F(ControlLine, UndoDuringPlaybackResumesAtTheCurrentPosition) {
   afterEdit(doc);  // an edit to undo
   goToEvent(doc, 2);
   controlLinePlay(doc);
-  programPlayer().playCursor = event(3);
+  doc.player().playCursor = event(3);
   dispatchCommand(doc, cmdUndo);  // every event replaced: the play cursor is gone
-  EXPECT_TRUE(programPlayer().playing);
+  EXPECT_TRUE(doc.player().playing);
   EXPECT_EQ(engine.starts, 2);
   EXPECT_EQ(engine.lastStartMs, tickToMs(doc.song, 192));
 }
@@ -158,7 +159,7 @@ TEST_F(ControlLine, FollowAClickWhilePlayingRestartsThere) {
   doc.follow = true;
   controlLinePlay(doc);
   goToEvent(doc, 3);
-  EXPECT_TRUE(programPlayer().playing);
+  EXPECT_TRUE(doc.player().playing);
   EXPECT_EQ(engine.starts, 2);
   EXPECT_EQ(engine.lastStartMs, tickToMs(doc.song, 480));
   doc.follow = false;
@@ -167,13 +168,13 @@ TEST_F(ControlLine, FollowAClickWhilePlayingRestartsThere) {
 }
 
 TEST_F(ControlLine, TheExternalPlayersEndIsNoticedByTheSameTick) {
-  programPlayer().useExtPlayer = true;
+  doc.player().useExtPlayer = true;
   controlLinePlay(doc);  // the silent engine's player "starts"; no process is known
-  ASSERT_TRUE(programPlayer().playing);
+  ASSERT_TRUE(doc.player().playing);
   controlLineTick(doc);
-  EXPECT_FALSE(programPlayer().playing);
-  EXPECT_FALSE(programPlayer().endReached);
-  EXPECT_FALSE(hooks.controlEnabled(controlStop));
+  EXPECT_FALSE(doc.player().playing);
+  EXPECT_FALSE(doc.player().endReached);
+  EXPECT_FALSE(transportEnabled(doc, controlStop));
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(FileCommands, LoadNamedFile) {
   EXPECT_EQ(doc.song.eventCount, 2u);
   EXPECT_EQ(doc.fileName, path);
   EXPECT_FALSE(doc.modified);
-  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - " + path);
+  EXPECT_EQ(titleText(doc), "VU DUVE Duzidu - " + path);
   EXPECT_EQ(doc.undoStack[0], nullptr);  // nothing to undo after a load
   EXPECT_EQ(doc.currentEvent, 0u);
   EXPECT_TRUE(hooks.errors.empty());
@@ -148,7 +148,7 @@ TEST_F(FileCommands, LoadFailuresKeepTheSongAndNameTheFileAndTheReason) {
     EXPECT_EQ(doc.fileName, song);
     EXPECT_TRUE(doc.modified);
     EXPECT_EQ(doc.markFrom, 10u);
-    EXPECT_TRUE(hooks.titles.empty());
+    EXPECT_EQ(hooks.changed & changeFile, 0u);  // the title stays
   }
   ::alarm(0);
 }
@@ -158,7 +158,7 @@ TEST_F(FileCommands, InitialLoadOfAMissingFileOrOfNone) {
   EXPECT_EQ(hooks.errors, std::vector<int>{403});
   EXPECT_TRUE(doc.fileName.empty());
   EXPECT_EQ(doc.song.division, 96);
-  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - (Untitled)");
+  EXPECT_EQ(titleText(doc), "VU DUVE Duzidu - (Untitled)");
   dispatchCommand(doc, cmdMarkAll);  // commands work on the empty song
   EXPECT_EQ(doc.markThru, 0u);
 
@@ -166,7 +166,7 @@ TEST_F(FileCommands, InitialLoadOfAMissingFileOrOfNone) {
   initialLoad(doc, "");
   EXPECT_TRUE(hooks.errors.empty());
   EXPECT_FALSE(doc.modified);
-  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - (Untitled)");
+  EXPECT_EQ(titleText(doc), "VU DUVE Duzidu - (Untitled)");
 }
 
 TEST_F(FileCommands, NewSongIsEmptyUntitledAndWithoutUndo) {
@@ -182,8 +182,8 @@ TEST_F(FileCommands, NewSongIsEmptyUntitledAndWithoutUndo) {
   EXPECT_TRUE(doc.fileName.empty());
   EXPECT_FALSE(doc.modified);
   EXPECT_EQ(doc.undoStack[0], nullptr);
-  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - (Untitled)");
-  EXPECT_FALSE(hooks.menuEnabled(301));  // Save needs events
+  EXPECT_EQ(titleText(doc), "VU DUVE Duzidu - (Untitled)");
+  EXPECT_FALSE(commandEnabled(doc, 301));  // Save needs events
 }
 
 TEST_F(FileCommands, SaveQuestionAnswers) {
@@ -226,19 +226,19 @@ TEST_F(FileCommands, CloseStopsPlaybackFirstAndIsRefusedWhileADialogHoldsTheSong
   EXPECT_EQ(doc.song.eventCount, 2u);
   releaseSong(doc);
 
-  programPlayer().rtmidiReady = true;
-  programPlayer().start(doc.song, 0);
-  ASSERT_TRUE(programPlayer().playing);
+  doc.player().rtmidiReady = true;
+  doc.player().start(doc.song, 0);
+  ASSERT_TRUE(doc.player().playing);
   EXPECT_TRUE(closeSong(doc));
-  EXPECT_FALSE(programPlayer().playing);
-  EXPECT_FALSE(programPlayer().resumePending);
+  EXPECT_FALSE(doc.player().playing);
+  EXPECT_FALSE(doc.player().resumePending);
 }
 
 // Closing, New and loading freed every event but left the play cursor on one of them, where the
 // next resumed playback would start.
 TEST_F(FileCommands, DiscardingTheSongLeavesNoPlayCursor) {
   std::string path = file("song.mid", songBytes());
-  programPlayer().rtmidiReady = true;
+  doc.player().rtmidiReady = true;
   std::vector<std::function<void()>> discards = {
       [&] { EXPECT_TRUE(closeSong(doc)); },
       [&] { newSong(doc); },
@@ -246,11 +246,11 @@ TEST_F(FileCommands, DiscardingTheSongLeavesNoPlayCursor) {
   };
   for (const auto& discard : discards) {
     ASSERT_TRUE(loadSong(doc, path).isDone());
-    programPlayer().start(doc.song, 0);
-    ASSERT_NE(programPlayer().playCursor.load(), nullptr);
-    programPlayer().stop();
+    doc.player().start(doc.song, 0);
+    ASSERT_NE(doc.player().playCursor.load(), nullptr);
+    doc.player().stop();
     discard();
-    EXPECT_EQ(programPlayer().playCursor.load(), nullptr);
+    EXPECT_EQ(doc.player().playCursor.load(), nullptr);
   }
 }
 
@@ -278,7 +278,7 @@ TEST_F(FileCommands, SaveAsNamesTheSongAfterTheFileItWrote) {
   EXPECT_TRUE(saveFileAs(doc));
   EXPECT_EQ(doc.fileName, copy);
   EXPECT_FALSE(doc.modified);
-  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - " + copy);
+  EXPECT_EQ(titleText(doc), "VU DUVE Duzidu - " + copy);
 
   doc.song.firstEvent->data[1] = 42;
   markModified(doc);
@@ -304,7 +304,7 @@ TEST_F(FileCommands, FailedSaveAsKeepsTheNameAndTheMarker) {
                                        ": No such file or directory"});
     EXPECT_EQ(doc.fileName, name);
     EXPECT_TRUE(doc.modified);
-    EXPECT_TRUE(hooks.titles.empty());
+    EXPECT_EQ(hooks.changed & changeFile, 0u);  // the title stays
   }
 }
 
@@ -437,7 +437,7 @@ TEST_F(FileCommands, CancelledOpenKeepsTheSongAndItsUnsavedChanges) {
   EXPECT_EQ(doc.song.eventCount, 2u);
   EXPECT_EQ(doc.fileName, path);
   EXPECT_TRUE(doc.modified);
-  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - [*] " + path);
+  EXPECT_EQ(titleText(doc), "VU DUVE Duzidu - [*] " + path);
 }
 
 // Untitled, Yes to the question, then the Save As dialog cancelled: the command that asked (New,

@@ -42,7 +42,7 @@ TEST_F(HeaderPanel, NewDividerRescalesEveryTick) {
   EXPECT_EQ(doc.song.division, 192);
   EXPECT_EQ(lastTick(), 576u);
   EXPECT_EQ(headerPanelValues(doc.song).divider, "192");
-  EXPECT_EQ(state.hooks.count("changed song position enabled"), 1);
+  EXPECT_EQ(state.hooks.count("changed song position enabled file"), 1);
   EXPECT_FALSE(isSongBusy(doc));
 }
 

@@ -30,8 +30,8 @@ class Settings : public ::testing::Test {
   }
   SimulatedMidi sim;  // outlives the guard, which takes the player's outputs down
   GlobalStateGuard state;
-  Player& player = programPlayer();
   Document& doc = state.doc;
+  Player& player = doc.player();
   EditSettings edit;
 };
 
@@ -112,9 +112,9 @@ TEST_F(Settings, AMachineWithoutAnyMidiSystemStartsQuietlyWithoutRtmidi) {
     GTEST_SKIP() << "this machine has a MIDI system";
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
-  startMidiOutput();
+  startMidiOutput(player);
   EXPECT_FALSE(player.rtmidiReady);
-  stopMidiOutput();
+  stopMidiOutput(player);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
@@ -130,7 +130,7 @@ TEST_F(Settings, ShutDownStopsThePlaybackThreadBeforeThePortsGo) {
   test::readySong(doc.song);
   player.start(doc.song, 0);
   while (sim.sent().size() < 33) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  stopMidiOutput();
+  stopMidiOutput(player);
   EXPECT_FALSE(player.playing);
   EXPECT_FALSE(player.rtmidiReady);
   // The end-of-play resets went out before the port closed.

@@ -96,6 +96,32 @@ TEST_F(SongRecovery, TheFolderFollowsTheBaseDirectoryRules) {
   EXPECT_NE(recoveryFileFor(""), recoveryFileFor(song));
 }
 
+// Guards against two windows on the same song (or two untitled ones) writing one recovery file,
+// each over the other's changes.
+TEST_F(SongRecovery, EachOpenDocumentKeepsARecoveryFileOfItsOwn) {
+  Document other;
+  other.recoveryNumber = 1;
+  editSong();
+  ASSERT_TRUE(loadSong(other, song).isDone());
+  other.song.firstEvent->data[1] = 43;
+  markModified(other);
+  for (bool untitled : {false, true}) {
+    if (untitled) {
+      doc.fileName.clear();
+      other.fileName.clear();
+    }
+    ASSERT_TRUE(writeRecovery(doc));
+    ASSERT_TRUE(writeRecovery(other));
+    ASSERT_NE(doc.sessionRecovery, other.sessionRecovery) << untitled;
+    Song mine, theirs;
+    ASSERT_TRUE(loadSongFile(doc.sessionRecovery, mine));
+    ASSERT_TRUE(loadSongFile(other.sessionRecovery, theirs));
+    EXPECT_EQ(mine.firstEvent->data[1], 42);
+    EXPECT_EQ(theirs.firstEvent->data[1], 43);
+  }
+  dropRecovery(other);
+}
+
 TEST_F(SongRecovery, AutosaveSecondsFromTheProfile) {
   EXPECT_EQ(autosaveSeconds(), 120);
   for (auto [text, seconds] : std::vector<std::pair<const char*, int>>{
@@ -115,7 +141,7 @@ TEST_F(SongRecovery, AModifiedSongIsWrittenWithoutTouchingItsFileNameOrMarker) {
   ASSERT_TRUE(writeRecovery(doc));
   EXPECT_EQ(doc.fileName, song);
   EXPECT_TRUE(doc.modified);
-  EXPECT_TRUE(hooks.titles.empty());
+  EXPECT_EQ(hooks.changed & changeFile, 0u);  // the title stays
   EXPECT_EQ(test::readFile(song), songBytes());
   Song copy;
   ASSERT_TRUE(loadSongFile(recovery(), copy));
@@ -139,7 +165,7 @@ TEST_F(SongRecovery, YesAtStartOpensItAsTheModifiedSongAndSavingRemovesIt) {
   EXPECT_EQ(doc.song.firstEvent->data[1], 42);
   EXPECT_EQ(doc.fileName, song);
   EXPECT_TRUE(doc.modified);
-  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - [*] " + song);
+  EXPECT_EQ(titleText(doc), "VU DUVE Duzidu - [*] " + song);
   EXPECT_TRUE(std::filesystem::exists(recovery()));
 
   EXPECT_TRUE(saveFile(doc));

@@ -4,6 +4,7 @@
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/editBracket.h"
+#include "document/songPlayer.h"
 #include "model/smfFile.h"
 #include "model/timing.h"
 #include "playback/player.h"
@@ -112,8 +113,8 @@ TEST_F(AppState, GoToEventNotifiesOneChangeOfPosition) {
 
 TEST_F(AppState, FollowMakesRunningPlaybackJumpToTheNewPosition) {
   CountingEngine engine;
-  programPlayer().setEngine(&engine);
-  programPlayer().rtmidiReady = true;
+  doc.player().setEngine(&engine);
+  doc.player().rtmidiReady = true;
 
   struct Case {
     bool follow, jump;
@@ -122,17 +123,17 @@ TEST_F(AppState, FollowMakesRunningPlaybackJumpToTheNewPosition) {
   for (const Case& c : cases) {
     engine.startsMs.clear();
     doc.currentTick = 0;
-    programPlayer().start(doc.song, 0);
+    doc.player().start(doc.song, 0);
     doc.follow = c.follow;
-    programPlayer().followJump = c.jump;
+    doc.player().followJump = c.jump;
     goToEvent(doc, 4);
     EXPECT_EQ(engine.startsMs.size(), c.starts) << c.follow << c.jump;
-    EXPECT_TRUE(programPlayer().playing);
-    EXPECT_FALSE(programPlayer().resumePending);
+    EXPECT_TRUE(doc.player().playing);
+    EXPECT_FALSE(doc.player().resumePending);
     if (c.starts == 2) {
       EXPECT_EQ(engine.startsMs[1], tickToMs(doc.song, 500));
     }
-    programPlayer().stop();
+    doc.player().stop();
   }
 }
 
@@ -216,28 +217,28 @@ TEST_F(AppState, BookmarkRemembersThePosition) {
 }
 
 TEST_F(AppState, ExternalPlayerSettingsRunOnlyWhenTheTransportIsIdle) {
-  programPlayer().rtmidiReady = true;
+  doc.player().rtmidiReady = true;
   bool openDuringDialog = false;
   auto dialog = [&] {
     hooks.calls.push_back("dialog");
-    openDuringDialog = programPlayer().extSettingsOpen;
+    openDuringDialog = doc.player().extSettingsOpen;
   };
-  programPlayer().start(doc.song, 0);
+  doc.player().start(doc.song, 0);
   externalPlayerSettings(doc, dialog);
   EXPECT_EQ(hooks.count("dialog"), 0);
-  programPlayer().stop();
+  doc.player().stop();
 
   hooks.clear();
   externalPlayerSettings(doc, dialog);
   EXPECT_TRUE(openDuringDialog);
-  EXPECT_FALSE(programPlayer().extSettingsOpen);
-  EXPECT_EQ(hooks.calls, (std::vector<std::string>{"control 3100 off", "dialog",
-                                                   "control 3100 on"}));
+  EXPECT_FALSE(doc.player().extSettingsOpen);
+  EXPECT_EQ(hooks.calls, (std::vector<std::string>{"changed enabled", "dialog",
+                                                   "changed enabled"}));
 
-  programPlayer().rtmidiReady = false;
+  doc.player().rtmidiReady = false;
   hooks.clear();
   externalPlayerSettings(doc, dialog);
-  EXPECT_FALSE(hooks.controlEnabled(controlPlay));
+  EXPECT_FALSE(transportEnabled(doc, controlPlay));
 }
 
 TEST_F(AppState, WindowCommandsGoToTheirHooks) {
@@ -260,16 +261,18 @@ TEST_F(AppState, WindowCommandsGoToTheirHooks) {
 }
 
 TEST_F(AppState, TitleShowsNameAndModifiedMarker) {
-  updateTitle(doc);
-  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - (Untitled)");
+  EXPECT_EQ(titleText(doc), "VU DUVE Duzidu - (Untitled)");
   doc.fileName = "/music/song.mid";
   markModified(doc);
-  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - [*] /music/song.mid");
-  // Even an edit that changes nothing marks the song modified.
+  EXPECT_EQ(hooks.calls, std::vector<std::string>{"changed file"});
+  EXPECT_EQ(titleText(doc), "VU DUVE Duzidu - [*] /music/song.mid");
+  // Even an edit that changes nothing marks the song modified, in the edit's one notification.
   doc.modified = false;
+  hooks.clear();
   ASSERT_TRUE(beforeEdit(doc));
   afterEdit(doc);
-  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - [*] /music/song.mid");
+  EXPECT_EQ(hooks.calls.back(), "changed song position enabled file");
+  EXPECT_EQ(titleText(doc), "VU DUVE Duzidu - [*] /music/song.mid");
 }
 
 TEST_F(AppState, FileDialogStartsInTheFolderOfTheLastChoice) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "document/appState.h"
+#include "document/songPlayer.h"
 #include "document/undoClipboard.h"
 #include "edit/paste.h"
 #include "edit/rangeEdits.h"
@@ -35,6 +36,7 @@ class TwoDocuments : public ::testing::Test {
 
   GlobalStateGuard program;
   RecordingHooks firstHooks, secondHooks;
+  SongPlayer shared;  // before the documents, which may play on it
   Document first, second;
 };
 
@@ -56,7 +58,7 @@ TEST_F(TwoDocuments, PositionMarksAndUndoBelongToEachSong) {
   EXPECT_EQ(second.markThru, 0u);
   EXPECT_EQ(second.undoStack[0], nullptr);
   EXPECT_FALSE(second.modified);
-  EXPECT_TRUE(secondHooks.titles.empty());
+  EXPECT_EQ(secondHooks.changed, 0u);
   EXPECT_FALSE(undo(second));
 
   // A position beyond the shortened song went back to its last event.
@@ -66,6 +68,46 @@ TEST_F(TwoDocuments, PositionMarksAndUndoBelongToEachSong) {
   ASSERT_TRUE(undo(first));
   EXPECT_EQ(first.song.eventCount, 6u);
   EXPECT_EQ(second.currentTick, 240u);
+}
+
+// The silent engine runs the transport through its states without a thread.
+TEST_F(TwoDocuments, OnePlayerPlaysOneSongAtATime) {
+  first.setPlayer(&shared);
+  second.setPlayer(&shared);
+  Player& player = shared.player;
+  player.rtmidiReady = true;
+  startPlayback(first, 0);
+  EXPECT_TRUE(songPlaying(first));
+  EXPECT_TRUE(transportEnabled(first, controlStop));
+  EXPECT_FALSE(transportEnabled(second, controlStop));
+  EXPECT_TRUE(transportEnabled(second, controlPlay));
+
+  // The other song's edit and Stop leave this one playing.
+  second.markFrom = 0;
+  second.markThru = 1;
+  ASSERT_TRUE(deleteRange(second, markedRange(second)).isDone());
+  stopPlayback(second);
+  EXPECT_TRUE(songPlaying(first));
+  EXPECT_FALSE(player.resumePending);
+
+  // Play in the other stops this one first.
+  startPlayback(second, 0);
+  EXPECT_FALSE(songPlaying(first));
+  EXPECT_TRUE(songPlaying(second));
+  ASSERT_TRUE(deleteRange(first, markedRange(first)).isDone());
+  EXPECT_TRUE(songPlaying(second));
+
+  // A document that goes while its song plays takes the playback with it.
+  {
+    Document third;
+    third.setPlayer(&shared);
+    notes(third, {0}, 1, 50);
+    startPlayback(third, 0);
+    EXPECT_FALSE(songPlaying(second));
+    EXPECT_TRUE(player.playing);
+  }
+  EXPECT_FALSE(player.playing);
+  EXPECT_EQ(shared.owner, nullptr);
 }
 
 TEST_F(TwoDocuments, CopyInOnePastesInTheOther) {

@@ -4,6 +4,7 @@
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/editBracket.h"
+#include "document/songPlayer.h"
 #include "document/restructure.h"
 #include "document/undoClipboard.h"
 #include "model/eventBuffer.h"
@@ -25,9 +26,9 @@ class EditBracket : public ::testing::Test {
     rebuildIndex(doc.song);
   }
   void startPlaying() {
-    programPlayer().rtmidiReady = true;
-    programPlayer().start(doc.song, 0);
-    ASSERT_TRUE(programPlayer().playing);
+    doc.player().rtmidiReady = true;
+    doc.player().start(doc.song, 0);
+    ASSERT_TRUE(doc.player().playing);
   }
   GlobalStateGuard state;
   Document& doc = state.doc;
@@ -39,12 +40,12 @@ TEST_F(EditBracket, SnapshotIsTakenBeforeTheChangeAndIndexRebuiltAfter) {
   hooks.clear();
   ASSERT_TRUE(acquireSong(doc));
   ASSERT_TRUE(beforeEdit(doc));
-  EXPECT_FALSE(programPlayer().playing);
-  EXPECT_TRUE(programPlayer().resumePending);
+  EXPECT_FALSE(doc.player().playing);
+  EXPECT_TRUE(doc.player().resumePending);
   ASSERT_NE(doc.undoStack[0], nullptr);
   EXPECT_EQ(eventBufferRecordCount(doc.undoStack[0]), 3u);  // the state before the change
 
-  removeEventKeepingCursor(doc.song, doc.song.firstEvent);
+  removeEventKeepingCursor(doc, doc.song.firstEvent);
   addEvent(doc.song, 300, 0, 0x80, {60, 0});
   afterEdit(doc);
 
@@ -55,21 +56,26 @@ TEST_F(EditBracket, SnapshotIsTakenBeforeTheChangeAndIndexRebuiltAfter) {
   EXPECT_EQ(doc.song.eventIndex[2]->tick, 300u);
   EXPECT_FALSE(isSongBusy(doc));
   EXPECT_TRUE(doc.modified);
-  EXPECT_EQ(hooks.lastTitle(), "VU DUVE Duzidu - [*] (Untitled)");
+  EXPECT_EQ(titleText(doc), "VU DUVE Duzidu - [*] (Untitled)");
   // Playback resumed where it had stopped.
-  EXPECT_TRUE(programPlayer().playing);
-  EXPECT_FALSE(programPlayer().resumePending);
+  EXPECT_TRUE(doc.player().playing);
+  EXPECT_FALSE(doc.player().resumePending);
 
   // One notification carries the whole edit to the views, the lock released by then.
   EXPECT_TRUE(headerApplyEnabled(doc));
-  EXPECT_EQ(hooks.count("changed song position enabled"), 1);
-  EXPECT_EQ(hooks.calls.back(), "changed song position enabled");
+  EXPECT_EQ(hooks.count("changed song position enabled file"), 1);
+  EXPECT_EQ(hooks.calls.back(), "changed song position enabled file");
 }
 
 TEST_F(EditBracket, LockDisablesTheDocumentsCommandsAndRefusesASecondHolder) {
   ASSERT_TRUE(acquireSong(doc));
-  EXPECT_EQ(hooks.calls, (std::vector<std::string>{"menu 361 on", "changed enabled"}));
-  for (int command : documentCommands) EXPECT_FALSE(commandEnabled(doc, command)) << command;
+  EXPECT_EQ(hooks.calls, std::vector<std::string>{"changed enabled"});
+  for (int command : documentCommands) {
+    // Save and Save As need only events, External player a stopped transport.
+    const bool followsLock =
+        command != cmdSave && command != cmdSaveAs && command != cmdExternalPlayer;
+    EXPECT_EQ(commandEnabled(doc, command), !followsLock) << command;
+  }
   EXPECT_FALSE(headerApplyEnabled(doc));
 
   hooks.clear();
@@ -97,22 +103,22 @@ TEST_F(EditBracket, EditMenuFollowsUndoClipboardAndEvents) {
   afterEdit(doc);
   EXPECT_FALSE(commandEnabled(doc, cmdSlide));
   EXPECT_TRUE(commandEnabled(doc, cmdPaste));
-  EXPECT_FALSE(hooks.menuEnabled(cmdSave));
-  EXPECT_FALSE(hooks.menuEnabled(cmdSaveAs));
-  EXPECT_FALSE(hooks.controlEnabled(controlPlay));
+  EXPECT_FALSE(commandEnabled(doc, cmdSave));
+  EXPECT_FALSE(commandEnabled(doc, cmdSaveAs));
+  EXPECT_FALSE(transportEnabled(doc, controlPlay));
 }
 
 TEST_F(EditBracket, PlayIsEnabledAfterAnEditOnlyWithAnEngine) {
   ASSERT_TRUE(beforeEdit(doc));
   afterEdit(doc);
-  EXPECT_FALSE(hooks.controlEnabled(controlPlay));
-  EXPECT_TRUE(hooks.menuEnabled(cmdSave));
+  EXPECT_FALSE(transportEnabled(doc, controlPlay));
+  EXPECT_TRUE(commandEnabled(doc, cmdSave));
 
-  programPlayer().useExtPlayer = true;
+  doc.player().useExtPlayer = true;
   ASSERT_TRUE(beforeEdit(doc));
-  EXPECT_FALSE(hooks.controlEnabled(controlPlay));
+  EXPECT_FALSE(transportEnabled(doc, controlPlay));
   afterEdit(doc);
-  EXPECT_TRUE(hooks.controlEnabled(controlPlay));
+  EXPECT_TRUE(transportEnabled(doc, controlPlay));
 }
 
 TEST_F(EditBracket, EditIsRefusedWholeWhenTheSnapshotCannotBeHad) {
@@ -132,8 +138,8 @@ TEST_F(EditBracket, EditIsRefusedWholeWhenTheSnapshotCannotBeHad) {
   EXPECT_FALSE(isSongBusy(doc));
   EXPECT_EQ(doc.undoStack[0], nullptr);
   EXPECT_FALSE(doc.modified);
-  EXPECT_TRUE(programPlayer().playing);  // resumed as if nothing had been asked
-  EXPECT_FALSE(programPlayer().resumePending);
+  EXPECT_TRUE(doc.player().playing);  // resumed as if nothing had been asked
+  EXPECT_FALSE(doc.player().resumePending);
   EXPECT_EQ(doc.song.eventCount, 4u);
 }
 
@@ -141,16 +147,14 @@ TEST_F(EditBracket, LightBracketResumesWithoutMarkingModified) {
   startPlaying();
   hooks.clear();
   pausePlaybackForChange(doc);
-  EXPECT_FALSE(programPlayer().playing);
-  EXPECT_TRUE(programPlayer().resumePending);
-  EXPECT_FALSE(hooks.controlEnabled(controlPlay));
+  EXPECT_FALSE(doc.player().playing);
+  EXPECT_TRUE(doc.player().resumePending);
   resumePlaybackAfterChange(doc);
-  EXPECT_TRUE(programPlayer().playing);
+  EXPECT_TRUE(doc.player().playing);
   EXPECT_FALSE(doc.modified);
   EXPECT_EQ(doc.undoStack[0], nullptr);
-  EXPECT_LT(hooks.indexOf("control 3101 off"), hooks.indexOf("control 3100 off"));
   EXPECT_EQ(hooks.count("changed trackList"), 1);
-  EXPECT_TRUE(hooks.controlEnabled(controlPlay));
+  EXPECT_TRUE(transportEnabled(doc, controlPlay));
 }
 
 }  // namespace

@@ -75,23 +75,23 @@ TEST_F(Restructure, PlayCursorMovesOffARemovedOrReplacedEvent) {
   Event* d = addEvent(doc.song, 30, 1, 0x90, {4, 1});
   addEvent(doc.song, 40, 0, 0x90, {5, 1});
   settle(doc);
-  programPlayer().resumePending = true;
+  doc.player().resumePending = true;
 
-  programPlayer().playCursor = b;
+  doc.player().playCursor = b;
   deleteEditedEvent(doc, b);
-  EXPECT_EQ(programPlayer().playCursor.load(), c);  // resumes at the following event
+  EXPECT_EQ(doc.player().playCursor.load(), c);  // resumes at the following event
 
   Event* replacement = editedCopy(c, 25);
   applyEditedEvent(doc, c, replacement);
-  EXPECT_EQ(programPlayer().playCursor.load(), replacement);
+  EXPECT_EQ(doc.player().playCursor.load(), replacement);
 
-  programPlayer().playCursor = d;
-  deleteTracksKeepingCursor(doc.song, 1, 1);
-  EXPECT_EQ(programPlayer().playCursor.load()->tick, 40u);
+  doc.player().playCursor = d;
+  deleteTracksKeepingCursor(doc, 1, 1);
+  EXPECT_EQ(doc.player().playCursor.load()->tick, 40u);
 
-  programPlayer().playCursor = doc.song.lastEvent;
+  doc.player().playCursor = doc.song.lastEvent;
   deleteEditedEvent(doc, doc.song.lastEvent);
-  EXPECT_EQ(programPlayer().playCursor.load(), nullptr);
+  EXPECT_EQ(doc.player().playCursor.load(), nullptr);
 }
 
 // Several changes in one edit: a re-sort or a track deletion left the index out of step with
@@ -122,7 +122,7 @@ TEST_F(Restructure, LaterInsertionsInTheSameEditFollowTheListNotAStaleIndex) {
   addEvent(doc.song, 20, 0, 0x90, {3, 1});
   addEvent(doc.song, 30, 0, 0x90, {4, 1});
   settle(doc);
-  deleteTracksKeepingCursor(doc.song, 1, 1);
+  deleteTracksKeepingCursor(doc, 1, 1);
   const uint8_t note[] = {60, 1};
   for (uint32_t tick : {21u, 22u})
     insertEventAtTick(doc.song, makeEvent(tick, 0, 0x90, 0, note, 2));

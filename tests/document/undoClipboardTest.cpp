@@ -128,7 +128,7 @@ TEST_F(Undo, RestoresDeletedTrackKeepingCurrentTrackEntries) {
   doc.song.tracks[0] = {trackSelected, 0, 3, 0};
   doc.song.tracks[1] = {0, 1, 0, 0};
   doc.song.tracks[2] = {trackSelected, 1, 5, 0};
-  edit(doc, [&] { deleteTracksKeepingCursor(doc.song, 1, 1); });
+  edit(doc, [&] { deleteTracksKeepingCursor(doc, 1, 1); });
   ASSERT_EQ(doc.song.trackCount, 2);
 
   ASSERT_TRUE(undo(doc));
@@ -198,17 +198,17 @@ TEST_F(Undo, DuringPlaybackResumesAtTheCurrentTick) {
       return true;
     }
   } engine;
-  programPlayer().setEngine(&engine);
+  doc.player().setEngine(&engine);
   for (uint32_t tick : {0u, 96u, 192u}) addEvent(doc.song, tick, 0, 0x90, {1, 1});
   settle(doc);
   edit(doc, [] {});
-  programPlayer().rtmidiReady = true;
+  doc.player().rtmidiReady = true;
   doc.currentTick = 192;
-  programPlayer().start(doc.song, 0);
-  programPlayer().playCursor = doc.song.firstEvent->next;  // the engine had got to tick 96
+  doc.player().start(doc.song, 0);
+  doc.player().playCursor = doc.song.firstEvent->next;  // the engine had got to tick 96
 
   ASSERT_TRUE(undo(doc));
-  EXPECT_TRUE(programPlayer().playing);
+  EXPECT_TRUE(doc.player().playing);
   EXPECT_EQ(engine.lastMs, tickToMs(doc.song, 192));  // its event is gone: currentTick
 }
 

@@ -157,12 +157,12 @@ TEST_F(RangeEditsTest, UndoBringsBackTheSongBeforeTheEdit) {
 TEST_F(RangeEditsTest, PlaybackResumesAtTheEventAfterARemovedCursor) {
   buildSong(doc);
   Event* removed = doc.song.eventIndex[1];  // tick 480
-  programPlayer().playCursor = removed;
-  programPlayer().playing = true;
+  doc.player().playCursor = removed;
+  doc.player().playing = true;
   ASSERT_TRUE(clearRange(doc, Range{480, 600, {}}).isDone());
-  ASSERT_NE(programPlayer().playCursor.load(), nullptr);
-  EXPECT_EQ(programPlayer().playCursor.load()->tick, 600u);
-  EXPECT_EQ(programPlayer().playCursor.load()->track, 1);
+  ASSERT_NE(doc.player().playCursor.load(), nullptr);
+  EXPECT_EQ(doc.player().playCursor.load()->tick, 600u);
+  EXPECT_EQ(doc.player().playCursor.load()->track, 1);
 }
 
 TEST_F(RangeEditsTest, RefusedWithoutChangeWhenBusyOrEmpty) {

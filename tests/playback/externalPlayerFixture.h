@@ -102,7 +102,7 @@ class ExternalPlayerFixture : public ::testing::Test {
   GlobalStateGuard state;
   Document& doc = state.doc;
   RecordingHooks& hooks = state.hooks;
-  Player& player = programPlayer();
+  Player& player = doc.player();
   ExternalPlayer& external = player.external;
   TempDir dir;
 

@@ -44,7 +44,7 @@ class PlayJack : public ::testing::Test {
 
   GlobalStateGuard state;
   Document& doc = state.doc;
-  Player& player = programPlayer();
+  Player& player = doc.player();
   test::JackServer server;
   test::JackReceiver receiver;
 };

@@ -7,6 +7,7 @@
 
 #include "app/commands.h"
 #include "document/editBracket.h"
+#include "document/songPlayer.h"
 #include "model/timing.h"
 #include "platform/viewHooks.h"
 #include "support/byteBuilder.h"
@@ -47,7 +48,7 @@ class Transport : public ::testing::Test {
   GlobalStateGuard state;
   Document& doc = state.doc;
   RecordingHooks& hooks = state.hooks;
-  Player& player = programPlayer();
+  Player& player = doc.player();
   ScriptedEngine engine;
 };
 
@@ -59,13 +60,13 @@ TEST_F(Transport, ThreadPlaybackRunsThroughItsStates) {
   EXPECT_FALSE(player.resumePending);
   EXPECT_EQ(player.playCursor.load(), doc.song.firstEvent);
   EXPECT_EQ(engine.lastStart, tickToMs(doc.song, 96));
-  EXPECT_TRUE(hooks.controlEnabled(controlStop));
-  EXPECT_FALSE(hooks.menuEnabled(cmdExternalPlayer));
+  EXPECT_TRUE(transportEnabled(doc, controlStop));
+  EXPECT_FALSE(commandEnabled(doc, cmdExternalPlayer));
 
   player.stop();
   EXPECT_FALSE(player.playing);
-  EXPECT_FALSE(hooks.controlEnabled(controlStop));
-  EXPECT_TRUE(hooks.menuEnabled(cmdExternalPlayer));
+  EXPECT_FALSE(transportEnabled(doc, controlStop));
+  EXPECT_TRUE(commandEnabled(doc, cmdExternalPlayer));
 
   hooks.clear();
   player.stop();  // not playing: nothing
@@ -89,8 +90,8 @@ TEST_F(Transport, ExternalPlayerIsPreferredAndItsFailureLeavesTheTransportStoppe
   player.start(doc.song, 0);
   EXPECT_FALSE(player.playing);
   EXPECT_FALSE(player.resumePending);
-  EXPECT_FALSE(hooks.controlEnabled(controlStop));
-  EXPECT_TRUE(hooks.menuEnabled(cmdExternalPlayer));
+  EXPECT_FALSE(transportEnabled(doc, controlStop));
+  EXPECT_TRUE(commandEnabled(doc, cmdExternalPlayer));
 }
 
 TEST_F(Transport, NothingStartsWithoutEventsEngineOrWhileSettingsAreOpen) {
@@ -106,8 +107,7 @@ TEST_F(Transport, NothingStartsWithoutEventsEngineOrWhileSettingsAreOpen) {
   player.start(doc.song, 0);  // no engine: only the flag and the menu
   EXPECT_FALSE(player.resumePending);
   EXPECT_FALSE(player.playing);
-  EXPECT_EQ(hooks.calls,
-            (std::vector<std::string>{"control 3101 off", "menu 361 on"}));
+  EXPECT_EQ(hooks.calls, (std::vector<std::string>{"changed enabled"}));
 
   player.rtmidiReady = true;
   clearSong(doc.song);
@@ -121,7 +121,7 @@ TEST_F(Transport, ThreadThatCannotBeCreatedLeavesTheTransportStopped) {
   engine.threadWorks = false;
   player.start(doc.song, 0);
   EXPECT_FALSE(player.playing);
-  EXPECT_FALSE(hooks.controlEnabled(controlStop));
+  EXPECT_FALSE(transportEnabled(doc, controlStop));
 }
 
 TEST_F(Transport, EditDuringPlaybackResumesAtThePlayCursorsNewTick) {

@@ -13,17 +13,8 @@
 
 namespace duzidu {
 
-namespace {
-
-std::string onOff(bool enabled) { return enabled ? " on" : " off"; }
-
-}  // namespace
-
 void RecordingHooks::clear() {
   calls.clear();
-  menuItems.clear();
-  controls.clear();
-  titles.clear();
   errors.clear();
   errorTexts.clear();
   questions.clear();
@@ -42,24 +33,9 @@ int RecordingHooks::indexOf(const std::string& name) const {
   return found == calls.end() ? -1 : static_cast<int>(found - calls.begin());
 }
 
-bool RecordingHooks::menuEnabled(int commandId) const {
-  auto found = menuItems.find(commandId);
-  return found != menuItems.end() && found->second;
-}
-
-bool RecordingHooks::controlEnabled(int controlId) const {
-  auto found = controls.find(controlId);
-  return found != controls.end() && found->second;
-}
-
-const std::string& RecordingHooks::lastTitle() const {
-  static const std::string none;
-  return titles.empty() ? none : titles.back();
-}
-
 std::string changeText(uint32_t changes) {
-  static const char* const names[] = {"song",     "position", "marks",  "selection",
-                                      "trackList", "header",  "enabled"};
+  static const char* const names[] = {"song",      "position", "marks",   "selection",
+                                      "trackList", "header",   "enabled", "file"};
   std::string text = "changed";
   for (size_t bit = 0; bit < std::size(names); ++bit)
     if (changes & (1u << bit)) text += std::string(" ") + names[bit];
@@ -74,21 +50,6 @@ void RecordingHooks::documentChanged(uint32_t changes) {
 void RecordingHooks::showEventListWindow() { calls.push_back("showEventListWindow"); }
 void RecordingHooks::showTrackListWindow() { calls.push_back("showTrackListWindow"); }
 void RecordingHooks::showHeaderPanel() { calls.push_back("showHeaderPanel"); }
-
-void RecordingHooks::setMenuItemEnabled(int commandId, bool enabled) {
-  menuItems[commandId] = enabled;
-  calls.push_back("menu " + std::to_string(commandId) + onOff(enabled));
-}
-
-void RecordingHooks::setControlEnabled(int controlId, bool enabled) {
-  controls[controlId] = enabled;
-  calls.push_back("control " + std::to_string(controlId) + onOff(enabled));
-}
-
-void RecordingHooks::setTitle(const std::string& text) {
-  titles.push_back(text);
-  calls.push_back("title " + text);
-}
 
 void RecordingHooks::requestClose() {
   ++closeRequests;
@@ -123,11 +84,11 @@ GlobalStateGuard::GlobalStateGuard() {
   setViewHooks(&hooks);
   doc.setHooks(&hooks);
   setProfile(&memoryProfile);
-  playerListener_ = connectPlayerToViews(programPlayer());
+  connectPlayer();
 }
 
 GlobalStateGuard::~GlobalStateGuard() {
-  programPlayer().removeListener(playerListener_);
+  doc.player().removeListener(playerListener_);
   resetAll();
   setViewHooks(nullptr);
   setProfile(nullptr);
@@ -141,11 +102,14 @@ void GlobalStateGuard::reset() {
   doc.~Document();
   new (&doc) Document;
   doc.setHooks(kept);
+  connectPlayer();
+}
+
+void GlobalStateGuard::connectPlayer() {
+  playerListener_ = connectPlayerToViews(doc.player(), hooks);
 }
 
 void GlobalStateGuard::resetAll() {
-  // A playback thread left by a failed test must end before the song it reads goes.
-  programPlayer().reset();
   undoMemoryMB = defaultUndoMemoryMB;
   freeClipboard();
   setEventBufferMemoryLimit(0);

@@ -19,12 +19,8 @@ std::string changeText(uint32_t changes);
 
 class RecordingHooks : public ViewHooks {
  public:
-  // Every call in order: "changed song", "menu 306 off", "control 3100 on",
-  // "dialog 7000", "error 403", "title ...", ...
+  // Every call in order: "changed song", "dialog 7000", "error 403", ...
   std::vector<std::string> calls;
-  std::map<int, bool> menuItems;  // last state per command id
-  std::map<int, bool> controls;   // last state per control id
-  std::vector<std::string> titles;
   std::vector<int> errors;  // message ids
   std::vector<std::string> errorTexts;  // the texts shown with them
   std::vector<std::string> questions;
@@ -42,23 +38,12 @@ class RecordingHooks : public ViewHooks {
   int count(const std::string& name) const;
   // Index of the first recorded call equal to `name`, -1 when none.
   int indexOf(const std::string& name) const;
-  // true when the menu item was set and its last state is enabled.
-  bool menuEnabled(int commandId) const;
-  bool controlEnabled(int controlId) const;
-  const std::string& lastTitle() const;
 
   // Recorded as "changed" and the names of the bits: "changed song position enabled".
   void documentChanged(uint32_t changes) override;
   void showEventListWindow() override;
   void showTrackListWindow() override;
   void showHeaderPanel() override;
-  void setMenuItemEnabled(int commandId, bool enabled) override;
-  void setControlEnabled(int controlId, bool enabled) override;
-  // Recorded as "playPosition TEXT".
-  void setPlayPosition(const std::string& text) override {
-    calls.push_back("playPosition " + text);
-  }
-  void setTitle(const std::string& text) override;
   void requestClose() override;
   void showError(int messageId, const std::string& text) override;
   // Recorded as "warning".
@@ -75,7 +60,7 @@ class RecordingHooks : public ViewHooks {
   }
 };
 
-// The state the whole program shares (the program's player, clipboard, undo budget, profile,
+// The state the whole program shares (the clipboard, undo budget, profile,
 // last folder) back to its start on entry and again on exit, the recorder installed for the
 // playback layer and for a fresh document of the test's own, with the player's listener that the
 // windows install.
@@ -97,7 +82,8 @@ class GlobalStateGuard {
   static void resetAll();
 
  private:
-  int playerListener_ = 0;  // the windows' listener on the program's player, as the program has
+  void connectPlayer();
+  int playerListener_ = 0;  // the windows' listener on the document's player, as the program has
 };
 
 }  // namespace duzidu

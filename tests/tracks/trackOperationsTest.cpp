@@ -304,9 +304,9 @@ TEST_F(TrackOperationsTest, MergeKeepsTheFirstNameAndPortInTimeOrder) {
   ready();
   select({1, 3, 4});
   doc.currentTrack = 4;
-  programPlayer().playCursor = keptPort->prev;  // the name that goes: playback must resume at a live event
+  doc.player().playCursor = keptPort->prev;  // the name that goes: playback must resume at a live event
   mergeTracks(doc);
-  EXPECT_EQ(programPlayer().playCursor.load(), keptPort);
+  EXPECT_EQ(doc.player().playCursor.load(), keptPort);
   EXPECT_EQ(doc.song.trackCount, 4);
   EXPECT_EQ(events(), (Lines{"0 0 90 00 01 64", "1 0 FF 03 41", "2 0 FF 03 4B 65 65 70",
                              "2 0 90 00 02 64", "1 0 FF 21 07", "1 10 90 00 03 64",

@@ -371,18 +371,45 @@ TEST_F(MainWindowTest, OpenAndSaveAsGoThroughTheFileChooser) {
   EXPECT_EQ(shownTitle(window()), title(copy));
 }
 
-TEST_F(MainWindowTest, ADroppedFileOpensAfterTheSaveQuestion) {
-  std::string first = writeDemoSong("first.mid");
+TEST_F(MainWindowTest, ADroppedFileOpensInAWindowOfItsOwnBesideAModifiedSong) {
   std::string dropped = writeDemoSong("dropped.mid");
-  start(first);
-  trigger(cmdMarkAll);
-  trigger(cmdDelete);
+  start();
+  trigger(cmdNewWindow);
+  ASSERT_EQ(app->windows().size(), 2u);
+  MainWindow& other = *app->windows().back();
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped))});
+  // On an untitled song without changes the file takes its place.
+  QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&other, &enter);
+  QDropEvent onUntitled(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&other, &onUntitled);
+  for (int i = 0; i < 100 && shownTitle(other) != title(dropped); ++i) QTest::qWait(20);
+  EXPECT_EQ(shownTitle(other), title(dropped));
+  EXPECT_EQ(app->windows().size(), 2u);
+
+  // On a modified song it opens beside it, without the save question.
+  other.action(cmdMarkAll)->trigger();
+  other.action(cmdCopy)->trigger();
   ModalAnswers answers;
-  QString question;
-  answers.then([&](QWidget* box) {
-    question = messageText(box);
-    clickButton(box, "No");
-  });
+  answers.then([](QWidget* dialog) { clickButton(dialog, "Ok"); });
+  trigger(cmdPaste);
+  ASSERT_TRUE(doc().modified);
+  QDragEnterEvent enterModified(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton,
+                                Qt::NoModifier);
+  QApplication::sendEvent(&window(), &enterModified);
+  QDropEvent onModified(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window(), &onModified);
+  for (int i = 0; i < 100 && app->windows().size() < 3; ++i) QTest::qWait(20);
+  ASSERT_EQ(app->windows().size(), 3u);
+  EXPECT_EQ(app->windows().back()->document().fileName, dropped);
+  EXPECT_TRUE(doc().modified);
+  EXPECT_EQ(doc().fileName, "");
+}
+
+TEST_F(MainWindowTest, ADroppedFileTakesTheUntitledSongsPlace) {
+  std::string dropped = writeDemoSong("dropped.mid");
+  start();
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped))});
   QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -391,7 +418,7 @@ TEST_F(MainWindowTest, ADroppedFileOpensAfterTheSaveQuestion) {
   QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&window(), &drop);
   QTRY_COMPARE(shownTitle(window()), title(dropped));
-  EXPECT_EQ(question, "File has changed. Save it?");
+  EXPECT_EQ(app->windows().size(), 1u);
   EXPECT_GT(doc().song.eventCount, 0u);
 }
 

@@ -31,14 +31,14 @@ TEST_F(MetronomeMenuTest, ItemsSetThePlayersMetronomeStoreItAndShowTheChoice) {
 
   item(metronome, cmdMetronomeCountInOnly)->trigger();
   item(countIn, cmdCountInBars0 + 2)->trigger();
-  EXPECT_EQ(programPlayer().metronome.mode, MetronomeMode::CountInOnly);
-  EXPECT_EQ(programPlayer().metronome.countInBars, 2u);
+  EXPECT_EQ(doc().player().metronome.mode, MetronomeMode::CountInOnly);
+  EXPECT_EQ(doc().player().metronome.countInBars, 2u);
   std::string stored;
   EXPECT_TRUE(profile().read(profileAppEditor, "Metronome", stored));
   EXPECT_EQ(stored, "2");
 
   // A choice made elsewhere (the profile read at start-up) shows when the menu opens.
-  programPlayer().metronome.mode = MetronomeMode::WhilePlaying;
+  doc().player().metronome.mode = MetronomeMode::WhilePlaying;
   Q_EMIT metronome->aboutToShow();
   EXPECT_TRUE(item(metronome, cmdMetronomeWhilePlaying)->isChecked());
   EXPECT_FALSE(item(metronome, cmdMetronomeCountInOnly)->isChecked());

@@ -159,7 +159,7 @@ TEST_F(PanelsTest, TheOpenHeaderPanelGrowsForTheProblemsOfANewFile) {
                                          0x03, 0x04, 0x02, 0x18}))
                               .track(ev({0x00, 0x3C, 0x64}))
                               .data());
-  start(writeDemoSong());
+  start();  // untitled and unchanged: the file takes its place in this window
   trigger(cmdShowHeader);
   HeaderPanelWindow* panel = window().headerPanel();
   ASSERT_TRUE(panel->isVisible());
@@ -225,13 +225,13 @@ TEST_F(PanelsTest, HeaderPanelShowsAndChoosesTheTextEncoding) {
 TEST_F(PanelsTest, PlayGreyedForWantOfAnOutputSaysWhy) {
   start(writeDemoSong());
   auto* play = child<QPushButton>(window().controlLine(), "play");
-  programPlayer().rtmidiReady = false;  // as on a machine without any MIDI output
+  doc().player().rtmidiReady = false;  // as on a machine without any MIDI output
   trigger(cmdDelete);
   EXPECT_FALSE(play->isEnabled());
   EXPECT_EQ(play->toolTip(),
             "No MIDI output: start a MIDI server or set up the built-in synthesizer");
   // With something to play through, Play needs no hint: enabled, or greyed for an empty song.
-  programPlayer().useExtPlayer = true;
+  doc().player().useExtPlayer = true;
   trigger(cmdUndo);
   EXPECT_TRUE(play->isEnabled());
   EXPECT_TRUE(play->toolTip().isEmpty());
@@ -268,11 +268,11 @@ TEST_F(PanelsTest, ExternalPlayerDialogStoresItsValuesOnOkOnly) {
         clickButton(dialog, "Cancel");
       });
   trigger(cmdExternalPlayer);
-  EXPECT_TRUE(programPlayer().useExtPlayer);
-  EXPECT_EQ(programPlayer().external.extPlayerName, program);
-  EXPECT_EQ(programPlayer().external.extPlayerAdjust, 250);
+  EXPECT_TRUE(doc().player().useExtPlayer);
+  EXPECT_EQ(doc().player().external.extPlayerName, program);
+  EXPECT_EQ(doc().player().external.extPlayerAdjust, 250);
   trigger(cmdExternalPlayer);
-  EXPECT_TRUE(programPlayer().useExtPlayer);
+  EXPECT_TRUE(doc().player().useExtPlayer);
 
   // They are settings: written at exit.
   ASSERT_TRUE(closeMainWindow());
