@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "model/timing.h"
+#include "playback/noteTracker.h"
 #include "playback/player.h"
+#include "playback/tickOrder.h"
 
 namespace duzidu {
 
@@ -88,14 +90,19 @@ class PlaybackThread {
   uint32_t sendTime(uint32_t due, int port);
   void waitForOutputs(size_t limit);
   void sendResets();
+  void releaseNotes(uint32_t due);
+  void restrike(MessageBatch& batch);
   void setTimeCritical(bool on);
   void sysExFrom(int port, const uint8_t* prefix, uint32_t prefixLength, uint32_t length,
                  const uint8_t* data, uint32_t due);
   void sendSysExEvent(const Event* event, uint32_t due);
-  void chase(uint32_t startMs, MessageBatch& batch);
+  void chase(uint32_t startMs, MessageBatch& batch, uint32_t due);
   void flushWhenDue(MessageBatch& batch);
   uint32_t longestLead();
-  void playTimed(uint32_t startMs, MessageBatch& batch);
+  const Event* gatherTick(const Event* event);
+  void playEvent(const Event* event, uint32_t due, MessageBatch& batch);
+  void playTimed(uint32_t startMs, uint32_t stopMs, uint32_t base, MessageBatch& batch);
+  bool playSpan(uint32_t startMs, MessageBatch& batch);
   void waitUntil(uint32_t due);
 
   Player& player_;
@@ -106,6 +113,10 @@ class PlaybackThread {
   std::vector<uint8_t> sysEx_;
   std::vector<uint32_t> lastSetter_;
   std::vector<int16_t> bank_;
+  std::vector<const Event*> tick_;  // the events of one tick in the order they go out
+  NoteTracker sounding_;            // what the outputs were sent and still sound
+  NoteTracker chaseNotes_;          // what would be sounding at the chase's start point
+  bool restrike_ = false;
 };
 
 // The stop request of a lost output: the thread ends at once and the window side reports it.
@@ -124,6 +135,8 @@ bool PlaybackThread::outputLost() {
 void PlaybackThread::flush(MessageBatch& batch) {
   if (batch.count == 0) return;
   out(batch.port).send(batch.messages, batch.count, clock_.dueTime(batch.due));
+  for (uint32_t i = 0; i < batch.count; ++i)
+    sounding_.observe(batch.port, batch.messages[i].bytes, batch.messages[i].length);
   batch.count = 0;
   outputLost();
 }
@@ -178,6 +191,32 @@ void PlaybackThread::sendResets() {
   for (int port = 0; port < output_.portCount; ++port) out(port).send(resets, maxBatch, midiNow);
 }
 
+// A Note Off for every note still sounding and Sustain 0 where the pedal is down, due at `due`
+// (0: at once), so that nothing goes on sounding past a stop, a seam or the end.
+void PlaybackThread::releaseNotes(uint32_t due) {
+  MessageBatch batch;
+  batch.due = due;
+  sounding_.release([&](int port, uint8_t status, uint8_t first, uint8_t second) {
+    if (batch.count == maxBatch || (batch.count > 0 && batch.port != port)) {
+      out(batch.port).send(batch.messages, batch.count, clock_.dueTime(batch.due));
+      batch.count = 0;
+    }
+    appendBytes(batch, port, status, first, second);
+  });
+  if (batch.count) out(batch.port).send(batch.messages, batch.count, clock_.dueTime(batch.due));
+  outputLost();
+}
+
+// Strikes again, after the chase, the notes that were sounding at its start point.
+void PlaybackThread::restrike(MessageBatch& batch) {
+  if (!restrike_) return;
+  chaseNotes_.forEachSounding([&](int port, uint8_t status, uint8_t key, uint8_t velocity) {
+    if (batch.count == maxBatch || (batch.count > 0 && batch.port != port)) flush(batch);
+    appendBytes(batch, port, status, key, velocity);
+  });
+  flush(batch);
+}
+
 // The timed phase runs in the time-critical class where the system grants it.
 void PlaybackThread::setTimeCritical(bool on) {
   sched_param param{};
@@ -224,6 +263,12 @@ bool isParameterController(uint8_t controller) {
   return controller == 6 || controller == 38 || (controller >= 96 && controller <= 101);
 }
 
+// All Sound Off and All Notes Off act on the notes of their moment and hold no state to restore.
+bool isNotesAction(const Event* event) {
+  return (event->status & 0xF0) == 0xB0 && event->length >= 1 &&
+         (event->data[0] == 120 || event->data[0] == 123);
+}
+
 // The chase state slot an event sets, or npos for one that is always sent.
 size_t chaseKey(const Event* event, int port) {
   constexpr size_t npos = SIZE_MAX;
@@ -240,7 +285,11 @@ size_t chaseKey(const Event* event, int port) {
   return (static_cast<size_t>(port) * 16 + (event->status & 0x0F)) * keysPerChannel + key;
 }
 
-bool isChased(uint8_t status) { return status >= 0xB0 && status <= 0xEF; }
+bool isChased(const Event* event) {
+  return event->status >= 0xB0 && event->status <= 0xEF && !isNotesAction(event);
+}
+
+bool isNote(uint8_t status) { return status >= 0x80 && status <= 0x9F; }
 
 }  // namespace
 
@@ -250,8 +299,8 @@ bool isChased(uint8_t status) { return status >= 0xB0 && status <= 0xEF; }
 // program goes with the bank select in effect when it was chosen, and a bank select before the
 // last program only with it. The first pass finds each slot's last event, the second sends. The
 // outputs get the chase a period's buffer at a time, and the timed phase starts once they have
-// delivered it.
-void PlaybackThread::chase(uint32_t startMs, MessageBatch& batch) {
+// delivered it. The chase of a loop seam is due at the seam and goes on without that wait.
+void PlaybackThread::chase(uint32_t startMs, MessageBatch& batch, uint32_t due) {
   constexpr size_t npos = SIZE_MAX;
   constexpr int16_t unset = -1;
   const size_t channels = static_cast<size_t>(output_.portCount) * 16;
@@ -259,14 +308,21 @@ void PlaybackThread::chase(uint32_t startMs, MessageBatch& batch) {
   std::vector<int16_t>& bank = bank_;  // MSB and LSB per port and channel as the song goes
   lastSetter.assign(channels * keysPerChannel, 0);
   bank.assign(channels * 2, unset);
+  chaseNotes_.reset(static_cast<size_t>(output_.portCount));
   uint32_t ordinal = 0;
   for (const Event* event = player_.playCursor; player_.playing && event && event->timeMs < startMs;
        event = event->next) {
     ++ordinal;
     if (isMuted(event)) continue;
-    if (isChased(event->status)) {
+    if (isChased(event)) {
       size_t key = chaseKey(event, portOf(event));
       if (key != npos) lastSetter[key] = ordinal;
+    } else if (isNote(event->status)) {
+      if (restrike_) {
+        uint8_t bytes[3] = {event->status, event->length >= 1 ? event->data[0] : uint8_t{0},
+                            event->length >= 2 ? event->data[1] : uint8_t{0}};
+        chaseNotes_.observe(portOf(event), bytes, 3);
+      }
     } else if (isPortEvent(event)) {
       applyPortEvent(event);
     }
@@ -283,12 +339,13 @@ void PlaybackThread::chase(uint32_t startMs, MessageBatch& batch) {
     }
   };
   ordinal = 0;
+  batch.due = due;
   const Event* event = player_.playCursor;
   while (player_.playing && event && event->timeMs < startMs) {
     ++ordinal;
     if (!isMuted(event)) {
       uint8_t status = event->status;
-      if (isChased(status)) {
+      if (isChased(event)) {
         int port = portOf(event);
         size_t key = chaseKey(event, port);
         size_t channel = key == npos ? 0 : key / keysPerChannel;
@@ -312,7 +369,7 @@ void PlaybackThread::chase(uint32_t startMs, MessageBatch& batch) {
         if (send) append(batch, event, port);
       } else if (status == statusSysEx || status == statusSysExCont) {
         flush(batch);
-        if (player_.playing) sendSysExEvent(event, 0);
+        if (player_.playing) sendSysExEvent(event, due);
       } else if (isPortEvent(event)) {
         applyPortEvent(event);
       }
@@ -321,7 +378,8 @@ void PlaybackThread::chase(uint32_t startMs, MessageBatch& batch) {
     player_.playCursor = event;
   }
   flush(batch);
-  waitForOutputs(0);
+  restrike(batch);
+  if (due == 0) waitForOutputs(0);
 }
 
 // Sends the pending batch when its output wants it; a stop while waiting drops it.
@@ -342,33 +400,92 @@ uint32_t PlaybackThread::longestLead() {
   return longest;
 }
 
-void PlaybackThread::playTimed(uint32_t startMs, MessageBatch& batch) {
-  setTimeCritical(true);
-  // The song starts one lead from now, so its first messages reach an output as early as the
-  // rest and land on their frames, not at the next period's start behind the others.
-  player_.clockBase = clock_.now() + 1 + longestLead();
-  const Event* event = player_.playCursor;
-  while (event) {
-    if (!player_.playing) return;
-    uint32_t due = player_.clockBase + event->timeMs - startMs;
-    uint8_t status = event->status;
-    if (status >= 0x80 && status <= 0xEF && !isMuted(event)) {
-      int port = portOf(event);
-      if (batch.count == maxBatch || (batch.count > 0 && (batch.port != port || batch.due != due)))
-        flushWhenDue(batch);
-      append(batch, event, port);
-      batch.due = due;
-    } else if ((status == statusSysEx || status == statusSysExCont) && !isMuted(event)) {
+// Collects the events of `event`'s tick into tick_ in the order they go out; returns the event
+// after them.
+const Event* PlaybackThread::gatherTick(const Event* event) {
+  tick_.clear();
+  const uint32_t tick = event->tick;
+  for (; event && event->tick == tick; event = event->next) tick_.push_back(event);
+  orderTickEvents(tick_);
+  return event;
+}
+
+void PlaybackThread::playEvent(const Event* event, uint32_t due, MessageBatch& batch) {
+  uint8_t status = event->status;
+  if (status >= 0x80 && status <= 0xEF && !isMuted(event)) {
+    int port = portOf(event);
+    if (batch.count == maxBatch || (batch.count > 0 && (batch.port != port || batch.due != due)))
       flushWhenDue(batch);
-      waitUntil(sendTime(due, portOf(event)));
-      if (player_.playing) sendSysExEvent(event, due);
-    } else if (isPortEvent(event)) {
-      applyPortEvent(event);  // also on a muted track: its later events keep their port
+    append(batch, event, port);
+    batch.due = due;
+  } else if ((status == statusSysEx || status == statusSysExCont) && !isMuted(event)) {
+    flushWhenDue(batch);
+    waitUntil(sendTime(due, portOf(event)));
+    if (player_.playing) sendSysExEvent(event, due);
+  } else if (isPortEvent(event)) {
+    applyPortEvent(event);  // also on a muted track: its later events keep their port
+  }
+}
+
+// Plays the events from the play cursor up to `stopMs` (not included), the one at `startMs` due
+// at `base`.
+void PlaybackThread::playTimed(uint32_t startMs, uint32_t stopMs, uint32_t base,
+                               MessageBatch& batch) {
+  const Event* event = player_.playCursor;
+  while (event && event->timeMs < stopMs) {
+    if (!player_.playing) return;
+    const uint32_t due = base + event->timeMs - startMs;
+    const Event* next = gatherTick(event);
+    for (const Event* played : tick_) {
+      if (!player_.playing) return;
+      playEvent(played, due, batch);
     }
-    event = event->next;
+    event = next;
     player_.playCursor = event;
   }
   if (player_.playing) flushWhenDue(batch);
+}
+
+// The timed phase of the player's span from `startMs`, looping where the span says; true when it
+// got to its end (the song's or the span's) rather than being stopped.
+bool PlaybackThread::playSpan(uint32_t startMs, MessageBatch& batch) {
+  Player& p = player_;
+  const PlaySpan span = p.span_;
+  const bool bounded = span.thruTick > 0 && span.fromTick < span.thruTick;
+  const uint32_t stopMs = bounded ? tickToMs(song_, span.thruTick) : UINT32_MAX;
+  const uint32_t fromMs = tickToMs(song_, span.fromTick);
+  const bool loop = bounded && span.loop && startMs >= fromMs && startMs < stopMs;
+  // The song starts one lead from now, so its first messages reach an output as early as the
+  // rest and land on their frames, not at the next period's start behind the others.
+  p.clockBase = clock_.now() + 1 + longestLead();
+  uint32_t base = p.clockBase;
+  uint32_t segmentMs = startMs;
+  for (;;) {
+    playTimed(segmentMs, stopMs, base, batch);
+    if (!p.playing) return false;
+    if (!bounded) {
+      // The rest after the last event belongs to the song: it ends at its End of Track.
+      uint32_t endMs = tickToMs(song_, songEndTick(song_));
+      if (!p.playCursor.load() && endMs > segmentMs) waitUntil(base + (endMs - segmentMs));
+      return p.playing && !p.playCursor.load();
+    }
+    const uint32_t seam = base + (stopMs - segmentMs);
+    waitUntil(sendTime(seam, 0));
+    if (!p.playing) return false;
+    if (!loop) {
+      waitUntil(seam);
+      return p.playing;
+    }
+    // The seam: what still sounds ends there, the state at the range's start is restored, and
+    // the range plays again from the seam on.
+    releaseNotes(seam);
+    p.playCursor = song_.firstEvent;
+    resetPorts();
+    if (song_.firstEvent && song_.firstEvent->timeMs < fromMs) chase(fromMs, batch, seam);
+    if (!p.playing) return false;
+    base = seam;
+    segmentMs = fromMs;
+  }
 }
 
 void PlaybackThread::waitUntil(uint32_t due) {
@@ -391,18 +508,19 @@ void PlaybackThread::run(uint32_t startMs) {
   p.playCursor = song_.firstEvent;
   MessageBatch batch;
 
-  if (song_.firstEvent && song_.firstEvent->timeMs < startMs) chase(startMs, batch);
-  playTimed(startMs, batch);
-  // The rest after the last event belongs to the song: it ends at its End of Track.
-  if (p.playing && !p.playCursor.load()) {
-    uint32_t endMs = tickToMs(song_, songEndTick(song_));
-    if (endMs > startMs) waitUntil(p.clockBase + (endMs - startMs));
-  }
+  restrike_ = p.restrikeNotes;
+  sounding_.reset(static_cast<size_t>(output_.portCount));
+  tick_.reserve(256);
+  if (song_.firstEvent && song_.firstEvent->timeMs < startMs) chase(startMs, batch, 0);
+  setTimeCritical(true);
+  bool ended = p.playing && playSpan(startMs, batch);
 
   setTimeCritical(false);
   // A stop during the last wait is a stop, not an end.
-  if (!p.playCursor.load() && p.playing) p.endReached = true;
+  if (ended && p.playing) p.endReached = true;
   p.playing = false;
+  batch.count = 0;
+  releaseNotes(0);
   sendResets();
   timespec used{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);

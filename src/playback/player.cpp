@@ -76,7 +76,7 @@ void Player::stopOutput() {
   rtmidiReady = false;
 }
 
-void Player::start(const Song& song, uint32_t startTick) {
+void Player::start(const Song& song, uint32_t startTick, PlaySpan span) {
   if (extSettingsOpen) return;
   resumePending = false;
   if (song.eventCount > 0) {
@@ -89,6 +89,7 @@ void Player::start(const Song& song, uint32_t startTick) {
     } else if (rtmidiReady) {
       // At most one playback thread: a previous one may still be in its end step.
       engine_->waitForThread(*this);
+      span_ = span;
       playing = true;
       playCursor = song.firstEvent;
       // No thread: the transport stays stopped rather than claiming to play.
@@ -193,6 +194,10 @@ void Player::reset() {
   extSettingsOpen = false;
   midiApiSetting.clear();
   firstPortSetting.clear();
+  outputChoicePending = false;
+  loopMarkedRange = false;
+  restrikeNotes = false;
+  span_ = {};
   engine_ = &silentEngine_;
   trackPorts_.clear();
 }
