@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include "app/fileCommands.h"
+#include "app/transport.h"
 #include "document/appState.h"
 #include "document/memoryGuard.h"
 #include "document/undoClipboard.h"
@@ -85,6 +86,8 @@ void runDispatchCommand(Document& doc, int commandId) {
     case cmdMarkAll: doc.markFrom = 0; doc.markThru = songEnd(doc); marksChanged(doc); break;
     case cmdMarkNone: doc.markFrom = 0; doc.markThru = 0; marksChanged(doc); break;
     case cmdExternalPlayer: externalPlayerSettings(doc); break;
+    case cmdPlayStop: togglePlay(doc, programPlayer()); break;
+    case cmdPlayMarkedRange: playMarkedRange(doc, programPlayer()); break;
     case cmdAbout: doc.hooks().runDialog(dialogAbout); break;
 
     // ---- file commands (app/fileCommands.h), filled in with them ----

@@ -1,6 +1,6 @@
 #include "app/controlLine.h"
 
-#include "app/settings.h"
+#include "app/transport.h"
 #include "document/appState.h"
 #include "model/positionText.h"
 #include "platform/viewHooks.h"
@@ -26,11 +26,7 @@ const char* playUnavailableHint() {
 
 void controlLinePlay(Document& doc) {
   Player& player = programPlayer();
-  // A server that went away may be back: its ports are found again.
-  if (!player.useExtPlayer && player.rtmidiReady && player.outputGone()) restartMidiOutput();
-  if (doc.song.eventCount == 0 || !(player.useExtPlayer || player.rtmidiReady)) return;
-  if (player.playing) player.stop();
-  player.start(doc.song, doc.currentTick);
+  playFrom(doc, player, doc.currentTick, playSpanFor(doc, player, false));
 }
 
 void controlLineStop() { programPlayer().stop(); }

@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include "app/transport.h"
 #include "document/undoClipboard.h"
 #include "platform/profile.h"
 #include "platform/viewHooks.h"
@@ -20,6 +21,7 @@ bool loadSettings(Document& doc, EditSettings& edit) {
   store.read(profileAppEditor, "MidiApi", player.midiApiSetting);
   store.read(profileAppEditor, "FirstPort", player.firstPortSetting);
   store.read(profileAppEditor, "TextEncoding", textEncodingSetting);
+  loadTransportSettings(player);
   int follow = 0;
   if (readProfileInt(profileAppEditor, "Follow", follow)) doc.follow = follow != 0;
   return true;

@@ -36,7 +36,8 @@ void stopForFollow(Document& doc) {
 
 void finishMove(Document& doc) {
   doc.hooks().documentChanged(changePosition);
-  if (programPlayer().resumePending) programPlayer().start(doc.song, doc.currentTick);
+  if (programPlayer().resumePending)
+    programPlayer().start(doc.song, doc.currentTick, programPlayer().span());
 }
 
 }  // namespace

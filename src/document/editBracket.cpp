@@ -83,7 +83,7 @@ std::vector<SongChangedListener>& songChangedListeners() {
 void resumeAndEnable(Document& doc) {
   if (programPlayer().resumePending) {
     const Event* cursor = programPlayer().playCursor;
-    programPlayer().start(doc.song, cursor ? cursor->tick : doc.currentTick);
+    programPlayer().start(doc.song, cursor ? cursor->tick : doc.currentTick, programPlayer().span());
   }
   ViewHooks& hooks = doc.hooks();
   bool hasEvents = doc.song.eventCount > 0;

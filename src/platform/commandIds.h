@@ -33,5 +33,10 @@ inline constexpr int cmdSlide = 360;
 inline constexpr int cmdExternalPlayer = 361;
 inline constexpr int cmdControllerChord = 362;
 inline constexpr int cmdShowNotes = 363;
+// Playing for musicians: the output, the keys and the loop.
+inline constexpr int cmdMidiOutput = 380;
+inline constexpr int cmdLoopMarkedRange = 381;
+inline constexpr int cmdPlayStop = 382;
+inline constexpr int cmdPlayMarkedRange = 383;
 
 }  // namespace duzidu

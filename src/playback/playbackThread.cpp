@@ -451,8 +451,10 @@ void PlaybackThread::playTimed(uint32_t startMs, uint32_t stopMs, uint32_t base,
 bool PlaybackThread::playSpan(uint32_t startMs, MessageBatch& batch) {
   Player& p = player_;
   const PlaySpan span = p.span_;
-  const bool bounded = span.thruTick > 0 && span.fromTick < span.thruTick;
-  const uint32_t stopMs = bounded ? tickToMs(song_, span.thruTick) : UINT32_MAX;
+  const uint32_t thruMs = span.thruTick > 0 ? tickToMs(song_, span.thruTick) : UINT32_MAX;
+  // A start at or past the span's end (a jump there while playing) plays on to the song's end.
+  const bool bounded = span.thruTick > 0 && span.fromTick < span.thruTick && startMs < thruMs;
+  const uint32_t stopMs = bounded ? thruMs : UINT32_MAX;
   const uint32_t fromMs = tickToMs(song_, span.fromTick);
   const bool loop = bounded && span.loop && startMs >= fromMs && startMs < stopMs;
   // The song starts one lead from now, so its first messages reach an output as early as the
@@ -470,7 +472,8 @@ bool PlaybackThread::playSpan(uint32_t startMs, MessageBatch& batch) {
       return p.playing && !p.playCursor.load();
     }
     const uint32_t seam = base + (stopMs - segmentMs);
-    waitUntil(sendTime(seam, 0));
+    const uint32_t lead = longestLead();
+    waitUntil(seam > lead ? seam - lead : 0);
     if (!p.playing) return false;
     if (!loop) {
       waitUntil(seam);

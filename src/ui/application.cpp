@@ -61,6 +61,7 @@ bool Application::start() {
   fitToScreen(window_.get(), {0, smallestWindowHeight});
   loadSettings(doc, editSettings_);
   window_->controlLine()->refresh();
+  window_->showLoopSetting();
   // The menu items and Play as the rules have them for the empty song the program starts with.
   refreshEnabledStates(doc);
   window_->documentChanged(changeEnabled);

@@ -25,6 +25,8 @@ class ControlLinePanel : public QWidget {
   void setControlEnabled(int controlId, bool enabled);
   bool followChecked() const;
   void setPlayPosition(const QString& text);
+  // Adds `controls` at the end of the strip of the marks (the loop plays the marked range).
+  void addBesideMarks(QWidget* controls);
   // Starts the 200 ms tick; false when the timer could not be started.
   bool startTimer();
   void stopTimer() { timer_.stop(); }

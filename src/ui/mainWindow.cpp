@@ -12,6 +12,7 @@
 
 #include "app/commands.h"
 #include "app/fileCommands.h"
+#include "app/transport.h"
 #include "document/document.h"
 #include "document/editBracket.h"
 #include "platform/viewHooks.h"
@@ -19,7 +20,9 @@
 #include "ui/dialogCommands.h"
 #include "ui/eventListWindow.h"
 #include "ui/headerPanelWindow.h"
+#include "ui/midiOutputDialog.h"
 #include "ui/notesWindow.h"
+#include "ui/playerControls.h"
 #include "ui/trackListWindow.h"
 #include "ui/windowFit.h"
 
@@ -86,7 +89,13 @@ const Pulldown mainMenu[] = {
       {0, nullptr, nullptr},
       {cmdMarkAll, "&All", nullptr},
       {cmdMarkNone, "&None", nullptr}}},
-    {"Sett&ings", {{cmdExternalPlayer, "&External player", nullptr}}},
+    {"&Play",
+     {{cmdPlayStop, "&Play / Stop\tSpace", "Space"},
+      {cmdPlayMarkedRange, "Play &marked range\tShift+Space", "Shift+Space"}}},
+    {"Sett&ings",
+     {{cmdExternalPlayer, "&External player", nullptr},
+      {cmdMidiOutput, "&MIDI Output\u2026", nullptr},
+      {cmdLoopMarkedRange, "&Loop marked range", nullptr}}},
     {"&Help", {{cmdAbout, "&About", nullptr}}},
 };
 
@@ -120,6 +129,10 @@ MainWindow::MainWindow(EditSettings& editSettings, QWidget* parent)
   client_->setObjectName("client");
   setCentralWidget(client_);
   controlLine_ = new ControlLinePanel(document_, client_);
+  playerControls_ = new PlayerControls(player_, controlLine_);
+  controlLine_->addBesideMarks(playerControls_);
+  connect(playerControls_, &PlayerControls::loopToggled, this,
+          [this](bool on) { action(cmdLoopMarkedRange)->setChecked(on); });
   listArea_ = new QMdiArea(client_);
   listArea_->setObjectName("listArea");
   listArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -153,12 +166,31 @@ void MainWindow::buildMenus() {
       // The Notes window is the main window's own: no command of the core opens it.
       if (id == cmdShowNotes)
         connect(action, &QAction::triggered, this, &MainWindow::showNotes);
+      else if (id == cmdMidiOutput)
+        connect(action, &QAction::triggered, this, [this] { runMidiOutputDialog(this, player_); });
+      else if (id == cmdLoopMarkedRange)
+        connectLoopAction(action);
       else
         connect(action, &QAction::triggered, this,
                 [this, id] { runMenuCommand(this, document_, editSettings_, id); });
       actions_[id] = action;
     }
   }
+}
+
+// The menu item and the Control Line's box show the one setting; either changes it.
+void MainWindow::connectLoopAction(QAction* action) {
+  action->setCheckable(true);
+  action->setChecked(player_.loopMarkedRange);
+  connect(action, &QAction::triggered, this, [this](bool on) {
+    setLoopMarkedRange(player_, on);
+    playerControls_->showLoop(on);
+  });
+}
+
+void MainWindow::showLoopSetting() {
+  action(cmdLoopMarkedRange)->setChecked(player_.loopMarkedRange);
+  playerControls_->showLoop(player_.loopMarkedRange);
 }
 
 QAction* MainWindow::action(int commandId) const {

@@ -10,6 +10,7 @@
 
 #include "document/document.h"
 #include "edit/editSettings.h"
+#include "playback/player.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -17,6 +18,7 @@ class QMdiSubWindow;
 namespace duzidu {
 
 class ControlLinePanel;
+class PlayerControls;
 class EventListWindow;
 class TrackListWindow;
 class HeaderPanelWindow;
@@ -62,6 +64,8 @@ class MainWindow : public QMainWindow {
   void documentChanged(uint32_t changes);
   // The title with the modified marker shown as it is written.
   void setTitleText(const QString& text);
+  // The menu item and the Control Line's box show the loop setting as loaded.
+  void showLoopSetting();
 
  signals:
   // The close request was granted (the song is closed): the program shuts down now.
@@ -79,11 +83,14 @@ class MainWindow : public QMainWindow {
   void placeControlLine();
   void placeListWindow(QMdiSubWindow* frame);
   void fitListWindows();
+  void connectLoopAction(QAction* action);
 
+  Player& player_ = programPlayer();
   Document document_;  // the song this window edits
   EditSettings& editSettings_;
   QWidget* client_;
   ControlLinePanel* controlLine_;
+  PlayerControls* playerControls_;
   QMdiArea* listArea_;
   QMdiSubWindow* eventListFrame_ = nullptr;
   QMdiSubWindow* trackListFrame_ = nullptr;
