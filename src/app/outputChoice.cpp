@@ -26,10 +26,7 @@ std::vector<OutputEntry> outputEntries(const std::vector<std::string>& names,
 }
 
 std::vector<std::string> currentOutputNames(const Player& player) {
-  std::vector<std::string> names;
-  for (const auto& output : systemOutputs(chooseMidiApi(player.midiApiSetting), "").outputs)
-    names.push_back(output->name());
-  return names;
+  return systemOutputNames(chooseMidiApi(player.midiApiSetting));
 }
 
 void chooseOutput(Player& player, const std::string& name) {

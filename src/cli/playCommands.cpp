@@ -91,10 +91,10 @@ int runPorts(const std::vector<std::string>& args) {
     else
       return usageError("ports", "unexpected " + args[i]);
   }
-  OutputChoice choice = systemOutputs(findMidiApi(api), "");
+  std::vector<std::string> names = systemOutputNames(findMidiApi(api));
   bool synthListed = false;
-  for (size_t i = 0; i < choice.outputs.size(); ++i) {
-    std::string name = choice.outputs[i]->name();
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
     std::printf("%zu %s\n", i + 1, name.c_str());
     synthListed = synthListed || name == builtinSynthName;
   }

@@ -452,11 +452,14 @@ bool PlaybackThread::playSpan(uint32_t startMs, MessageBatch& batch) {
   Player& p = player_;
   const PlaySpan span = p.span_;
   const uint32_t thruMs = span.thruTick > 0 ? tickToMs(song_, span.thruTick) : UINT32_MAX;
-  // A start at or past the span's end (a jump there while playing) plays on to the song's end.
-  const bool bounded = span.thruTick > 0 && span.fromTick < span.thruTick && startMs < thruMs;
-  const uint32_t stopMs = bounded ? thruMs : UINT32_MAX;
   const uint32_t fromMs = tickToMs(song_, span.fromTick);
-  const bool loop = bounded && span.loop && startMs >= fromMs && startMs < stopMs;
+  // A loop holds only a start inside its range; a start at or past a span's end (a jump there
+  // while playing) plays on to the song's end.
+  const bool inside = startMs >= fromMs && startMs < thruMs;
+  const bool bounded = span.thruTick > 0 && span.fromTick < span.thruTick &&
+                       (span.loop ? inside : startMs < thruMs);
+  const uint32_t stopMs = bounded ? thruMs : UINT32_MAX;
+  const bool loop = bounded && span.loop;
   // The song starts one lead from now, so its first messages reach an output as early as the
   // rest and land on their frames, not at the next period's start behind the others.
   p.clockBase = clock_.now() + 1 + longestLead();

@@ -377,6 +377,13 @@ TEST_F(PlaybackThread, ASpanEndsAtItsThruAndEndsWhatSoundsThere) {
   player.waitForThread();
   EXPECT_TRUE(player.endReached);
   EXPECT_EQ(played(), (Strings{"#2 10 p0 90 3C 5A", "#3 110 p0 80 3C 00"}));
+
+  // A loop holds only a start inside its range: from before it, the song plays to its end.
+  size_t before = played().size();
+  player.start(doc.song, 0, {50, 100, true});
+  player.waitForThread();
+  EXPECT_TRUE(player.endReached);
+  EXPECT_EQ(played().size() - before, 4u);  // both notes, the off of one, the end of the other
 }
 
 // A two-bar loop: each seam ends the notes still sounding, chases the range's start (its program
