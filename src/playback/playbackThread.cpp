@@ -314,15 +314,14 @@ void PlaybackThread::chase(uint32_t startMs, MessageBatch& batch, uint32_t due) 
        event = event->next) {
     ++ordinal;
     if (isMuted(event)) continue;
+    if (restrike_ && (isNote(event->status) || isNotesAction(event))) {
+      uint8_t bytes[3] = {event->status, event->length >= 1 ? event->data[0] : uint8_t{0},
+                          event->length >= 2 ? event->data[1] : uint8_t{0}};
+      chaseNotes_.observe(portOf(event), bytes, 3);
+    }
     if (isChased(event)) {
       size_t key = chaseKey(event, portOf(event));
       if (key != npos) lastSetter[key] = ordinal;
-    } else if (isNote(event->status)) {
-      if (restrike_) {
-        uint8_t bytes[3] = {event->status, event->length >= 1 ? event->data[0] : uint8_t{0},
-                            event->length >= 2 ? event->data[1] : uint8_t{0}};
-        chaseNotes_.observe(portOf(event), bytes, 3);
-      }
     } else if (isPortEvent(event)) {
       applyPortEvent(event);
     }

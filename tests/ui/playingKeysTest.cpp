@@ -34,6 +34,15 @@ TEST_F(PlayingKeysTest, SpaceTogglesShiftSpacePlaysTheMarkedRangeAndTextFieldsKe
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_TRUE(player.playing);
     EXPECT_EQ(player.span().thruTick, 0u);  // no marked range: to the song's end
+    // The keys that move the position keep working while it plays.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_TRUE(player.playing);
+    if (command == cmdShowEvents) {
+      EXPECT_GT(doc().currentTick, 0u);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+      EXPECT_EQ(doc().currentTick, 0u);
+    }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_FALSE(player.playing);
   }
