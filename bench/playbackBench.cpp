@@ -8,6 +8,8 @@
 //   percentile, ms); |arrival - due| on the monotonic clock; the thread's CPU share.
 // - chaseDelivery: a song with 10,000 chase messages before the start point and a note on it: the
 //   messages the folded chase sends, how many arrived before the note, and when the note came.
+// - loopSeam: a two-bar loop played 10 times: how far each pass's first note lands from one loop
+//   length after the pass before, and whether the note held over the seam was ended there.
 #ifdef DUZIDU_BENCH_JACK
 #include <benchmark/benchmark.h>
 
@@ -225,6 +227,80 @@ void chaseDelivery(benchmark::State& state) {
 }
 
 BENCHMARK(chaseDelivery)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The loop seam: two bars of 500 ms each looped 10 times, a chase before the range (a program
+// with its bank, volume, an RPN bend range and a bend on four channels), a note on every eighth
+// and one held over the seam. The seam error is, for each pass after the first, how far its first
+// note lands from one loop length after the first note of the pass before: by frames and by the
+// monotonic clock of the receiver's periods.
+void loopSeam(benchmark::State& state) {
+  Song song;
+  JackRig rig(state, song);
+  if (!rig.ready) return;
+  clearSong(song);
+  test::addEvent(song, 0, 0, 0xFF, {0x01, 0xE8, 0x48}, 0x51);  // 125,000 us a quarter
+  for (int channel = 0; channel < 4; ++channel) {
+    int track = channel + 1;
+    auto control = static_cast<uint8_t>(0xB0 + channel);
+    test::addEvent(song, 0, track, control, {0, 1});
+    test::addEvent(song, 0, track, uint8_t(0xC0 + channel), {10 + channel});
+    test::addEvent(song, 0, track, control, {7, 100});
+    for (int rpn : {101, 100}) test::addEvent(song, 0, track, control, {rpn, 0});
+    test::addEvent(song, 0, track, control, {6, 12});
+    test::addEvent(song, 0, track, uint8_t(0xE0 + channel), {0, 70});
+  }
+  const uint32_t from = 384, thru = 3 * 384, loopMs = 1000;
+  for (uint32_t tick = from; tick < thru; tick += 48) {
+    test::addEvent(song, tick, 1, 0x90, {60, 90});
+    test::addEvent(song, tick + 24, 1, 0x80, {60, 0});
+  }
+  test::addEvent(song, thru - 24, 2, 0x91, {48, 90});  // held over the seam
+  test::addEvent(song, thru + 96, 2, 0x81, {48, 0});
+  test::readySong(song);
+
+  std::vector<double> frameErrors, wallErrors;
+  size_t seams = 0, unended = 0;
+  const double framesPerMs = rig.receiver.sampleRate() / 1000.0;
+  for (auto _ : state) {
+    size_t before = rig.receiver.count();
+    rig.player.start(song, from, {from, thru, true});
+    std::this_thread::sleep_for(std::chrono::milliseconds(10 * loopMs + 300));
+    rig.player.stop();
+    while (rig.queued() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::vector<test::ReceivedMessage> got = rig.receiver.messages();
+    // A pass holds 16 notes on channel 1: every 16th starts a pass.
+    const test::ReceivedMessage* previous = nullptr;
+    bool held = false;
+    size_t notes = 0;
+    for (size_t i = before; i < got.size(); ++i) {
+      const auto& bytes = got[i].bytes;
+      if (bytes == std::vector<uint8_t>{0x91, 48, 90}) held = true;
+      if (bytes == std::vector<uint8_t>{0x81, 48, 0}) held = false;
+      if (bytes != std::vector<uint8_t>{0x90, 60, 90}) continue;
+      if (notes++ % 16 != 0) continue;
+      if (previous) {
+        ++seams;
+        if (held) ++unended;
+        frameErrors.push_back(
+            std::fabs(static_cast<double>(got[i].frame - previous->frame) / framesPerMs - loopMs));
+        wallErrors.push_back(
+            std::fabs(static_cast<double>(got[i].micros - previous->micros) / 1000.0 - loopMs));
+      }
+      previous = &got[i];
+    }
+  }
+  state.counters["seams"] = static_cast<double>(seams);
+  state.counters["held_over_seam"] = static_cast<double>(unended);
+  state.counters["frame_error_median_ms"] = percentile(frameErrors, 0.5);
+  state.counters["frame_error_max_ms"] = percentile(frameErrors, 1.0);
+  state.counters["wall_error_median_ms"] = percentile(wallErrors, 0.5);
+  state.counters["wall_error_max_ms"] = percentile(wallErrors, 1.0);
+  state.counters["period_ms"] = rig.receiver.periodFrames() / framesPerMs;
+  state.counters["xruns"] = static_cast<double>(rig.receiver.xruns());
+}
+
+BENCHMARK(loopSeam)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

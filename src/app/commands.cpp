@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include "app/fileCommands.h"
+#include "app/transport.h"
 #include "document/appState.h"
 #include "document/memoryGuard.h"
 #include "document/songPlayer.h"
@@ -85,6 +86,8 @@ void runDispatchCommand(Document& doc, int commandId) {
     case cmdMarkThruEnd: doc.markThru = songEnd(doc); marksChanged(doc); break;
     case cmdMarkAll: doc.markFrom = 0; doc.markThru = songEnd(doc); marksChanged(doc); break;
     case cmdMarkNone: doc.markFrom = 0; doc.markThru = 0; marksChanged(doc); break;
+    case cmdPlayStop: togglePlay(doc); break;
+    case cmdPlayMarkedRange: playMarkedRange(doc); break;
 
     // ---- file commands (app/fileCommands.h), filled in with them ----
     case cmdNew: newFile(doc); break;

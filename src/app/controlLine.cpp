@@ -1,6 +1,6 @@
 #include "app/controlLine.h"
 
-#include "app/settings.h"
+#include "app/transport.h"
 #include "document/appState.h"
 #include "document/songPlayer.h"
 #include "model/positionText.h"
@@ -27,12 +27,7 @@ const char* playUnavailableHint(const Document& doc) {
 }
 
 void controlLinePlay(Document& doc) {
-  Player& player = doc.player();
-  // A server that went away may be back: its ports are found again.
-  if (!player.useExtPlayer && player.rtmidiReady && player.outputGone()) restartMidiOutput(player);
-  if (doc.song.eventCount == 0 || !(player.useExtPlayer || player.rtmidiReady)) return;
-  if (player.playing) player.stop();
-  startPlayback(doc, doc.currentTick);
+  playFrom(doc, doc.currentTick, playSpanFor(doc, doc.player(), false));
 }
 
 void controlLineStop(Document& doc) { stopPlayback(doc); }

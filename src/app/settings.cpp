@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include "app/metronomeSettings.h"
+#include "app/transport.h"
 #include "document/undoClipboard.h"
 #include "platform/profile.h"
 #include "platform/viewHooks.h"
@@ -18,6 +19,7 @@ bool loadSettings(Document& doc, EditSettings& edit) {
   Profile& store = profile();
   store.read(profileAppEditor, "MidiApi", player.midiApiSetting);
   store.read(profileAppEditor, "FirstPort", player.firstPortSetting);
+  loadTransportSettings(player);
   int follow = 0;
   if (readProfileInt(profileAppEditor, "Follow", follow)) doc.follow = follow != 0;
   loadMetronomeSettings(player.metronome);

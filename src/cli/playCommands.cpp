@@ -54,7 +54,8 @@ int usageError(const char* command, const std::string& message) {
     std::fprintf(stderr, "usage: duzidu-cli ports [--api alsa|jack]\n");
   else
     std::fprintf(stderr,
-                 "usage: duzidu-cli play FILE [--port N] [--from POS] [--mute N,N,...] "
+                 "usage: duzidu-cli play FILE [--port N] [--from POS] [--thru POS] [--loop] "
+                 "[--mute N,N,...] "
                  "[--player PROGRAM [--player-args TEXT]] [--api alsa|jack] [--metronome] "
                  "[--count-in BARS]\n"
                  "POS: BAR:BEAT:TICK, BEAT:TICK or TICK (bar and beat counted from 1), or "
@@ -91,10 +92,10 @@ int runPorts(const std::vector<std::string>& args) {
     else
       return usageError("ports", "unexpected " + args[i]);
   }
-  OutputChoice choice = systemOutputs(findMidiApi(api), "");
+  std::vector<std::string> names = systemOutputNames(findMidiApi(api));
   bool synthListed = false;
-  for (size_t i = 0; i < choice.outputs.size(); ++i) {
-    std::string name = choice.outputs[i]->name();
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
     std::printf("%zu %s\n", i + 1, name.c_str());
     synthListed = synthListed || name == builtinSynthName;
   }
@@ -105,10 +106,10 @@ int runPorts(const std::vector<std::string>& args) {
 }
 
 struct PlayOptions {
-  std::string file, from, mute, player, playerArgs, api;
+  std::string file, from, thru, mute, player, playerArgs, api;
   long port = 0;
   long countInBars = 0;
-  bool hasPlayer = false, hasPlayerArgs = false, metronome = false;
+  bool hasPlayer = false, hasPlayerArgs = false, metronome = false, loop = false;
 };
 
 // --metronome clicks along; --count-in alone counts in without clicking through the song.
@@ -138,8 +139,9 @@ bool muteTracks(Document& doc, const std::string& list, std::string* error) {
   return true;
 }
 
-// Runs the transport until the engine ends or a stop signal comes; the exit code.
-int playUntilEnd(Document& doc, Player& player) {
+// Runs the transport until the engine ends or a stop signal comes; the exit code. A loop plays
+// until the signal, so for it the signal is the ordinary end.
+int playUntilEnd(Document& doc, Player& player, bool loop = false) {
   using namespace std::chrono_literals;
   auto lastTick = std::chrono::steady_clock::now();
   while (player.playing && !stopSignal) {
@@ -152,7 +154,7 @@ int playUntilEnd(Document& doc, Player& player) {
   int signal = stopSignal;
   if (signal) player.stop();
   player.waitForThread();
-  return signal ? 128 + signal : 0;
+  return signal && !loop ? 128 + signal : 0;
 }
 
 int playThroughPlayer(Document& doc, Player& player, const PlayOptions& options,
@@ -173,7 +175,7 @@ int playThroughPlayer(Document& doc, Player& player, const PlayOptions& options,
 }
 
 int playThroughPorts(Document& doc, Player& player, const PlayOptions& options,
-                     uint32_t startTick) {
+                     uint32_t startTick, PlaySpan span) {
   MidiApi api = findMidiApi(options.api);
   OutputChoice choice = systemOutputs(api, "", static_cast<int>(options.port));
   if (options.port > 0 && choice.outputs.empty()) {
@@ -185,9 +187,9 @@ int playThroughPorts(Document& doc, Player& player, const PlayOptions& options,
   if (!player.rtmidiReady) {
     std::fprintf(stderr, "play: no MIDI output port to play to (and no --player given)\n");
   } else {
-    player.start(doc.song, startTick);
+    player.start(doc.song, startTick, span);
     if (player.playing) {
-      code = playUntilEnd(doc, player);
+      code = playUntilEnd(doc, player, span.loop);
       if (player.reportLostOutput() && code == 0) code = 1;
     } else {
       std::fprintf(stderr, "play: playback could not be started\n");
@@ -202,7 +204,12 @@ int runPlay(const std::vector<std::string>& args) {
   PlayOptions options;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
+    if (word == "--loop") {
+      options.loop = true;
+      continue;
+    }
     std::string* value = word == "--from"          ? &options.from
+                         : word == "--thru"        ? &options.thru
                          : word == "--mute"        ? &options.mute
                          : word == "--player"      ? &options.player
                          : word == "--player-args" ? &options.playerArgs
@@ -240,12 +247,20 @@ int runPlay(const std::vector<std::string>& args) {
   if (!validApi(options.api)) return usageError("play", "--api takes alsa or jack");
   if (options.hasPlayer && (options.metronome || options.countInBars > 0))
     return usageError("play", "--metronome and --count-in play through the ports, not --player");
+  if ((options.loop || !options.thru.empty()) && options.hasPlayer)
+    return usageError("play", "--thru and --loop play through the MIDI ports, not --player");
 
   std::string reason;
   if (!loadSongFile(options.file, doc.song, &reason)) return failLoad(reason);
   uint32_t startTick = 0;
   if (!options.from.empty() && !parsePositionWord(doc, options.from, &startTick))
     return usageError("play", "--from: not a position: " + options.from);
+  PlaySpan span{startTick, 0, options.loop};
+  if (!options.thru.empty() && !parsePositionWord(doc, options.thru, &span.thruTick))
+    return usageError("play", "--thru: not a position: " + options.thru);
+  if (options.loop && options.thru.empty()) span.thruTick = songEndTick(doc.song);
+  if ((!options.thru.empty() || options.loop) && span.thruTick <= startTick)
+    return usageError("play", "--thru must come after --from");
   std::string error;
   if (!options.mute.empty() && !muteTracks(doc, options.mute, &error))
     return usageError("play", error);
@@ -263,7 +278,7 @@ int runPlay(const std::vector<std::string>& args) {
   player.metronome = metronomeOf(options);
   catchStopSignals();
   int code = options.hasPlayer ? playThroughPlayer(doc, player, options, startTick)
-                               : playThroughPorts(doc, player, options, startTick);
+                               : playThroughPorts(doc, player, options, startTick, span);
   player.setEngine(nullptr);
   player.removeListener(listener);
   setViewHooks(nullptr);
@@ -273,8 +288,8 @@ int runPlay(const std::vector<std::string>& args) {
 const bool portsRegistered = registerCliCommand("ports", "ports [--api alsa|jack]", runPorts);
 const bool playRegistered = registerCliCommand(
     "play",
-    "play FILE [--port N] [--from POS] [--mute N,N,...] [--player PROGRAM [--player-args TEXT]] "
-    "[--api alsa|jack] [--metronome] [--count-in BARS]",
+    "play FILE [--port N] [--from POS] [--thru POS] [--loop] [--mute N,N,...] "
+    "[--player PROGRAM [--player-args TEXT]] [--api alsa|jack] [--metronome] [--count-in BARS]",
     runPlay);
 
 }  // namespace

@@ -38,7 +38,8 @@ void stopForFollow(Document& doc) {
 void finishMove(Document& doc) {
   doc.hooks().documentChanged(changePosition);
   Player& player = doc.player();
-  if (ownsPlayback(doc) && player.resumePending) player.start(doc.song, doc.currentTick);
+  if (ownsPlayback(doc) && player.resumePending)
+    player.start(doc.song, doc.currentTick, player.span());
 }
 
 }  // namespace

@@ -76,12 +76,12 @@ std::vector<SongChangedListener>& songChangedListeners() {
   return listeners;
 }
 
-// The end of every bracket: resume where the change left the play cursor.
+// The end of every bracket: resume where the change left the play cursor, in the span it played.
 void resume(Document& doc) {
   Player& player = doc.player();
   if (ownsPlayback(doc) && player.resumePending) {
     const Event* cursor = player.playCursor;
-    player.start(doc.song, cursor ? cursor->tick : doc.currentTick);
+    player.start(doc.song, cursor ? cursor->tick : doc.currentTick, player.span());
   }
 }
 

@@ -24,7 +24,7 @@ bool transportEnabled(const Document& doc, int controlId) {
   }
 }
 
-void startPlayback(Document& doc, uint32_t tick) {
+void startPlayback(Document& doc, uint32_t tick, PlaySpan span) {
   SongPlayer& shared = doc.songPlayer();
   if (shared.owner != &doc) {
     // The other song's resume belongs to it: this one starts afresh.
@@ -33,7 +33,7 @@ void startPlayback(Document& doc, uint32_t tick) {
     shared.player.playCursor = nullptr;
     shared.owner = &doc;
   }
-  shared.player.start(doc.song, tick);
+  shared.player.start(doc.song, tick, span);
 }
 
 void dropPlayCursor(Document& doc) {

@@ -26,7 +26,7 @@ bool songPlaying(const Document& doc);
 // document's song playing, Go to and the play position it playing without Follow.
 bool transportEnabled(const Document& doc, int controlId);
 // Plays the document's song from the tick; another document's song that plays stops first.
-void startPlayback(Document& doc, uint32_t tick);
+void startPlayback(Document& doc, uint32_t tick, PlaySpan span = {});
 // Every event of the song goes: the place to resume must not stay on one of them.
 void dropPlayCursor(Document& doc);
 // Stops playback when it plays this document's song; another document's playback goes on.

@@ -34,6 +34,11 @@ inline constexpr int cmdExternalPlayer = 361;
 inline constexpr int cmdControllerChord = 362;
 inline constexpr int cmdShowNotes = 363;
 inline constexpr int cmdNewWindow = 370;
+// Playing for musicians: the output, the keys and the loop.
+inline constexpr int cmdMidiOutput = 380;
+inline constexpr int cmdLoopMarkedRange = 381;
+inline constexpr int cmdPlayStop = 382;
+inline constexpr int cmdPlayMarkedRange = 383;
 // Settings > Metronome (one of three) and Count-in bars (0 to 4).
 inline constexpr int cmdMetronomeOff = 390;
 inline constexpr int cmdMetronomeWhilePlaying = 391;

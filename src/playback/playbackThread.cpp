@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "model/timing.h"
+#include "playback/noteTracker.h"
 #include "playback/player.h"
+#include "playback/tickOrder.h"
 
 namespace duzidu {
 
@@ -88,15 +90,21 @@ class PlaybackThread {
   uint32_t sendTime(uint32_t due, int port);
   void waitForOutputs(size_t limit);
   void sendResets();
+  void releaseNotes(uint32_t due);
+  void restrike(MessageBatch& batch);
   void setTimeCritical(bool on);
   void sysExFrom(int port, const uint8_t* prefix, uint32_t prefixLength, uint32_t length,
                  const uint8_t* data, uint32_t due);
   void sendSysExEvent(const Event* event, uint32_t due);
-  void chase(uint32_t startMs, MessageBatch& batch);
+  void chase(uint32_t startMs, MessageBatch& batch, uint32_t due);
   void flushWhenDue(MessageBatch& batch);
   uint32_t longestLead();
-  void playTimed(uint32_t startMs, MessageBatch& batch);
+  const Event* gatherTick(const Event* event);
+  void playEvent(const Event* event, uint32_t due, MessageBatch& batch);
+  void playTimed(uint32_t startMs, uint32_t stopMs, uint32_t base, MessageBatch& batch);
+  bool playSpan(uint32_t startMs, MessageBatch& batch);
   void sendClicksUntil(uint32_t due, MessageBatch& batch);
+  void restartClicks(uint32_t fromTick, uint32_t seam);
   void waitUntil(uint32_t due);
 
   Player& player_;
@@ -107,7 +115,15 @@ class PlaybackThread {
   std::vector<uint8_t> sysEx_;
   std::vector<uint32_t> lastSetter_;
   std::vector<int16_t> bank_;
-  uint32_t songBase_ = 0;  // clock value of the start tick: after the count-in, if any
+  std::vector<const Event*> tick_;  // the events of one tick in the order they go out
+  NoteTracker sounding_;            // what the outputs were sent and still sound
+  NoteTracker chaseNotes_;          // what would be sounding at the chase's start point
+  bool restrike_ = false;
+  // The metronome: the plan being played, the clock value its times count from and the next
+  // message of it. A loop plays the clicks of its range again from each seam.
+  const ClickPlan* clicks_ = nullptr;
+  ClickPlan loopClicks_;
+  uint32_t clickBase_ = 0;
   size_t nextClick_ = 0;
 };
 
@@ -127,6 +143,8 @@ bool PlaybackThread::outputLost() {
 void PlaybackThread::flush(MessageBatch& batch) {
   if (batch.count == 0) return;
   out(batch.port).send(batch.messages, batch.count, clock_.dueTime(batch.due));
+  for (uint32_t i = 0; i < batch.count; ++i)
+    sounding_.observe(batch.port, batch.messages[i].bytes, batch.messages[i].length);
   batch.count = 0;
   outputLost();
 }
@@ -181,6 +199,32 @@ void PlaybackThread::sendResets() {
   for (int port = 0; port < output_.portCount; ++port) out(port).send(resets, maxBatch, midiNow);
 }
 
+// A Note Off for every note still sounding and Sustain 0 where the pedal is down, due at `due`
+// (0: at once), so that nothing goes on sounding past a stop, a seam or the end.
+void PlaybackThread::releaseNotes(uint32_t due) {
+  MessageBatch batch;
+  batch.due = due;
+  sounding_.release([&](int port, uint8_t status, uint8_t first, uint8_t second) {
+    if (batch.count == maxBatch || (batch.count > 0 && batch.port != port)) {
+      out(batch.port).send(batch.messages, batch.count, clock_.dueTime(batch.due));
+      batch.count = 0;
+    }
+    appendBytes(batch, port, status, first, second);
+  });
+  if (batch.count) out(batch.port).send(batch.messages, batch.count, clock_.dueTime(batch.due));
+  outputLost();
+}
+
+// Strikes again, after the chase, the notes that were sounding at its start point.
+void PlaybackThread::restrike(MessageBatch& batch) {
+  if (!restrike_) return;
+  chaseNotes_.forEachSounding([&](int port, uint8_t status, uint8_t key, uint8_t velocity) {
+    if (batch.count == maxBatch || (batch.count > 0 && batch.port != port)) flush(batch);
+    appendBytes(batch, port, status, key, velocity);
+  });
+  flush(batch);
+}
+
 // The timed phase runs in the time-critical class where the system grants it.
 void PlaybackThread::setTimeCritical(bool on) {
   sched_param param{};
@@ -227,6 +271,12 @@ bool isParameterController(uint8_t controller) {
   return controller == 6 || controller == 38 || (controller >= 96 && controller <= 101);
 }
 
+// All Sound Off and All Notes Off act on the notes of their moment and hold no state to restore.
+bool isNotesAction(const Event* event) {
+  return (event->status & 0xF0) == 0xB0 && event->length >= 1 &&
+         (event->data[0] == 120 || event->data[0] == 123);
+}
+
 // The chase state slot an event sets, or npos for one that is always sent.
 size_t chaseKey(const Event* event, int port) {
   constexpr size_t npos = SIZE_MAX;
@@ -243,7 +293,11 @@ size_t chaseKey(const Event* event, int port) {
   return (static_cast<size_t>(port) * 16 + (event->status & 0x0F)) * keysPerChannel + key;
 }
 
-bool isChased(uint8_t status) { return status >= 0xB0 && status <= 0xEF; }
+bool isChased(const Event* event) {
+  return event->status >= 0xB0 && event->status <= 0xEF && !isNotesAction(event);
+}
+
+bool isNote(uint8_t status) { return status >= 0x80 && status <= 0x9F; }
 
 }  // namespace
 
@@ -253,8 +307,8 @@ bool isChased(uint8_t status) { return status >= 0xB0 && status <= 0xEF; }
 // program goes with the bank select in effect when it was chosen, and a bank select before the
 // last program only with it. The first pass finds each slot's last event, the second sends. The
 // outputs get the chase a period's buffer at a time, and the timed phase starts once they have
-// delivered it.
-void PlaybackThread::chase(uint32_t startMs, MessageBatch& batch) {
+// delivered it. The chase of a loop seam is due at the seam and goes on without that wait.
+void PlaybackThread::chase(uint32_t startMs, MessageBatch& batch, uint32_t due) {
   constexpr size_t npos = SIZE_MAX;
   constexpr int16_t unset = -1;
   const size_t channels = static_cast<size_t>(output_.portCount) * 16;
@@ -262,12 +316,18 @@ void PlaybackThread::chase(uint32_t startMs, MessageBatch& batch) {
   std::vector<int16_t>& bank = bank_;  // MSB and LSB per port and channel as the song goes
   lastSetter.assign(channels * keysPerChannel, 0);
   bank.assign(channels * 2, unset);
+  chaseNotes_.reset(static_cast<size_t>(output_.portCount));
   uint32_t ordinal = 0;
   for (const Event* event = player_.playCursor; player_.playing && event && event->timeMs < startMs;
        event = event->next) {
     ++ordinal;
     if (isMuted(event)) continue;
-    if (isChased(event->status)) {
+    if (restrike_ && (isNote(event->status) || isNotesAction(event))) {
+      uint8_t bytes[3] = {event->status, event->length >= 1 ? event->data[0] : uint8_t{0},
+                          event->length >= 2 ? event->data[1] : uint8_t{0}};
+      chaseNotes_.observe(portOf(event), bytes, 3);
+    }
+    if (isChased(event)) {
       size_t key = chaseKey(event, portOf(event));
       if (key != npos) lastSetter[key] = ordinal;
     } else if (isPortEvent(event)) {
@@ -286,12 +346,13 @@ void PlaybackThread::chase(uint32_t startMs, MessageBatch& batch) {
     }
   };
   ordinal = 0;
+  batch.due = due;
   const Event* event = player_.playCursor;
   while (player_.playing && event && event->timeMs < startMs) {
     ++ordinal;
     if (!isMuted(event)) {
       uint8_t status = event->status;
-      if (isChased(status)) {
+      if (isChased(event)) {
         int port = portOf(event);
         size_t key = chaseKey(event, port);
         size_t channel = key == npos ? 0 : key / keysPerChannel;
@@ -315,7 +376,7 @@ void PlaybackThread::chase(uint32_t startMs, MessageBatch& batch) {
         if (send) append(batch, event, port);
       } else if (status == statusSysEx || status == statusSysExCont) {
         flush(batch);
-        if (player_.playing) sendSysExEvent(event, 0);
+        if (player_.playing) sendSysExEvent(event, due);
       } else if (isPortEvent(event)) {
         applyPortEvent(event);
       }
@@ -324,7 +385,8 @@ void PlaybackThread::chase(uint32_t startMs, MessageBatch& batch) {
     player_.playCursor = event;
   }
   flush(batch);
-  waitForOutputs(0);
+  restrike(batch);
+  if (due == 0) waitForOutputs(0);
 }
 
 // Sends the pending batch when its output wants it; a stop while waiting drops it.
@@ -345,44 +407,116 @@ uint32_t PlaybackThread::longestLead() {
   return longest;
 }
 
-void PlaybackThread::playTimed(uint32_t startMs, MessageBatch& batch) {
-  setTimeCritical(true);
-  // The song starts one lead from now, so its first messages reach an output as early as the
-  // rest and land on their frames, not at the next period's start behind the others.
-  player_.clockBase = clock_.now() + 1 + longestLead();
-  songBase_ = player_.clockBase + player_.clickPlan_.countInMs;
-  const Event* event = player_.playCursor;
-  while (event) {
-    if (!player_.playing) return;
-    uint32_t due = songBase_ + event->timeMs - startMs;
-    sendClicksUntil(due, batch);
-    uint8_t status = event->status;
-    if (status >= 0x80 && status <= 0xEF && !isMuted(event)) {
-      int port = portOf(event);
-      if (batch.count == maxBatch || (batch.count > 0 && (batch.port != port || batch.due != due)))
-        flushWhenDue(batch);
-      append(batch, event, port);
-      batch.due = due;
-    } else if ((status == statusSysEx || status == statusSysExCont) && !isMuted(event)) {
+// Collects the events of `event`'s tick into tick_ in the order they go out; returns the event
+// after them.
+const Event* PlaybackThread::gatherTick(const Event* event) {
+  tick_.clear();
+  const uint32_t tick = event->tick;
+  for (; event && event->tick == tick; event = event->next) tick_.push_back(event);
+  orderTickEvents(tick_);
+  return event;
+}
+
+void PlaybackThread::playEvent(const Event* event, uint32_t due, MessageBatch& batch) {
+  uint8_t status = event->status;
+  if (status >= 0x80 && status <= 0xEF && !isMuted(event)) {
+    int port = portOf(event);
+    if (batch.count == maxBatch || (batch.count > 0 && (batch.port != port || batch.due != due)))
       flushWhenDue(batch);
-      waitUntil(sendTime(due, portOf(event)));
-      if (player_.playing) sendSysExEvent(event, due);
-    } else if (isPortEvent(event)) {
-      applyPortEvent(event);  // also on a muted track: its later events keep their port
+    append(batch, event, port);
+    batch.due = due;
+  } else if ((status == statusSysEx || status == statusSysExCont) && !isMuted(event)) {
+    flushWhenDue(batch);
+    waitUntil(sendTime(due, portOf(event)));
+    if (player_.playing) sendSysExEvent(event, due);
+  } else if (isPortEvent(event)) {
+    applyPortEvent(event);  // also on a muted track: its later events keep their port
+  }
+}
+
+// Plays the events from the play cursor up to `stopMs` (not included), the one at `startMs` due
+// at `base`.
+void PlaybackThread::playTimed(uint32_t startMs, uint32_t stopMs, uint32_t base,
+                               MessageBatch& batch) {
+  const Event* event = player_.playCursor;
+  while (event && event->timeMs < stopMs) {
+    if (!player_.playing) return;
+    const uint32_t due = base + event->timeMs - startMs;
+    sendClicksUntil(due, batch);
+    const Event* next = gatherTick(event);
+    for (const Event* played : tick_) {
+      if (!player_.playing) return;
+      playEvent(played, due, batch);
     }
-    event = event->next;
+    event = next;
     player_.playCursor = event;
   }
   if (player_.playing) flushWhenDue(batch);
 }
 
+// The timed phase of the player's span from `startMs`, looping where the span says; true when it
+// got to its end (the song's or the span's) rather than being stopped.
+bool PlaybackThread::playSpan(uint32_t startMs, MessageBatch& batch) {
+  Player& p = player_;
+  const PlaySpan span = p.span_;
+  const uint32_t thruMs = span.thruTick > 0 ? tickToMs(song_, span.thruTick) : UINT32_MAX;
+  const uint32_t fromMs = tickToMs(song_, span.fromTick);
+  // A loop holds only a start inside its range; a start at or past a span's end (a jump there
+  // while playing) plays on to the song's end.
+  const bool inside = startMs >= fromMs && startMs < thruMs;
+  const bool bounded = span.thruTick > 0 && span.fromTick < span.thruTick &&
+                       (span.loop ? inside : startMs < thruMs);
+  const uint32_t stopMs = bounded ? thruMs : UINT32_MAX;
+  const bool loop = bounded && span.loop;
+  // The song starts one lead from now, so its first messages reach an output as early as the
+  // rest and land on their frames, not at the next period's start behind the others.
+  p.clockBase = clock_.now() + 1 + longestLead();
+  clicks_ = &p.clickPlan_;
+  clickBase_ = p.clockBase;
+  nextClick_ = 0;
+  // The song's start comes after the count-in, if any.
+  uint32_t base = p.clockBase + p.clickPlan_.countInMs;
+  uint32_t segmentMs = startMs;
+  for (;;) {
+    playTimed(segmentMs, stopMs, base, batch);
+    if (!p.playing) return false;
+    if (!bounded) {
+      // The rest after the last event belongs to the song: it ends at its End of Track.
+      uint32_t endMs = tickToMs(song_, songEndTick(song_));
+      if (!p.playCursor.load()) sendClicksUntil(UINT32_MAX, batch);
+      if (!p.playCursor.load() && endMs > segmentMs) waitUntil(base + (endMs - segmentMs));
+      return p.playing && !p.playCursor.load();
+    }
+    const uint32_t seam = base + (stopMs - segmentMs);
+    sendClicksUntil(seam - 1, batch);
+    const uint32_t lead = longestLead();
+    waitUntil(seam > lead ? seam - lead : 0);
+    if (!p.playing) return false;
+    if (!loop) {
+      waitUntil(seam);
+      return p.playing;
+    }
+    // The seam: what still sounds ends there, the state at the range's start is restored, and
+    // the range plays again from the seam on.
+    releaseNotes(seam);
+    restartClicks(span.fromTick, seam);
+    p.playCursor = song_.firstEvent;
+    resetPorts();
+    if (song_.firstEvent && song_.firstEvent->timeMs < fromMs) chase(fromMs, batch, seam);
+    if (!p.playing) return false;
+    base = seam;
+    segmentMs = fromMs;
+  }
+}
+
 // The metronome's clicks due up to `due` go out to the first port in their time among the song's
 // messages: a pending batch due no later than a click goes first.
 void PlaybackThread::sendClicksUntil(uint32_t due, MessageBatch& batch) {
-  const std::vector<ClickMessage>& clicks = player_.clickPlan_.messages;
+  if (!clicks_) return;
+  const std::vector<ClickMessage>& clicks = clicks_->messages;
   while (nextClick_ < clicks.size() && player_.playing) {
     const ClickMessage& click = clicks[nextClick_];
-    uint32_t clickDue = player_.clockBase + click.ms;
+    uint32_t clickDue = clickBase_ + click.ms;
     if (clickDue > due) return;
     if (batch.count > 0 && batch.due <= clickDue) flushWhenDue(batch);
     waitUntil(sendTime(clickDue, 0));
@@ -395,6 +529,25 @@ void PlaybackThread::sendClicksUntil(uint32_t due, MessageBatch& batch) {
     if (click.count > 0 || click.length == 0) player_.countInBeat = click.count;
     ++nextClick_;
   }
+}
+
+// A loop seam: a click still sounding ends there, and the range's clicks start again from it
+// (no count-in the second time round).
+void PlaybackThread::restartClicks(uint32_t fromTick, uint32_t seam) {
+  if (!clicks_ || clicks_->messages.empty()) return;
+  for (size_t i = nextClick_; i < clicks_->messages.size(); ++i) {
+    const ClickMessage& click = clicks_->messages[i];
+    if (click.length == 3 && (click.bytes[0] & 0xF0) == 0x80) {
+      MidiBytes message{click.bytes, click.length};
+      out(0).send(&message, 1, clock_.dueTime(seam));
+    }
+  }
+  MetronomeSettings settings = player_.metronome;
+  settings.countInBars = 0;
+  loopClicks_ = planClicks(song_, fromTick, settings);
+  clicks_ = &loopClicks_;
+  clickBase_ = seam;
+  nextClick_ = 0;
 }
 
 void PlaybackThread::waitUntil(uint32_t due) {
@@ -418,20 +571,20 @@ void PlaybackThread::run(uint32_t startMs) {
   p.playCursor = song_.firstEvent;
   MessageBatch batch;
 
-  if (song_.firstEvent && song_.firstEvent->timeMs < startMs) chase(startMs, batch);
-  playTimed(startMs, batch);
-  // The rest after the last event belongs to the song: it ends at its End of Track.
-  if (p.playing && !p.playCursor.load()) {
-    uint32_t endMs = tickToMs(song_, songEndTick(song_));
-    sendClicksUntil(UINT32_MAX, batch);
-    if (endMs > startMs) waitUntil(songBase_ + (endMs - startMs));
-  }
+  restrike_ = p.restrikeNotes;
+  sounding_.reset(static_cast<size_t>(output_.portCount));
+  tick_.reserve(256);
+  if (song_.firstEvent && song_.firstEvent->timeMs < startMs) chase(startMs, batch, 0);
+  setTimeCritical(true);
+  bool ended = p.playing && playSpan(startMs, batch);
   p.countInBeat = 0;
 
   setTimeCritical(false);
   // A stop during the last wait is a stop, not an end.
-  if (!p.playCursor.load() && p.playing) p.endReached = true;
+  if (ended && p.playing) p.endReached = true;
   p.playing = false;
+  batch.count = 0;
+  releaseNotes(0);
   sendResets();
   timespec used{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);

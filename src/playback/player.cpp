@@ -76,7 +76,7 @@ void Player::stopOutput() {
   rtmidiReady = false;
 }
 
-void Player::start(const Song& song, uint32_t startTick) {
+void Player::start(const Song& song, uint32_t startTick, PlaySpan span) {
   if (extSettingsOpen) return;
   // A resume after an edit or a jump of the position goes on at once: only Play counts in.
   const bool resuming = resumePending;
@@ -91,6 +91,7 @@ void Player::start(const Song& song, uint32_t startTick) {
     } else if (rtmidiReady) {
       // At most one playback thread: a previous one may still be in its end step.
       engine_->waitForThread(*this);
+      span_ = span;
       playing = true;
       playCursor = song.firstEvent;
       MetronomeSettings clicks = metronome;
@@ -201,6 +202,10 @@ void Player::reset() {
   firstPortSetting.clear();
   metronome = {};
   clickPlan_ = {};
+  outputChoicePending = false;
+  loopMarkedRange = false;
+  restrikeNotes = false;
+  span_ = {};
   engine_ = &silentEngine_;
   trackPorts_.clear();
 }

@@ -40,6 +40,15 @@ struct PlaybackEngine {
 // A change the windows hear of. State: the transport started or stopped (read the player);
 // OutputLost (message 408) and Failed (the external player's 405, 406 or 407) come with the
 // message's id and text to show.
+// What a start plays beyond its start tick: up to `thruTick` (not included; 0: to the song's
+// end), and with `loop`, again from `fromTick` each time it gets there, until stopped. A start
+// outside [fromTick, thruTick) plays to the end without looping.
+struct PlaySpan {
+  uint32_t fromTick = 0;
+  uint32_t thruTick = 0;
+  bool loop = false;
+};
+
 struct PlayerNotice {
   enum Kind { State, OutputLost, Failed };
   Kind kind = State;
@@ -82,6 +91,13 @@ class Player {
   std::string midiApiSetting;
   // "VEVODUDe"/"FirstPort": a port whose name contains this text becomes port 1.
   std::string firstPortSetting;
+  // The output choice changed: the outputs are set up again at the next Play.
+  bool outputChoicePending = false;
+  // "VEVODUDe"/"LoopMarkedRange": playback inside the marked range loops it.
+  bool loopMarkedRange = false;
+  // "VEVODUDe"/"RestrikeNotes": a start or a loop seam strikes again the notes that would be
+  // sounding at the start point, instead of leaving them silent until their next Note On.
+  bool restrikeNotes = false;
 
   MidiOutput output;
   ExternalPlayer external;
@@ -107,8 +123,10 @@ class Player {
   // An output stopped for good since the set-up (its server went away).
   bool outputGone() const { return output.lostPort(nullptr) >= 0; }
 
-  // Plays `song` (which must stay unchanged until playback stops) from the tick.
-  void start(const Song& song, uint32_t startTick);
+  // Plays `song` (which must stay unchanged until playback stops) from the tick, within `span`.
+  void start(const Song& song, uint32_t startTick, PlaySpan span = {});
+  // The span of the running (or last) start.
+  const PlaySpan& span() const { return span_; }
   // Stops the running engine and waits for the playback thread to end, also for a thread that
   // is in its end step after `playing` was cleared.
   void stop();
@@ -151,6 +169,7 @@ class Player {
   int lastListener_ = 0;
   SteadyPlaybackClock liveClock_;
   std::thread threadHandle_;
+  PlaySpan span_;
   uint32_t lastThreadId_ = 0;
   // The clicks of the playback running, planned at its start; read by the thread.
   ClickPlan clickPlan_;

@@ -40,4 +40,10 @@ OutputChoice systemOutputs(MidiApi api, const std::string& firstPort, int onlyPo
   return choice;
 }
 
+std::vector<std::string> systemOutputNames(MidiApi api) {
+  std::vector<std::string> names;
+  for (const auto& output : systemOutputs(api, "").outputs) names.push_back(output->name());
+  return names;
+}
+
 }  // namespace duzidu

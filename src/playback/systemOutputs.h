@@ -20,5 +20,8 @@ std::vector<size_t> orderOutputNames(const std::vector<std::string>& names,
 // `api`'s outputs and the built-in synthesizer (as the profile allows) in that order; `onlyPort`
 // (from 1) keeps just that one.
 OutputChoice systemOutputs(MidiApi api, const std::string& firstPort, int onlyPort = 0);
+// The names of `api`'s outputs and the built-in synthesizer in the order `ports` numbers them
+// (no FirstPort), found again on every call.
+std::vector<std::string> systemOutputNames(MidiApi api);
 
 }  // namespace duzidu

@@ -78,6 +78,7 @@ bool Application::start() {
   fitToScreen(window, {0, smallestWindowHeight});
   loadSettings(doc, editSettings_);
   window->controlLine()->refresh();
+  window->showLoopSetting();
   window->show();
   window->showTrackList();
   if (profile().read(profileAppEditor, notesPosKey, placement))

@@ -104,6 +104,11 @@ ControlLinePanel::ControlLinePanel(Document& doc, QWidget* parent)
   setSizePolicy(policy);
 }
 
+void ControlLinePanel::addBesideMarks(QWidget* controls) {
+  auto* row = static_cast<QHBoxLayout*>(strips_[1]->layout());
+  row->insertWidget(row->count() - 1, controls);  // before the closing stretch
+}
+
 QLineEdit* ControlLinePanel::addField(QHBoxLayout* row, const char* name, const char* text,
                                       int characters, bool rightAligned) {
   auto* field = new QLineEdit(text, this);

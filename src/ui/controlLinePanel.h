@@ -24,6 +24,8 @@ class ControlLinePanel : public QWidget {
   // Play, Stop, Go to and the play position as the document's transport has them now.
   void refreshTransport();
   bool followChecked() const;
+  // Adds `controls` at the end of the strip of the marks (the loop plays the marked range).
+  void addBesideMarks(QWidget* controls);
   // Starts the 200 ms tick; false when the timer could not be started.
   bool startTimer();
   void stopTimer() { timer_.stop(); }

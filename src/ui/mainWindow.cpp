@@ -13,6 +13,7 @@
 
 #include "app/commands.h"
 #include "app/fileCommands.h"
+#include "app/transport.h"
 #include "document/document.h"
 #include "document/editBracket.h"
 #include "document/songPlayer.h"
@@ -24,7 +25,9 @@
 #include "ui/eventListWindow.h"
 #include "ui/headerPanelWindow.h"
 #include "ui/metronomeMenu.h"
+#include "ui/midiOutputDialog.h"
 #include "ui/notesWindow.h"
+#include "ui/playerControls.h"
 #include "ui/trackListWindow.h"
 #include "ui/windowFit.h"
 
@@ -92,7 +95,13 @@ const Pulldown mainMenu[] = {
       {0, nullptr, nullptr},
       {cmdMarkAll, "&All", nullptr},
       {cmdMarkNone, "&None", nullptr}}},
-    {"Sett&ings", {{cmdExternalPlayer, "&External player", nullptr}}},
+    {"&Play",
+     {{cmdPlayStop, "&Play / Stop\tSpace", "Space"},
+      {cmdPlayMarkedRange, "Play &marked range\tShift+Space", "Shift+Space"}}},
+    {"Sett&ings",
+     {{cmdExternalPlayer, "&External player", nullptr},
+      {cmdMidiOutput, "&MIDI Output\u2026", nullptr},
+      {cmdLoopMarkedRange, "&Loop marked range", nullptr}}},
     {"&Help", {{cmdAbout, "&About", nullptr}}},
 };
 
@@ -115,7 +124,7 @@ QWidget* createListContent(Document& doc, const char* name, QWidget* parent) {
 }  // namespace
 
 MainWindow::MainWindow(EditSettings& editSettings, SongPlayer& player, QWidget* parent)
-    : QMainWindow(parent), hooks_(this), editSettings_(editSettings) {
+    : QMainWindow(parent), hooks_(this), editSettings_(editSettings), player_(player.player) {
   initResources();
   document_.setHooks(&hooks_);
   document_.setPlayer(&player);
@@ -128,6 +137,10 @@ MainWindow::MainWindow(EditSettings& editSettings, SongPlayer& player, QWidget* 
   client_->setObjectName("client");
   setCentralWidget(client_);
   controlLine_ = new ControlLinePanel(document_, client_);
+  playerControls_ = new PlayerControls(player_, controlLine_);
+  controlLine_->addBesideMarks(playerControls_);
+  connect(playerControls_, &PlayerControls::loopToggled, this,
+          [this](bool on) { action(cmdLoopMarkedRange)->setChecked(on); });
   listArea_ = new QMdiArea(client_);
   listArea_->setObjectName("listArea");
   listArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -170,6 +183,10 @@ void MainWindow::buildMenus() {
         connect(action, &QAction::triggered, this, &MainWindow::showNotes);
       else if (id == cmdNewWindow)
         connect(action, &QAction::triggered, this, &MainWindow::newWindowRequested);
+      else if (id == cmdMidiOutput)
+        connect(action, &QAction::triggered, this, [this] { runMidiOutputDialog(this, player_); });
+      else if (id == cmdLoopMarkedRange)
+        connectLoopAction(action);
       else
         connect(action, &QAction::triggered, this,
                 [this, id] { runMenuCommand(this, document_, editSettings_, id); });
@@ -177,6 +194,21 @@ void MainWindow::buildMenus() {
     }
     if (std::string_view(pulldown.title) == "Sett&ings") addMetronomeMenus(menu, document_.player());
   }
+}
+
+// The menu item and the Control Line's box show the one setting; either changes it.
+void MainWindow::connectLoopAction(QAction* action) {
+  action->setCheckable(true);
+  action->setChecked(player_.loopMarkedRange);
+  connect(action, &QAction::triggered, this, [this](bool on) {
+    setLoopMarkedRange(player_, on);
+    playerControls_->showLoop(on);
+  });
+}
+
+void MainWindow::showLoopSetting() {
+  action(cmdLoopMarkedRange)->setChecked(player_.loopMarkedRange);
+  playerControls_->showLoop(player_.loopMarkedRange);
 }
 
 QAction* MainWindow::action(int commandId) const {

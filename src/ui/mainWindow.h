@@ -11,6 +11,7 @@
 
 #include "document/document.h"
 #include "edit/editSettings.h"
+#include "playback/player.h"
 #include "ui/qtViewHooks.h"
 
 class QMdiArea;
@@ -19,6 +20,7 @@ class QMdiSubWindow;
 namespace duzidu {
 
 class ControlLinePanel;
+class PlayerControls;
 class EventListWindow;
 class TrackListWindow;
 class HeaderPanelWindow;
@@ -70,6 +72,8 @@ class MainWindow : public QMainWindow {
   // Opens the file in a new main window (File > Open or a drop on a window whose song is
   // modified or named); false when no window could be made. Set by the program.
   std::function<bool(const std::string& path)> openInNewWindow;
+  // The menu item and the Control Line's box show the loop setting as loaded.
+  void showLoopSetting();
 
  signals:
   // The close request was granted (the song is closed): the window goes now.
@@ -92,12 +96,15 @@ class MainWindow : public QMainWindow {
   void placeListWindow(QMdiSubWindow* frame);
   void fitListWindows();
   void showTitle();
+  void connectLoopAction(QAction* action);
 
   QtViewHooks hooks_;  // before the document, which may reach them until it is gone
   Document document_;  // the song this window edits
   EditSettings& editSettings_;
+  Player& player_;  // the program's one player, shared with the other windows
   QWidget* client_;
   ControlLinePanel* controlLine_;
+  PlayerControls* playerControls_;
   QMdiArea* listArea_;
   QMdiSubWindow* eventListFrame_ = nullptr;
   QMdiSubWindow* trackListFrame_ = nullptr;

@@ -479,7 +479,8 @@ TrackListWindow::TrackListWindow(Document& doc, QWidget* parent)
   menu->addSeparator();
   add(tr("S&ort"), cmdTrackSort);
   menu = menuBar_->addMenu(tr("Se&lect"));
-  add(tr("&Toggle"), cmdTrackToggleSelect, {QKeySequence(Qt::Key_Space)});
+  // Space plays and stops in every window, so Toggle has no key of its own.
+  add(tr("&Toggle"), cmdTrackToggleSelect);
   add(tr("&Select all"), cmdTrackSelectAll, {QKeySequence(Qt::CTRL | Qt::Key_Slash)});
   add(tr("&Deselect all"), cmdTrackDeselectAll, {QKeySequence(Qt::CTRL | Qt::Key_Backslash)});
   menu->addSeparator();

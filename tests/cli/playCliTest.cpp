@@ -116,7 +116,9 @@ void checkPlayFromBar(const std::vector<test::ReceivedMessage>& got, const std::
                                         {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}}));
 
   std::vector<Due> due = timedMessages(song, 384, 3);
-  ASSERT_EQ(got.size(), 32 + 5 + due.size() + 32);
+  // After the song, the drum note it never ends is ended.
+  ASSERT_EQ(got.size(), 32 + 5 + due.size() + 1 + 32);
+  EXPECT_EQ(got[got.size() - 33].bytes, (Bytes{0x89, 42, 0}));
   const test::ReceivedMessage* first = &got[37];
   for (size_t i = 0; i < due.size(); ++i) {
     const test::ReceivedMessage& m = got[37 + i];
@@ -153,9 +155,10 @@ void checkSigintDuringPause(Receiver& receiver, const std::vector<std::string>& 
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
   std::vector<test::ReceivedMessage> got = receiver.messages();
-  ASSERT_EQ(got.size(), 32u + 1 + 32);
+  ASSERT_EQ(got.size(), 32u + 1 + 1 + 32);
   EXPECT_EQ(got[32].bytes, (Bytes{0x90, 60, 100}));
-  for (size_t i = 33; i < got.size(); ++i) EXPECT_TRUE(isReset(got[i].bytes));
+  EXPECT_EQ(got[33].bytes, (Bytes{0x80, 60, 0}));  // the held note ends with the stop
+  for (size_t i = 34; i < got.size(); ++i) EXPECT_TRUE(isReset(got[i].bytes));
   double stopMs = (static_cast<double>(got[33].micros) -
                    std::chrono::duration_cast<std::chrono::microseconds>(signalled.time_since_epoch())
                        .count()) /
@@ -217,6 +220,58 @@ TEST_F(PlayJack, SigintDuringAPauseStopsWithTheResets) {
   std::string song = dir.path("pause.mid");
   writePauseSong(song);
   checkSigintDuringPause(receiver, {"play", song, "--api", "jack"}, periodMs);
+}
+
+// --loop plays the range again and again until Ctrl-C, which is its ordinary end: exit 0, and the
+// note held over the seam is ended at each seam and at the stop.
+TEST_F(PlayJack, LoopRepeatsTheRangeUntilSigintThenEndsItsNotesAndExits0) {
+  std::string path = dir.path("loop.mid");
+  Song song;
+  addEvent(song, 0, 0, 0xFF, {0x01, 0xE8, 0x48}, 0x51);  // a bar of 4/4 is 500 ms
+  addEvent(song, 384, 1, 0x90, {60, 100});
+  addEvent(song, 384 + 96, 1, 0x90, {62, 100});  // ended after the range only
+  addEvent(song, 384 + 192, 1, 0x80, {60, 0});
+  addEvent(song, 1000, 1, 0x80, {62, 0});
+  test::readySong(song);
+  ASSERT_TRUE(saveSongFile(path, song));
+  pid_t pid = spawnCli({"play", path, "--from", "2:1:0", "--thru", "3:1:0", "--loop", "--api",
+                        "jack"});
+  ASSERT_GT(pid, 0);
+  // Resets, then per pass: 60 on, 62 on, 60 off, and the seam's 62 off.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (receiver.count() < 32 + 3 * 4 + 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  kill(pid, SIGINT);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::vector<Bytes> played;
+  for (const auto& m : receiver.messages())
+    if (!isReset(m.bytes)) played.push_back(m.bytes);
+  ASSERT_GE(played.size(), 14u);
+  const std::vector<Bytes> pass = {{0x90, 60, 100}, {0x90, 62, 100}, {0x80, 60, 0}, {0x80, 62, 0}};
+  for (size_t i = 0; i < 12; ++i) EXPECT_EQ(played[i], pass[i % 4]) << "message " << i;
+  int sounding[128] = {};
+  for (const Bytes& b : played) sounding[b[1]] += b[0] == 0x90 ? 1 : -1;
+  for (int key = 0; key < 128; ++key) EXPECT_LE(sounding[key], 0) << key;
+}
+
+TEST(PlayOptions, ThruAndLoopAreCheckedBeforeAnythingPlays) {
+  test::TempDir dir;
+  std::string song = dir.path("song.mid");
+  writeSong(song);
+  const std::vector<std::pair<std::vector<std::string>, const char*>> cases = {
+      {{"play", song, "--from", "3:1:0", "--thru", "2:1:0"}, "--thru must come after --from"},
+      {{"play", song, "--thru", "x"}, "--thru: not a position"},
+      {{"play", song, "--loop", "--player", "true"}, "not --player"},
+  };
+  for (const auto& [args, message] : cases) {
+    test::CliResult r = runCli(cli, args);
+    EXPECT_EQ(r.exitCode, 2) << message;
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+  }
 }
 
 // Killing the JACK server during play left the tool spinning in its sender; only SIGKILL ended it.

@@ -3,9 +3,12 @@
 // frame; the server's death is noticed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -65,7 +68,8 @@ TEST_F(PlayJack, ADenseSongArrivesWholeInOrderAndEachMessageOnItsFrame) {
   playToTheEnd();
 
   std::vector<test::ReceivedMessage> got = receiver.messages();
-  ASSERT_EQ(got.size(), 32 + due.size() + 32);
+  // The resets, the song, the ends of the last chord's notes, the resets.
+  ASSERT_EQ(got.size(), 32 + due.size() + 48 + 32);
   const double framesPerMs = receiver.sampleRate() / 1000.0;
   const test::ReceivedMessage& first = got[32];
   size_t offFrame = 0;
@@ -140,6 +144,123 @@ TEST_F(PlayJack, TheServerStoppingEndsPlaybackAndNamesThePort) {
   auto closing = std::chrono::steady_clock::now();
   player.output.shutdown();
   EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::milliseconds(500));
+}
+
+// The receiver's log as "STATUS DATA..." texts, the resets left out.
+std::vector<std::string> texts(const std::vector<test::ReceivedMessage>& messages) {
+  std::vector<std::string> lines;
+  for (const auto& m : messages) {
+    if ((m.bytes[0] & 0xF0) == 0xB0 && (m.bytes[1] == 120 || m.bytes[1] == 121)) continue;
+    std::string line;
+    char hex[4];
+    for (size_t b = 0; b < m.bytes.size(); ++b) {
+      std::snprintf(hex, sizeof hex, b ? " %02X" : "%02X", m.bytes[b]);
+      line += hex;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Every Note On the receiver got was ended by a later Note Off (or On with velocity 0).
+void expectEveryNoteEnded(const std::vector<test::ReceivedMessage>& messages) {
+  int sounding[16][128] = {};
+  for (const auto& m : messages) {
+    uint8_t kind = m.bytes[0] & 0xF0, channel = m.bytes[0] & 0x0F;
+    if (kind == 0x90 && m.bytes[2] > 0) ++sounding[channel][m.bytes[1]];
+    if (kind == 0x80 || (kind == 0x90 && m.bytes[2] == 0))
+      sounding[channel][m.bytes[1]] = 0;
+  }
+  for (int channel = 0; channel < 16; ++channel)
+    for (int key = 0; key < 128; ++key)
+      EXPECT_EQ(sounding[channel][key], 0) << "channel " << channel << " key " << key;
+}
+
+// A loop of two 4/4 bars (500 ms each) played three times: every pass arrives whole
+// and in order, the note held over the seam is ended before the range starts again, and each
+// pass starts one loop length after the one before.
+TEST_F(PlayJack, ATwoBarLoopPlayedThreeTimesArrivesWholeWithEveryNoteEndedAtTheSeam) {
+  addEvent(doc.song, 0, 1, 0xC0, {4});
+  const uint32_t bar = 4 * 96;
+  addEvent(doc.song, 0, 0, 0xFF, {0x01, 0xE8, 0x48}, 0x51);  // 125,000 us a quarter
+  for (uint32_t beat = 0; beat < 8; ++beat) {
+    addEvent(doc.song, bar + beat * 96, 1, 0x90, {60 + static_cast<int>(beat), 100});
+    if (beat < 7) addEvent(doc.song, bar + beat * 96 + 48, 1, 0x80, {60 + static_cast<int>(beat), 0});
+  }
+  addEvent(doc.song, 3 * bar + 10, 1, 0x80, {67, 0});  // after the range: the seam ends it
+  test::readySong(doc.song);
+  player.start(doc.song, bar, {bar, 3 * bar, true});
+  // Three passes of 1 s, then a stop within the fourth.
+  std::this_thread::sleep_for(std::chrono::milliseconds(3150));
+  player.stop();
+  player.output.shutdown();
+  std::vector<test::ReceivedMessage> got = receiver.messages();
+  std::vector<std::string> lines = texts(got);
+  std::vector<std::string> pass = {"C0 04"};
+  for (int beat = 0; beat < 8; ++beat) {
+    char on[16], off[16];
+    std::snprintf(on, sizeof on, "90 %02X 64", 60 + beat);
+    std::snprintf(off, sizeof off, "80 %02X 00", 60 + beat);
+    pass.push_back(on);
+    pass.push_back(off);
+  }
+  ASSERT_GE(lines.size(), 3 * pass.size()) << ::testing::PrintToString(lines);
+  for (size_t i = 0; i < 3 * pass.size(); ++i)
+    EXPECT_EQ(lines[i], pass[i % pass.size()]) << "message " << i;
+  // The passes start 1 s apart, within a period plus 10 ms.
+  std::vector<uint64_t> starts;
+  for (const auto& m : got)
+    if (m.bytes == Bytes{0x90, 60, 100}) starts.push_back(m.frame);
+  ASSERT_GE(starts.size(), 3u);
+  const double rate = receiver.sampleRate();
+  for (size_t i = 1; i < 3; ++i) {
+    double apartMs = 1000.0 * static_cast<double>(starts[i] - starts[i - 1]) / rate;
+    EXPECT_NEAR(apartMs, 1000.0, 1000.0 * receiver.periodFrames() / rate + 10) << "pass " << i;
+  }
+  expectEveryNoteEnded(got);
+}
+
+// Stop while a chord is held and the pedal down: the log has an off for every on, and the pedal
+// is lifted.
+TEST_F(PlayJack, StopWithAHeldChordAndThePedalDownLeavesNoNoteOn) {
+  addEvent(doc.song, 0, 1, 0xB0, {64, 127});
+  for (int key : {60, 64, 67}) addEvent(doc.song, 0, 1, 0x90, {key, 90});
+  addEvent(doc.song, 0, 2, 0x91, {36, 90});
+  addEvent(doc.song, 96 * 40, 1, 0x80, {60, 0});
+  test::readySong(doc.song);
+  player.start(doc.song, 0);
+  for (int i = 0; i < 1000 && receiver.count() < 37; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  player.stop();
+  player.output.shutdown();
+  std::vector<test::ReceivedMessage> got = receiver.messages();
+  expectEveryNoteEnded(got);
+  std::vector<std::string> lines = texts(got);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "B0 40 00"), lines.end());
+}
+
+// A chase from the middle of the song: the bank goes before its program, the bend range's RPN
+// entries in their order before the bend, so each takes effect.
+TEST_F(PlayJack, AChaseFromMidSongSendsBanksRpnAndBendInTheOrderThatTakesEffect) {
+  addEvent(doc.song, 0, 1, 0xB0, {0, 1});
+  addEvent(doc.song, 0, 1, 0xB0, {32, 2});
+  addEvent(doc.song, 0, 1, 0xC0, {10});
+  addEvent(doc.song, 10, 1, 0xB0, {101, 0});
+  addEvent(doc.song, 10, 1, 0xB0, {100, 0});
+  addEvent(doc.song, 10, 1, 0xB0, {6, 12});
+  addEvent(doc.song, 10, 1, 0xB0, {38, 0});
+  addEvent(doc.song, 20, 1, 0xE0, {0, 80});
+  addEvent(doc.song, 30, 1, 0xB0, {7, 90});
+  addEvent(doc.song, 200, 1, 0x90, {60, 100});
+  addEvent(doc.song, 300, 1, 0x80, {60, 0});
+  test::readySong(doc.song);
+  player.start(doc.song, 100);
+  player.waitForThread();
+  player.output.shutdown();
+  EXPECT_EQ(texts(receiver.messages()),
+            (std::vector<std::string>{"B0 00 01", "B0 20 02", "C0 0A", "B0 65 00", "B0 64 00",
+                                      "B0 06 0C", "B0 26 00", "E0 00 50", "B0 07 5A", "90 3C 64",
+                                      "80 3C 00"}));
 }
 
 }  // namespace

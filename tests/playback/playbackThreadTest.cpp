@@ -164,7 +164,7 @@ TEST_F(PlaybackThread, TheChaseSendsTheLastValueOfEverySlotInItsPlaceAndEveryPar
     auto sent = sim.sent();
     // Past the resets of both ports at each end.
     for (size_t i = before + 64; i + 64 < sent.size(); ++i) {
-      if (sent[i].bytes[0] == 0x90) continue;
+      if (sent[i].bytes[0] == 0x90 || sent[i].bytes[0] == 0x80) continue;
       std::string line =
           c.chased[0].rfind("p", 0) == 0 ? "p" + std::to_string(sent[i].output) + " " : "";
       char hex[4];
@@ -183,7 +183,7 @@ TEST_F(PlaybackThread, TenThousandVolumeChangesChaseAsOneMessage) {
   for (int i = 0; i < 10000; ++i) addEvent(doc.song, 0, 1, 0xB0, {7, i % 128});
   addEvent(doc.song, 10, 1, 0x90, {60, 1});
   play(10);
-  EXPECT_EQ(played(), (Strings{"#2 10 p0 B0 07 0F", "#3 10 p0 90 3C 01"}));
+  EXPECT_EQ(played(), (Strings{"#2 10 p0 B0 07 0F", "#3 10 p0 90 3C 01", "#4 10 p0 80 3C 00"}));
 }
 
 TEST_F(PlaybackThread, AnOutputWithALeadGetsEachMessageThatEarlyWithItsDueTime) {
@@ -200,9 +200,10 @@ TEST_F(PlaybackThread, AnOutputWithALeadGetsEachMessageThatEarlyWithItsDueTime) 
     if (!isReset(sent)) clockAndDue.push_back({sent.clock, sent.due});
   // The chase at once (due 0). The timed phase starts at clock 10 and puts the song's start one
   // lead later, at 31: a note at the start point was due at once and landed a period behind the
-  // notes after it. Each message goes one lead and 1 ms before its due time.
+  // notes after it. Each message goes one lead and 1 ms before its due time; at the end the note
+  // still sounding ends at once.
   EXPECT_EQ(clockAndDue, (std::vector<std::pair<uint32_t, uint32_t>>{
-                             {10, 0}, {10, 31}, {60, 81}, {70, 91}, {460, 481}}));
+                             {10, 0}, {10, 31}, {60, 81}, {70, 91}, {460, 481}, {480, 0}}));
 }
 
 // Killing the JACK server left the playback thread sending into nothing at full speed, and only
@@ -251,6 +252,7 @@ TEST_F(PlaybackThread, BatchesHoldAtMost32MessagesOfOnePortAndOneDueTime) {
   play(0);
   EXPECT_EQ(sends(), (Strings{"0 p0 x32", "0 p1 x32",  // resets
                               "110 p0 x32", "110 p0 x8", "110 p1 x1", "110 p0 x1", "111 p0 x1",
+                              "111 p0 x32", "111 p0 x10", "111 p1 x1",  // the notes' ends
                               "111 p0 x32", "111 p1 x32"}));
   EXPECT_EQ(player.trackPort(2), 3);
   EXPECT_EQ(player.trackPort(4), 1);
@@ -265,7 +267,7 @@ TEST_F(PlaybackThread, MutedTracksAreLeftOutOfTheChaseAndTheTimedPhase) {
   addEvent(doc.song, 100, 2, 0x90, {61, 1});
   doc.song.tracks[1].muted = 1;
   play(50);
-  EXPECT_EQ(played(), (Strings{"#3 60 p0 90 3D 01"}));
+  EXPECT_EQ(played(), (Strings{"#3 60 p0 90 3D 01", "#4 60 p0 80 3D 00"}));
   EXPECT_EQ(player.trackPort(1), 0);  // its port event was skipped in the chase
 }
 
@@ -297,7 +299,7 @@ TEST_F(PlaybackThread, AStopDuringALongPauseIsNoticedWithinOneSlice) {
   play(0);
   EXPECT_FALSE(player.endReached);
   EXPECT_EQ(player.playerThread, 0u);
-  EXPECT_EQ(played(), (Strings{"#2 10 p0 90 3C 01"}));
+  EXPECT_EQ(played(), (Strings{"#2 10 p0 90 3C 01", "#3 5010 p0 80 3C 00"}));
   auto sent = sim.sent();
   EXPECT_TRUE(isReset(sent.back()));
   EXPECT_LE(sent.back().clock, 5050u);
@@ -316,7 +318,11 @@ TEST_F(PlaybackThread, StopWaitsForTheThreadOnRealTime) {
   EXPECT_FALSE(player.playing);
   EXPECT_FALSE(player.endReached);
   EXPECT_EQ(player.playerThread, 0u);
-  EXPECT_EQ(played(), (Strings{"#2 " + played()[0].substr(3)}));
+  Strings lines = played();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].substr(0, 3), "#2 ");
+  EXPECT_EQ(lines[1].substr(0, 3), "#3 ");
+  EXPECT_EQ(lines[1].substr(lines[1].size() - 8), "80 3C 00");
   EXPECT_TRUE(isReset(sim.sent().back()));
 }
 
@@ -327,6 +333,96 @@ TEST_F(PlaybackThread, NoPortMeansNoThread) {
   EXPECT_FALSE(player.playing);
   EXPECT_EQ(player.playerThread, 0u);
   EXPECT_TRUE(sim.sent().empty());
+}
+
+
+// Only a Note Off per channel message of a stop was missing: notes held by the song (and by its
+// pedal) went on sounding after Stop until the resets, and on a synthesizer that ignores them,
+// for ever.
+TEST_F(PlaybackThread, AStopEndsTheHeldChordAndLiftsThePedalBeforeTheResets) {
+  setUpPorts(1);
+  addEvent(doc.song, 0, 1, 0xB0, {64, 127});
+  for (int key : {60, 64, 67}) addEvent(doc.song, 0, 1, 0x90, {key, 90});
+  addEvent(doc.song, 5, 1, 0x80, {64, 0});
+  addEvent(doc.song, 60000, 1, 0x80, {60, 0});
+  sim.clock.onSleep = [this](uint32_t clock) {
+    if (clock >= 1000) player.playing = false;
+  };
+  play(0);
+  EXPECT_EQ(played(), (Strings{"#2 10 p0 B0 40 7F", "#2 10 p0 90 3C 5A", "#2 10 p0 90 40 5A",
+                               "#2 10 p0 90 43 5A", "#3 15 p0 80 40 00", "#4 1015 p0 80 3C 00",
+                               "#4 1015 p0 80 43 00", "#4 1015 p0 B0 40 00"}));
+  EXPECT_TRUE(isReset(sim.sent().back()));
+}
+
+TEST_F(PlaybackThread, AProgramChangeAfterItsNoteAtOneTickGoesFirst) {
+  setUpPorts(1);
+  addEvent(doc.song, 100, 1, 0x90, {60, 90});
+  addEvent(doc.song, 100, 1, 0xC0, {5});
+  addEvent(doc.song, 100, 1, 0x80, {59, 0});
+  addEvent(doc.song, 200, 1, 0x80, {60, 0});
+  play(0);
+  EXPECT_EQ(played(), (Strings{"#2 110 p0 80 3B 00", "#2 110 p0 C0 05", "#2 110 p0 90 3C 5A",
+                               "#3 210 p0 80 3C 00"}));
+  EXPECT_EQ(test::describeEvents(doc.song)[1].substr(0, 8), "1 100 90");  // the song keeps its order
+}
+
+TEST_F(PlaybackThread, ASpanEndsAtItsThruAndEndsWhatSoundsThere) {
+  setUpPorts(1);
+  addEvent(doc.song, 0, 1, 0x90, {60, 90});
+  addEvent(doc.song, 100, 1, 0x90, {62, 90});   // the thru: not played
+  addEvent(doc.song, 200, 1, 0x80, {60, 0});
+  test::readySong(doc.song);
+  player.start(doc.song, 0, {0, 100, false});
+  player.waitForThread();
+  EXPECT_TRUE(player.endReached);
+  EXPECT_EQ(played(), (Strings{"#2 10 p0 90 3C 5A", "#3 110 p0 80 3C 00"}));
+
+  // A loop holds only a start inside its range: from before it, the song plays to its end.
+  size_t before = played().size();
+  player.start(doc.song, 0, {50, 100, true});
+  player.waitForThread();
+  EXPECT_TRUE(player.endReached);
+  EXPECT_EQ(played().size() - before, 4u);  // both notes, the off of one, the end of the other
+}
+
+// A two-bar loop: each seam ends the notes still sounding, chases the range's start (its program
+// and pedal) and plays it again from the seam, on time.
+TEST_F(PlaybackThread, ALoopJumpsBackAtItsThruEndingNotesAndChasingTheStart) {
+  setUpPorts(1);
+  addEvent(doc.song, 50, 1, 0xC0, {7});
+  addEvent(doc.song, 100, 1, 0x90, {60, 90});
+  addEvent(doc.song, 150, 1, 0xC0, {8});
+  addEvent(doc.song, 250, 1, 0x90, {62, 90});   // still sounding at the seam
+  addEvent(doc.song, 300, 1, 0x80, {62, 0});    // at the thru: not played
+  addEvent(doc.song, 400, 1, 0x90, {64, 90});   // after the range: never played
+  sim.clock.onSleep = [this](uint32_t clock) {
+    if (clock >= 500) player.playing = false;
+  };
+  test::readySong(doc.song);
+  player.start(doc.song, 100, {100, 300, true});
+  player.waitForThread();
+  EXPECT_FALSE(player.endReached);
+  EXPECT_EQ(played(),
+            (Strings{"#2 10 p0 C0 07", "#3 10 p0 90 3C 5A", "#4 60 p0 C0 08", "#5 160 p0 90 3E 5A",
+                     "#6 210 p0 80 3C 00", "#6 210 p0 80 3E 00", "#7 210 p0 C0 07",
+                     "#8 210 p0 90 3C 5A", "#9 260 p0 C0 08", "#10 360 p0 90 3E 5A",
+                     "#11 410 p0 80 3C 00", "#11 410 p0 80 3E 00", "#12 410 p0 C0 07",
+                     "#13 410 p0 90 3C 5A", "#14 460 p0 C0 08", "#15 510 p0 80 3C 00"}));
+}
+
+TEST_F(PlaybackThread, RestrikeSendsTheNotesSoundingAtTheStartAfterTheChase) {
+  setUpPorts(1);
+  addEvent(doc.song, 0, 1, 0x90, {60, 90});
+  addEvent(doc.song, 0, 1, 0x90, {64, 80});
+  addEvent(doc.song, 10, 1, 0x80, {64, 0});
+  addEvent(doc.song, 100, 1, 0x80, {60, 0});
+  player.restrikeNotes = true;
+  play(50);
+  EXPECT_EQ(played(), (Strings{"#2 10 p0 90 3C 5A", "#3 60 p0 80 3C 00"}));
+  player.restrikeNotes = false;
+  play(50);
+  EXPECT_EQ(played().size(), 3u);  // the off alone
 }
 
 }  // namespace

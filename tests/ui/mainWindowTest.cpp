@@ -55,7 +55,7 @@ TEST_F(MainWindowTest, StartsOnTheNamedFileWithItsMenusAndTheTrackListInFront) {
 
   QStringList pulldowns;
   for (QAction* menu : window().menuBar()->actions()) pulldowns << menu->text();
-  EXPECT_EQ(pulldowns, QStringList({"&File", "&Edit", "Vie&w", "&Navigate", "M&ark",
+  EXPECT_EQ(pulldowns, QStringList({"&File", "&Edit", "Vie&w", "&Navigate", "M&ark", "&Play",
                                     "Sett&ings", "&Help"}));
   EXPECT_EQ(window().action(cmdOpen)->shortcut(), QKeySequence("Alt+O"));
   EXPECT_TRUE(window().action(cmdCopy)->shortcut().isEmpty());
@@ -118,6 +118,25 @@ TEST_F(MainWindowTest, NoAltLetterIsClaimedTwice) {
     }
   }
   EXPECT_GE(claimed.size(), 16);
+
+  // No key at all is claimed twice between the main menu and either list's menu, which are
+  // reachable at once; the lists may share keys, as only the one in front has them.
+  for (QMenuBar* list : {bars[1], bars[2]}) {
+    QMap<QString, QString> keys;
+    for (QMenuBar* bar : {bars[0], list})
+      for (QAction* pulldown : bar->actions())
+        for (QAction* item : pulldown->menu()->actions())
+          for (const QKeySequence& key : item->shortcuts()) {
+            QString name = key.toString();
+            EXPECT_FALSE(keys.contains(name)) << name.toStdString() << ": "
+                                              << item->text().toStdString() << " and "
+                                              << keys.value(name).toStdString();
+            keys.insert(name, item->text());
+          }
+  }
+  EXPECT_EQ(window().action(cmdPlayStop)->shortcut(), QKeySequence(Qt::Key_Space));
+  EXPECT_EQ(window().action(cmdPlayMarkedRange)->shortcut(),
+            QKeySequence(Qt::SHIFT | Qt::Key_Space));
 
   // The letters work in the list in front: Alt+V opens the event list's pulldown, Alt+U the
   // track list's Mute pulldown, Alt+E the main Edit and Alt+A the main Mark pulldown.

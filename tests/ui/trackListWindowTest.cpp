@@ -131,8 +131,7 @@ TEST_F(TrackListWindowTest, MuteAndSoloKeys) {
   EXPECT_EQ(doc.song.tracks[2].muted, 0);
   QTest::keyClick(area(), Qt::Key_Backslash);
   for (const TrackEntry& entry : doc.song.tracks) EXPECT_EQ(entry.muted, 0);
-  QTest::keyClick(area(), Qt::Key_Space);
-  EXPECT_TRUE(doc.song.tracks[2].flags & trackSelected);
+
 }
 
 TEST_F(TrackListWindowTest, RightAndLeftMoveTheCurrentBar) {
