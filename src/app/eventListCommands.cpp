@@ -229,7 +229,7 @@ bool insertEvent(Document& doc) {
   if (!source) return insertPortEvent(doc);
   // A tempo copied elsewhere changes the times after it: the other events may keep them.
   TempoKeep keep = TempoKeep::BarAndBeat;
-  if (isTempoEvent(*source) && source->tick != doc.currentTick) {
+  if (tempoDiffersAt(doc.song, currentTimeMap(doc.song), *source, doc.currentTick + 1)) {
     releaseSong(doc);
     if (!askTempoKeep(doc, doc.currentTick, &keep) || !acquireSong(doc)) return false;
   }
@@ -262,7 +262,7 @@ bool insertEvent(Document& doc) {
 bool deleteCurrentEvent(Document& doc) {
   Event* event = currentRowEvent(doc);
   if (!event || isSongBusy(doc)) return false;
-  if (isTempoEvent(*event)) {
+  if (tempoDiffersAt(doc.song, currentTimeMap(doc.song), *event, event->tick)) {
     TempoKeep keep;
     return askTempoKeep(doc, event->tick, &keep) && deleteTempo(doc, event, keep).isDone();
   }

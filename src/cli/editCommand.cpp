@@ -19,6 +19,7 @@
 #include "edit/controllerChord.h"
 #include "edit/paste.h"
 #include "edit/rangeEdits.h"
+#include "edit/tempoChange.h"
 #include "edit/transpose.h"
 #include "edit/velocityScale.h"
 #include "model/eventBuffer.h"
@@ -189,14 +190,24 @@ bool runRangeEdit(Document& doc, bool (*command)(Document&), std::string* error)
   return command(doc) || fail(error, "refused");
 }
 
-bool runDelete(Document& doc, EditArgs&, std::string* error) {
-  return runRangeEdit(doc, deleteRange, error);
+// --keep-time: the tempo changes that Delete or Slide moves leave the later events' times alone.
+bool runKeepingTime(Document& doc, EditArgs& args, bool (*command)(Document&), std::string* error) {
+  if (!args.takeFlag("--keep-time")) return runRangeEdit(doc, command, error);
+  if (!needEvents(doc, error)) return false;
+  const Range range = markedRange(doc);
+  return rangeEditKeepingTime(doc, range.wholeSong() ? 0 : range.from,
+                              [&] { return command(doc); }) ||
+         fail(error, "refused");
+}
+
+bool runDelete(Document& doc, EditArgs& args, std::string* error) {
+  return runKeepingTime(doc, args, deleteRange, error);
 }
 bool runClear(Document& doc, EditArgs&, std::string* error) {
   return runRangeEdit(doc, clearRange, error);
 }
-bool runSlide(Document& doc, EditArgs&, std::string* error) {
-  return runRangeEdit(doc, slideRange, error);
+bool runSlide(Document& doc, EditArgs& args, std::string* error) {
+  return runKeepingTime(doc, args, slideRange, error);
 }
 
 // ---- transpose, velocity ----
@@ -378,9 +389,9 @@ bool runUndo(Document& doc, EditArgs&, std::string* error) {
 }
 
 const bool registered =
-    registerEditOperation("delete", "delete", runDelete) &&
+    registerEditOperation("delete", "delete [--keep-time]", runDelete) &&
     registerEditOperation("clear", "clear", runClear) &&
-    registerEditOperation("slide", "slide", runSlide) &&
+    registerEditOperation("slide", "slide [--keep-time]", runSlide) &&
     registerEditOperation("transpose", "transpose AMOUNT [--clip]", runTranspose) &&
     registerEditOperation("velocity", "velocity START END [--absolute]", runVelocity) &&
     registerEditOperation("chord", "chord SOURCE CONTROLLER:TYPE:DEPTH... [--remove-old]",

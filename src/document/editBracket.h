@@ -29,7 +29,7 @@ bool commandEnabled(const Document& doc, int commandId);
 inline constexpr int documentCommands[] = {cmdOpen,  cmdUndo,      cmdCopy,
                                            cmdPaste, cmdDelete,    cmdClear,
                                            cmdSlide, cmdTranspose, cmdVelocityScale,
-                                           cmdControllerChord};
+                                           cmdControllerChord, cmdQuantize, cmdHumanize};
 // The Header panel's Apply follows the edit lock.
 bool headerApplyEnabled(const Document& doc);
 

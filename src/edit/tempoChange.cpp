@@ -64,6 +64,17 @@ void keepClockTime(Song& song, const TimeMap& before) {
   retimeSong(song);
 }
 
+bool tempoDiffersAt(const Song& song, const TimeMap& map, const Event& tempo, uint32_t tick) {
+  if (!isTempoEvent(tempo) || song.division < 0) return false;
+  constexpr uint32_t defaultTempo = 500000;
+  const uint32_t value = std::max(
+      1u, uint32_t{tempo.data[0]} << 16 | uint32_t{tempo.data[1]} << 8 | tempo.data[2]);
+  if (tick == 0 || map.tempos.empty()) return value != defaultTempo;
+  auto after = std::upper_bound(map.tempos.begin() + 1, map.tempos.end(), tick - 1,
+                                [](uint32_t t, const TempoPoint& point) { return t < point.tick; });
+  return (after - 1)->rate != value;
+}
+
 bool eventsFollow(const Song& song, uint32_t tick) {
   for (const Event* event = song.lastEvent; event && event->tick > tick; event = event->prev)
     if (!event->isTimingMeta()) return true;
@@ -120,6 +131,86 @@ EditResult insertTempo(Document& doc, uint32_t tick, uint32_t microsPerQuarter, 
   if (keep == TempoKeep::ClockTime) keepClockTime(song, before);
   afterEdit(doc);
   return EditResult::done();
+}
+
+bool rangeMovesTempo(const Song& song, const Range& range, bool removes) {
+  const uint32_t from = range.wholeSong() ? 0 : range.from;
+  const TimeMap map = currentTimeMap(song);
+  bool tempo = false;
+  bool stays = false;
+  for (const Event* event = song.lastEvent; event && event->tick >= from; event = event->prev) {
+    if (isTempoEvent(*event))
+      tempo |= range.holdsTrack(event->track) && tempoDiffersAt(song, map, *event, event->tick);
+    else if (!event->isTimingMeta())
+      stays |= !removes || !range.holds(*event);
+  }
+  return tempo && stays;
+}
+
+namespace {
+
+// Where one event or track end lay before the range edit.
+struct Before {
+  uint32_t tick;
+  uint64_t time;
+};
+
+// The time an event or track end that lay at `was` and lies at `is` now should have: its old
+// time, less the deleted span's old length or plus the slid span's new length.
+uint64_t keptTime(const TimeMap& before, const TimeMap& after, uint32_t from, const Before& was,
+                  uint32_t is) {
+  if (is < was.tick) {
+    const uint32_t cut = was.tick - is;
+    return was.time - (timeOn(before, from + cut) - timeOn(before, from));
+  }
+  if (is > was.tick) {
+    const uint32_t gap = is - was.tick;
+    return was.time + (timeOn(after, from + gap) - timeOn(after, from));
+  }
+  return was.time;
+}
+
+}  // namespace
+
+bool rangeEditKeepingTime(Document& doc, uint32_t from, const std::function<bool()>& edit) {
+  Song& song = doc.song;
+  const TimeMap before = currentTimeMap(song);
+  // The survivors keep their blocks through the edit: their addresses find them again.
+  std::vector<std::pair<const Event*, Before>> events;
+  events.reserve(song.eventCount);
+  for (const Event* event = song.firstEvent; event; event = event->next)
+    events.push_back({event, {event->tick, timeOn(before, event->tick)}});
+  std::sort(events.begin(), events.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Before> ends;
+  for (const TrackEntry& entry : song.tracks)
+    ends.push_back({entry.endTick, timeOn(before, entry.endTick)});
+
+  if (!edit()) return false;
+  // The move belongs to the edit just made: its bracket takes no snapshot of its own, so Undo
+  // takes both back at once.
+  if (!acquireSong(doc)) return true;
+  doc.undoRestoring = true;
+  const bool open = beforeEdit(doc);
+  doc.undoRestoring = false;
+  if (!open) return true;
+  const TimeMap after = currentTimeMap(song);
+  for (Event* event = song.firstEvent; event; event = event->next) {
+    if (event->isTimingMeta()) continue;
+    auto found = std::lower_bound(
+        events.begin(), events.end(), event,
+        [](const std::pair<const Event*, Before>& entry, const Event* e) { return entry.first < e; });
+    if (found == events.end() || found->first != event) continue;
+    event->tick = tickOn(after, keptTime(before, after, from, found->second, event->tick));
+  }
+  for (size_t t = 0; t < song.tracks.size() && t < ends.size(); ++t) {
+    uint32_t& end = song.tracks[t].endTick;
+    end = tickOn(after, keptTime(before, after, from, ends[t], end));
+  }
+  sortEvents(song);
+  retimeSong(song);
+  afterEdit(doc);
+  return true;
 }
 
 EditResult deleteTempo(Document& doc, Event* tempo, TempoKeep keep) {

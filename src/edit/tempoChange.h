@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/document.h"
@@ -37,6 +39,10 @@ inline constexpr const char* tempoKeepQuestion =
     "The tempo changes. Should the events after it keep their bar and beat?\n\n"
     "Yes: they keep their ticks, and play faster or slower.\n"
     "No: they move in ticks so that each sounds at the same time as before.";
+// Whether a tempo event sets, from `tick` on, another tempo than the one in force before that
+// tick (120 bpm before the song's first tick): only such a tempo change, made, moved or removed,
+// changes any event's time. Tempos do not time the ticks of an SMPTE division.
+bool tempoDiffersAt(const Song& song, const TimeMap& map, const Event& tempo, uint32_t tick);
 // Whether the song has events, other than tempo, time-signature and SMPTE events, after the
 // tick: only then does the question matter.
 bool eventsFollow(const Song& song, uint32_t tick);
@@ -52,6 +58,17 @@ uint32_t tempoFromBpm(uint64_t bpmThousandths);
 // (the last one on the tick, on whatever track). Refused when the tempo is 0 or beyond 24 bits
 // or the song is busy.
 EditResult insertTempo(Document& doc, uint32_t tick, uint32_t microsPerQuarter, TempoKeep keep);
+
+// Delete and Slide of a range move the tempo changes of the tracks taking part at or after the
+// range's start along with the other events: whether they move one and some other event after
+// the range's start stays in the song (`removes`: Delete, which removes what the range holds).
+bool rangeMovesTempo(const Song& song, const Range& range, bool removes);
+
+// Runs `edit`, a range edit (Delete or Slide) that opens and closes its own bracket and returns
+// true when it changed the song, then moves every other event so that the time from the range's
+// start to it stays what it was: less the time the deleted span lasted, plus the time the slid
+// span now lasts. The move joins the edit's undo step. false when the edit did nothing.
+bool rangeEditKeepingTime(Document& doc, uint32_t from, const std::function<bool()>& edit);
 
 // Deletes a tempo event of the song (found by the caller, the song free). Refused when the song
 // is busy.

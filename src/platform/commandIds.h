@@ -33,5 +33,7 @@ inline constexpr int cmdSlide = 360;
 inline constexpr int cmdExternalPlayer = 361;
 inline constexpr int cmdControllerChord = 362;
 inline constexpr int cmdShowNotes = 363;
+inline constexpr int cmdQuantize = 410;
+inline constexpr int cmdHumanize = 411;
 
 }  // namespace duzidu
