@@ -229,9 +229,10 @@ bool insertEvent(Document& doc) {
   if (!source) return insertPortEvent(doc);
   // A tempo copied elsewhere changes the times after it: the other events may keep them.
   TempoKeep keep = TempoKeep::BarAndBeat;
-  if (tempoDiffersAt(doc.song, currentTimeMap(doc.song), *source, doc.currentTick + 1)) {
+  if (tempoDiffersAt(doc.song, currentTimeMap(doc.song), *source, doc.currentTick + 1) &&
+      !askTempoKeep(doc, doc.currentTick, &keep)) {
     releaseSong(doc);
-    if (!askTempoKeep(doc, doc.currentTick, &keep) || !acquireSong(doc)) return false;
+    return false;
   }
   const TimeMap before = keep == TempoKeep::ClockTime ? currentTimeMap(doc.song) : TimeMap{};
   Event* copy = copyEvent(source);

@@ -13,8 +13,7 @@ namespace duzidu {
 
 namespace {
 
-// Whether the Ok would change when the tempo changes: a tempo made, removed, moved or set to
-// another value.
+// Whether the Ok changes a tempo: one made, removed, moved or set to another value.
 bool changesTempo(const Event& edited, const Event& made) {
   if (!isTempoEvent(edited) && !isTempoEvent(made)) return false;
   return isTempoEvent(edited) != isTempoEvent(made) || edited.tick != made.tick ||
