@@ -7,6 +7,7 @@
 #include "document/editBracket.h"
 #include "document/memoryGuard.h"
 #include "edit/eventEdit.h"
+#include "edit/tempoChange.h"
 #include "document/restructure.h"
 #include "model/timing.h"
 #include "tracks/trackListCommands.h"
@@ -226,6 +227,14 @@ bool insertEvent(Document& doc) {
   if (!acquireSong(doc)) return false;
   Event* source = currentRowEvent(doc);
   if (!source) return insertPortEvent(doc);
+  // A tempo copied elsewhere changes the times after it: the other events may keep them.
+  TempoKeep keep = TempoKeep::BarAndBeat;
+  if (tempoDiffersAt(doc.song, currentTimeMap(doc.song), *source, doc.currentTick + 1) &&
+      !askTempoKeep(doc, doc.currentTick, &keep)) {
+    releaseSong(doc);
+    return false;
+  }
+  const TimeMap before = keep == TempoKeep::ClockTime ? currentTimeMap(doc.song) : TimeMap{};
   Event* copy = copyEvent(source);
   if (!copy) {
     releaseSong(doc);
@@ -246,13 +255,19 @@ bool insertEvent(Document& doc) {
     sortEvents(doc.song);
     retimeSong(doc.song);
   }
+  if (keep == TempoKeep::ClockTime) keepClockTime(doc.song, before);
   afterEdit(doc);
   return true;
 }
 
 bool deleteCurrentEvent(Document& doc) {
   Event* event = currentRowEvent(doc);
-  if (!event || !acquireSong(doc)) return false;
+  if (!event || isSongBusy(doc)) return false;
+  if (tempoDiffersAt(doc.song, currentTimeMap(doc.song), *event, event->tick)) {
+    TempoKeep keep;
+    return askTempoKeep(doc, event->tick, &keep) && deleteTempo(doc, event, keep).isDone();
+  }
+  if (!acquireSong(doc)) return false;
   if (!beforeEdit(doc)) return false;
   deleteEditedEvent(doc, event);
   afterEdit(doc);

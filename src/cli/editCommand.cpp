@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -19,6 +20,7 @@
 #include "edit/controllerChord.h"
 #include "edit/paste.h"
 #include "edit/rangeEdits.h"
+#include "edit/tempoChange.h"
 #include "edit/transpose.h"
 #include "edit/velocityScale.h"
 #include "model/eventBuffer.h"
@@ -188,16 +190,29 @@ bool finished(const EditResult& result, std::string* error) {
   return result.isDone() || fail(error, "refused");
 }
 
-bool runDelete(Document& doc, EditArgs&, std::string* error) {
-  return needEvents(doc, error) && finished(deleteRange(doc, markedRange(doc)), error);
+// --keep-time: the tempo changes that Delete or Slide moves leave the later events' times alone.
+bool runKeepingTime(Document& doc, EditArgs& args, const std::function<EditResult()>& command,
+                    std::string* error) {
+  const bool keepTime = args.takeFlag("--keep-time");
+  if (!needEvents(doc, error)) return false;
+  if (!keepTime) return finished(command(), error);
+  const Range range = markedRange(doc);
+  return rangeEditKeepingTime(doc, range.wholeSong() ? 0 : range.from,
+                              [&] { return command().isDone(); }) ||
+         fail(error, "refused");
+}
+
+bool runDelete(Document& doc, EditArgs& args, std::string* error) {
+  return runKeepingTime(doc, args, [&] { return deleteRange(doc, markedRange(doc)); }, error);
 }
 bool runClear(Document& doc, EditArgs&, std::string* error) {
   return needEvents(doc, error) && finished(clearRange(doc, markedRange(doc)), error);
 }
-bool runSlide(Document& doc, EditArgs&, std::string* error) {
-  if (!needEvents(doc, error)) return false;
-  const Range range = markedRange(doc);
-  return finished(slideRange(doc, range, rangeLength(doc.song, range)), error);
+bool runSlide(Document& doc, EditArgs& args, std::string* error) {
+  return runKeepingTime(doc, args, [&] {
+    const Range range = markedRange(doc);
+    return slideRange(doc, range, rangeLength(doc.song, range));
+  }, error);
 }
 
 // ---- transpose, velocity ----
@@ -374,9 +389,9 @@ bool runUndo(Document& doc, EditArgs&, std::string* error) {
 }
 
 const bool registered =
-    registerEditOperation("delete", "delete", runDelete) &&
+    registerEditOperation("delete", "delete [--keep-time]", runDelete) &&
     registerEditOperation("clear", "clear", runClear) &&
-    registerEditOperation("slide", "slide", runSlide) &&
+    registerEditOperation("slide", "slide [--keep-time]", runSlide) &&
     registerEditOperation("transpose", "transpose AMOUNT [--clip]", runTranspose) &&
     registerEditOperation("velocity", "velocity START END [--absolute]", runVelocity) &&
     registerEditOperation("chord", "chord SOURCE CONTROLLER:TYPE:DEPTH... [--remove-old]",

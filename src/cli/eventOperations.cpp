@@ -1,8 +1,10 @@
 // The Event dialog as an operation of `edit`:
 //   event INDEX TYPE [PARM1 [PARM2]] [--time T] [--position P] [--track N] [--channel C]
+//         [--keep-time]
 // INDEX is the event's row in the event list (from 0); TYPE is the type list's text ("Note On")
 // or its index 0-22. The other words are the texts typed into the dialog's fields; a field not
-// given keeps what the dialog shows for the edited event under that type. Then Ok.
+// given keeps what the dialog shows for the edited event under that type. Then Ok. When the Ok
+// changes a tempo, --keep-time keeps the time of the later events instead of their bar and beat.
 #include <string>
 
 #include "cli/editCommand.h"
@@ -33,6 +35,7 @@ struct TypedFields {
   const std::string* position = nullptr;
   const std::string* track = nullptr;
   const std::string* channel = nullptr;
+  bool keepTime = false;
 };
 
 // The parameter words and the field options, in any order, up to the next operation.
@@ -44,7 +47,9 @@ bool takeTypedFields(EditArgs& args, int parmSlots, TypedFields& typed, std::str
                                  : word == "--track"    ? &typed.track
                                  : word == "--channel"  ? &typed.channel
                                                         : nullptr;
-    if (option) {
+    if (args.takeFlag("--keep-time")) {
+      typed.keepTime = true;
+    } else if (option) {
       ++args.next;
       if (args.atEnd()) return args.wrongOption(word + " needs a value", error);
       *option = &args.words[args.next++];
@@ -95,14 +100,16 @@ bool runEvent(Document& doc, EditArgs& args, std::string* error) {
   if (FieldRefusal refused = checkEventFields(fields, song, *edited))
     return fail(error, refused.message);
   if (!acquireSong(doc)) return fail(error, "refused");
-  int result = eventDialogOk(doc, fields, edited);
+  int result = eventDialogOk(doc, fields, edited,
+                             typed.keepTime ? TempoKeep::ClockTime : TempoKeep::BarAndBeat);
   releaseSong(doc);
   return result == 1 || fail(error, "refused");
 }
 
 const bool registered = registerEditOperation(
     "event",
-    "event INDEX TYPE [PARM1 [PARM2]] [--time T] [--position P] [--track N] [--channel C]",
+    "event INDEX TYPE [PARM1 [PARM2]] [--time T] [--position P] [--track N] [--channel C] "
+    "[--keep-time]",
     runEvent);
 
 }  // namespace

@@ -55,7 +55,9 @@ bool commandEnabled(const Document& doc, int commandId) {
     case cmdSlide:
     case cmdTranspose:
     case cmdVelocityScale:
-    case cmdControllerChord: return idle && doc.song.eventCount > 0;
+    case cmdControllerChord:
+    case cmdQuantize:
+    case cmdHumanize: return idle && doc.song.eventCount > 0;
     default: return true;
   }
 }

@@ -26,7 +26,8 @@ bool commandEnabled(const Document& doc, int commandId);
 inline constexpr int documentCommands[] = {
     cmdOpen,  cmdSave,      cmdSaveAs,        cmdUndo,            cmdCopy,
     cmdPaste, cmdDelete,    cmdClear,         cmdSlide,           cmdTranspose,
-    cmdVelocityScale,       cmdControllerChord, cmdExternalPlayer};
+    cmdVelocityScale,       cmdControllerChord, cmdExternalPlayer, cmdQuantize,
+    cmdHumanize};
 // The Header panel's Apply follows the edit lock.
 bool headerApplyEnabled(const Document& doc);
 

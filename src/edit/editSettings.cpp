@@ -28,9 +28,39 @@ void forEachSetting(Settings& settings, Visit visit) {
     visit(rowKey("CCType.", row).c_str(), settings.chord.type[row]);
     visit(rowKey("CCDepth.", row).c_str(), settings.chord.depth[row]);
   }
+  visit("QGrid", settings.quantizeGrid);
+  visit("QStrength", settings.quantizeStrength);
+  visit("QSwing", settings.quantizeSwing);
+  visit("QEnds", settings.quantizeEnds);
+  visit("QControllers", settings.quantizeControllers);
+  visit("HTime", settings.humanize.time);
+  visit("HVelocity", settings.humanize.velocity);
+  visit("HSeed", settings.humanize.seed);
 }
 
 }  // namespace
+
+QuantizeSettings EditSettings::quantize() const {
+  QuantizeSettings settings;
+  const std::vector<QuantizeGrid>& grids = quantizeGrids();
+  if (quantizeGrid >= 0 && size_t(quantizeGrid) < grids.size())
+    settings.grid = grids[size_t(quantizeGrid)];
+  settings.strength = quantizeStrength;
+  settings.swing = quantizeSwing;
+  if (quantizeEnds == int32_t(NoteEnds::ToGrid) || quantizeEnds == int32_t(NoteEnds::GridLength))
+    settings.ends = NoteEnds(quantizeEnds);
+  settings.controllers = quantizeControllers != 0;
+  return settings;
+}
+
+void EditSettings::setQuantize(const QuantizeSettings& settings) {
+  const std::vector<QuantizeGrid>& grids = quantizeGrids();
+  quantizeGrid = int32_t(std::find(grids.begin(), grids.end(), settings.grid) - grids.begin());
+  quantizeStrength = settings.strength;
+  quantizeSwing = settings.swing;
+  quantizeEnds = int32_t(settings.ends);
+  quantizeControllers = settings.controllers ? 1 : 0;
+}
 
 void readEditSetting(const char* key, int32_t& value) {
   std::string text;

@@ -6,13 +6,17 @@
 #include "document/memoryGuard.h"
 #include "document/undoClipboard.h"
 #include "edit/editSettings.h"
+#include "edit/rangeEdits.h"
+#include "edit/tempoChange.h"
 #include "tracks/trackListCommands.h"
 #include "tracks/trackSummary.h"
 #include "ui/aboutDialog.h"
 #include "ui/cloneTrackDialog.h"
 #include "ui/controllerChordDialog.h"
 #include "ui/externalPlayerDialog.h"
+#include "ui/humanizeDialog.h"
 #include "ui/pasteDialog.h"
+#include "ui/quantizeDialog.h"
 #include "ui/sortTracksDialog.h"
 #include "ui/trackParametersDialog.h"
 #include "ui/transposeDialog.h"
@@ -29,6 +33,28 @@ bool confirmed(Document& doc, Dialog runDialog) {
   bool ok = runDialog();
   releaseSong(doc);
   return ok;
+}
+
+// Delete and Slide move the tempo changes in their way along with everything else: asked, the
+// later events may keep their time instead of their bar and beat.
+void runRangeEditAround(Document& doc, int commandId) {
+  const Range range = markedRange(doc);
+  TempoKeep keep = TempoKeep::BarAndBeat;
+  if (!isSongBusy(doc) && rangeMovesTempo(doc.song, range, commandId == cmdDelete) &&
+      !askTempoKeep(doc, range.wholeSong() ? 0 : range.from, &keep))
+    return;
+  if (keep == TempoKeep::BarAndBeat) {
+    dispatchCommand(doc, commandId);
+    return;
+  }
+  runGuarded(doc, commandId == cmdDelete ? "Delete" : "Slide", [&] {
+    rangeEditKeepingTime(doc, range.wholeSong() ? 0 : range.from, [&] {
+      const EditResult result = commandId == cmdDelete
+                                    ? deleteRange(doc, range)
+                                    : slideRange(doc, range, rangeLength(doc.song, range));
+      return result.isDone();
+    });
+  });
 }
 
 }  // namespace
@@ -52,6 +78,16 @@ void runMenuCommand(QWidget* parent, Document& doc, EditSettings& settings, int 
         runGuarded(doc, "Controller Chord",
                    [&] { controllerChord(doc, markedRange(doc), settings.chord); });
       return;
+    case cmdQuantize:
+      if (confirmed(doc, [&] { return runQuantizeDialog(parent, settings); }))
+        runGuarded(doc, "Quantize",
+                   [&] { quantize(doc, markedRange(doc), settings.quantize()); });
+      return;
+    case cmdHumanize:
+      if (confirmed(doc, [&] { return runHumanizeDialog(parent, settings); }))
+        runGuarded(doc, "Humanize",
+                   [&] { humanize(doc, markedRange(doc), settings.humanize); });
+      return;
     case cmdPaste:
       // Nothing to ask about without a clipboard.
       if (clipboard() && confirmed(doc, [&] { return runPasteDialog(parent, settings); })) {
@@ -68,6 +104,8 @@ void runMenuCommand(QWidget* parent, Document& doc, EditSettings& settings, int 
     case cmdExternalPlayer:
       externalPlayerSettings(doc, [&] { runExternalPlayerDialog(parent, doc); });
       return;
+    case cmdDelete:
+    case cmdSlide: runRangeEditAround(doc, commandId); return;
     default: dispatchCommand(doc, commandId); return;
   }
 }

@@ -156,14 +156,18 @@ TEST_F(EventListTest, InsertCopiesTheCurrentEventToTheCurrentPosition) {
   // Same tick: straight behind its source.
   EXPECT_EQ(describeEvents(doc.song)[3], "2 10 90 00 3C 64");
 
-  // A tempo copied later re-times the song: 60 bpm from tick 20 on.
+  // A tempo copied later re-times the song: 60 bpm from tick 20 on, the events after it keeping
+  // their ticks as the question's Yes says.
   goToEvent(doc, 0);
   doc.currentTick = 20;
   doc.song.firstEvent->data[0] = 0x0F;
   doc.song.firstEvent->data[1] = 0x42;
   doc.song.firstEvent->data[2] = 0x40;
+  hooks.onQuestion = [](const std::string&) { return Answer::Yes; };
   ASSERT_TRUE(insertEvent(doc));
+  EXPECT_EQ(hooks.questions.size(), 1u);
   EXPECT_EQ(describeEvents(doc.song)[4], "0 20 FF 51 0F 42 40");
+  EXPECT_EQ(doc.song.lastEvent->tick, 30u);
   EXPECT_EQ(doc.song.lastEvent->timeMs, tickToMs(doc.song, 30));
 }
 

@@ -14,6 +14,9 @@ std::vector<std::string> allKeys() {
     for (const char* pattern : {"CCController.", "CCType.", "CCDepth."})
       keys.push_back(pattern + std::to_string(row));
   }
+  for (const char* key : {"QGrid", "QStrength", "QSwing", "QEnds", "QControllers", "HTime",
+                          "HVelocity", "HSeed"})
+    keys.push_back(key);
   return keys;
 }
 
@@ -28,7 +31,7 @@ TEST_F(EditSettingsTest, FreshProfileKeepsDefaultsAndExitWritesEveryKey) {
 
   saveEditSettings(settings);
   const std::vector<std::string> keys = allKeys();
-  ASSERT_EQ(keys.size(), 33u);
+  ASSERT_EQ(keys.size(), 41u);
   for (const std::string& key : keys)
     EXPECT_TRUE(guard.memoryProfile.contains(profileAppEditor, key)) << key;
   std::string text;
@@ -53,6 +56,37 @@ TEST_F(EditSettingsTest, ValuesSurviveASaveAndLoad) {
   EXPECT_EQ(loaded.chord.controller[5], 93);
   EXPECT_EQ(loaded.chord.type[5], curveInvOrganPipes);
   EXPECT_EQ(loaded.chord.depth[7], -250);
+}
+
+// The quantize settings go through the profile as numbers: the grid as its place in the list.
+TEST_F(EditSettingsTest, QuantizeAndHumanizeSurviveASaveAndLoad) {
+  EditSettings saved;
+  QuantizeSettings quantize;
+  ASSERT_TRUE(parseQuantizeGrid("1/8t", &quantize.grid));
+  quantize.strength = 60;
+  quantize.swing = 33;
+  quantize.ends = NoteEnds::GridLength;
+  quantize.controllers = true;
+  saved.setQuantize(quantize);
+  saved.humanize = {12, 7, 123456};
+  saveEditSettings(saved);
+  EditSettings loaded;
+  EXPECT_EQ(quantizeGridText(loaded.quantize().grid), "1/16");
+  loadEditSettings(loaded);
+  const QuantizeSettings read = loaded.quantize();
+  EXPECT_EQ(quantizeGridText(read.grid), "1/8t");
+  EXPECT_EQ(read.strength, 60);
+  EXPECT_EQ(read.swing, 33);
+  EXPECT_EQ(read.ends, NoteEnds::GridLength);
+  EXPECT_TRUE(read.controllers);
+  EXPECT_EQ(loaded.humanize.time, 12);
+  EXPECT_EQ(loaded.humanize.velocity, 7);
+  EXPECT_EQ(loaded.humanize.seed, 123456);
+  // A hand-edited grid or ends out of their lists read as the defaults.
+  loaded.quantizeGrid = 99;
+  loaded.quantizeEnds = -3;
+  EXPECT_EQ(quantizeGridText(loaded.quantize().grid), "1/16");
+  EXPECT_EQ(loaded.quantize().ends, NoteEnds::FollowStart);
 }
 
 TEST_F(EditSettingsTest, ReadingStoredTexts) {

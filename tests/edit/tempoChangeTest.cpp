@@ -1,0 +1,106 @@
+#include "edit/tempoChange.h"
+
+#include "app/eventListCommands.h"
+#include "document/editBracket.h"
+#include "edit/eventEdit.h"
+#include "editFixture.h"
+
+namespace duzidu::test {
+namespace {
+
+using TempoChangeTest = EditTest;
+
+// A song's map with `tempos` (tick, microseconds per quarter) at division 96.
+TimeMap mapWith(std::initializer_list<std::pair<uint32_t, uint32_t>> tempos) {
+  Song song;
+  for (auto [tick, tempo] : tempos)
+    addEvent(song, tick, 0, statusMeta, {int(tempo >> 16), int(tempo >> 8 & 0xFF),
+                                          int(tempo & 0xFF)}, metaTempo);
+  readySong(song);
+  return currentTimeMap(song);
+}
+
+TEST_F(TempoChangeTest, KeepTimeTicksGiveEachEventItsTimeUnderTheNewMap) {
+  // 120 bpm throughout, then 60 bpm from tick 96: the ticks after 96 come half as far.
+  const TimeMap before = mapWith({{0, 500000}});
+  const TimeMap after = mapWith({{0, 500000}, {96, 1000000}});
+  for (uint32_t tick : {0u, 50u, 96u, 100u, 101u, 103u, 192u})
+    note(doc, tick, 1, 60);
+  addEvent(doc.song, 192, 0, statusMeta, {3, 2, 24, 8}, metaTimeSignature);
+  ready(doc);
+  // 101 lies half way between 98 and 99: the earlier; 103 is 98.5 + 1 -> 99.5: 99.
+  EXPECT_EQ(keepTimeTicks(doc.song, before, after),
+            (std::vector<uint32_t>{0, 50, 96, 98, 98, 99, 192, 144}));
+  // Back again: the times of the slower map, the ticks of the faster one.
+  EXPECT_EQ(keepTimeTicks(doc.song, after, before),
+            (std::vector<uint32_t>{0, 50, 96, 104, 106, 110, 192, 288}));
+  // The same map leaves every tick alone.
+  EXPECT_EQ(keepTimeTicks(doc.song, before, before),
+            (std::vector<uint32_t>{0, 50, 96, 100, 101, 103, 192, 192}));
+}
+
+// The Event dialog on a tempo, with the question answered Yes (bar and beat), No (clock time) or
+// Cancel (no change).
+TEST_F(TempoChangeTest, TheEventDialogAsksWhenATempoChanges) {
+  addEvent(doc.song, 0, 0, statusMeta, {0x07, 0xA1, 0x20}, metaTempo);
+  addEvent(doc.song, 96, 0, statusMeta, {0x07, 0xA1, 0x20}, metaTempo);
+  note(doc, 192, 1, 60);
+  ready(doc);
+  const struct {
+    Answer answer;
+    uint32_t noteTick;
+    uint32_t noteMs;
+  } cases[] = {{Answer::Yes, 192, 1500}, {Answer::No, 144, 1000}, {Answer::Cancel, 192, 1000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.answer));
+    const std::vector<std::string> before = events(doc);
+    guard.hooks.questions.clear();
+    guard.hooks.onQuestion = [&](const std::string&) { return c.answer; };
+    guard.hooks.onEventDialog = [](EventDialogFields& fields, const Event&) {
+      fields.parm1 = "60";
+      return true;
+    };
+    ASSERT_TRUE(acquireSong(doc));
+    runEventDialog(doc, doc.song.eventIndex[1]);
+    if (isSongBusy(doc)) releaseSong(doc);
+    EXPECT_EQ(guard.hooks.questions.size(), 1u);
+    EXPECT_EQ(doc.song.lastEvent->tick, c.noteTick);
+    EXPECT_EQ(doc.song.lastEvent->timeMs, c.answer == Answer::Cancel ? 1000u : c.noteMs);
+    if (c.answer != Answer::Cancel) {
+      ASSERT_TRUE(undo(doc));
+    }
+    EXPECT_EQ(events(doc), before);
+  }
+  // An Ok that leaves the tempo alone asks nothing.
+  guard.hooks.questions.clear();
+  guard.hooks.onEventDialog = [](EventDialogFields& fields, const Event&) {
+    fields.parm2 = "50";
+    return true;
+  };
+  ASSERT_TRUE(acquireSong(doc));
+  EXPECT_EQ(runEventDialog(doc, doc.song.eventIndex[2]), 1);
+  if (isSongBusy(doc)) releaseSong(doc);
+  EXPECT_TRUE(guard.hooks.questions.empty());
+}
+
+TEST_F(TempoChangeTest, DeletingATempoFromTheListAsksToo) {
+  addEvent(doc.song, 0, 0, statusMeta, {0x07, 0xA1, 0x20}, metaTempo);
+  addEvent(doc.song, 96, 0, statusMeta, {0x0F, 0x42, 0x40}, metaTempo);  // 60 bpm
+  note(doc, 192, 1, 60);
+  ready(doc);
+  ASSERT_EQ(doc.song.lastEvent->timeMs, 1500u);
+  guard.hooks.onQuestion = [](const std::string&) { return Answer::Cancel; };
+  doc.currentRow = 1;
+  EXPECT_FALSE(deleteCurrentEvent(doc));
+  EXPECT_EQ(doc.song.eventCount, 3u);
+  guard.hooks.onQuestion = [](const std::string&) { return Answer::No; };
+  EXPECT_TRUE(deleteCurrentEvent(doc));
+  EXPECT_EQ(doc.song.eventCount, 2u);
+  EXPECT_EQ(doc.song.lastEvent->tick, 288u);  // 1.5 s at 120 bpm
+  EXPECT_EQ(doc.song.lastEvent->timeMs, 1500u);
+  EXPECT_EQ(guard.hooks.questions.size(), 2u);
+  EXPECT_FALSE(isSongBusy(doc));
+}
+
+}  // namespace
+}  // namespace duzidu::test
