@@ -5,6 +5,7 @@
 
 #include "document/appState.h"
 #include "document/editBracket.h"
+#include "document/editResult.h"
 #include "document/restructure.h"
 #include "model/timing.h"
 
@@ -16,6 +17,7 @@ struct RangeEdit {
   int selected;
   uint32_t from;
   uint32_t to;
+  Range shown;  // only its filter counts here: the event list's, while edits touch what it shows
 };
 
 // The common start: lock, selection count, the range's ends, the bracket. With no range marked
@@ -27,6 +29,7 @@ bool beginRangeEdit(Document& doc, RangeEdit& edit) {
     return false;
   }
   edit.selected = countSelectedTracks(doc);
+  edit.shown.filter = markedRange(doc).filter;
   edit.from = doc.markFrom;
   edit.to = doc.markThru;
   if (doc.markFrom >= doc.markThru) {
@@ -51,7 +54,9 @@ void endRangeEdit(Document& doc) {
 }
 
 // Delete and Clear; only Delete closes the gap. Removal follows inMarkedRange, so with no range
-// marked every event of the taking-part tracks goes.
+// marked every event of the taking-part tracks goes. Through a filter only the events it passes
+// go, and only those after the range move up: the others keep their time, and so do the tracks'
+// ends.
 bool removeRange(Document& doc, bool closeGap) {
   RangeEdit edit;
   if (!beginRangeEdit(doc, edit)) return false;
@@ -59,7 +64,7 @@ bool removeRange(Document& doc, bool closeGap) {
   Event* next = nullptr;
   for (Event* event = doc.song.firstEvent; event; event = next) {
     next = event->next;
-    if (!trackPasses(doc, *event, edit.selected)) continue;
+    if (!trackPasses(doc, *event, edit.selected) || !edit.shown.passes(*event)) continue;
     if (inMarkedRange(doc, event->tick))
       removeEventKeepingCursor(doc.song, event);
     else if (closeGap && event->tick >= edit.to)
@@ -67,7 +72,7 @@ bool removeRange(Document& doc, bool closeGap) {
   }
   // A track's rest after its last event closes up with the events; an end inside the range
   // comes to its start.
-  if (closeGap) {
+  if (closeGap && !edit.shown.filter) {
     std::vector<bool> taking = tracksTakingPart(doc, edit.selected);
     shiftTrackEnds(doc.song, edit.from, -int64_t{length}, &taking);
   }

@@ -14,6 +14,8 @@ inline uint32_t clampTick(uint64_t tick) {
 }
 
 // Each returns true when the song was changed; false when the song was busy or has no events.
+// Delete and Clear touch only what the event list's filter shows while edits follow it; Slide
+// moves every event of the tracks.
 // Delete removes the range's events and pulls the later events of the same tracks earlier by the
 // range's length.
 bool deleteRange(Document& doc);

@@ -33,5 +33,9 @@ inline constexpr int cmdSlide = 360;
 inline constexpr int cmdExternalPlayer = 361;
 inline constexpr int cmdControllerChord = 362;
 inline constexpr int cmdShowNotes = 363;
+inline constexpr int cmdFind = 422;
+inline constexpr int cmdFindNext = 423;
+inline constexpr int cmdFindPrevious = 424;
+inline constexpr int cmdMarkAllFound = 425;
 
 }  // namespace duzidu
