@@ -5,12 +5,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
 #include "app/eventListCommands.h"
 #include "document/appState.h"
 #include "document/editResult.h"
+#include "platform/commandIds.h"
 #include "ui/eventListWindow.h"
 #include "uiFixture.h"
 #include "uiTestSupport.h"
