@@ -41,6 +41,11 @@ void moveToRow(Document& doc, uint32_t row) {
 
 void markEventRowsStale(Document& doc) { doc.eventRows.stale = true; }
 
+bool eventListed(Document& doc, const Event& event, int selectedCount) {
+  return trackPasses(doc, event, selectedCount) &&
+         (!doc.eventFilter.narrows() || doc.eventFilter.passes(event));
+}
+
 void rebuildEventRows(Document& doc) {
   if (!doc.eventRows.stale && doc.eventRows.builtIndex == index(doc).data() &&
       doc.eventRows.builtIndexSize == index(doc).size())
@@ -51,15 +56,15 @@ void rebuildEventRows(Document& doc) {
   doc.eventRows.filteredRows.clear();
   doc.eventRows.filteredRows.shrink_to_fit();
   int selected = countSelectedTracks(doc);
-  doc.eventRows.filtered = selected > 0;
+  doc.eventRows.filtered = selected > 0 || doc.eventFilter.narrows();
   if (doc.eventRows.filtered) {
     // Counted first, so the rows take exactly 4 bytes per listed event.
     const EventIndex& events = index(doc);
     size_t listed = 0;
-    for (const Event* event : events) listed += trackPasses(doc, *event, selected);
+    for (const Event* event : events) listed += eventListed(doc, *event, selected);
     doc.eventRows.filteredRows.reserve(listed);
     for (uint32_t i = 0; i < events.size(); i++)
-      if (trackPasses(doc, *events[i], selected)) doc.eventRows.filteredRows.push_back(i);
+      if (eventListed(doc, *events[i], selected)) doc.eventRows.filteredRows.push_back(i);
   }
   uint32_t count = rowCount(doc);
   if (doc.currentRow >= count) doc.currentRow = count ? count - 1 : 0;

@@ -20,6 +20,10 @@ void rebuildEventRows(Document& doc);
 // Drops the rows; the next read rebuilds them.
 void resetEventList(Document& doc);
 
+// Whether the list shows the event: its track is selected (or none is) and the filter passes it.
+// `selectedCount` is countSelectedTracks(doc).
+bool eventListed(Document& doc, const Event& event, int selectedCount);
+
 uint32_t eventRowCount(Document& doc);
 // The event of a row; null beyond the last row.
 Event* eventAtRow(Document& doc, uint32_t row);

@@ -11,6 +11,7 @@
 #include "app/headerPanel.h"
 #include "cli/cliCommand.h"
 #include "cli/cliOutput.h"
+#include "cli/filterOptions.h"
 #include "cli/nothingToPlay.h"
 #include "document/appState.h"
 #include "document/editResult.h"
@@ -172,7 +173,7 @@ int usageError(const std::string& message) {
   std::fprintf(stderr, "edit: %s\n", message.c_str());
   std::fprintf(stderr,
                "usage: duzidu-cli edit IN -o OUT [--from POS] [--thru POS] [--tracks N,N,...] "
-               "[--current-track N] [--at POS] OPERATION...\n"
+               "[--current-track N] [--at POS] [--only KINDS] [--channels LIST] OPERATION...\n"
                "POS: BAR:BEAT:TICK, BEAT:TICK or TICK (bar and beat counted from 1), or t<ticks>\n"
                "operations:\n%s",
                editOperationUsage().c_str());
@@ -410,6 +411,7 @@ struct GlobalOptions {
   std::string in;
   std::string out;
   std::string from, thru, at, tracks, currentTrack;
+  std::string only, channels;
 };
 
 bool applyOptions(Document& doc, const GlobalOptions& options, std::string* error) {
@@ -459,6 +461,7 @@ bool applyOptions(Document& doc, const GlobalOptions& options, std::string* erro
       return false;
     doc.currentTrack = static_cast<int32_t>(track);
   }
+  if (!applyFilterOptions(doc, options.only, options.channels, error)) return false;
   if (!options.at.empty()) {
     if (!parsePositionWord(doc, options.at, &tick))
       return fail(error, "--at: not a position: \"" + options.at + "\"");
@@ -479,6 +482,8 @@ int runEdit(const std::vector<std::string>& args) {
                          : word == "--tracks"        ? &options.tracks
                          : word == "--current-track" ? &options.currentTrack
                          : word == "--at"            ? &options.at
+                         : word == "--only"          ? &options.only
+                         : word == "--channels"      ? &options.channels
                                                      : nullptr;
     if (value) {
       if (i + 1 >= args.size() || args[i + 1].empty()) return usageError(word + " needs a value");
@@ -550,7 +555,7 @@ int runEdit(const std::vector<std::string>& args) {
 const bool commandRegistered = registerCliCommand(
     "edit",
     "edit IN -o OUT [--from POS] [--thru POS] [--tracks N,N,...] [--current-track N] [--at POS] "
-    "OPERATION...",
+    "[--only KINDS] [--channels LIST] OPERATION...",
     runEdit);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // duzidu-cli edit: loads a song, runs operations on it in the order given, saves the result.
 //
 //   duzidu-cli edit IN -o OUT [--from POS] [--thru POS] [--tracks N,N,...] [--current-track N]
-//                   [--at POS] OPERATION...
+//                   [--at POS] [--only KINDS] [--channels LIST] OPERATION...
 //
 // The global options come before the first operation; every word from the first operation name on
 // belongs to the operations. Each operation lives in its own src/cli/*.cpp file and registers

@@ -8,6 +8,7 @@
 #include "cli/cliCommand.h"
 #include "cli/cliOutput.h"
 #include "cli/editCommand.h"
+#include "cli/filterOptions.h"
 
 namespace duzidu::cli {
 
@@ -71,7 +72,8 @@ int main(int argc, char** argv) {
   // A command's help is its usage line; edit's also lists the operations.
   if (argc == 3 && asksForHelp(args[0])) {
     writeOut(std::string("usage: duzidu-cli ") + found->second.usage + "\n");
-    if (found->first == "edit") writeOut("operations:\n" + editOperationUsage());
+    if (found->first == "edit")
+      writeOut("operations:\n" + editOperationUsage() + filterOptionsHelp());
     return finishOutput(0);
   }
   try {

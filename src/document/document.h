@@ -7,9 +7,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "events/eventFilter.h"
+#include "events/findQuery.h"
 #include "model/musicalTime.h"
 #include "model/song.h"
 
@@ -35,9 +38,9 @@ struct TrackSummaryCache;
 // the typed text when the others are refreshed.
 enum class ControlLineEditing { Idle, Time, Position };
 
-// The event list's rows. Without a track filter every event is listed and a row is its index in
-// the song's event index: no array at all. With a filter the rows are the listed events' indexes,
-// 4 bytes each.
+// The event list's rows. Without a track selection or an event filter every event is listed and a
+// row is its index in the song's event index: no array at all. With either the rows are the listed
+// events' indexes, 4 bytes each.
 struct EventRowCache {
   bool stale = true;
   bool filtered = false;
@@ -90,6 +93,12 @@ struct Document {
   uint32_t topRow = 0;
   int32_t pageRows = 1;
   EventRowCache eventRows;
+  // The event list's filter (the track selection applies besides), and whether the range edits
+  // touch only the events it shows.
+  EventFilter eventFilter;
+  bool editsOnlyShown = true;
+  // Find's last query, for Find Next and Find Previous.
+  std::optional<FindQuery> lastFind;
   // The track list's whole rows and bar columns in view.
   int32_t visibleTrackRows = 0;
   int32_t visibleBarCells = 0;

@@ -9,7 +9,8 @@ bool Range::holdsTrack(int track) const {
 }
 
 Range markedRange(const Document& doc) {
-  Range range{doc.markFrom, doc.markThru, {}};
+  Range range{doc.markFrom, doc.markThru, {}, {}};
+  if (doc.editsOnlyShown && doc.eventFilter.narrows()) range.filter = doc.eventFilter;
   bool any = false;
   for (const TrackEntry& entry : doc.song.tracks) any |= (entry.flags & trackSelected) != 0;
   if (any) {

@@ -3,27 +3,34 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "document/document.h"
+#include "events/eventFilter.h"
 
 namespace duzidu {
 
 // A span of ticks [from, thru) of some tracks. A span with from >= thru is the whole song; no
-// tracks listed means every track.
+// tracks listed means every track. With a filter, only the events it passes.
 struct Range {
   uint32_t from = 0;
   uint32_t thru = 0;
   std::vector<bool> tracks;  // by track number: true for a track the range holds
+  std::optional<EventFilter> filter;
 
   bool wholeSong() const { return from >= thru; }
   bool holdsTick(uint32_t tick) const { return wholeSong() || (from <= tick && tick < thru); }
   bool holdsTrack(int track) const;
-  bool holds(const Event& event) const { return holdsTrack(event.track) && holdsTick(event.tick); }
+  bool passes(const Event& event) const { return !filter || filter->passes(event); }
+  bool holds(const Event& event) const {
+    return holdsTrack(event.track) && holdsTick(event.tick) && passes(event);
+  }
 };
 
-// The document's marks and its selected tracks, as the menu commands take them.
+// The document's marks and its selected tracks, as the menu commands take them, and the event
+// list's filter while edits touch only what it shows.
 Range markedRange(const Document& doc);
 
 struct EditResult {

@@ -4,6 +4,7 @@
 
 #include "document/appState.h"
 #include "document/editBracket.h"
+#include "document/editResult.h"
 #include "document/memoryGuard.h"
 #include "document/songPlayer.h"
 #include "model/timing.h"
@@ -24,12 +25,14 @@ bool copyToClipboard(Document& doc) {
     return false;
   }
   int selected = countSelectedTracks(doc);
+  const Range shown = markedRange(doc);
   // Built before the old clipboard goes, so a failure keeps the last copy.
   EventBuffer* copy =
       createEventBuffer(doc.song.format, doc.song.trackCount, doc.song.division);
   bool complete = copy != nullptr;
   for (const Event* event = doc.song.firstEvent; complete && event; event = event->next) {
-    if (trackPasses(doc, *event, selected) && inMarkedRange(doc, event->tick))
+    if (trackPasses(doc, *event, selected) && inMarkedRange(doc, event->tick) &&
+        shown.passes(*event))
       complete = appendEventRecord(copy, *event, event->tick, event->track);
   }
   if (complete) {

@@ -22,7 +22,8 @@ inline constexpr const char* undoMemoryKey = "UndoMemoryMB";
 void loadUndoSettings();
 void saveUndoSettings();
 
-// Copy: the events of the marked range and the selected tracks. false when the song is busy or
+// Copy: the events of the marked range and the selected tracks (and the event list's filter, while
+// edits touch only what it shows). false when the song is busy or
 // the memory cannot be had (the old clipboard then stays).
 bool copyToClipboard(Document& doc);
 // A snapshot of the whole song into slot 0, the oldest snapshots dropped first to stay within

@@ -36,7 +36,8 @@ void endRangeEdit(Document& doc) {
 }
 
 // Delete and Clear; only Delete closes the gap. With the whole song every event of the
-// taking-part tracks goes.
+// taking-part tracks goes. Through a filter only the events it passes go, and only those after
+// the range move up: the others keep their time, and so do the tracks' ends.
 EditResult removeRange(Document& doc, const Range& range, bool closeGap) {
   EditResult begun = beginRangeEdit(doc);
   if (!begun.isDone()) return begun;
@@ -46,7 +47,7 @@ EditResult removeRange(Document& doc, const Range& range, bool closeGap) {
   Event* next = nullptr;
   for (Event* event = doc.song.firstEvent; event; event = next) {
     next = event->next;
-    if (!range.holdsTrack(event->track)) continue;
+    if (!range.holdsTrack(event->track) || !range.passes(*event)) continue;
     if (range.holdsTick(event->tick))
       removeEventKeepingCursor(doc, event);
     else if (closeGap && event->tick >= to)
@@ -54,7 +55,7 @@ EditResult removeRange(Document& doc, const Range& range, bool closeGap) {
   }
   // A track's rest after its last event closes up with the events; an end inside the range
   // comes to its start.
-  if (closeGap) {
+  if (closeGap && !range.filter) {
     std::vector<bool> taking = tracksTakingPart(doc, range);
     shiftTrackEnds(doc.song, from, -int64_t{length}, &taking);
   }

@@ -20,7 +20,8 @@ inline uint32_t clampTick(uint64_t tick) {
 uint32_t rangeLength(const Song& song, const Range& range);
 
 // Each is refused while the song is busy or without memory for the undo snapshot, and has
-// nothing to do in a song without events. The whole song runs from 0 to its last event.
+// nothing to do in a song without events. The whole song runs from 0 to its last event. Delete
+// and Clear touch only what the range's filter passes; Slide moves every event of the tracks.
 // Delete removes the range's events and pulls the later events of its tracks earlier by the
 // range's length.
 EditResult deleteRange(Document& doc, const Range& range);

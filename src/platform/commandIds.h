@@ -46,5 +46,9 @@ inline constexpr int cmdMetronomeCountInOnly = 392;
 inline constexpr int cmdCountInBars0 = 393;  // through 397: 0 to 4 bars
 inline constexpr int cmdQuantize = 410;
 inline constexpr int cmdHumanize = 411;
+inline constexpr int cmdFind = 422;
+inline constexpr int cmdFindNext = 423;
+inline constexpr int cmdFindPrevious = 424;
+inline constexpr int cmdMarkAllFound = 425;
 
 }  // namespace duzidu

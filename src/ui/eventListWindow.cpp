@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -14,12 +16,14 @@
 
 #include "app/eventListCommands.h"
 #include "app/eventListScroll.h"
+#include "app/eventListFilter.h"
 #include "document/document.h"
 #include "document/markRange.h"
 #include "events/displayText.h"
 #include "events/eventText.h"
 #include "model/positionText.h"
 #include "model/timing.h"
+#include "ui/eventFilterDialog.h"
 #include "ui/listCell.h"
 #include "ui/markShade.h"
 #include "ui/textRun.h"
@@ -341,8 +345,27 @@ EventListWindow::EventListWindow(Document& doc, QWidget* parent)
   editAction_ = addCommand(
       tr("&Edit"), {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)}, cmdEventEdit);
   deleteAction_ = addCommand(tr("&Delete"), {QKeySequence(Qt::Key_Delete)}, cmdEventDelete);
+  menu->addSeparator();
+  filterAction_ = menu->addAction(tr("&Filter..."));
+  filterAction_->setData(cmdEventFilter);
+  connect(filterAction_, &QAction::triggered, this, [this] { runEventFilterDialog(this, doc_); });
+  QAction* showAll = menu->addAction(tr("Show &all"));
+  showAll->setData(cmdEventShowAll);
+  connect(showAll, &QAction::triggered, this, [this] { clearEventFilter(doc_); });
+  status_ = new QLabel(menuBar_);
+  status_->setObjectName("status");
+  menuBar_->setCornerWidget(status_, Qt::TopRightCorner);
   updateMenu();
 }
+
+void EventListWindow::showStatus(const QString& text) {
+  status_->setText(text);
+  status_->adjustSize();
+  // The menu bar places its corner again only when it is set.
+  menuBar_->setCornerWidget(status_, Qt::TopRightCorner);
+}
+
+QString EventListWindow::statusText() const { return status_->text(); }
 
 QList<QStringList> EventListWindow::visibleRowTexts() const {
   QList<QStringList> rows;
@@ -358,6 +381,9 @@ QList<QStringList> EventListWindow::visibleRowTexts() const {
 }
 
 void EventListWindow::songChanged() {
+  // The frame's title says whether a filter is on.
+  if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    frame->setWindowTitle(QString::fromStdString(eventListTitleText(doc_)));
   markEventRowsStale(doc_);
   // The old row number may hold another event now: the highlight goes to the current event.
   syncCurrentRow(doc_);
@@ -367,6 +393,7 @@ void EventListWindow::songChanged() {
 }
 
 void EventListWindow::follow() {
+  status_->clear();
   syncCurrentRow(doc_);
   view_->updateScrollBar();
   view_->viewport()->update();

@@ -13,6 +13,7 @@
 
 class QAction;
 class QMenu;
+class QLabel;
 class QMenuBar;
 
 namespace duzidu {
@@ -76,12 +77,17 @@ class EventListWindow : public QWidget {
   QAction* insertAction() const { return insertAction_; }
   QAction* editAction() const { return editAction_; }
   QAction* deleteAction() const { return deleteAction_; }
+  QAction* filterAction() const { return filterAction_; }
+
+  // A line beside the menu: how the last search went.
+  void showStatus(const QString& text);
+  QString statusText() const;
 
   // The cell texts of the rows the paint shows now, from the top row down (for tests).
   QList<QStringList> visibleRowTexts() const;
 
  public slots:
-  // The song or the track selection changed.
+  // The song, the track selection or the filter changed.
   void songChanged();
   // The current position moved.
   void follow();
@@ -97,6 +103,8 @@ class EventListWindow : public QWidget {
   QAction* insertAction_;
   QAction* editAction_;
   QAction* deleteAction_;
+  QAction* filterAction_;
+  QLabel* status_;
 };
 
 }  // namespace duzidu

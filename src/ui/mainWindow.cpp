@@ -23,6 +23,7 @@
 #include "ui/controlLinePanel.h"
 #include "ui/dialogCommands.h"
 #include "ui/eventListWindow.h"
+#include "ui/findDialog.h"
 #include "ui/headerPanelWindow.h"
 #include "ui/metronomeMenu.h"
 #include "ui/midiOutputDialog.h"
@@ -87,7 +88,12 @@ const Pulldown mainMenu[] = {
       {cmdNextBar, "&Next bar\tCtrl+PgDn", "Ctrl+PgDown"},
       {0, nullptr, nullptr},
       {cmdBookmark, "&Bookmark\tAlt+B", "Alt+B"},
-      {cmdGoToBookmark, "&Go to bookmark\tAlt+G", "Alt+G"}}},
+      {cmdGoToBookmark, "&Go to bookmark\tAlt+G", "Alt+G"},
+      {0, nullptr, nullptr},
+      {cmdFind, "&Find...\tCtrl+F", "Ctrl+F"},
+      {cmdFindNext, "Find ne&xt\tF3", "F3"},
+      {cmdFindPrevious, "Find pre&vious\tShift+F3", "Shift+F3"},
+      {cmdMarkAllFound, "&Mark all found", nullptr}}},
     {"M&ark",
      {{cmdMarkFromNow, "&From now", nullptr},
       {cmdMarkThruNow, "&Thru now", nullptr},
@@ -189,6 +195,9 @@ void MainWindow::buildMenus() {
         connect(action, &QAction::triggered, this, [this] { runMidiOutputDialog(this, player_); });
       else if (id == cmdLoopMarkedRange)
         connectLoopAction(action);
+      else if (id == cmdFind || id == cmdFindNext || id == cmdFindPrevious ||
+               id == cmdMarkAllFound)
+        connect(action, &QAction::triggered, this, [this, id] { find(id); });
       else
         connect(action, &QAction::triggered, this,
                 [this, id] { runMenuCommand(this, document_, editSettings_, id); });
@@ -320,6 +329,13 @@ void MainWindow::restoreNotesPlacement(const std::string& text) {
   notesFrame_->setGeometry(x, y, w, h);
   notesPlaced_ = true;
   if (state == "open") showNotes();
+}
+
+// The found event is shown in the event list, and how the search went beside its menu.
+void MainWindow::find(int commandId) {
+  const QString said = runFindCommand(this, document_, commandId);
+  showEventList();
+  eventList()->showStatus(said);
 }
 
 void MainWindow::showHeaderPanel() {

@@ -61,6 +61,8 @@ class MainWindow : public QMainWindow {
   void showHeaderPanel();
   // View > Notes: the Notes frame opens over the lists (where it was last, once placed).
   void showNotes();
+  // Navigate > Find and the commands beside it.
+  void find(int commandId);
   // The Notes frame's place for the profile: "open" or "closed", then x, y, width and height in
   // the list area; restoring an unreadable text leaves the frame closed.
   std::string notesPlacement() const;

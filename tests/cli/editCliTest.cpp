@@ -90,7 +90,7 @@ TEST_F(EditCli, OperationsGiveTheSameSongAsTheCore) {
       {"delete of bar 2",
        {"--from", "2:1:0", "--thru", "3:1:0", "delete"},
        [&] {
-         deleteRange(doc, Range{384, 768, {}});
+         deleteRange(doc, Range{384, 768, {}, {}});
        }},
       {"transpose with --clip on a selected track",
        {"--tracks", "1", "transpose", "12", "--clip"},
@@ -150,9 +150,9 @@ TEST_F(EditCli, OperationsGiveTheSameSongAsTheCore) {
       {"slide, undo, clear",
        {"--from", "t0", "--thru", "t96", "slide", "undo", "clear"},
        [&] {
-         slideRange(doc, Range{0, 96, {}}, 96);
+         slideRange(doc, Range{0, 96, {}, {}}, 96);
          undo(doc);
-         clearRange(doc, Range{0, 96, {}});
+         clearRange(doc, Range{0, 96, {}, {}});
        }},
   };
   const std::vector<uint8_t> original = test::readFile(dir.path("in.mid"));

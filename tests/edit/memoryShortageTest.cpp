@@ -30,7 +30,7 @@ class MemoryShortageTest : public EditTest {
     ASSERT_TRUE(copyToClipboard(doc));
     // An edit to undo whose events Undo must make anew (an edit that keeps its events is undone
     // in their own blocks, without allocating).
-    ASSERT_TRUE(deleteRange(doc, Range{0, 240, {}}).isDone());
+    ASSERT_TRUE(deleteRange(doc, Range{0, 240, {}, {}}).isDone());
     doc.markFrom = doc.markThru = 0;
     goToTick(doc, 240);
     doc.modified = false;

@@ -30,7 +30,7 @@ EditResult slideByLength(Document& doc, const Range& range) {
   return slideRange(doc, range, rangeLength(doc.song, range));
 }
 
-const Range bars480to960{480, 960, {}};
+const Range bars480to960{480, 960, {}, {}};
 
 TEST_F(RangeEditsTest, EachCommandOnARange) {
   struct Case {
@@ -51,7 +51,7 @@ TEST_F(RangeEditsTest, EachCommandOnARange) {
        {"0 100 90 00 3C 64", "0 485 90 00 3D 64", "1 605 90 00 46 64", "0 705 90 00 3E 64",
         "0 965 90 00 3F 64", "1 1205 90 00 47 64", "0 2005 90 00 40 64"}},
       {"delete of the whole song's selected tracks",
-       [](Document& d) { return deleteRange(d, Range{0, 0, {false, true}}); },
+       [](Document& d) { return deleteRange(d, Range{0, 0, {false, true}, {}}); },
        {"0 100 90 00 3C 64", "0 480 90 00 3D 64", "0 700 90 00 3E 64", "0 960 90 00 3F 64",
         "0 2000 90 00 40 64"}},
   };
@@ -108,14 +108,14 @@ TEST_F(RangeEditsTest, TrackEndsMoveWithTheEventsAndComeBackWithUndo) {
   guard.reset();
   buildSong(doc);
   for (size_t t = 0; t < 2; ++t) doc.song.tracks[t].endTick = before[t];
-  ASSERT_TRUE(slideRange(doc, Range{480, 960, {false, true}}, 480).isDone());
+  ASSERT_TRUE(slideRange(doc, Range{480, 960, {false, true}, {}}, 480).isDone());
   EXPECT_EQ(trackEnds(doc), (std::vector<uint32_t>{3000, 1780}));
   EXPECT_EQ(songEndTick(doc.song), 3000u);
 }
 
 TEST_F(RangeEditsTest, OnlySelectedTracksTakePart) {
   buildSong(doc);
-  ASSERT_TRUE(deleteRange(doc, Range{480, 960, {false, true}}).isDone());
+  ASSERT_TRUE(deleteRange(doc, Range{480, 960, {false, true}, {}}).isDone());
   EXPECT_EQ(events(doc), (std::vector<std::string>{"0 100 90 00 3C 64", "0 480 90 00 3D 64",
                                                 "0 700 90 00 3E 64", "1 720 90 00 47 64",
                                                 "0 960 90 00 3F 64", "0 2000 90 00 40 64"}));
@@ -123,7 +123,7 @@ TEST_F(RangeEditsTest, OnlySelectedTracksTakePart) {
 
 TEST_F(RangeEditsTest, WithoutMarksTheWholeSongOfTheTakingPartTracks) {
   buildSong(doc);
-  const Range wholeTrack1{0, 0, {false, true}};
+  const Range wholeTrack1{0, 0, {false, true}, {}};
   ASSERT_TRUE(clearRange(doc, wholeTrack1).isDone());
   EXPECT_EQ(doc.song.eventCount, 5u);
   for (const Event* e = doc.song.firstEvent; e; e = e->next) EXPECT_EQ(e->track, 0);
@@ -159,7 +159,7 @@ TEST_F(RangeEditsTest, PlaybackResumesAtTheEventAfterARemovedCursor) {
   Event* removed = doc.song.eventIndex[1];  // tick 480
   doc.player().playCursor = removed;
   doc.player().playing = true;
-  ASSERT_TRUE(clearRange(doc, Range{480, 600, {}}).isDone());
+  ASSERT_TRUE(clearRange(doc, Range{480, 600, {}, {}}).isDone());
   ASSERT_NE(doc.player().playCursor.load(), nullptr);
   EXPECT_EQ(doc.player().playCursor.load()->tick, 600u);
   EXPECT_EQ(doc.player().playCursor.load()->track, 1);
