@@ -14,11 +14,11 @@ namespace duzidu {
 extern std::string textEncodingSetting;
 
 // Start-up, once the Control Line exists: the external player's settings ("ZQMIDI"), the
-// temporary file's path, the edit settings, the undo memory budget, the player's MidiApi and
+// temporary file's path, the edit settings, the document's undo settings, the player's MidiApi and
 // FirstPort, TextEncoding and the Follow check box. An absent key keeps its default. Always true.
 bool loadSettings(Document& doc, EditSettings& edit);
 // Shut-down, while the Control Line still exists: writes the external player's settings, deletes
-// the temporary file when one was written, writes the edit settings, the undo memory budget and
+// the temporary file when one was written, writes the edit settings, the undo settings and
 // Follow.
 void saveSettings(Document& doc, const EditSettings& edit);
 

@@ -1,6 +1,5 @@
 #include "document/document.h"
 
-#include "document/undoClipboard.h"
 #include "platform/viewHooks.h"
 
 namespace duzidu {
@@ -13,7 +12,7 @@ ViewHooks silentHooks;
 
 Document::Document() : trackSummaries(nullptr, nullptr), hooks_(&silentHooks) {}
 
-Document::~Document() { clearUndo(*this); }
+Document::~Document() = default;
 
 void Document::setHooks(ViewHooks* hooks) { hooks_ = hooks ? hooks : &silentHooks; }
 

@@ -33,5 +33,6 @@ inline constexpr int cmdSlide = 360;
 inline constexpr int cmdExternalPlayer = 361;
 inline constexpr int cmdControllerChord = 362;
 inline constexpr int cmdShowNotes = 363;
+inline constexpr int cmdRedo = 400;
 
 }  // namespace duzidu

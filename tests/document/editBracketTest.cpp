@@ -41,8 +41,8 @@ TEST_F(EditBracket, SnapshotIsTakenBeforeTheChangeAndIndexRebuiltAfter) {
   ASSERT_TRUE(beforeEdit(doc));
   EXPECT_FALSE(programPlayer().playing);
   EXPECT_TRUE(programPlayer().resumePending);
-  ASSERT_NE(doc.undoStack[0], nullptr);
-  EXPECT_EQ(eventBufferRecordCount(doc.undoStack[0]), 3u);  // the state before the change
+  ASSERT_TRUE(canUndo(doc));
+  EXPECT_EQ(eventBufferRecordCount(doc.history.undoSteps.front().events()), 3u);  // the state before the change
 
   removeEventKeepingCursor(doc.song, doc.song.firstEvent);
   addEvent(doc.song, 300, 0, 0x80, {60, 0});
@@ -130,7 +130,7 @@ TEST_F(EditBracket, EditIsRefusedWholeWhenTheSnapshotCannotBeHad) {
   ASSERT_TRUE(acquireSong(doc));
   EXPECT_FALSE(beforeEdit(doc));
   EXPECT_FALSE(isSongBusy(doc));
-  EXPECT_EQ(doc.undoStack[0], nullptr);
+  EXPECT_FALSE(canUndo(doc));
   EXPECT_FALSE(doc.modified);
   EXPECT_TRUE(programPlayer().playing);  // resumed as if nothing had been asked
   EXPECT_FALSE(programPlayer().resumePending);
@@ -147,7 +147,7 @@ TEST_F(EditBracket, LightBracketResumesWithoutMarkingModified) {
   resumePlaybackAfterChange(doc);
   EXPECT_TRUE(programPlayer().playing);
   EXPECT_FALSE(doc.modified);
-  EXPECT_EQ(doc.undoStack[0], nullptr);
+  EXPECT_FALSE(canUndo(doc));
   EXPECT_LT(hooks.indexOf("control 3101 off"), hooks.indexOf("control 3100 off"));
   EXPECT_EQ(hooks.count("changed trackList"), 1);
   EXPECT_TRUE(hooks.controlEnabled(controlPlay));

@@ -164,14 +164,14 @@ TEST_F(RangeEditsTest, RefusedWithoutChangeWhenBusyOrEmpty) {
     guard.reset();
     EXPECT_FALSE(run(doc));  // empty song
     EXPECT_FALSE(isSongBusy(doc));
-    EXPECT_EQ(doc.undoStack[0], nullptr);
+    EXPECT_FALSE(canUndo(doc));
 
     buildSong(doc);
     std::vector<std::string> before = events(doc);
     ASSERT_TRUE(acquireSong(doc));
     EXPECT_FALSE(run(doc));
     EXPECT_EQ(events(doc), before);
-    EXPECT_EQ(doc.undoStack[0], nullptr);
+    EXPECT_FALSE(canUndo(doc));
     releaseSong(doc);
   }
 }
@@ -192,7 +192,7 @@ TEST_F(RangeEditsTest, MenuCommandsReachTheEditCommands) {
     guard.reset();
     buildSong(doc);
     dispatchCommand(doc, command);
-    EXPECT_NE(doc.undoStack[0], nullptr);
+    EXPECT_TRUE(canUndo(doc));
   }
 }
 

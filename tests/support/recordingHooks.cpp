@@ -151,7 +151,6 @@ void GlobalStateGuard::reset() {
 void GlobalStateGuard::resetAll() {
   // A playback thread left by a failed test must end before the song it reads goes.
   programPlayer().reset();
-  undoMemoryMB = defaultUndoMemoryMB;
   freeClipboard();
   setEventBufferMemoryLimit(0);
   lastDrive().clear();

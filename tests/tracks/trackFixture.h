@@ -80,7 +80,7 @@ class TrackFixture : public ::testing::Test {
       if (selected(t)) out.push_back(t);
     return out;
   }
-  bool undoTaken() const { return doc.undoStack[0] != nullptr; }
+  bool undoTaken() const { return canUndo(doc); }
 
   GlobalStateGuard guard;
 
