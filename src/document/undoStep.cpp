@@ -126,18 +126,36 @@ bool swapStep(Song& song, UndoStep& step, bool indexCurrent) {
     takeHeaderAndTracks(song, *step.events(), nullptr);
     takeTrackEndsFromTail(song);
     sortEvents(song);
-  } else {
-    // The range is one run of the list, and nothing outside it changed: the records go in its
-    // place and the list stays in order.
-    Event* first = firstAtOrAfter(song, scope.from, indexCurrent);
-    Event* after = first ? first->prev : song.lastEvent;
-    uint32_t count = 0;
-    for (const Event* e = first; e && e->tick < scope.thru; e = e->next) ++count;
-    if (!replaceEventRun(song, after, count, step.events())) return false;
-    takeHeaderAndTracks(song, *step.events(), &step.trackEnds());
-    song.timeMap.valid = false;
+    retimeSong(song);
+    step = std::move(other);
+    return true;
   }
-  retimeSong(song);
+  // The range is one run of the list, and nothing outside it changed: the records go in its
+  // place and the list stays in order.
+  Event* first = firstAtOrAfter(song, scope.from, indexCurrent);
+  Event* after = first ? first->prev : song.lastEvent;
+  uint32_t count = 0;
+  bool timing = false;
+  for (const Event* e = first; e && e->tick < scope.thru; e = e->next, ++count)
+    timing = timing || e->isTimingMeta();
+  const bool mapKept = song.timeMap.valid && song.timeMap.division == song.division;
+  if (!replaceEventRun(song, after, count, step.events())) return false;
+  const uint32_t warnings = song.warnings;
+  takeHeaderAndTracks(song, *step.events(), &step.trackEnds());
+  Event* restored = after ? after->next : song.firstEvent;
+  count = eventBufferRecordCount(step.events());
+  const Event* e = restored;
+  for (uint32_t i = 0; i < count; ++i, e = e->next) timing = timing || e->isTimingMeta();
+  if (timing || !mapKept) {
+    song.timeMap.valid = false;
+    retimeSong(song);
+  } else {
+    // The tempo map is the same on both sides: only the restored events need their times, and
+    // the timing warnings stand as the last timing pass left them.
+    song.warnings = warnings & (BadTempoLength | BadTimeSignatureLength);
+    for (Event* event = restored; count--; event = event->next)
+      event->timeMs = tickToMs(song, event->tick);
+  }
   step = std::move(other);
   return true;
 }
