@@ -139,8 +139,8 @@ std::string refuseUnwritableEdit(Document& doc) {
   if (reason.empty()) return {};
   UndoStep& step = doc.history.undoSteps.front();
   if (!step.partial() && snapshotHasLongGap(step.events())) return {};
-  // The index is the one from before the edit.
-  // Without memory to put it back, the save will name the gap.
+  // The index is the one from before the edit. Without memory to put the song back, the save
+  // will name the gap.
   if (!swapStep(doc.song, step, false)) return {};
   programPlayer().playCursor = nullptr;
   // The gap was there before, outside what the edit touched: the edit stands.
