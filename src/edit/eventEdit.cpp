@@ -1,5 +1,7 @@
 #include "edit/eventEdit.h"
 
+#include <algorithm>
+
 #include "document/document.h"
 #include "document/editBracket.h"
 #include "document/restructure.h"
@@ -14,7 +16,10 @@ int eventDialogOk(Document& doc, const EventDialogFields& fields, Event* edited)
   char32_t asUtf8 = unencodableCharacter(fields, doc.song, *edited);
   Event* e = eventFromFields(fields, doc.song, *edited);
   if (!e) return 0;
-  if (!beforeEdit(doc)) {
+  // The event changes at its old tick and its new one: the undo step records those alone.
+  EditScope scope = EditScope::ticks(0, 0);
+  scope.include(std::min(edited->tick, e->tick), std::max(edited->tick, e->tick) + 1);
+  if (!beforeEdit(doc, scope)) {
     freeEvent(e);
     return 0;
   }

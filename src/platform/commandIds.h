@@ -39,5 +39,6 @@ inline constexpr int cmdMetronomeOff = 390;
 inline constexpr int cmdMetronomeWhilePlaying = 391;
 inline constexpr int cmdMetronomeCountInOnly = 392;
 inline constexpr int cmdCountInBars0 = 393;  // through 397: 0 to 4 bars
+inline constexpr int cmdRedo = 400;
 
 }  // namespace duzidu

@@ -119,6 +119,23 @@ TEST_F(MainWindowTest, NoAltLetterIsClaimedTwice) {
   }
   EXPECT_GE(claimed.size(), 16);
 
+  // No key at all starts two items of the main menu and the menu of either list, which are
+  // reachable at once.
+  for (QMenuBar* list : {bars[1], bars[2]}) {
+    QMap<QKeySequence, QString> keys;
+    for (QMenuBar* bar : {bars[0], list})
+      for (QAction* pulldown : bar->actions())
+        for (QAction* item : pulldown->menu()->actions())
+          for (const QKeySequence& key : item->shortcuts()) {
+            EXPECT_FALSE(keys.contains(key)) << key.toString().toStdString() << ": "
+                                             << item->text().toStdString() << " and "
+                                             << keys.value(key).toStdString();
+            keys.insert(key, item->text());
+          }
+    for (const char* redoKey : {"Ctrl+Y", "Ctrl+Shift+Z", "Alt+Shift+Backspace"})
+      EXPECT_EQ(keys.value(QKeySequence(redoKey)), "Redo\tCtrl+Y") << redoKey;
+  }
+
   // The letters work in the list in front: Alt+V opens the event list's pulldown, Alt+U the
   // track list's Mute pulldown, Alt+E the main Edit and Alt+A the main Mark pulldown.
   QMenuBar* main = window().menuBar();
