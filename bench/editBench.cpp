@@ -92,7 +92,7 @@ void hugeTransposeThenUndo(benchmark::State& state) {
 
 void hugeSeventeenEdits(benchmark::State& state) {
   Document doc;
-  undoMemoryMB = static_cast<int32_t>(state.range(0));
+  doc.history.settings.memoryMB = static_cast<int32_t>(state.range(0));
   for (auto _ : state) {
     clearUndo(doc);
     generateSong(doc.song, hugeEvents, 64);
@@ -101,18 +101,15 @@ void hugeSeventeenEdits(benchmark::State& state) {
     doc.markThru = last / 10 * 5;
     size_t before = residentNow();
     for (int edit = 0; edit < 17; ++edit) transposeOctave(doc);
-    int kept = 0;
-    while (kept < undoDepth && doc.undoStack[kept]) ++kept;
-    state.counters["snapshots"] = kept;
+    state.counters["snapshots"] = static_cast<double>(doc.history.undoSteps.size());
     state.counters["undoMB"] = static_cast<double>(residentNow() - before) / (1 << 20);
     state.counters["peakMB"] = static_cast<double>(peakResident()) / (1 << 20);
     clearUndo(doc);
     clearSong(doc.song);
   }
-  undoMemoryMB = defaultUndoMemoryMB;
 }
 
-// The whole of a huge song: a Transpose, its Undo and a Save (to a file in TMPDIR, flushed to
+// The whole of a huge song: a Transpose, its Undo, its Redo and a Save (to a file in TMPDIR, flushed to
 // disk), each timed on its own, with the resident memory after each, and the same song written
 // into memory, the Save's yardstick. Wall-clock times: the Save's includes the disk's.
 void hugeWholeSongTransposeUndoSave(benchmark::State& state) {
@@ -146,6 +143,8 @@ void hugeWholeSongTransposeUndoSave(benchmark::State& state) {
     state.counters["transposeMB"] = megabytes(residentNow());
     measure("undo", [&] { undo(doc); });
     state.counters["undoMB"] = megabytes(residentNow());
+    measure("redo", [&] { redo(doc); });
+    state.counters["redoMB"] = megabytes(residentNow());
     measure("save", [&] { saveSongFile(file, doc.song); });
     state.counters["saveMB"] = megabytes(residentNow());
     measure("write", [&] {

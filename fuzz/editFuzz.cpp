@@ -172,7 +172,10 @@ void runCommand(Document& doc, Input& in) {
       break;
     }
     case 8:
-      undo(doc);
+      if (in.byte() & 1)
+        redo(doc);
+      else
+        undo(doc);
       break;
     case 9:
       if (doc.song.trackCount < 32767) {

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Draws the program's three icons (main window, event list, track list) as 64x64 PNGs into
+# Draws the program's four icons (main window, event list, track list, notes) as 64x64 PNGs into
 # src/resources/icons/. The PNGs are kept in the repository; run this after changing a drawing.
 set -e
 cd "$(dirname "$0")/../src/resources/icons"
@@ -38,3 +38,15 @@ convert -size 64x64 xc:none \
   -draw 'rectangle 31,28 37,35' -draw 'rectangle 40,28 46,35' -draw 'rectangle 49,28 55,35' \
   -draw 'rectangle 22,44 28,51' -draw 'rectangle 40,44 46,51' \
   trackList.png
+
+# The notes: a keyboard on the left and notes as bars over time.
+convert -size 64x64 xc:none \
+  -fill "$paper" -stroke "$blue" -strokewidth 3 -draw 'roundrectangle 4,4 59,59 6,6' \
+  -stroke none -fill "$blue" -draw 'rectangle 6,6 17,57' \
+  -fill "$paper" \
+  -draw 'rectangle 8,9 15,15' -draw 'rectangle 8,18 15,24' -draw 'rectangle 8,27 15,33' \
+  -draw 'rectangle 8,36 15,42' -draw 'rectangle 8,45 15,51' \
+  -fill '#e0861a' \
+  -draw 'rectangle 22,11 36,15' -draw 'rectangle 40,20 54,24' -draw 'rectangle 28,29 44,33' \
+  -draw 'rectangle 22,38 30,42' -draw 'rectangle 34,47 54,51' \
+  notes.png

@@ -56,6 +56,7 @@ namespace {
 const char* dispatchCommandName(int commandId) {
   switch (commandId) {
     case cmdUndo: return "Undo";
+    case cmdRedo: return "Redo";
     case cmdCopy: return "Copy";
     case cmdDelete: return "Delete";
     case cmdClear: return "Clear";
@@ -72,6 +73,7 @@ void runDispatchCommand(Document& doc, int commandId) {
   switch (commandId) {
     case cmdExit: doc.hooks().requestClose(); break;
     case cmdUndo: undo(doc); break;
+    case cmdRedo: redo(doc); break;
     case cmdCopy: copyToClipboard(doc); break;
     case cmdShowTracks: doc.hooks().showTrackListWindow(); break;
     case cmdShowEvents: doc.hooks().showEventListWindow(); break;

@@ -2,7 +2,7 @@
 
 #include "app/metronomeSettings.h"
 #include "app/transport.h"
-#include "document/undoClipboard.h"
+#include "document/undoHistory.h"
 #include "platform/profile.h"
 #include "platform/viewHooks.h"
 #include "playback/player.h"
@@ -15,7 +15,7 @@ bool loadSettings(Document& doc, EditSettings& edit) {
   player.external.tempFile.initTempFilePath();
   player.external.loadSettings(player.useExtPlayer);
   loadEditSettings(edit);
-  loadUndoSettings();
+  doc.history.settings = loadUndoSettings();
   Profile& store = profile();
   store.read(profileAppEditor, "MidiApi", player.midiApiSetting);
   store.read(profileAppEditor, "FirstPort", player.firstPortSetting);
@@ -31,7 +31,7 @@ void saveSettings(Document& doc, const EditSettings& edit) {
   player.external.saveSettings(player.useExtPlayer);
   player.external.tempFile.removeTempFile();
   saveEditSettings(edit);
-  saveUndoSettings();
+  saveUndoSettings(doc.history.settings);
   writeProfileInt(profileAppEditor, "Follow", doc.follow ? 1 : 0);
 }
 

@@ -11,12 +11,12 @@
 namespace duzidu {
 
 // Start-up, once the Control Line exists: the external player's settings ("ZQMIDI"), the
-// temporary file's path, the edit settings, the undo memory budget, the document's player's
+// temporary file's path, the edit settings, the document's undo settings, the document's player's
 // MidiApi and FirstPort, the document's Follow check box and the metronome (TextEncoding is read
 // from the profile where it is used). An absent key keeps its default. Always true.
 bool loadSettings(Document& doc, EditSettings& edit);
 // Shut-down, while the Control Line still exists: writes the external player's settings, deletes
-// the temporary file when one was written, writes the edit settings, the undo memory budget and
+// the temporary file when one was written, writes the edit settings, the undo settings and
 // Follow.
 void saveSettings(Document& doc, const EditSettings& edit);
 

@@ -363,7 +363,7 @@ bool runPasteFrom(Document& doc, EditArgs& args, std::string* error) {
   return finished(paste(doc, options.destination, options.merge), error);
 }
 
-// ---- division, format, undo: the Header panel's Apply and Edit > Undo ----
+// ---- division, format, undo, redo: the Header panel's Apply, Edit > Undo and Redo ----
 
 bool runDivision(Document& doc, EditArgs& args, std::string* error) {
   long long division = 0;
@@ -385,8 +385,13 @@ bool runFormat(Document& doc, EditArgs& args, std::string* error) {
 }
 
 bool runUndo(Document& doc, EditArgs&, std::string* error) {
-  if (!doc.undoStack[0]) return fail(error, "nothing to undo");
+  if (!canUndo(doc)) return fail(error, "nothing to undo");
   return undo(doc) || fail(error, "refused");
+}
+
+bool runRedo(Document& doc, EditArgs&, std::string* error) {
+  if (!canRedo(doc)) return fail(error, "nothing to redo");
+  return redo(doc) || fail(error, "refused");
 }
 
 const bool registered =
@@ -405,7 +410,8 @@ const bool registered =
                           runPasteFrom) &&
     registerEditOperation("division", "division N", runDivision) &&
     registerEditOperation("format", "format 0|1", runFormat) &&
-    registerEditOperation("undo", "undo", runUndo);
+    registerEditOperation("undo", "undo", runUndo) &&
+    registerEditOperation("redo", "redo", runRedo);
 
 struct GlobalOptions {
   std::string in;

@@ -1,7 +1,6 @@
 #include "document/document.h"
 
 #include "document/songPlayer.h"
-#include "document/undoClipboard.h"
 #include "platform/viewHooks.h"
 
 namespace duzidu {
@@ -22,7 +21,6 @@ Document::~Document() {
     player_->player.playCursor = nullptr;
     player_->owner = nullptr;
   }
-  clearUndo(*this);
 }
 
 void Document::setHooks(ViewHooks* hooks) { hooks_ = hooks ? hooks : &silentHooks; }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "document/undoHistory.h"
 #include "events/eventFilter.h"
 #include "events/findQuery.h"
 #include "model/musicalTime.h"
@@ -25,9 +26,6 @@ inline constexpr const char* trackListTitle = "Track/Bars List";
 inline constexpr const char* savePrompt = "File has changed. Save it?";
 inline constexpr const char* warningTitle = "Warning";
 
-inline constexpr int undoDepth = 16;
-
-struct EventBuffer;
 struct ViewHooks;
 class Player;
 struct SongPlayer;
@@ -82,11 +80,12 @@ struct Document {
   // the user makes playback jump there.
   bool follow = false;
 
-  EventBuffer* undoStack[undoDepth] = {};  // newest in slot 0
-  bool undoRestoring = false;              // Undo's own beforeEdit takes no snapshot
-  // Between a beforeEdit that went through and its afterEdit; the snapshot it took, if any.
+  UndoHistory history;
+  bool undoRestoring = false;  // the beforeEdit of Undo and Redo takes no step
+  // Between a beforeEdit that went through and its afterEdit; whether it took the newest undo
+  // step.
   bool bracketOpen = false;
-  EventBuffer* bracketSnapshot = nullptr;
+  bool bracketStepTaken = false;
 
   // The event list: the current row, the first row shown and how many rows fit.
   uint32_t currentRow = 0;

@@ -47,7 +47,8 @@ bool commandEnabled(const Document& doc, int commandId) {
       const Player& player = doc.player();
       return !player.playing && !player.resumePending && !player.endReached;
     }
-    case cmdUndo: return idle && doc.undoStack[0] != nullptr;
+    case cmdUndo: return idle && canUndo(doc);
+    case cmdRedo: return idle && canRedo(doc);
     case cmdPaste: return idle && clipboard() != nullptr;
     case cmdCopy:
     case cmdDelete:
@@ -89,25 +90,27 @@ void resume(Document& doc) {
 
 }  // namespace
 
-bool beforeEdit(Document& doc) {
+bool beforeEdit(Document& doc, const EditScope& scope) {
   pausePlaybackForChange(doc);
-  if (!pushUndoSnapshot(doc)) {
+  if (!pushUndoSnapshot(doc, scope)) {
     abandonEdit(doc);
     doc.hooks().showError(0, notEnoughMemory("the undo snapshot"));
     return false;
   }
   doc.bracketOpen = true;
-  doc.bracketSnapshot = doc.undoRestoring || doc.song.eventCount == 0 ? nullptr : doc.undoStack[0];
+  doc.bracketStepTaken = !doc.undoRestoring && doc.song.eventCount != 0;
   return true;
 }
 
 bool editBracketOpen(Document& doc) { return doc.bracketOpen; }
 
-EventBuffer* editBracketSnapshot(Document& doc) { return doc.bracketSnapshot; }
+const UndoStep* editBracketStep(Document& doc) {
+  return doc.bracketStepTaken ? &doc.history.undoSteps.front() : nullptr;
+}
 
 void closeEditBracket(Document& doc) {
   doc.bracketOpen = false;
-  doc.bracketSnapshot = nullptr;
+  doc.bracketStepTaken = false;
 }
 
 void addSongChangedListener(SongChangedListener listener) {
@@ -119,17 +122,23 @@ void addSongChangedListener(SongChangedListener listener) {
 namespace {
 
 // An edit that leaves a gap a file cannot hold (an event moved hours away, a paste far past the
-// end, a division scaled up) would make the song unsaveable: the snapshot taken before it puts
-// the song back. A song that held such a gap before is left to the user to mend. The reason, or
+// end, a division scaled up) would make the song unsaveable: the step taken before it puts the
+// song back. A song that held such a gap before is left to the user to mend. The reason, or
 // empty.
 std::string refuseUnwritableEdit(Document& doc) {
-  if (doc.undoRestoring || !doc.bracketSnapshot) return {};
+  if (doc.undoRestoring || !doc.bracketStepTaken) return {};
   std::string reason = longGapReason(doc.song);
-  if (reason.empty() || snapshotHasLongGap(doc.undoStack[0])) return {};
-  doc.undoRestoring = true;
-  bool restored = restoreNewestSnapshot(doc);
-  doc.undoRestoring = false;
-  if (!restored) return {};  // no memory to put it back: the save will name the gap
+  if (reason.empty()) return {};
+  UndoStep& step = doc.history.undoSteps.front();
+  if (!step.partial() && snapshotHasLongGap(step.events())) return {};
+  // The index is the one from before the edit. Without memory to put the song back, the save
+  // will name the gap.
+  if (!swapStep(doc.song, step, false)) return {};
+  dropPlayCursor(doc);
+  // The gap was there before, outside what the edit touched: the edit stands.
+  if (step.partial() && !longGapReason(doc.song).empty() && swapStep(doc.song, step, false))
+    return {};
+  doc.history.undoSteps.pop_front();
   return "The edit was refused: " + reason + ".";
 }
 

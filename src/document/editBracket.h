@@ -18,23 +18,24 @@ bool acquireSong(Document& doc);
 void releaseSong(Document& doc);
 
 // Whether a main-menu command whose state is the document's or its player's is enabled now
-// (the windows read it when they are told changeEnabled): Open follows the edit lock, Undo needs
-// a snapshot, Paste the clipboard, Copy, Save, Save As and the range edits events, External
-// player a stopped transport. true for any other id (its state is neither's).
+// (the windows read it when they are told changeEnabled): Open follows the edit lock, Undo and
+// Redo a step of their way, Paste the clipboard, Copy, Save, Save As and the range edits events,
+// External player a stopped transport. true for any other id (its state is neither's).
 bool commandEnabled(const Document& doc, int commandId);
 // The main-menu commands commandEnabled decides.
 inline constexpr int documentCommands[] = {
     cmdOpen,  cmdSave,      cmdSaveAs,        cmdUndo,            cmdCopy,
     cmdPaste, cmdDelete,    cmdClear,         cmdSlide,           cmdTranspose,
     cmdVelocityScale,       cmdControllerChord, cmdExternalPlayer, cmdQuantize,
-    cmdHumanize};
+    cmdHumanize,            cmdRedo};
 // The Header panel's Apply follows the edit lock.
 bool headerApplyEnabled(const Document& doc);
 
-// Stops this document's playback (to be resumed) and takes an undo snapshot. false when the
-// snapshot cannot be had: the edit is refused, playback resumed, the song released, and the
-// caller must return without changing anything.
-[[nodiscard]] bool beforeEdit(Document& doc);
+// Stops this document's playback (to be resumed) and takes the undo step of the song over what
+// the edit says it touches (the whole song unless it says less: undoStep.h). false when the step
+// cannot be had: the edit is refused, playback resumed, the song released, and the caller must
+// return without changing anything.
+[[nodiscard]] bool beforeEdit(Document& doc, const EditScope& scope = {});
 // Rebuilds the index, releases the song, refreshes the views, marks the song modified and
 // resumes playback.
 void afterEdit(Document& doc);
@@ -43,10 +44,10 @@ void afterEdit(Document& doc);
 void abandonEdit(Document& doc);
 
 // Between a beforeEdit that went through and the index its afterEdit rebuilt: the song may be
-// half changed. The memory guard then puts it back from the bracket's snapshot (null when the
-// song had no events, or Undo's own bracket took none) and closes the bracket.
+// half changed. The memory guard then puts it back from the bracket's undo step (null when the
+// song had no events, or the bracket of Undo or Redo took none) and closes the bracket.
 bool editBracketOpen(Document& doc);
-EventBuffer* editBracketSnapshot(Document& doc);
+const UndoStep* editBracketStep(Document& doc);
 void closeEditBracket(Document& doc);
 
 // What the layers above derive from the song (the track summary) goes out of date with every

@@ -8,17 +8,16 @@
 #include "document/songPlayer.h"
 #include "document/undoClipboard.h"
 #include "model/song.h"
-#include "model/timing.h"
 #include "platform/viewHooks.h"
 
 namespace duzidu {
 
 namespace {
 
-// The song from the bracket's snapshot, or without events when the song had none. The changed
-// events go first, so the memory they held serves the restored ones.
-void putBackBeforeEdit(Document& doc, EventBuffer* snapshot) {
+// The song from the bracket's step, or without events when the song had none.
+bool putBackBeforeEdit(Document& doc, const UndoStep* step) {
   dropPlayCursor(doc);
+  if (step) return putBackStep(doc.song, *step);
   for (Event* event = doc.song.firstEvent; event;) {
     Event* next = event->next;
     freeEvent(event);
@@ -26,31 +25,8 @@ void putBackBeforeEdit(Document& doc, EventBuffer* snapshot) {
   }
   doc.song.firstEvent = doc.song.lastEvent = nullptr;
   doc.song.eventCount = 0;
-  doc.song.eventIndex.clear();
-  if (!snapshot) {
-    rebuildIndex(doc.song);
-    return;
-  }
-  std::vector<TrackEntry> tracks = std::move(doc.song.tracks);
-  doc.song.tracks.clear();
-  doc.song.trackCount = 0;
-  doc.song.format = snapshot->format;
-  doc.song.division = snapshot->division;
-  insertTracks(doc.song, 0, snapshot->trackCount);
-  // Selection, mute and port stay with the track numbers both have.
-  for (size_t t = 0; t < tracks.size() && t < doc.song.tracks.size(); ++t)
-    doc.song.tracks[t] = tracks[t];
-  rewindEventBuffer(snapshot);
-  while (Event* event = readEventRecord(snapshot)) appendEvent(doc.song, event);
-  sortEvents(doc.song);
-  retimeSong(doc.song);
   rebuildIndex(doc.song);
-}
-
-void dropNewestSnapshot(Document& doc) {
-  freeEventBuffer(doc.undoStack[0]);
-  for (int slot = 0; slot < undoDepth - 1; ++slot) doc.undoStack[slot] = doc.undoStack[slot + 1];
-  doc.undoStack[undoDepth - 1] = nullptr;
+  return true;
 }
 
 }  // namespace
@@ -68,14 +44,13 @@ bool runGuarded(Document& doc, const std::string& what, const std::function<void
   } catch (const std::bad_alloc&) {
   }
   if (!wasEditing && editBracketOpen(doc)) {
-    EventBuffer* snapshot = editBracketSnapshot(doc);
+    const UndoStep* step = editBracketStep(doc);
     bool restored = false;
     try {
-      if (!doc.undoRestoring) putBackBeforeEdit(doc, snapshot);
-      restored = true;
+      restored = doc.undoRestoring || putBackBeforeEdit(doc, step);
     } catch (const std::bad_alloc&) {
     }
-    if (restored && snapshot && !doc.undoRestoring) dropNewestSnapshot(doc);
+    if (restored && step && !doc.undoRestoring) doc.history.undoSteps.pop_front();
     doc.undoRestoring = false;
     closeEditBracket(doc);
     if (!restored) {

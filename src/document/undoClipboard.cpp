@@ -1,14 +1,12 @@
 #include "document/undoClipboard.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "document/appState.h"
 #include "document/editBracket.h"
 #include "document/editResult.h"
 #include "document/memoryGuard.h"
 #include "document/songPlayer.h"
-#include "model/timing.h"
-#include "platform/profile.h"
 #include "platform/viewHooks.h"
 
 namespace duzidu {
@@ -47,105 +45,64 @@ bool copyToClipboard(Document& doc) {
   return complete;
 }
 
-int32_t undoMemoryMB = defaultUndoMemoryMB;
-
-void loadUndoSettings() {
-  int value = defaultUndoMemoryMB;
-  readProfileInt(profileAppEditor, undoMemoryKey, value);
-  undoMemoryMB = value < 0 ? defaultUndoMemoryMB : value;
-}
-
-void saveUndoSettings() { writeProfileInt(profileAppEditor, undoMemoryKey, undoMemoryMB); }
-
-namespace {
-
-// Frees the oldest snapshots until the ones that stay and a new one of `incoming` bytes fit the
-// budget, and the slot the push shifts out of the stack. Done before the new snapshot is built,
-// so the memory held passes the budget by no more than a newest snapshot that alone exceeds it.
-void makeRoomForSnapshot(Document& doc, uint64_t incoming) {
-  uint64_t budget = static_cast<uint64_t>(undoMemoryMB < 0 ? defaultUndoMemoryMB : undoMemoryMB)
-                    << 20;
-  uint64_t total = incoming;
-  int keep = 0;
-  while (keep < undoDepth - 1 && doc.undoStack[keep] && total + doc.undoStack[keep]->used <= budget)
-    total += doc.undoStack[keep++]->used;
-  for (int slot = keep; slot < undoDepth; ++slot) {
-    freeEventBuffer(doc.undoStack[slot]);
-    doc.undoStack[slot] = nullptr;
+bool pushUndoSnapshot(Document& doc, const EditScope& scope) {
+  if (doc.undoRestoring) return true;
+  // A bracket runs on a song whose index its last afterEdit built.
+  const bool indexCurrent = true;
+  if (doc.song.eventCount == 0) {
+    doc.history.makeRoomForEdit(0);
+    return true;
   }
-}
-
-}  // namespace
-
-bool pushUndoSnapshot(Document& doc) {
-  if (doc.undoRestoring || doc.song.eventCount == 0) return true;
-  uint64_t size = snapshotSize(doc.song);
-  makeRoomForSnapshot(doc, size);
-  EventBuffer* snapshot = snapshotSong(doc.song, size);
-  if (!snapshot) return false;
-  freeEventBuffer(doc.undoStack[undoDepth - 1]);
-  for (int slot = undoDepth - 1; slot > 0; --slot) doc.undoStack[slot] = doc.undoStack[slot - 1];
-  doc.undoStack[0] = snapshot;
+  doc.history.makeRoomForEdit(UndoStep::sizeOf(doc.song, scope, indexCurrent));
+  UndoStep step = UndoStep::capture(doc.song, scope, indexCurrent);
+  if (!step.valid()) return false;
+  doc.history.undoSteps.push_front(std::move(step));
   return true;
 }
 
-bool undo(Document& doc) {
-  if (!doc.undoStack[0]) return false;
+bool canUndo(const Document& doc) { return !doc.history.undoSteps.empty(); }
+
+bool canRedo(const Document& doc) { return !doc.history.redoSteps.empty(); }
+
+namespace {
+
+// Undo and Redo: the newest step of `from` is swapped with the song and goes on top of `to`,
+// where it holds the side the song had.
+bool crossStep(Document& doc, std::deque<UndoStep>& from, std::deque<UndoStep>& to,
+               const char* what) {
+  if (from.empty()) return false;
   if (!acquireSong(doc)) return false;
   doc.undoRestoring = true;
-  if (!beforeEdit(doc)) {  // takes no snapshot while restoring, so it cannot refuse; kept safe
+  if (!beforeEdit(doc)) {  // takes no step while restoring, so it cannot refuse; kept safe
     doc.undoRestoring = false;
     return false;
   }
-  if (!restoreNewestSnapshot(doc)) {
+  if (!swapStep(doc.song, from.front(), true)) {
     doc.undoRestoring = false;
     abandonEdit(doc);
-    doc.hooks().showError(0, notEnoughMemory("Undo"));
+    doc.hooks().showError(0, notEnoughMemory(what));
     return false;
   }
+  dropPlayCursor(doc);
+  to.push_front(std::move(from.front()));
+  from.pop_front();
+  doc.history.trim();
   afterEdit(doc);
   doc.undoRestoring = false;
   return true;
 }
 
-bool restoreNewestSnapshot(Document& doc) {
-  EventBuffer* snapshot = doc.undoStack[0];
-  if (!snapshot) return false;
-  // The song's own event blocks take the snapshot back, so an Undo costs about what its edit
-  // cost and leaves the song's memory as it was.
-  if (!restoreEventList(doc.song, snapshot)) return false;
-  doc.song.format = snapshot->format;
-  doc.song.division = snapshot->division;
-  doc.song.warnings = 0;
-  // Selection, mute and port stay with the track numbers both songs have.
-  doc.song.trackCount = snapshot->trackCount;
-  doc.song.tracks.resize(static_cast<size_t>(snapshot->trackCount));
-  // The tracks' ends follow the events in a snapshot as End of Track records, so they come back
-  // at the tail of the list.
-  for (TrackEntry& track : doc.song.tracks) track.endTick = 0;
-  while (doc.song.lastEvent && doc.song.lastEvent->isMeta(metaEndOfTrack)) {
-    Event* end = doc.song.lastEvent;
-    if (end->track >= 0 && end->track < doc.song.trackCount)
-      doc.song.tracks[static_cast<size_t>(end->track)].endTick = end->tick;
-    removeEvent(doc.song, end);
-  }
-  dropPlayCursor(doc);
+}  // namespace
 
-  freeEventBuffer(snapshot);
-  for (int slot = 0; slot < undoDepth - 1; ++slot) doc.undoStack[slot] = doc.undoStack[slot + 1];
-  doc.undoStack[undoDepth - 1] = nullptr;
-
-  sortEvents(doc.song);
-  retimeSong(doc.song);
-  return true;
+bool undo(Document& doc) {
+  return crossStep(doc, doc.history.undoSteps, doc.history.redoSteps, "Undo");
 }
 
-void clearUndo(Document& doc) {
-  for (EventBuffer*& slot : doc.undoStack) {
-    freeEventBuffer(slot);
-    slot = nullptr;
-  }
+bool redo(Document& doc) {
+  return crossStep(doc, doc.history.redoSteps, doc.history.undoSteps, "Redo");
 }
+
+void clearUndo(Document& doc) { doc.history.clear(); }
 
 void freeClipboard() {
   freeEventBuffer(clipboard());

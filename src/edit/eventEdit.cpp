@@ -29,7 +29,11 @@ int eventDialogOk(Document& doc, const EventDialogFields& fields, Event* edited,
   if (!e) return 0;
   const bool retime = keep == TempoKeep::ClockTime && changesTempo(*edited, *e);
   const TimeMap before = retime ? currentTimeMap(doc.song) : TimeMap{};
-  if (!beforeEdit(doc)) {
+  // The event changes at its old tick and its new one: the undo step records those alone, unless
+  // the later events move to keep their clock time.
+  EditScope scope = EditScope::ticks(0, 0);
+  scope.include(std::min(edited->tick, e->tick), std::max(edited->tick, e->tick) + 1);
+  if (!(retime ? beforeEdit(doc) : beforeEdit(doc, scope))) {
     freeEvent(e);
     return 0;
   }

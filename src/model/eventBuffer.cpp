@@ -122,6 +122,10 @@ Event* readEventRecord(EventBuffer* buffer) {
   return event;
 }
 
+bool eventBufferAtEnd(const EventBuffer* buffer) {
+  return recordSizeAt(buffer, buffer->position) == 0;
+}
+
 uint32_t eventBufferRecordCount(const EventBuffer* buffer) {
   uint32_t count = 0;
   for (uint32_t offset = headerSize, size; (size = recordSizeAt(buffer, offset)) != 0;
@@ -130,17 +134,22 @@ uint32_t eventBufferRecordCount(const EventBuffer* buffer) {
   return count;
 }
 
-bool restoreEventList(Song& song, const EventBuffer* snapshot) {
-  // First the blocks the song's events cannot lend, chained through `next`, so that a failure
+bool replaceEventRun(Song& song, Event* after, uint32_t count, const EventBuffer* records) {
+  Event* first = after ? after->next : song.firstEvent;
+  // First the blocks the run's events cannot lend, chained through `next`, so that a failure
   // leaves the song as it was.
   Event* spare = nullptr;
   Event* spareTail = nullptr;
-  const Event* lender = song.firstEvent;
-  for (uint32_t offset = headerSize, size; (size = recordSizeAt(snapshot, offset)) != 0;
+  const Event* lender = first;
+  uint32_t lenders = count;
+  for (uint32_t offset = headerSize, size; (size = recordSizeAt(records, offset)) != 0;
        offset += size) {
     uint32_t length = size - eventRecordFixedSize;
-    bool fits = lender && eventBlockHolds(*lender, length);
-    if (lender) lender = lender->next;
+    bool fits = lenders && lender && eventBlockHolds(*lender, length);
+    if (lenders && lender) {
+      lender = lender->next;
+      --lenders;
+    }
     if (fits) continue;
     Event* event = newEvent(length);
     if (!event) {
@@ -152,24 +161,43 @@ bool restoreEventList(Song& song, const EventBuffer* snapshot) {
     spareTail = event;
   }
 
-  Event* old = song.firstEvent;
-  song.firstEvent = song.lastEvent = nullptr;
-  song.eventCount = 0;
-  song.eventIndex.clear();  // keeps its capacity for the rebuild
-  for (uint32_t offset = headerSize, size; (size = recordSizeAt(snapshot, offset)) != 0;
+  // The run leaves the list, its neighbours joined, and the records go in between them.
+  Event* rest = first;
+  for (uint32_t i = 0; i < count && rest; ++i) rest = rest->next;
+  if (after) after->next = rest; else song.firstEvent = rest;
+  if (rest) rest->prev = after; else song.lastEvent = after;
+  song.eventCount -= count;
+  Event* old = first;
+  uint32_t oldLeft = count;
+  Event* anchor = after;
+  for (uint32_t offset = headerSize, size; (size = recordSizeAt(records, offset)) != 0;
        offset += size) {
     uint32_t length = size - eventRecordFixedSize;
-    Event* event = old;
-    if (old) old = old->next;
+    Event* event = oldLeft ? old : nullptr;
+    if (event) {
+      old = old->next;
+      --oldLeft;
+    }
     if (!event || !eventBlockHolds(*event, length)) {
       freeEvent(event);
       event = spare;
       spare = spare->next;
     }
-    fillFromRecord(event, bytesOf(snapshot) + offset, length);
-    appendEvent(song, event);
+    fillFromRecord(event, bytesOf(records) + offset, length);
+    linkEventAfter(song, anchor, event);
+    anchor = event;
   }
-  freeChain(old);
+  for (; oldLeft; --oldLeft) {
+    Event* next = old->next;
+    freeEvent(old);
+    old = next;
+  }
+  return true;
+}
+
+bool restoreEventList(Song& song, const EventBuffer* snapshot) {
+  if (!replaceEventRun(song, nullptr, song.eventCount, snapshot)) return false;
+  song.eventIndex.clear();  // keeps its capacity for the rebuild
   return true;
 }
 

@@ -36,6 +36,8 @@ void rewindEventBuffer(EventBuffer* buffer);
 // A new unlinked event from the record at the read position, or null at the end (or when no
 // event can be allocated).
 Event* readEventRecord(EventBuffer* buffer);
+// Whether no whole record is left at the read position.
+bool eventBufferAtEnd(const EventBuffer* buffer);
 inline bool eventBufferEmpty(const EventBuffer* buffer) {
   return buffer->used <= sizeof(EventBuffer);
 }
@@ -45,6 +47,10 @@ inline bool eventBufferEmpty(const EventBuffer* buffer) {
 // the events (Transpose, Slide, a changed value) allocates nothing and the song stays in memory
 // order. false, with the song unchanged, when the memory cannot be had.
 bool restoreEventList(Song& song, const EventBuffer* snapshot);
+// The same for a run of the list: the `count` events after `after` (from the head when null)
+// give way to the buffer's records, which lend their blocks as above. The index is left as it
+// was, for the caller to rebuild.
+bool replaceEventRun(Song& song, Event* after, uint32_t count, const EventBuffer* records);
 // Records that would be read from the start.
 uint32_t eventBufferRecordCount(const EventBuffer* buffer);
 

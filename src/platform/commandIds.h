@@ -44,6 +44,7 @@ inline constexpr int cmdMetronomeOff = 390;
 inline constexpr int cmdMetronomeWhilePlaying = 391;
 inline constexpr int cmdMetronomeCountInOnly = 392;
 inline constexpr int cmdCountInBars0 = 393;  // through 397: 0 to 4 bars
+inline constexpr int cmdRedo = 400;
 inline constexpr int cmdQuantize = 410;
 inline constexpr int cmdHumanize = 411;
 inline constexpr int cmdFind = 422;

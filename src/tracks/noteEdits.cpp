@@ -154,4 +154,40 @@ void setNoteVelocity(Song& song, const std::vector<NoteSpan>& notes, uint8_t vel
   for (const NoteSpan& note : notes) song.eventIndex[note.on]->data[1] = velocity & 0x7F;
 }
 
+namespace {
+
+// [from, thru) holding the ticks `a` and `b`.
+EditScope& includeTicks(EditScope& scope, int64_t a, int64_t b) {
+  return scope.include(static_cast<uint32_t>(std::min(a, b)),
+                       static_cast<uint32_t>(std::max(a, b) + 1));
+}
+
+}  // namespace
+
+EditScope moveScope(const std::vector<NoteSpan>& notes, int64_t ticks) {
+  EditScope scope = EditScope::ticks(0, 0);
+  for (const NoteSpan& note : notes) {
+    includeTicks(scope, note.start, int64_t(note.start) + ticks);
+    includeTicks(scope, note.end, int64_t(note.end) + ticks);
+  }
+  return scope;
+}
+
+EditScope resizeScope(const std::vector<NoteSpan>& notes, int64_t ticks) {
+  EditScope scope = EditScope::ticks(0, 0);
+  for (const NoteSpan& note : notes) includeTicks(scope, note.end, int64_t(note.end) + ticks);
+  return scope;
+}
+
+EditScope drawScope(const NewNote& note) {
+  EditScope scope = EditScope::ticks(0, 0);
+  return includeTicks(scope, note.start, int64_t(note.start) + note.length);
+}
+
+EditScope notesScope(const std::vector<NoteSpan>& notes) {
+  EditScope scope = EditScope::ticks(0, 0);
+  for (const NoteSpan& note : notes) includeTicks(scope, note.start, note.end);
+  return scope;
+}
+
 }  // namespace duzidu

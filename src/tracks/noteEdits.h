@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "document/undoStep.h"
 #include "tracks/noteIndex.h"
 
 namespace duzidu {
@@ -50,5 +51,12 @@ void deleteNotes(Song& song, const std::vector<NoteSpan>& notes);
 
 // Every note's Note On takes the velocity (1 ... 127).
 void setNoteVelocity(Song& song, const std::vector<NoteSpan>& notes, uint8_t velocity);
+
+// The ticks each edit touches, before and after it, for the edit bracket: its undo step then
+// records those ticks alone. Delete and velocity touch the notes where they are.
+EditScope moveScope(const std::vector<NoteSpan>& notes, int64_t ticks);
+EditScope resizeScope(const std::vector<NoteSpan>& notes, int64_t ticks);
+EditScope drawScope(const NewNote& note);
+EditScope notesScope(const std::vector<NoteSpan>& notes);
 
 }  // namespace duzidu

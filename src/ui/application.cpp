@@ -135,7 +135,9 @@ MainWindow* Application::openWindow(MainWindow* from) {
   }
   Document& doc = window->document();
   if (from) {
+    // The profile's settings were read into the first window's document at start-up.
     doc.follow = from->document().follow;
+    doc.history.settings = from->document().history.settings;
     window->resize(from->size());
     window->move(from->pos() + QPoint(cascadeStep, cascadeStep));
   }

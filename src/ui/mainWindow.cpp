@@ -42,7 +42,7 @@ namespace {
 struct MenuItem {
   int commandId;    // 0: a separator
   const char* text;  // "&" marks the mnemonic, a tab starts the key text
-  const char* key;   // the accelerator, null when the item has none
+  const char* key;   // the accelerators ("; " between them), null when the item has none
 };
 
 struct Pulldown {
@@ -66,6 +66,7 @@ const Pulldown mainMenu[] = {
       {cmdExit, "E&xit\tAlt+X", "Alt+X"}}},
     {"&Edit",
      {{cmdUndo, "Undo\tAlt+Backspace", "Alt+Backspace"},
+      {cmdRedo, "Redo\tCtrl+Y", "Ctrl+Y; Ctrl+Shift+Z; Alt+Shift+Backspace"},
       {0, nullptr, nullptr},
       {cmdCopy, "&Copy\tCtrl+Insert", nullptr},
       {cmdPaste, "&Paste\tShift+Insert", nullptr},
@@ -184,7 +185,7 @@ void MainWindow::buildMenus() {
       }
       QAction* action = menu->addAction(item.text);
       action->setData(item.commandId);
-      if (item.key) action->setShortcut(QKeySequence(item.key));
+      if (item.key) action->setShortcuts(QKeySequence::listFromString(item.key));
       int id = item.commandId;
       // The Notes window is the main window's own: no command of the core opens it.
       if (id == cmdShowNotes)
@@ -256,7 +257,7 @@ void MainWindow::createListWindows() {
       Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   notesFrame_->setWindowTitle(notesTitle);
-  notesFrame_->setWindowIcon(QIcon(":/icons/eventList.png"));
+  notesFrame_->setWindowIcon(QIcon(":/icons/notes.png"));
   notesFrame_->installEventFilter(this);
   notesFrame_->hide();
   listArea_->setActiveSubWindow(trackListFrame_);

@@ -38,8 +38,8 @@ void NotesSource::editEvent(uint32_t index) const {
   eventListCommand(doc_, cmdEventEdit);
 }
 
-bool NotesSource::edit(const std::function<void(Song&)>& change) const {
-  if (isSongBusy(doc_) || !beforeEdit(doc_)) return false;
+bool NotesSource::edit(const std::function<void(Song&)>& change, const EditScope& scope) const {
+  if (isSongBusy(doc_) || !beforeEdit(doc_, scope)) return false;
   change(doc_.song);
   afterEdit(doc_);
   return true;

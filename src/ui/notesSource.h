@@ -8,6 +8,7 @@
 #include <string>
 
 #include "document/document.h"
+#include "document/undoStep.h"
 #include "tracks/noteSpans.h"
 
 namespace duzidu {
@@ -38,7 +39,8 @@ class NotesSource {
 
   // Runs a change of the song in the edit bracket, so it is undone like every other edit. false
   // when the song is busy or the bracket refused it (no memory for the snapshot): nothing changed.
-  bool edit(const std::function<void(Song&)>& change) const;
+  // `scope`: what the change touches (document/undoStep.h).
+  bool edit(const std::function<void(Song&)>& change, const EditScope& scope) const;
 
  private:
   Document& doc_;

@@ -103,7 +103,8 @@ class NotesView : public QAbstractScrollArea {
   // The note under a point: its span copy, or false.
   bool noteAt(QPoint point, NoteSpan& note);
   uint32_t snap(uint32_t tick, bool nearest) const;
-  void runEdit(const std::string& refusal, const std::function<void(Song&)>& change);
+  void runEdit(const std::string& refusal, const std::function<void(Song&)>& change,
+               const EditScope& scope);
   void paintGrid(QPainter& painter, const QRect& area);
   void paintNotes(QPainter& painter, const QRect& area);
   void paintKeyboard(QPainter& painter);

@@ -72,7 +72,7 @@ TEST_F(FileCommands, LoadNamedFile) {
   EXPECT_EQ(doc.fileName, path);
   EXPECT_FALSE(doc.modified);
   EXPECT_EQ(titleText(doc), "VU DUVE Duzidu - " + path);
-  EXPECT_EQ(doc.undoStack[0], nullptr);  // nothing to undo after a load
+  EXPECT_FALSE(canUndo(doc));  // nothing to undo after a load
   EXPECT_EQ(doc.currentEvent, 0u);
   EXPECT_TRUE(hooks.errors.empty());
 }
@@ -181,7 +181,7 @@ TEST_F(FileCommands, NewSongIsEmptyUntitledAndWithoutUndo) {
   EXPECT_EQ(doc.song.trackCount, 0);
   EXPECT_TRUE(doc.fileName.empty());
   EXPECT_FALSE(doc.modified);
-  EXPECT_EQ(doc.undoStack[0], nullptr);
+  EXPECT_FALSE(canUndo(doc));
   EXPECT_EQ(titleText(doc), "VU DUVE Duzidu - (Untitled)");
   EXPECT_FALSE(commandEnabled(doc, 301));  // Save needs events
 }
@@ -369,7 +369,7 @@ TEST_F(FileCommands, OpenReplacesTheSong) {
   openFile(doc);
   EXPECT_EQ(doc.fileName, second);
   EXPECT_EQ(doc.song.firstEvent->data[1], 50);
-  EXPECT_EQ(doc.undoStack[0], nullptr);
+  EXPECT_FALSE(canUndo(doc));
   EXPECT_EQ(hooks.fileRequests.back().title, "Open file");
   EXPECT_EQ(hooks.fileRequests.back().okText, "Open");
   EXPECT_EQ(hooks.fileRequests.back().initialText, "*.MID");

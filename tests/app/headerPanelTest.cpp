@@ -55,7 +55,7 @@ TEST_F(HeaderPanel, DividerOutsideTheRangeIsRefusedWithAMessageAndNothingChanges
     EXPECT_FALSE(headerPanelApply(doc, typed, true)) << typed;
     EXPECT_EQ(doc.song.division, 96) << typed;
     EXPECT_EQ(doc.song.format, 1) << typed;
-    EXPECT_EQ(doc.undoStack[0], nullptr) << typed;
+    EXPECT_FALSE(canUndo(doc)) << typed;
     EXPECT_EQ(state.hooks.errorTexts,
               std::vector<std::string>{"Division must be a whole number from 1 to 8192."})
         << typed;
@@ -79,7 +79,7 @@ TEST_F(HeaderPanel, LargestDividerIsTaken) {
 
 TEST_F(HeaderPanel, ApplyWithoutChangesStillCountsAsAnEdit) {
   EXPECT_TRUE(headerPanelApply(doc, "96", false));
-  EXPECT_NE(doc.undoStack[0], nullptr);
+  EXPECT_TRUE(canUndo(doc));
   EXPECT_TRUE(doc.modified);
   EXPECT_EQ(doc.song.format, 1);
 }
@@ -107,7 +107,7 @@ TEST_F(HeaderPanel, ApplyWithValuesTakesADivisionInItsRangeOrTheSongsOwn) {
     EXPECT_EQ(result.reason, c.refusal);
     EXPECT_EQ(doc.song.division, c.divisionAfter);
     EXPECT_EQ(doc.song.format, result.isDone() ? c.format : 1);
-    EXPECT_EQ(doc.undoStack[0] != nullptr, result.isDone());
+    EXPECT_EQ(canUndo(doc), result.isDone());
   }
   // A division outside the range that the song has already is kept.
   doc.song.division = 9000;
@@ -122,7 +122,7 @@ TEST_F(HeaderPanel, ApplyDoesNothingWhileTheSongIsBusy) {
   EXPECT_EQ(applyHeader(doc, 192, 0).reason, songBusyReason);
   EXPECT_EQ(doc.song.division, 96);
   EXPECT_EQ(doc.song.format, 1);
-  EXPECT_EQ(doc.undoStack[0], nullptr);
+  EXPECT_FALSE(canUndo(doc));
 }
 
 }  // namespace

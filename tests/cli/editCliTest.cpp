@@ -154,6 +154,17 @@ TEST_F(EditCli, OperationsGiveTheSameSongAsTheCore) {
          undo(doc);
          clearRange(doc, Range{0, 96, {}, {}});
        }},
+      {"transpose, slide, undo twice, redo",
+       {"--from", "t0", "--thru", "t96", "transpose", "2", "slide", "undo", "undo", "redo"},
+       [&] {
+         doc.markFrom = 0;
+         doc.markThru = 96;
+         transpose(doc, markedRange(doc), 2, FoldMode::ByOctaves);
+         slideRange(doc, markedRange(doc), 96);
+         undo(doc);
+         undo(doc);
+         redo(doc);
+       }},
   };
   const std::vector<uint8_t> original = test::readFile(dir.path("in.mid"));
   for (const Case& c : cases) {
@@ -183,6 +194,8 @@ TEST_F(EditCli, WrongWordsAndRefusalsWriteNothing) {
       {{"chord", "0", "10:4:100"}, 1, "CONTROLLER:TYPE:DEPTH"},
       {{"paste"}, 1, "copy first"},
       {{"undo"}, 1, "nothing to undo"},
+      {{"redo"}, 1, "nothing to redo"},
+      {{"--from", "t0", "--thru", "t96", "slide", "undo", "clear", "redo"}, 1, "nothing to redo"},
       {{"paste", "--replace", "--slide"}, 1, "only one of"},
       {{"division", "9000"}, 1, "1..8192"},
       {{"format", "2"}, 1, "0..1"},

@@ -50,13 +50,13 @@ TEST_F(TwoDocuments, PositionMarksAndUndoBelongToEachSong) {
   EXPECT_EQ(describeEvents(first.song), (std::vector<std::string>{"0 0 90 00 3C 01",
                                                                   "1 0 90 00 3C 01"}));
   EXPECT_TRUE(first.modified);
-  ASSERT_NE(first.undoStack[0], nullptr);
+  ASSERT_TRUE(canUndo(first));
   // The other song, its position, marks, undo and title are as they were.
   EXPECT_EQ(describeEvents(second.song), secondBefore);
   EXPECT_EQ(second.currentTick, 0u);
   EXPECT_EQ(second.markFrom, 0u);
   EXPECT_EQ(second.markThru, 0u);
-  EXPECT_EQ(second.undoStack[0], nullptr);
+  EXPECT_FALSE(canUndo(second));
   EXPECT_FALSE(second.modified);
   EXPECT_EQ(secondHooks.changed, 0u);
   EXPECT_FALSE(undo(second));
@@ -120,7 +120,7 @@ TEST_F(TwoDocuments, CopyInOnePastesInTheOther) {
             (std::vector<std::string>{"0 0 90 00 46 01", "0 240 90 00 46 01", "0 240 90 00 3C 01",
                                       "1 240 90 00 3C 01"}));
   EXPECT_EQ(first.song.eventCount, 6u);
-  EXPECT_EQ(first.undoStack[0], nullptr);
+  EXPECT_FALSE(canUndo(first));
   // Undo in the song pasted into takes the paste back there alone; the clipboard stays.
   ASSERT_TRUE(undo(second));
   EXPECT_EQ(second.song.eventCount, 2u);

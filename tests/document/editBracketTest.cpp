@@ -42,8 +42,9 @@ TEST_F(EditBracket, SnapshotIsTakenBeforeTheChangeAndIndexRebuiltAfter) {
   ASSERT_TRUE(beforeEdit(doc));
   EXPECT_FALSE(doc.player().playing);
   EXPECT_TRUE(doc.player().resumePending);
-  ASSERT_NE(doc.undoStack[0], nullptr);
-  EXPECT_EQ(eventBufferRecordCount(doc.undoStack[0]), 3u);  // the state before the change
+  ASSERT_TRUE(canUndo(doc));
+  // The state before the change.
+  EXPECT_EQ(eventBufferRecordCount(doc.history.undoSteps.front().events()), 3u);
 
   removeEventKeepingCursor(doc, doc.song.firstEvent);
   addEvent(doc.song, 300, 0, 0x80, {60, 0});
@@ -136,7 +137,7 @@ TEST_F(EditBracket, EditIsRefusedWholeWhenTheSnapshotCannotBeHad) {
   ASSERT_TRUE(acquireSong(doc));
   EXPECT_FALSE(beforeEdit(doc));
   EXPECT_FALSE(isSongBusy(doc));
-  EXPECT_EQ(doc.undoStack[0], nullptr);
+  EXPECT_FALSE(canUndo(doc));
   EXPECT_FALSE(doc.modified);
   EXPECT_TRUE(doc.player().playing);  // resumed as if nothing had been asked
   EXPECT_FALSE(doc.player().resumePending);
@@ -152,7 +153,7 @@ TEST_F(EditBracket, LightBracketResumesWithoutMarkingModified) {
   resumePlaybackAfterChange(doc);
   EXPECT_TRUE(doc.player().playing);
   EXPECT_FALSE(doc.modified);
-  EXPECT_EQ(doc.undoStack[0], nullptr);
+  EXPECT_FALSE(canUndo(doc));
   EXPECT_EQ(hooks.count("changed trackList"), 1);
   EXPECT_TRUE(transportEnabled(doc, controlPlay));
 }

@@ -63,7 +63,7 @@ TEST_F(Clipboard, CopyTakesTheMarkedRangeOfTheSelectedTracks) {
             (std::vector<std::string>{"1 480 90 00 3C 01", "3 480 90 00 3C 01",
                                       "1 959 90 00 3C 01", "3 959 90 00 3C 01"}));
   EXPECT_EQ(clipboard()->trackCount, 4);
-  EXPECT_EQ(doc.undoStack[0], nullptr);  // Copy changes nothing
+  EXPECT_FALSE(canUndo(doc));  // Copy changes nothing
   EXPECT_FALSE(doc.modified);
 }
 
@@ -116,7 +116,7 @@ TEST_F(Undo, SixteenLevelsThenNothing) {
     EXPECT_EQ(doc.song.eventCount, static_cast<uint32_t>(k + 1));
     EXPECT_EQ(doc.song.lastEvent->tick, static_cast<uint32_t>(k));
   }
-  EXPECT_EQ(doc.undoStack[0], nullptr);
+  EXPECT_FALSE(canUndo(doc));
   EXPECT_FALSE(commandEnabled(doc, cmdUndo));
   EXPECT_FALSE(undo(doc));  // the seventeenth: the oldest state was dropped
   EXPECT_EQ(doc.song.eventCount, 2u);
@@ -179,8 +179,8 @@ TEST_F(Undo, EmptySongIsNotSnapshottedAndBusySongIsNotRestored) {
   settle(doc);
   edit(doc, [&] { clearSong(doc.song); });
   edit(doc, [] {});  // an edit on the empty song takes no snapshot
-  ASSERT_NE(doc.undoStack[0], nullptr);
-  EXPECT_EQ(doc.undoStack[1], nullptr);
+  ASSERT_TRUE(canUndo(doc));
+  EXPECT_EQ(doc.history.undoSteps.size(), 1u);
 
   ASSERT_TRUE(acquireSong(doc));
   EXPECT_FALSE(undo(doc));
@@ -262,7 +262,7 @@ TEST_F(Undo, ClearUndoEmptiesEverySlot) {
   settle(doc);
   for (int k = 0; k < 3; ++k) edit(doc, [] {});
   clearUndo(doc);
-  for (EventBuffer* slot : doc.undoStack) EXPECT_EQ(slot, nullptr);
+  EXPECT_FALSE(canUndo(doc));
   EXPECT_FALSE(undo(doc));
 }
 
@@ -272,11 +272,10 @@ TEST_F(Undo, SnapshotsStayWithinTheMemoryBudgetOldestFirst) {
   // budget of 1 MiB.
   addSysEx(doc.song, 0, 400000);
   settle(doc);
-  undoMemoryMB = 1;
+  doc.history.settings.memoryMB = 1;
   for (int k = 1; k <= 5; ++k)
     edit(doc, [&, k] { addEvent(doc.song, static_cast<uint32_t>(k), 0, 0x90, {k, 1}); });
-  EXPECT_NE(doc.undoStack[1], nullptr);
-  EXPECT_EQ(doc.undoStack[2], nullptr);
+  EXPECT_EQ(doc.history.undoSteps.size(), 2u);
   for (uint32_t events : {5u, 4u}) {
     ASSERT_TRUE(undo(doc));
     EXPECT_EQ(doc.song.eventCount, events);
@@ -284,34 +283,40 @@ TEST_F(Undo, SnapshotsStayWithinTheMemoryBudgetOldestFirst) {
   EXPECT_FALSE(undo(doc));
 
   // A budget smaller than one snapshot still keeps the newest: the last edit can be undone.
-  undoMemoryMB = 0;
+  doc.history.settings.memoryMB = 0;
   for (int k = 1; k <= 3; ++k) edit(doc, [&, k] { addEvent(doc.song, 100u + k, 0, 0x90, {k, 1}); });
-  EXPECT_NE(doc.undoStack[0], nullptr);
-  EXPECT_EQ(doc.undoStack[1], nullptr);
+  EXPECT_TRUE(canUndo(doc));
+  EXPECT_EQ(doc.history.undoSteps.size(), 1u);
   ASSERT_TRUE(undo(doc));
   EXPECT_EQ(doc.song.eventCount, 6u);
   EXPECT_FALSE(undo(doc));
 }
 
-TEST_F(Undo, MemoryBudgetComesFromTheProfile) {
+TEST_F(Undo, BudgetAndDepthComeFromTheProfile) {
   struct Case {
+    const char* key;
     const char* stored;  // null: the key is absent
     int32_t budget;
+    int32_t depth;
   };
-  for (const Case& c : {Case{nullptr, 1024}, Case{"64", 64}, Case{"0", 0}, Case{"-5", 1024},
-                        Case{"x", 0}}) {
-    SCOPED_TRACE(c.stored ? c.stored : "absent");
+  for (const Case& c : {Case{"UndoMemoryMB", nullptr, 1024, 16}, Case{"UndoMemoryMB", "64", 64, 16},
+                        Case{"UndoMemoryMB", "0", 0, 16}, Case{"UndoMemoryMB", "-5", 1024, 16},
+                        Case{"UndoMemoryMB", "x", 0, 16}, Case{"UndoDepth", "100", 1024, 100},
+                        Case{"UndoDepth", "5", 1024, 16}, Case{"UndoDepth", "5000", 1024, 1000},
+                        Case{"UndoDepth", "x", 1024, 16}}) {
+    SCOPED_TRACE(std::string(c.key) + " " + (c.stored ? c.stored : "absent"));
     state.memoryProfile.clear();
-    if (c.stored) profile().write("VEVODUDe", "UndoMemoryMB", c.stored);
-    undoMemoryMB = 7;
-    loadUndoSettings();
-    EXPECT_EQ(undoMemoryMB, c.budget);
+    if (c.stored) profile().write("VEVODUDe", c.key, c.stored);
+    UndoSettings settings = loadUndoSettings();
+    EXPECT_EQ(settings.memoryMB, c.budget);
+    EXPECT_EQ(settings.depth, c.depth);
   }
-  undoMemoryMB = 300;
-  saveUndoSettings();
+  saveUndoSettings(UndoSettings{300, 40});
   std::string stored;
   ASSERT_TRUE(profile().read("VEVODUDe", "UndoMemoryMB", stored));
   EXPECT_EQ(stored, "300");
+  ASSERT_TRUE(profile().read("VEVODUDe", "UndoDepth", stored));
+  EXPECT_EQ(stored, "40");
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST_F(ControllerChordTest, RefusedWithoutRowsWhileBusyAndWithoutMemory) {
   setEventBufferMemoryLimit(64);
   EXPECT_EQ(chorded().outcome, EditResult::Outcome::Refused);
   EXPECT_EQ(events(doc), before);
-  EXPECT_EQ(doc.undoStack[0], nullptr);
+  EXPECT_FALSE(canUndo(doc));
   EXPECT_FALSE(isSongBusy(doc));
 }
 

@@ -24,7 +24,7 @@ TEST_F(EditCommandsTest, ASongWithoutEventsHasNothingToDoAndStaysUnmodified) {
     EXPECT_EQ(result.reason, noEventsReason) << name;
   }
   EXPECT_FALSE(doc.modified);
-  EXPECT_EQ(doc.undoStack[0], nullptr);
+  EXPECT_FALSE(canUndo(doc));
   EXPECT_FALSE(isSongBusy(doc));
 }
 

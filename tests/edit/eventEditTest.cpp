@@ -77,7 +77,7 @@ TEST_F(EventDialogOk, NoteOnTurnedIntoAController) {
   EXPECT_EQ(eventDialogOk(doc, fields, note), 1);
   EXPECT_EQ(events()[1], "1 0 B2 00 3C 64");  // in the note's place
   EXPECT_TRUE(doc.modified);
-  EXPECT_NE(doc.undoStack[0], nullptr);
+  EXPECT_TRUE(canUndo(doc));
 }
 
 TEST_F(EventDialogOk, TypesWithoutChannelOrSecondParameterHideTheirFields) {
@@ -154,7 +154,7 @@ TEST_F(EventDialogOk, TrackFieldGrowsTheSongAndRefusesWhatNoTrackCanHold) {
     std::vector<std::string> before = events();
     EXPECT_EQ(eventDialogOk(doc, fields, note), 0) << typed;
     EXPECT_EQ(events(), before);
-    EXPECT_EQ(doc.undoStack[0], nullptr);
+    EXPECT_FALSE(canUndo(doc));
     EXPECT_FALSE(doc.modified);
   }
 

@@ -1,6 +1,8 @@
 // Commands that run out of memory part way: refused whole, the song as it was.
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "document/document.h"
 #include "document/editBracket.h"
 #include "document/memoryGuard.h"
@@ -16,6 +18,10 @@ namespace {
 class MemoryShortageTest : public EditTest {
  protected:
   ~MemoryShortageTest() override { failAllocationAfter(-1); }
+
+  const UndoStep* newestUndoStep() const {
+    return doc.history.undoSteps.empty() ? nullptr : &doc.history.undoSteps.front();
+  }
 
   // A song of two tracks; the clipboard holds its first half.
   void build() {
@@ -43,10 +49,34 @@ TEST_F(MemoryShortageTest, AShortageAtAnyAllocationRefusesTheCommandAndKeepsTheS
   struct Command {
     const char* name;
     std::function<void()> run;
+    std::function<void()> prepare = [] {};
+  };
+  // An edit of the Notes window's kind, whose undo step holds only the ticks it touches.
+  auto drawNotes = [&] {
+    if (!acquireSong(doc)) return;
+    EditScope scope = EditScope::ticks(0, 0);
+    scope.include(100, 400);
+    if (!beforeEdit(doc, scope)) return;
+    ensureTrackCount(doc.song, 4);
+    for (uint32_t tick = 100; tick < 390; tick += 10) {
+      const uint8_t data[2] = {40, 100};
+      Event* e = makeEvent(tick, 3, 0x90, 0, data, 2);
+      if (!e) throw std::bad_alloc();
+      appendEvent(doc.song, e);
+    }
+    sortEvents(doc.song);
+    afterEdit(doc);
   };
   const Command commands[] = {
       {"Paste", [&] { paste(doc, PasteDestination::OwnTracks, pasteBlend); }},
       {"Undo", [&] { undo(doc); }},
+      // Redo makes the drawn notes anew.
+      {"Redo", [&] { redo(doc); },
+       [&] {
+         drawNotes();
+         ASSERT_TRUE(undo(doc));
+       }},
+      {"Notes", drawNotes},
       {"Controller Chord",
        [&] {
          ChordSettings chord;
@@ -60,8 +90,11 @@ TEST_F(MemoryShortageTest, AShortageAtAnyAllocationRefusesTheCommandAndKeepsTheS
     int refusals = 0;
     for (long count = 0;; ++count) {
       build();
+      command.prepare();
+      doc.modified = false;
       const std::vector<std::string> before = events(doc);
-      const EventBuffer* newestSnapshot = doc.undoStack[0];
+      const UndoStep* newestStep = newestUndoStep();
+      const EventBuffer* newestEvents = newestStep ? newestStep->events() : nullptr;
       guard.hooks.clear();
       failAllocationAfter(count);
       runGuarded(doc, command.name, command.run);
@@ -73,7 +106,10 @@ TEST_F(MemoryShortageTest, AShortageAtAnyAllocationRefusesTheCommandAndKeepsTheS
       ++refusals;
       EXPECT_EQ(events(doc), before) << count;
       EXPECT_TRUE(indexIsCurrent(doc)) << count;
-      EXPECT_EQ(doc.undoStack[0], newestSnapshot) << count;
+      EXPECT_EQ(newestUndoStep(), newestStep) << count;
+      if (newestStep) {
+        EXPECT_EQ(newestStep->events(), newestEvents) << count;
+      }
       EXPECT_FALSE(doc.modified) << count;
       EXPECT_EQ(guard.hooks.errorTexts,
                 std::vector<std::string>{std::string("Not enough memory for ") + command.name +

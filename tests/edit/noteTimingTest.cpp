@@ -1,6 +1,7 @@
 #include "edit/quantize.h"
 
 #include "document/editBracket.h"
+#include "document/undoClipboard.h"
 #include "edit/humanize.h"
 #include "editFixture.h"
 
@@ -61,7 +62,7 @@ TEST_F(NoteTimingTest, EachEditIsOneUndoStepAndRefusalsChangeNothing) {
   EXPECT_NE(events(doc), before);
   ASSERT_TRUE(undo(doc));
   EXPECT_EQ(events(doc), before);
-  EXPECT_EQ(doc.undoStack[0], nullptr);
+  EXPECT_FALSE(canUndo(doc));
 
   QuantizeSettings wrong;
   wrong.swing = 76;
@@ -72,7 +73,7 @@ TEST_F(NoteTimingTest, EachEditIsOneUndoStepAndRefusalsChangeNothing) {
   EXPECT_EQ(humanize(doc, markedRange(doc), {5, 5, 1}).reason, songBusyReason);
   releaseSong(doc);
   EXPECT_EQ(events(doc), before);
-  EXPECT_EQ(doc.undoStack[0], nullptr);
+  EXPECT_FALSE(canUndo(doc));
   EXPECT_FALSE(isSongBusy(doc));
 }
 

@@ -109,7 +109,7 @@ TEST_F(PasteTest, APasteThatWouldMakeAGapTooLongForAFileIsRefusedWhole) {
   EXPECT_EQ(events(doc), before);
   EXPECT_EQ(doc.song.trackCount, 3);
   EXPECT_FALSE(doc.modified);
-  EXPECT_EQ(doc.undoStack[0], nullptr);
+  EXPECT_FALSE(canUndo(doc));
   EXPECT_EQ(guard.hooks.errors, std::vector<int>{0});
   EXPECT_TRUE(indexIsCurrent(doc));
   EXPECT_FALSE(isSongBusy(doc));

@@ -170,14 +170,14 @@ TEST_F(RangeEditsTest, RefusedWithoutChangeWhenBusyOrEmpty) {
     guard.reset();
     EXPECT_EQ(run(doc, Range{}).outcome, EditResult::Outcome::NothingToDo);  // empty song
     EXPECT_FALSE(isSongBusy(doc));
-    EXPECT_EQ(doc.undoStack[0], nullptr);
+    EXPECT_FALSE(canUndo(doc));
 
     buildSong(doc);
     std::vector<std::string> before = events(doc);
     ASSERT_TRUE(acquireSong(doc));
     EXPECT_EQ(run(doc, Range{}).reason, songBusyReason);
     EXPECT_EQ(events(doc), before);
-    EXPECT_EQ(doc.undoStack[0], nullptr);
+    EXPECT_FALSE(canUndo(doc));
     releaseSong(doc);
   }
 }
@@ -215,7 +215,7 @@ TEST_F(RangeEditsTest, MenuCommandsEditTheMarkedRangeOfTheSelectedTracks) {
     doc.markThru = 960;
     dispatchCommand(doc, c.command);
     EXPECT_EQ(events(doc), c.expected);
-    EXPECT_NE(doc.undoStack[0], nullptr);
+    EXPECT_TRUE(canUndo(doc));
   }
 }
 

@@ -74,7 +74,7 @@ TEST_F(TransposeTest, RefusalsChangeNothing) {
   EXPECT_EQ(transpose(doc, markedRange(doc), 5, FoldMode::ByOctaves).reason, songBusyReason);
   releaseSong(doc);
   EXPECT_EQ(events(doc), before);
-  EXPECT_EQ(doc.undoStack[0], nullptr);
+  EXPECT_FALSE(canUndo(doc));
   EXPECT_FALSE(isSongBusy(doc));
   EXPECT_FALSE(doc.modified);
 }

@@ -110,7 +110,6 @@ void GlobalStateGuard::connectPlayer() {
 }
 
 void GlobalStateGuard::resetAll() {
-  undoMemoryMB = defaultUndoMemoryMB;
   freeClipboard();
   setEventBufferMemoryLimit(0);
   lastDrive().clear();

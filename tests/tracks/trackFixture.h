@@ -72,7 +72,7 @@ class TrackFixture : public ::testing::Test {
       if (selected(t)) out.push_back(t);
     return out;
   }
-  bool undoTaken() const { return doc.undoStack[0] != nullptr; }
+  bool undoTaken() const { return canUndo(doc); }
 
   GlobalStateGuard guard;
 

@@ -133,6 +133,8 @@ TEST_F(MainWindowTest, NoAltLetterIsClaimedTwice) {
                                               << keys.value(name).toStdString();
             keys.insert(name, item->text());
           }
+    for (const char* redoKey : {"Ctrl+Y", "Ctrl+Shift+Z", "Alt+Shift+Backspace"})
+      EXPECT_EQ(keys.value(QKeySequence(redoKey).toString()), "Redo\tCtrl+Y") << redoKey;
   }
   EXPECT_EQ(window().action(cmdPlayStop)->shortcut(), QKeySequence(Qt::Key_Space));
   EXPECT_EQ(window().action(cmdPlayMarkedRange)->shortcut(),

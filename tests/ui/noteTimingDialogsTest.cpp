@@ -148,7 +148,7 @@ TEST_F(NoteTimingDialogsTest, RangeDeleteOfATempoAsksAndUndoesAsOneStep) {
   EXPECT_EQ(doc.song.eventIndex[1]->timeMs, 2000u);  // a second earlier: the second deleted
   ASSERT_TRUE(undo(doc));
   EXPECT_EQ(describeEvents(doc.song), song);
-  EXPECT_EQ(doc.undoStack[0], nullptr);
+  EXPECT_FALSE(canUndo(doc));
 }
 
 }  // namespace

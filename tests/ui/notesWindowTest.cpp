@@ -143,6 +143,28 @@ TEST_F(NotesWindowTest, DragMovesTheNoteSnappedAndUndoRestoresTheFile) {
   undoRestoresTheFile();
 }
 
+// Edit > Redo applies the undone move again, and is enabled only while there is one to redo.
+TEST_F(NotesWindowTest, RedoThroughTheMenuAppliesTheUndoneMoveAgain) {
+  QAction* redoItem = window().action(cmdRedo);
+  ASSERT_NE(redoItem, nullptr);
+  EXPECT_EQ(redoItem->text(), "Redo\tCtrl+Y");
+  EXPECT_EQ(redoItem->shortcuts(),
+            (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z"),
+                                 QKeySequence("Alt+Shift+Backspace")}));
+  EXPECT_FALSE(redoItem->isEnabled());
+  const std::vector<std::string> before = savedNotes();
+  const QPoint from = middleOf(0);
+  drag(from, from + QPoint(int(std::lround(beat / view->ticksPerPixel())), 0));
+  const std::vector<std::string> moved = savedNotes();
+  ASSERT_NE(moved, before);
+  undoRestoresTheFile();
+  EXPECT_TRUE(redoItem->isEnabled());
+  trigger(cmdRedo);
+  EXPECT_FALSE(redoItem->isEnabled());
+  EXPECT_EQ(savedNotes(), moved);
+  undoRestoresTheFile();
+}
+
 TEST_F(NotesWindowTest, AltDragMovesWithoutTheGrid) {
   const QPoint from = middleOf(0);
   drag(from, from + QPoint(3, 0), Qt::AltModifier);

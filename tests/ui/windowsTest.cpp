@@ -40,9 +40,11 @@ QString shownTitle(QWidget& window) { return window.windowTitle().replace("[*][*
 TEST_F(WindowsTest, NewWindowOpensAnUntitledSongBesideTheFirst) {
   std::string file = writeDemoSong();
   start(file);
+  doc().history.settings.depth = 40;  // as the profile's UndoDepth would set it
   trigger(cmdNewWindow);
   ASSERT_EQ(app->windows().size(), 2u);
   MainWindow& other = second();
+  EXPECT_EQ(other.document().history.settings.depth, 40);
   EXPECT_TRUE(other.isVisible());
   EXPECT_EQ(other.document().song.eventCount, 0u);
   EXPECT_EQ(shownTitle(other), "VU DUVE Duzidu - (Untitled)");

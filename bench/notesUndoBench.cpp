@@ -1,0 +1,77 @@
+// Edits of a few notes in a huge song through the edit bracket, as the Notes window runs them:
+// a move of 1,000 notes, its Undo and Redo, with the undo step of the whole song (as every edit
+// took before) and with the step of the ticks the move touches.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "document/editBracket.h"
+#include "document/undoClipboard.h"
+#include "songGenerator.h"
+#include "tracks/noteEdits.h"
+#include "tracks/noteIndex.h"
+
+namespace duzidu::bench {
+
+namespace {
+
+// 1,000 notes from the middle of the song, lowest keys first (the generated notes leave at least
+// 20 ticks before the next of their key, so a move of 10 ticks is never refused).
+std::vector<NoteSpan> middleNotes(const Song& song) {
+  NoteIndex index;
+  index.build(song);
+  std::vector<NoteSpan> notes;
+  const uint32_t middle = songEndTick(song) / 2;
+  for (int pitch = 0; pitch < pitchCount && notes.size() < 1000; ++pitch) {
+    std::span<const NoteSpan> row = index.row(pitch);
+    for (uint32_t i = index.firstStarting(pitch, middle); i < row.size() && notes.size() < 1000;
+         ++i)
+      notes.push_back(row[i]);
+  }
+  return notes;
+}
+
+void notesMoveUndoRedo(benchmark::State& state) {
+  const bool partial = state.range(0) != 0;
+  Document doc;
+  generateSong(doc.song, 10000000, 64);
+  auto milliseconds = [](auto from) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from)
+        .count();
+  };
+  double move = 0, undone = 0, redone = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<NoteSpan> notes = middleNotes(doc.song);
+    const EditScope scope = partial ? moveScope(notes, 10) : EditScope{};
+    state.ResumeTiming();
+    auto begin = std::chrono::steady_clock::now();
+    if (acquireSong(doc) && beforeEdit(doc, scope)) {
+      moveNotes(doc.song, notes, 10, 0);
+      afterEdit(doc);
+    }
+    move += milliseconds(begin);
+    begin = std::chrono::steady_clock::now();
+    undo(doc);
+    undone += milliseconds(begin);
+    begin = std::chrono::steady_clock::now();
+    redo(doc);
+    redone += milliseconds(begin);
+    undo(doc);
+    clearUndo(doc);
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["moveMs"] = move / runs;
+  state.counters["undoMs"] = undone / runs;
+  state.counters["redoMs"] = redone / runs;
+}
+BENCHMARK(notesMoveUndoRedo)
+    ->ArgName("partial")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+}  // namespace
+
+}  // namespace duzidu::bench

@@ -1,0 +1,73 @@
+// One step of the undo history: the song as it was on one side of an edit, whole or over the
+// tick range the edit touched. Undo and Redo swap a step with the song, so the same step
+// then holds the other side.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/eventBuffer.h"
+#include "model/song.h"
+
+namespace duzidu {
+
+// What an edit tells the edit bracket it will touch. The whole song by default. A tick range
+// [from, thru) promises that every event the edit adds, removes or changes lies in the range
+// both before and after the change (a moved event: at its old and its new tick), and that the
+// format and division stay; the track count and the track ends may change. Then only the events
+// of the range are recorded, and an Undo puts back only them: an edit of a few notes in a huge
+// song costs what its notes cost.
+struct EditScope {
+  bool wholeSong = true;
+  uint32_t from = 0;
+  uint32_t thru = 0;
+
+  static EditScope ticks(uint32_t from, uint32_t thru) { return {false, from, thru}; }
+  // The smallest range holding this one and [from, thru); a whole-song scope stays whole.
+  EditScope& include(uint32_t tickFrom, uint32_t tickThru);
+};
+
+class UndoStep {
+ public:
+  UndoStep() = default;
+  UndoStep(UndoStep&& other) noexcept;
+  UndoStep& operator=(UndoStep&& other) noexcept;
+  UndoStep(const UndoStep&) = delete;
+  UndoStep& operator=(const UndoStep&) = delete;
+  ~UndoStep();
+
+  // The song as it is over `scope`; an empty step (valid() false) when the memory cannot be
+  // had. `indexCurrent`: the song's index is in step with its list and may be searched.
+  static UndoStep capture(const Song& song, const EditScope& scope, bool indexCurrent);
+  // The bytes capture would take.
+  static uint64_t sizeOf(const Song& song, const EditScope& scope, bool indexCurrent);
+
+  bool valid() const { return events_ != nullptr; }
+  bool partial() const { return !scope_.wholeSong; }
+  const EditScope& scope() const { return scope_; }
+  // The records: a whole song's events with its track ends as End of Track records at the
+  // tail, or the range's events alone.
+  const EventBuffer* events() const { return events_; }
+  uint64_t bytes() const;
+  // The track ends of a partial step, one per track it had.
+  const std::vector<uint32_t>& trackEnds() const { return trackEnds_; }
+
+ private:
+  friend bool putBackStep(Song& song, const UndoStep& step);
+  EventBuffer* events_ = nullptr;
+  EditScope scope_;
+  std::vector<uint32_t> trackEnds_;
+};
+
+// The song takes the step's side over the step's scope, and the step takes the side the song
+// had, so swapping again goes back. The song comes out sorted, timed, its index not rebuilt.
+// false, with song and step unchanged, when the memory cannot be had.
+bool swapStep(Song& song, UndoStep& step, bool indexCurrent);
+
+// A song the memory guard puts back after an edit failed half way: the step's events replace
+// those of its scope found anywhere in the list (the half-done edit may have left it out of
+// order), the rest keeps its order. The song comes out sorted, timed and indexed. false when an
+// event cannot be made: the song then holds what was put back so far.
+bool putBackStep(Song& song, const UndoStep& step);
+
+}  // namespace duzidu
