@@ -25,6 +25,7 @@
 #include "model/timing.h"
 #include "playback/player.h"
 #include "playback/systemOutputs.h"
+#include "playback/tickOrder.h"
 #include "support/byteBuilder.h"
 #include "support/jackReceiver.h"
 #include "support/jackServer.h"
@@ -102,11 +103,18 @@ void playbackAccuracy(benchmark::State& state) {
   makeSong(song);
   std::vector<uint32_t> due;
   std::vector<std::vector<uint8_t>> expected;
-  for (Event* e = song.firstEvent; e; e = e->next)
-    if (e->status < 0xF0) {
-      due.push_back(e->timeMs);
-      expected.push_back({e->status, e->data[0], e->data[1]});
-    }
+  // In the order playback sends them: within a tick, Note Offs before Note Ons.
+  std::vector<const Event*> tick;
+  for (const Event* e = song.firstEvent; e;) {
+    tick.clear();
+    for (const uint32_t at = e->tick; e && e->tick == at; e = e->next) tick.push_back(e);
+    orderTickEvents(tick);
+    for (const Event* played : tick)
+      if (played->status < 0xF0) {
+        due.push_back(played->timeMs);
+        expected.push_back({played->status, played->data[0], played->data[1]});
+      }
+  }
   const double framesPerMs = rig.receiver.sampleRate() / 1000.0;
   std::vector<double> intervalErrors, wallErrors;
   size_t lost = 0, misplaced = 0;
