@@ -73,15 +73,6 @@ Event* findLast(const Song& song, uint32_t value, Key key) {
   }
 }
 
-// The song's map while it is current, else one gathered from the list now (slow but right).
-template <typename Use>
-auto withTimeMap(const Song& song, Use use) {
-  if (song.timeMap.valid && song.timeMap.division == song.division) return use(song.timeMap);
-  TimeMapBuilder builder(song);
-  for (const Event* event = song.firstEvent; event; event = event->next) builder.add(*event);
-  return use(builder.finish());
-}
-
 uint64_t timeFrom(const TempoPoint& point, uint32_t tick) {
   return point.time + uint64_t{tick - point.tick} * point.rate;
 }

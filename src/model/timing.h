@@ -37,6 +37,16 @@ class TimeMapBuilder {
   TimeMap map_;
 };
 
+// Calls `use` with the song's time map while it is current, else with one gathered from the list
+// now (slow but right), and returns what it returns.
+template <typename Use>
+auto withTimeMap(const Song& song, Use use) {
+  if (song.timeMap.valid && song.timeMap.division == song.division) return use(song.timeMap);
+  TimeMapBuilder builder(song);
+  for (const Event* event = song.firstEvent; event; event = event->next) builder.add(*event);
+  return use(builder.finish());
+}
+
 // Need a current eventIndex.
 Event* findEventAtTick(const Song& song, uint32_t tick);
 Event* findEventAtMs(const Song& song, uint32_t ms);

@@ -12,14 +12,6 @@ namespace {
 // A click sounds this long, or half the time to the next one where beats come faster.
 constexpr uint32_t clickLengthMs = 50;
 
-template <typename Use>
-auto withTimeMap(const Song& song, Use use) {
-  if (song.timeMap.valid && song.timeMap.division == song.division) return use(song.timeMap);
-  TimeMapBuilder builder(song);
-  for (const Event* event = song.firstEvent; event; event = event->next) builder.add(*event);
-  return use(builder.finish());
-}
-
 // The last point at or before the tick, of points by tick whose first is at tick 0.
 template <typename Point>
 const Point& pointAt(const std::vector<Point>& points, uint32_t tick) {
