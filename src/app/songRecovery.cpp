@@ -85,7 +85,9 @@ bool songPathOf(const std::string& recovery, std::string& songPath) {
 bool offerable(const std::string& recovery, const std::string& songPath) {
   struct timespec saved {}, original {};
   if (!modificationTime(recovery, saved)) return false;
-  return songPath.empty() || !modificationTime(songPath, original) || newer(saved, original);
+  // A recovery file as old as its song is offered too: file times are coarse (a few ms), so a
+  // change written just after the song was saved can carry the song's own time.
+  return songPath.empty() || !modificationTime(songPath, original) || !newer(original, saved);
 }
 
 // The newest offerable recovery file in the folder.
