@@ -270,10 +270,7 @@ void EventListView::mousePressEvent(QMouseEvent* event) {
 void EventListView::wheelEvent(QWheelEvent* event) {
   if (event->modifiers() & Qt::ControlModifier) {
     // Ctrl+wheel moves the current event as the plain wheel used to.
-    QWheelEvent plain(event->position(), event->globalPosition(), event->pixelDelta(),
-                      event->angleDelta(), event->buttons(),
-                      event->modifiers() & ~Qt::ControlModifier, event->phase(),
-                      event->inverted());
+    QWheelEvent plain = withoutControl(*event);
     QAbstractScrollArea::wheelEvent(&plain);
     return;
   }

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRect>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -35,6 +36,12 @@ void drawCell(QPainter& painter, const QRect& cell, const QString& text, const C
     painter.drawLine(cell.left(), cell.top(), cell.left(), cell.bottom());
     painter.drawLine(cell.right() + 1, cell.top(), cell.right() + 1, cell.bottom());
   }
+}
+
+QWheelEvent withoutControl(const QWheelEvent& event) {
+  return QWheelEvent(event.position(), event.globalPosition(), event.pixelDelta(),
+                     event.angleDelta(), event.buttons(),
+                     event.modifiers() & ~Qt::ControlModifier, event.phase(), event.inverted());
 }
 
 }  // namespace duzidu

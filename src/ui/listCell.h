@@ -1,5 +1,6 @@
 // What the two lists share in drawing: the fixed-pitch font and a text cell erased to its
-// background, its text left-aligned and vertically centred, with one-pixel lines at its edges.
+// background, its text left-aligned and vertically centred, with one-pixel lines at its edges;
+// and the wheel event they hand on for Ctrl+wheel.
 #pragma once
 
 #include <QColor>
@@ -8,6 +9,7 @@
 
 class QPainter;
 class QRect;
+class QWheelEvent;
 
 namespace duzidu {
 
@@ -32,5 +34,8 @@ void drawCellText(QPainter& painter, const QRect& cell, const QString& text, con
 // `lines`: the neutral-coloured vertical lines at the cell's left and right edges.
 void drawCell(QPainter& painter, const QRect& cell, const QString& text, const CellColors& colors,
               const QColor& lineColor, bool lines = true);
+
+// The same wheel event without Ctrl: Ctrl+wheel keeps the move the plain wheel once made.
+QWheelEvent withoutControl(const QWheelEvent& event);
 
 }  // namespace duzidu

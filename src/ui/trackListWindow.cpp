@@ -389,10 +389,7 @@ void TrackListView::mouseReleaseEvent(QMouseEvent* event) {
 void TrackListView::wheelEvent(QWheelEvent* event) {
   if (event->modifiers() & Qt::ControlModifier) {
     // Ctrl+wheel moves the current track or bar as the plain wheel used to.
-    QWheelEvent plain(event->position(), event->globalPosition(), event->pixelDelta(),
-                      event->angleDelta(), event->buttons(),
-                      event->modifiers() & ~Qt::ControlModifier, event->phase(),
-                      event->inverted());
+    QWheelEvent plain = withoutControl(*event);
     QAbstractScrollArea::wheelEvent(&plain);
     return;
   }
