@@ -6,6 +6,8 @@
 #include <cmath>
 #include <thread>
 
+#include "playback/periodWriter.h"
+
 namespace duzidu {
 
 namespace {
@@ -35,6 +37,19 @@ std::vector<std::string> portNames(unsigned long flags) {
   jack_client_close(client);
   return names;
 }
+
+// This period's MIDI buffer of our port, cleared.
+class JackPeriodBuffer : public PeriodBuffer {
+ public:
+  explicit JackPeriodBuffer(void* buffer) : buffer_(buffer) { jack_midi_clear_buffer(buffer_); }
+  size_t room() const override { return jack_midi_max_event_size(buffer_); }
+  uint8_t* reserve(uint32_t offset, size_t length) override {
+    return jack_midi_event_reserve(buffer_, offset, length);
+  }
+
+ private:
+  void* buffer_;
+};
 
 }  // namespace
 
@@ -130,33 +145,10 @@ bool JackMidiOut::send(const MidiBytes* messages, size_t count, MidiTime due) {
 
 int JackMidiOut::process(jack_nframes_t frames, void* arg) {
   auto* self = static_cast<JackMidiOut*>(arg);
-  void* buffer = jack_port_get_buffer(self->port_, frames);
-  jack_midi_clear_buffer(buffer);
-  const uint32_t start = jack_last_frame_time(self->client_);
-  uint32_t next = 0;  // offsets within a period never go back
-  bool written = false;
-  MessageRing::Header header;
-  while (self->ring_.front(header)) {
-    uint32_t offset = next;
-    if (header.frame != MessageRing::atOnce) {
-      int32_t at = static_cast<int32_t>(header.frame - start);
-      if (at >= static_cast<int32_t>(frames)) break;  // a later period's: it and all after wait
-      if (at > static_cast<int32_t>(offset)) offset = static_cast<uint32_t>(at);
-    }
-    if (jack_midi_max_event_size(buffer) < header.length) {
-      if (written) break;  // this period's buffer is full: the rest goes in the next one
-      // Longer than an empty buffer holds: it can never go.
-      self->ring_.pop();
-      self->dropped_.fetch_add(1, std::memory_order_relaxed);
-      continue;
-    }
-    jack_midi_data_t* out = jack_midi_event_reserve(buffer, offset, header.length);
-    if (!out) break;
-    self->ring_.copyFront(out);
-    self->ring_.pop();
-    next = offset;
-    written = true;
-  }
+  JackPeriodBuffer buffer(jack_port_get_buffer(self->port_, frames));
+  PeriodWritten done = writePeriod(self->ring_, buffer, jack_last_frame_time(self->client_), frames);
+  if (done.messages) self->delivered_.fetch_add(done.messages, std::memory_order_relaxed);
+  if (done.dropped) self->dropped_.fetch_add(done.dropped, std::memory_order_relaxed);
   return 0;
 }
 

@@ -1,9 +1,10 @@
 // Our own JACK MIDI output: a client of ours with one MIDI output port connected to another
 // program's MIDI input. Messages wait in a lock-free ring until the process callback of the period
-// that holds their due frame writes them at that frame; messages due at once go at the start of
-// the next period. A period takes what its MIDI buffer holds, the rest waits for the next one, so
-// a burst is spread over periods rather than lost. The server's shutdown is watched: from then on
-// the output reports itself lost and never waits for the server again.
+// that holds their due frame writes them at that frame (periodWriter); messages due at once, or
+// whose frame has passed, go at the start of the next period. A period takes what its MIDI buffer
+// holds, the rest waits for the next one, so a burst is spread over periods rather than lost. The
+// server's shutdown is watched: from then on the output reports itself lost and never waits for
+// the server again.
 #pragma once
 
 #include <jack/types.h>
@@ -39,6 +40,9 @@ class JackMidiOut : public MidiOut {
   const char* lost() const override;
   // Messages given up: no room in the ring, or longer than a period's MIDI buffer.
   size_t dropped() const { return dropped_.load(std::memory_order_relaxed); }
+  // Messages written into the port's buffers: what reached JACK. A receiver that got fewer missed
+  // a period the server did not run it for.
+  size_t delivered() const { return delivered_.load(std::memory_order_relaxed); }
 
  private:
   static int process(jack_nframes_t frames, void* self);
@@ -55,6 +59,7 @@ class JackMidiOut : public MidiOut {
   std::atomic<uint32_t> period_{256};
   std::atomic<bool> lost_{false};
   std::atomic<size_t> dropped_{0};
+  std::atomic<size_t> delivered_{0};
   // The producer's mapping of due times to frames: fixed, so messages keep the file's spacing to
   // the frame, until JACK's own estimate parts from it by more than a period (the two clocks
   // drift apart, or the server stalled).
