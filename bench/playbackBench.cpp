@@ -2,8 +2,9 @@
 // period 256 frames) through our JACK output to a receiver client that records the frame and the
 // monotonic time of every message.
 // - playbackAccuracy: an 8-second song of 2,000 notes on four channels (4,000 messages, a tick a
-//   millisecond so every due time is exact) played 10 times: messages lost or out of place, the
-//   server's xruns; the error of each
+//   millisecond so every due time is exact) played 10 times: messages lost (by our output: sent
+//   and never written into a period's buffer; after it: written, never received) or out of place,
+//   the server's xruns and the receiver's late runs and missed periods; the error of each
 //   message's frame interval from the one before against the file's interval (median and 99th
 //   percentile, ms); |arrival - due| on the monotonic clock; the thread's CPU share.
 // - chaseDelivery: a song with 10,000 chase messages before the start point and a note on it: the
@@ -23,6 +24,7 @@
 
 #include "model/song.h"
 #include "model/timing.h"
+#include "playback/jackMidiOut.h"
 #include "playback/player.h"
 #include "playback/systemOutputs.h"
 #include "playback/tickOrder.h"
@@ -81,6 +83,14 @@ struct JackRig {
     for (const OutputPort& port : player.output.outputPorts) count += port.out->queued();
     return count;
   }
+  // Messages our JACK outputs wrote into the server's buffers.
+  size_t delivered() const {
+    size_t count = 0;
+    for (const OutputPort& port : player.output.outputPorts)
+      if (const auto* jack = dynamic_cast<const JackMidiOut*>(port.out.get()))
+        count += jack->delivered();
+    return count;
+  }
   // Plays from `startTick` to the end and waits until the output has delivered everything.
   void play(uint32_t startTick) {
     player.start(song, startTick);
@@ -117,18 +127,20 @@ void playbackAccuracy(benchmark::State& state) {
   }
   const double framesPerMs = rig.receiver.sampleRate() / 1000.0;
   std::vector<double> intervalErrors, wallErrors;
-  size_t lost = 0, misplaced = 0;
+  size_t lost = 0, lostByOutput = 0, misplaced = 0;
   double cpuShare = 0;
   int plays = 0;
   for (auto _ : state) {
     for (int run = 0; run < 10; ++run, ++plays) {
-      size_t before = rig.receiver.count();
+      size_t before = rig.receiver.count(), deliveredBefore = rig.delivered();
       rig.play(0);
       std::vector<test::ReceivedMessage> got = rig.receiver.messages();
       size_t first = before + 32;  // past the resets
-      size_t arrived = got.size() - before;
-      if (arrived < 32 + due.size() + 32) {
-        lost += 32 + due.size() + 32 - arrived;
+      size_t arrived = got.size() - before, delivered = rig.delivered() - deliveredBefore;
+      const size_t sent = 32 + due.size() + 32;
+      if (delivered < sent) lostByOutput += sent - delivered;
+      if (arrived < sent) {
+        lost += sent - arrived;
         continue;
       }
       // Every message in its place: a message lost and another arriving twice would cancel out.
@@ -152,6 +164,9 @@ void playbackAccuracy(benchmark::State& state) {
   state.counters["plays"] = plays;
   state.counters["messages"] = static_cast<double>(due.size());
   state.counters["lost"] = static_cast<double>(lost);
+  state.counters["lost_by_output"] = static_cast<double>(lostByOutput);
+  state.counters["receiver_late_runs"] = static_cast<double>(rig.receiver.lateRuns());
+  state.counters["receiver_missed_periods"] = static_cast<double>(rig.receiver.missedPeriods());
   state.counters["misplaced"] = static_cast<double>(misplaced);
   state.counters["xruns"] = static_cast<double>(rig.receiver.xruns());
   state.counters["interval_median_ms"] = percentile(intervalErrors, 0.5);

@@ -42,6 +42,21 @@ int JackReceiver::process(uint32_t frames, void* arg) {
                                            .count());
   uint32_t events = jack_midi_get_event_count(buffer);
   size_t n = self->count_.load(std::memory_order_relaxed);
+  if (self->ran_ && start == self->lastStart_) {
+    // The run before was late: it read the period before this one, which it had counted missed.
+    for (size_t i = self->lastFirst_; i < n; ++i) self->slots_[i].frame -= frames;
+    self->lateRuns_.fetch_add(1, std::memory_order_relaxed);
+    if (self->lastMissed_ > 0) self->missedPeriods_.fetch_sub(1, std::memory_order_relaxed);
+    self->lastMissed_ = 0;
+  } else {
+    self->lastMissed_ = self->ran_ && start > self->lastStart_ + frames
+                            ? static_cast<size_t>((start - self->lastStart_) / frames - 1)
+                            : 0;
+    self->missedPeriods_.fetch_add(self->lastMissed_, std::memory_order_relaxed);
+  }
+  self->ran_ = true;
+  self->lastStart_ = start;
+  self->lastFirst_ = n;
   for (uint32_t i = 0; i < events && n < capacity; ++i) {
     jack_midi_event_t event;
     if (jack_midi_event_get(&event, buffer, i) != 0) continue;

@@ -1,5 +1,8 @@
 // A JACK client with one MIDI input port that records every message it receives with the frame
-// time at which it arrived.
+// time at which it arrived. At an xrun the server may run it late, after the next period has begun:
+// it then reads the period before's buffer under the next period's frame time and runs a second
+// time under the same frame time for the next period's own. Such a run's messages are set back to
+// the period they belong to, and the runs and the periods it never ran for are counted.
 #pragma once
 
 #include <atomic>
@@ -37,6 +40,11 @@ class JackReceiver {
   // The server's xruns since open: periods in which some client did not finish in time, whose
   // MIDI may never have reached us.
   size_t xruns() const { return xruns_.load(std::memory_order_relaxed); }
+  // Runs that read a period's buffer after the next period had begun (their frames are set back).
+  size_t lateRuns() const { return lateRuns_.load(std::memory_order_relaxed); }
+  // Periods the receiver never ran for: whatever was written in them never reached it. Periods
+  // the whole server skipped count too, so these are where messages may go missing, not losses.
+  size_t missedPeriods() const { return missedPeriods_.load(std::memory_order_relaxed); }
 
  private:
   static int process(uint32_t frames, void* self);
@@ -53,6 +61,14 @@ class JackReceiver {
   std::unique_ptr<Slot[]> slots_{new Slot[capacity]};
   std::atomic<size_t> count_{0};
   std::atomic<size_t> xruns_{0};
+  std::atomic<size_t> lateRuns_{0};
+  std::atomic<size_t> missedPeriods_{0};
+  // The process callback's own: the run before's frame time, where its messages start, and the
+  // periods counted missed before it.
+  bool ran_ = false;
+  uint64_t lastStart_ = 0;
+  size_t lastFirst_ = 0;
+  size_t lastMissed_ = 0;
   jack_client_t* client_ = nullptr;
   jack_port_t* port_ = nullptr;
 };
