@@ -66,6 +66,7 @@ bool JackMidiOut::open(const std::string& portName) {
   period_ = jack_get_buffer_size(client_);
   lost_ = false;
   anchored_ = false;
+  sentLateUs_ = 0;
   jack_on_info_shutdown(client_, shutdown, this);
   if (!port_ || jack_set_process_callback(client_, process, this) != 0 ||
       jack_set_buffer_size_callback(client_, bufferSizeChanged, this) != 0 ||
@@ -103,6 +104,8 @@ uint32_t JackMidiOut::frameFor(MidiTime due) {
   if (due == midiNow) return MessageRing::atOnce;
   auto now = std::chrono::steady_clock::now();
   int64_t aheadUs = std::chrono::duration_cast<std::chrono::microseconds>(due - now).count();
+  if (-aheadUs > sentLateUs_.load(std::memory_order_relaxed))
+    sentLateUs_.store(-aheadUs, std::memory_order_relaxed);
   jack_time_t nowUs = jack_get_time();
   jack_time_t at = aheadUs >= 0 || nowUs > static_cast<jack_time_t>(-aheadUs)
                        ? nowUs + static_cast<jack_time_t>(aheadUs)

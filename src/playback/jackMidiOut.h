@@ -43,6 +43,9 @@ class JackMidiOut : public MidiOut {
   // Messages written into the port's buffers: what reached JACK. A receiver that got fewer missed
   // a period the server did not run it for.
   size_t delivered() const { return delivered_.load(std::memory_order_relaxed); }
+  // The most a message came after its due time since open, in ms: the sending thread ran late
+  // (a machine too busy to run it), so its message went at once instead of on its frame.
+  double sentLateMs() const { return sentLateUs_.load(std::memory_order_relaxed) / 1000.0; }
 
  private:
   static int process(jack_nframes_t frames, void* self);
@@ -60,6 +63,7 @@ class JackMidiOut : public MidiOut {
   std::atomic<bool> lost_{false};
   std::atomic<size_t> dropped_{0};
   std::atomic<size_t> delivered_{0};
+  std::atomic<int64_t> sentLateUs_{0};
   // The producer's mapping of due times to frames: fixed, so messages keep the file's spacing to
   // the frame, until JACK's own estimate parts from it by more than a period (the two clocks
   // drift apart, or the server stalled).

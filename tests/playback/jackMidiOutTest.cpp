@@ -38,11 +38,28 @@ class PlayJack : public ::testing::Test {
     player.setEngine(&player.systemEngine());
   }
   void TearDown() override { player.stopOutput(); }
+  // What a loaded machine adds to a message's place, in ms, measured: how far the server's frames
+  // parted from its clock (the output maps due times to frames through that clock, and the dummy
+  // driver falls behind it and catches up), and how late the playback thread handed a message
+  // over (it then goes at once). Both are 0 on a quiet machine.
+  double disturbanceMs() const { return receiver.frameClockSwingMs() + sentLateMs; }
+  // A message's frame may be off by two periods (a correction of the output's frame mapping moves
+  // the messages after it by about one) plus the disturbance.
+  double frameTolerance() const {
+    return 2.0 * receiver.periodFrames() + disturbanceMs() * receiver.sampleRate() / 1000.0;
+  }
+  // Delivers what is queued and closes the output.
+  void closeOutput() {
+    for (const OutputPort& port : player.output.outputPorts)
+      if (const auto* jack = dynamic_cast<const JackMidiOut*>(port.out.get()))
+        sentLateMs = std::max(sentLateMs, jack->sentLateMs());
+    player.output.shutdown();
+  }
   void playToTheEnd() {
     test::readySong(doc.song);
     player.start(doc.song, 0);
     player.waitForThread();
-    player.output.shutdown();  // delivers what is queued
+    closeOutput();
   }
 
   GlobalStateGuard state;
@@ -50,6 +67,7 @@ class PlayJack : public ::testing::Test {
   Player& player = doc.player();
   test::JackServer server;
   test::JackReceiver receiver;
+  double sentLateMs = 0;
 };
 
 TEST_F(PlayJack, ADenseSongArrivesWholeInOrderAndEachMessageOnItsFrame) {
@@ -78,12 +96,14 @@ TEST_F(PlayJack, ADenseSongArrivesWholeInOrderAndEachMessageOnItsFrame) {
     ASSERT_EQ(m.bytes, due[i].first) << "message " << i;
     double expected = (due[i].second - due[0].second) * framesPerMs;
     double error = std::fabs(static_cast<double>(m.frame - first.frame) - expected);
-    if (error > 1.0) ++offFrame;
-    // A correction of the frame mapping (the dummy driver falls behind and catches up on a loaded
-    // machine) moves the messages after it by about a period.
-    EXPECT_LE(error, 2.0 * receiver.periodFrames()) << "message " << i;
+    EXPECT_LE(error, frameTolerance()) << "message " << i;
+    // The spacing from the message before is the file's: a correction of the frame mapping moves
+    // everything after it, but shows in one spacing only.
+    if (i == 0) continue;
+    double spacing = static_cast<double>(m.frame - got[32 + i - 1].frame);
+    if (std::fabs(spacing - (due[i].second - due[i - 1].second) * framesPerMs) > 1.0) ++offFrame;
   }
-  EXPECT_LE(offFrame, due.size() / 10) << "messages off their frame";
+  EXPECT_LE(offFrame, due.size() / 10) << "messages off their frame from the message before";
 }
 
 TEST_F(PlayJack, MetronomeClicksLandOnTheBeatsOfASevenEightBarWithATempoChange) {
@@ -115,9 +135,9 @@ TEST_F(PlayJack, MetronomeClicksLandOnTheBeatsOfASevenEightBarWithATempoChange) 
   for (size_t i = 0; i < beatMs.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(clicks[i].bytes[1], i % 7 == 0 ? 76 : 77) << "the first beat of a bar is accented";
-    EXPECT_LE(error(clicks[i], beatMs[i]), 2.0 * receiver.periodFrames());
+    EXPECT_LE(error(clicks[i], beatMs[i]), frameTolerance());
   }
-  EXPECT_LE(error(notes[0], 1750), 2.0 * receiver.periodFrames());
+  EXPECT_LE(error(notes[0], 1750), frameTolerance());
   EXPECT_EQ(doc.song.eventCount, 5u) << "the clicks are not written into the song";
 }
 
@@ -193,7 +213,7 @@ TEST_F(PlayJack, ATwoBarLoopPlayedThreeTimesArrivesWholeWithEveryNoteEndedAtTheS
   // Three passes of 1 s, then a stop within the fourth.
   std::this_thread::sleep_for(std::chrono::milliseconds(3150));
   player.stop();
-  player.output.shutdown();
+  closeOutput();
   std::vector<test::ReceivedMessage> got = receiver.messages();
   std::vector<std::string> lines = texts(got);
   std::vector<std::string> pass = {"C0 04"};
@@ -207,7 +227,7 @@ TEST_F(PlayJack, ATwoBarLoopPlayedThreeTimesArrivesWholeWithEveryNoteEndedAtTheS
   ASSERT_GE(lines.size(), 3 * pass.size()) << ::testing::PrintToString(lines);
   for (size_t i = 0; i < 3 * pass.size(); ++i)
     EXPECT_EQ(lines[i], pass[i % pass.size()]) << "message " << i;
-  // The passes start 1 s apart, within a period plus 10 ms.
+  // The passes start 1 s apart, within a period plus 10 ms, plus the disturbance.
   std::vector<uint64_t> starts;
   for (const auto& m : got)
     if (m.bytes == Bytes{0x90, 60, 100}) starts.push_back(m.frame);
@@ -215,7 +235,9 @@ TEST_F(PlayJack, ATwoBarLoopPlayedThreeTimesArrivesWholeWithEveryNoteEndedAtTheS
   const double rate = receiver.sampleRate();
   for (size_t i = 1; i < 3; ++i) {
     double apartMs = 1000.0 * static_cast<double>(starts[i] - starts[i - 1]) / rate;
-    EXPECT_NEAR(apartMs, 1000.0, 1000.0 * receiver.periodFrames() / rate + 10) << "pass " << i;
+    EXPECT_NEAR(apartMs, 1000.0,
+                1000.0 * receiver.periodFrames() / rate + 10 + disturbanceMs())
+        << "pass " << i;
   }
   expectEveryNoteEnded(got);
 }

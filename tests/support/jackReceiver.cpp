@@ -15,6 +15,7 @@ bool JackReceiver::open(const std::string& clientName) {
   client_ = jack_client_open(clientName.c_str(), JackNoStartServer, nullptr);
   if (!client_) return false;
   port_ = jack_port_register(client_, "midi_in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+  rate_ = jack_get_sample_rate(client_);
   if (!port_ || jack_set_process_callback(client_, process, this) != 0 ||
       jack_set_xrun_callback(client_, xrun, this) != 0 ||
       jack_activate(client_) != 0) {
@@ -53,6 +54,22 @@ int JackReceiver::process(uint32_t frames, void* arg) {
                             ? static_cast<size_t>((start - self->lastStart_) / frames - 1)
                             : 0;
     self->missedPeriods_.fetch_add(self->lastMissed_, std::memory_order_relaxed);
+  }
+  jack_nframes_t cycleFrame;
+  jack_time_t cycleUs, nextUs;
+  float periodUs;
+  if (jack_get_cycle_times(self->client_, &cycleFrame, &cycleUs, &nextUs, &periodUs) == 0) {
+    if (!self->ran_) {
+      self->firstFrame_ = cycleFrame;
+      self->firstUs_ = cycleUs;
+    }
+    double frameUs = static_cast<double>(static_cast<uint32_t>(cycleFrame - self->firstFrame_)) *
+                     1e6 / self->rate_;
+    auto lag = static_cast<int64_t>(static_cast<double>(cycleUs - self->firstUs_) - frameUs);
+    if (lag < self->minLagUs_.load(std::memory_order_relaxed))
+      self->minLagUs_.store(lag, std::memory_order_relaxed);
+    if (lag > self->maxLagUs_.load(std::memory_order_relaxed))
+      self->maxLagUs_.store(lag, std::memory_order_relaxed);
   }
   self->ran_ = true;
   self->lastStart_ = start;

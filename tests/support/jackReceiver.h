@@ -45,6 +45,15 @@ class JackReceiver {
   // Periods the receiver never ran for: whatever was written in them never reached it. Periods
   // the whole server skipped count too, so these are where messages may go missing, not losses.
   size_t missedPeriods() const { return missedPeriods_.load(std::memory_order_relaxed); }
+  // How far the server's frames parted from its clock since open, in ms: the largest minus the
+  // smallest of (a period's time - its first frame over the rate), both as JACK gives them. Near
+  // 0 on a quiet machine; a dummy driver on a loaded one falls behind and catches up by this much,
+  // and an output that maps due times to frames through JACK's clock follows it.
+  double frameClockSwingMs() const {
+    return static_cast<double>(maxLagUs_.load(std::memory_order_relaxed) -
+                               minLagUs_.load(std::memory_order_relaxed)) /
+           1000.0;
+  }
 
  private:
   static int process(uint32_t frames, void* self);
@@ -69,6 +78,9 @@ class JackReceiver {
   uint64_t lastStart_ = 0;
   size_t lastFirst_ = 0;
   size_t lastMissed_ = 0;
+  uint64_t firstFrame_ = 0, firstUs_ = 0;
+  std::atomic<int64_t> minLagUs_{0}, maxLagUs_{0};
+  double rate_ = 48000;
   jack_client_t* client_ = nullptr;
   jack_port_t* port_ = nullptr;
 };
