@@ -91,6 +91,14 @@ struct JackRig {
         count += jack->delivered();
     return count;
   }
+  // The most the playback thread handed a message over after its due time.
+  double sentLateMs() const {
+    double late = 0;
+    for (const OutputPort& port : player.output.outputPorts)
+      if (const auto* jack = dynamic_cast<const JackMidiOut*>(port.out.get()))
+        late = std::max(late, jack->sentLateMs());
+    return late;
+  }
   // Plays from `startTick` to the end and waits until the output has delivered everything.
   void play(uint32_t startTick) {
     player.start(song, startTick);
@@ -165,6 +173,8 @@ void playbackAccuracy(benchmark::State& state) {
   state.counters["messages"] = static_cast<double>(due.size());
   state.counters["lost"] = static_cast<double>(lost);
   state.counters["lost_by_output"] = static_cast<double>(lostByOutput);
+  state.counters["sent_late_max_ms"] = rig.sentLateMs();
+  state.counters["frame_clock_swing_ms"] = rig.receiver.frameClockSwingMs();
   state.counters["receiver_late_runs"] = static_cast<double>(rig.receiver.lateRuns());
   state.counters["receiver_missed_periods"] = static_cast<double>(rig.receiver.missedPeriods());
   state.counters["misplaced"] = static_cast<double>(misplaced);
