@@ -101,8 +101,9 @@ pid_t spawnCli(const std::vector<std::string>& args) {
 
 // Played from bar 2 with track 3 muted: resets, the chase, every later message in order and on
 // time (relative to the first timed one, within 20 ms plus one period), resets. Time is the wall
-// clock of the receiver's cycle: on a loaded machine the dummy driver's frames fall behind it and
-// catch up in bursts, and its periods run late by 10 ms and more.
+// clock of the receiver's period (JACK's time of the period's start, which the receiver's own
+// lateness in running does not move): on a loaded machine the dummy driver's frames fall behind
+// it and catch up in bursts, and its periods run late by 10 ms and more.
 void checkPlayFromBar(const std::vector<test::ReceivedMessage>& got, const std::string& song,
                       double periodMs) {
   ASSERT_GE(got.size(), 64u);
@@ -123,7 +124,10 @@ void checkPlayFromBar(const std::vector<test::ReceivedMessage>& got, const std::
   for (size_t i = 0; i < due.size(); ++i) {
     const test::ReceivedMessage& m = got[37 + i];
     ASSERT_EQ(m.bytes, due[i].bytes) << "message " << i;
-    double late = (m.micros - first->micros) / 1000.0 - (due[i].ms - due[0].ms);
+    double late =
+        (static_cast<double>(m.arrivalMicros()) - static_cast<double>(first->arrivalMicros())) /
+            1000.0 -
+        (due[i].ms - due[0].ms);
     EXPECT_LE(std::abs(late), 20.0 + periodMs) << "message " << i;
   }
 }

@@ -41,24 +41,11 @@ int JackReceiver::process(uint32_t frames, void* arg) {
   uint64_t now = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
                                            std::chrono::steady_clock::now().time_since_epoch())
                                            .count());
-  uint32_t events = jack_midi_get_event_count(buffer);
-  size_t n = self->count_.load(std::memory_order_relaxed);
-  if (self->ran_ && start == self->lastStart_) {
-    // The run before was late: it read the period before this one, which it had counted missed.
-    for (size_t i = self->lastFirst_; i < n; ++i) self->slots_[i].frame -= frames;
-    self->lateRuns_.fetch_add(1, std::memory_order_relaxed);
-    if (self->lastMissed_ > 0) self->missedPeriods_.fetch_sub(1, std::memory_order_relaxed);
-    self->lastMissed_ = 0;
-  } else {
-    self->lastMissed_ = self->ran_ && start > self->lastStart_ + frames
-                            ? static_cast<size_t>((start - self->lastStart_) / frames - 1)
-                            : 0;
-    self->missedPeriods_.fetch_add(self->lastMissed_, std::memory_order_relaxed);
-  }
   jack_nframes_t cycleFrame;
   jack_time_t cycleUs, nextUs;
   float periodUs;
-  if (jack_get_cycle_times(self->client_, &cycleFrame, &cycleUs, &nextUs, &periodUs) == 0) {
+  bool timed = jack_get_cycle_times(self->client_, &cycleFrame, &cycleUs, &nextUs, &periodUs) == 0;
+  if (timed) {
     if (!self->ran_) {
       self->firstFrame_ = cycleFrame;
       self->firstUs_ = cycleUs;
@@ -71,6 +58,24 @@ int JackReceiver::process(uint32_t frames, void* arg) {
     if (lag > self->maxLagUs_.load(std::memory_order_relaxed))
       self->maxLagUs_.store(lag, std::memory_order_relaxed);
   }
+  uint32_t events = jack_midi_get_event_count(buffer);
+  size_t n = self->count_.load(std::memory_order_relaxed);
+  if (self->ran_ && start == self->lastStart_) {
+    // The run before was late: it read the period before this one, which it had counted missed.
+    for (size_t i = self->lastFirst_; i < n; ++i) {
+      self->slots_[i].frame -= frames;
+      if (self->slots_[i].periodMicros)
+        self->slots_[i].periodMicros -= static_cast<uint64_t>(periodUs);
+    }
+    self->lateRuns_.fetch_add(1, std::memory_order_relaxed);
+    if (self->lastMissed_ > 0) self->missedPeriods_.fetch_sub(1, std::memory_order_relaxed);
+    self->lastMissed_ = 0;
+  } else {
+    self->lastMissed_ = self->ran_ && start > self->lastStart_ + frames
+                            ? static_cast<size_t>((start - self->lastStart_) / frames - 1)
+                            : 0;
+    self->missedPeriods_.fetch_add(self->lastMissed_, std::memory_order_relaxed);
+  }
   self->ran_ = true;
   self->lastStart_ = start;
   self->lastFirst_ = n;
@@ -80,6 +85,7 @@ int JackReceiver::process(uint32_t frames, void* arg) {
     Slot& slot = self->slots_[n++];
     slot.frame = start + event.time;
     slot.micros = now;
+    slot.periodMicros = timed ? cycleUs : 0;
     slot.size = static_cast<uint32_t>(std::min(event.size, maxBytes));
     std::memcpy(slot.bytes, event.buffer, slot.size);
   }
@@ -98,7 +104,7 @@ std::vector<ReceivedMessage> JackReceiver::messages() const {
   out.reserve(n);
   for (size_t i = 0; i < n; ++i)
     out.push_back({slots_[i].frame, slots_[i].micros,
-                   {slots_[i].bytes, slots_[i].bytes + slots_[i].size}});
+                   {slots_[i].bytes, slots_[i].bytes + slots_[i].size}, slots_[i].periodMicros});
   return out;
 }
 

@@ -20,6 +20,11 @@ struct ReceivedMessage {
   uint64_t frame;   // JACK frame time of arrival
   uint64_t micros;  // steady clock when the receiver's cycle ran, us
   std::vector<uint8_t> bytes;
+  // JACK only: the server's own time of the period's start, us, on the same clock: free of the
+  // receiver's lateness in running. 0 from a receiver that has none.
+  uint64_t periodMicros = 0;
+  // When the message arrived: the period's start where the server gives it.
+  uint64_t arrivalMicros() const { return periodMicros ? periodMicros : micros; }
 };
 
 class JackReceiver {
@@ -64,6 +69,7 @@ class JackReceiver {
   struct Slot {
     uint64_t frame;
     uint64_t micros;
+    uint64_t periodMicros;
     uint32_t size;
     uint8_t bytes[maxBytes];
   };
