@@ -100,12 +100,13 @@ pid_t spawnCli(const std::vector<std::string>& args) {
 }
 
 // Played from bar 2 with track 3 muted: resets, the chase, every later message in order and on
-// time (relative to the first timed one, within 20 ms plus one period), resets. Time is the wall
+// time (relative to the first timed one, within 20 ms plus one period plus `stallMs`, what the
+// server measurably fell behind its clock meanwhile), resets. Time is the wall
 // clock of the receiver's period (JACK's time of the period's start, which the receiver's own
 // lateness in running does not move): on a loaded machine the dummy driver's frames fall behind
 // it and catch up in bursts, and its periods run late by 10 ms and more.
 void checkPlayFromBar(const std::vector<test::ReceivedMessage>& got, const std::string& song,
-                      double periodMs) {
+                      double periodMs, double stallMs = 0) {
   ASSERT_GE(got.size(), 64u);
   for (size_t i = 0; i < 32; ++i) {
     EXPECT_TRUE(isReset(got[i].bytes)) << i;
@@ -128,7 +129,7 @@ void checkPlayFromBar(const std::vector<test::ReceivedMessage>& got, const std::
         (static_cast<double>(m.arrivalMicros()) - static_cast<double>(first->arrivalMicros())) /
             1000.0 -
         (due[i].ms - due[0].ms);
-    EXPECT_LE(std::abs(late), 20.0 + periodMs) << "message " << i;
+    EXPECT_LE(std::abs(late), 20.0 + periodMs + stallMs) << "message " << i;
   }
 }
 
@@ -197,7 +198,7 @@ TEST_F(PlayJack, PlayFromABarSendsTheChaseFirstThenEveryNoteOnTime) {
   test::CliResult r = runCli(cli, {"play", song, "--from", "2:1:0", "--mute", "3", "--api", "jack"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  checkPlayFromBar(receiver.messages(), song, periodMs);
+  checkPlayFromBar(receiver.messages(), song, periodMs, receiver.frameClockSwingMs());
 }
 
 TEST_F(PlayJack, MetronomeAndCountInClickOnChannelTenBesideTheSong) {
