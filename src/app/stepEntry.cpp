@@ -181,6 +181,12 @@ void StepEntry::removeNotes(Document& doc, const Step& step) {
   afterEdit(doc);
 }
 
+void StepEntry::songChanged(const Document& doc) {
+  if (doc.modified || !doc.history.undoSteps.empty() || !doc.history.redoSteps.empty()) return;
+  steps_.clear();
+  pending_.clear();
+}
+
 bool StepEntry::takeBack(Document& doc) {
   insertPending(doc);
   if (steps_.empty()) return false;

@@ -62,8 +62,10 @@ class StepEntry {
   // step, else as an edit of their own) and the position goes back to its start. false when
   // there is no step to take back.
   bool takeBack(Document& doc);
-  // The steps taken so far can no longer be taken back (another song was loaded).
-  void forgetSteps() { steps_.clear(); }
+  // The song changed: when another song took its place (New or Open: unmodified, no undo
+  // history), the steps taken and the chord gathered are forgotten, so taking back a step never
+  // reaches into the new song.
+  void songChanged(const Document& doc);
   size_t stepCount() const { return steps_.size(); }
 
   // Why the last step was not inserted (the song was busy, or it would end beyond the last tick

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/fileCommands.h"
 #include "app/stepEntry.h"
 #include "document/appState.h"
 #include "document/editBracket.h"
@@ -169,6 +170,19 @@ TEST(StepEntryEmptySong, TheFirstStepIsTakenBackThoughItTookNoUndoStep) {
   ASSERT_TRUE(entry.takeBack(state.doc));
   EXPECT_TRUE(describeEvents(state.doc.song).empty());
   EXPECT_EQ(state.doc.currentTick, 0u);
+}
+
+TEST_F(StepEntryTest, ANewSongForgetsTheStepsOfTheOldOne) {
+  press(60, 100, 0);
+  entry.insertPending(doc);
+  entry.songChanged(doc);  // its own edit: the step stays
+  EXPECT_EQ(entry.stepCount(), 1u);
+  press(62, 100, 1000);
+  doc.modified = false;
+  newFile(doc);
+  entry.songChanged(doc);
+  EXPECT_FALSE(entry.chordPending());
+  EXPECT_FALSE(entry.takeBack(doc));
 }
 
 TEST_F(StepEntryTest, AStepBeyondTheLastTickIsRefused) {
