@@ -27,14 +27,6 @@ uint32_t ticksPerQuarter(int division) {
   return static_cast<uint32_t>(std::max(1, frames * ticksPerFrame / 2));
 }
 
-// The channel a note of the track is inserted on when it follows the track: that of the track's
-// first channel message, else channel 1.
-uint8_t trackChannel(Document& doc, int track) {
-  rebuildTrackSummary(doc);
-  const TrackSummary* summary = trackSummary(doc, track);
-  return summary && summary->channel >= 0 ? static_cast<uint8_t>(summary->channel) : 0;
-}
-
 bool isNote(const Event& e, int track, uint8_t status, uint8_t pitch) {
   return e.track == track && e.status == status && e.length >= 2 && notePitch(e) == pitch;
 }
@@ -47,6 +39,12 @@ Event* findNoteAt(const Song& song, uint32_t tick, int track, uint8_t status, ui
 }
 
 }  // namespace
+
+uint8_t trackChannel(Document& doc, int track) {
+  rebuildTrackSummary(doc);
+  const TrackSummary* summary = trackSummary(doc, track);
+  return summary && summary->channel >= 0 ? static_cast<uint8_t>(summary->channel & 0x0F) : 0;
+}
 
 uint32_t stepTicks(const StepLength& length, int division) {
   const uint64_t whole = uint64_t(ticksPerQuarter(division)) * 4;

@@ -30,6 +30,10 @@ std::string stepLengthText(const StepLength& length);
 // The number keys 1 ... 7 choose 1/1 ... 1/64; 0 for any other key.
 int denominatorForDigit(int digit);
 
+// The channel what is played goes to on a track when it follows the track (the input's "Thru to
+// current track's channel"): that of the track's first channel message, else channel 1.
+uint8_t trackChannel(Document& doc, int track);
+
 class StepEntry {
  public:
   // Notes pressed within this time of the chord's first note belong to it.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/keyboardInput.h"
 #include "model/positionText.h"
 #include "model/timing.h"
 
@@ -21,6 +22,12 @@ namespace {
 
 constexpr int valueCount = 7;  // 1/1 ... 1/64
 constexpr int defaultDenominator = 8;
+constexpr int arrivalPollMs = 5;  // well within a chord's 50 ms
+
+uint64_t microsOf(MidiTime time) {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(time.time_since_epoch()).count());
+}
 
 }  // namespace
 
@@ -87,25 +94,28 @@ StepEntryStrip::StepEntryStrip(Document& doc, QWidget* parent)
   showLength();
   chordTimer_.setSingleShot(true);
   connect(&chordTimer_, &QTimer::timeout, this, [this] { insertDue(); });
+  connect(&arrivalTimer_, &QTimer::timeout, this, [this] { takeArrivals(); });
   hide();
 }
 
 StepEntryStrip::~StepEntryStrip() {
-  if (active_) qApp->removeEventFilter(this);
+  if (!active_) return;
+  qApp->removeEventFilter(this);
+  if (input_) input_->wantArrivals(false);
 }
 
-uint64_t StepEntryStrip::steadyMicros() {
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
-}
+uint64_t StepEntryStrip::steadyMicros() { return microsOf(std::chrono::steady_clock::now()); }
 
 void StepEntryStrip::setActive(bool on) {
   if (on == active_) return;
   active_ = on;
+  if (input_) input_->wantArrivals(on);
   if (on) {
+    activeSince_ = steadyMicros();
     qApp->installEventFilter(this);
+    if (input_) arrivalTimer_.start(arrivalPollMs);
   } else {
+    arrivalTimer_.stop();
     qApp->removeEventFilter(this);
     // What was played just before step mode ended still goes in.
     chordTimer_.stop();
@@ -117,12 +127,22 @@ void StepEntryStrip::setActive(bool on) {
 
 void StepEntryStrip::receive(const uint8_t* message, size_t size, uint64_t micros) {
   if (!active_) return;
+  // The notes take the track's channel when thru sends them there, else their own.
+  if (input_) entry_.channelFromTrack = input_->settings.thruToTrackChannel;
   entry_.receive(doc_, message, size, micros);
   showRefusal();
   if (!entry_.chordPending()) return;
   const uint64_t now = steadyMicros();
   const uint64_t wait = entry_.chordDue() > now ? entry_.chordDue() - now : 0;
   chordTimer_.start(static_cast<int>(wait / 1000 + 1));
+}
+
+void StepEntryStrip::takeArrivals() {
+  TimedMessage message;
+  while (input_->nextArrival(message)) {
+    const uint64_t micros = microsOf(message.time);
+    if (micros >= activeSince_) receive(message.bytes.data(), message.bytes.size(), micros);
+  }
 }
 
 void StepEntryStrip::insertDue() {

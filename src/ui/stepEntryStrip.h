@@ -20,6 +20,8 @@ class QSpinBox;
 
 namespace duzidu {
 
+class KeyboardInput;
+
 class StepEntryStrip : public QToolBar {
   Q_OBJECT
  public:
@@ -29,10 +31,10 @@ class StepEntryStrip : public QToolBar {
   // Step mode on or off: the strip shows, and the keys of step mode work in the main window.
   void setActive(bool on);
   bool active() const { return active_; }
+  // The program's input, whose arrivals step mode takes (before step mode is first turned on).
+  void setInput(KeyboardInput* input) { input_ = input; }
   // A message from the input that arrived at `micros` on the steady clock (steadyMicros).
   void receive(const uint8_t* message, size_t size, uint64_t micros);
-  // The notes take the track's channel (the input's thru setting) or their own.
-  void setChannelFromTrack(bool on) { entry_.channelFromTrack = on; }
   // The song changed (the window's notice): where the next step goes, and another song's steps
   // forgotten.
   void songChanged();
@@ -52,6 +54,7 @@ class StepEntryStrip : public QToolBar {
   void chooseLength(const StepLength& length);
   void showLength();
   void insertDue();
+  void takeArrivals();
   void showRefusal();
 
   Document& doc_;
@@ -64,6 +67,9 @@ class StepEntryStrip : public QToolBar {
   QSpinBox* velocity_;
   QLabel* status_;
   QTimer chordTimer_;  // inserts the chord gathered once its window has passed
+  KeyboardInput* input_ = nullptr;
+  QTimer arrivalTimer_;       // takes what the input queued for step mode
+  uint64_t activeSince_ = 0;  // what arrived before step mode was turned on is not a step
 };
 
 }  // namespace duzidu
