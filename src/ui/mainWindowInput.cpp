@@ -55,6 +55,8 @@ void MainWindow::setKeyboardInput(KeyboardInput& input) {
   stepEntry_->setInput(&input);
   recordControls_ = new RecordControls(document_, input, controlLine_);
   controlLine_->addBesideMarks(recordControls_);
+  // The Control Line is wider by the button: never narrower than it wrapped onto two rows.
+  client_->setMinimumWidth(controlLine_->minimumSizeHint().width());
   connect(recordControls_, &RecordControls::recordingChanged, this,
           [this](bool on) { action(cmdRecord)->setChecked(on); });
   // The Control Line's Stop has stopped playback by the time this runs: the take ends too.
