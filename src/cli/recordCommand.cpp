@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/controlLine.h"
+#include "app/inputChoice.h"
 #include "app/playerViews.h"
 #include "app/recording.h"
 #include "cli/cliCommand.h"
@@ -25,7 +26,6 @@
 #include "playback/player.h"
 #include "playback/systemInputs.h"
 #include "playback/systemOutputs.h"
-#include "playback/thruOutput.h"
 
 namespace duzidu::cli {
 
@@ -118,12 +118,10 @@ int record(Document& doc, const RecordCliOptions& options, uint32_t startTick, b
     return 1;
   }
   player.startOutput(std::move(choice));
-  std::unique_ptr<MidiOut> thruOut;
-  if (player.rtmidiReady && !player.output.outputPorts.empty())
-    thruOut = openThruOutput(api, player.output.outputPorts.front().hwName);
+  player.midiApiSetting = options.api;
+  followOutputWithThru(input, player);
   // The tool has no current track: thru keeps the channels as played.
   input.thru.setRewrite(false);
-  input.thru.attach(thruOut.get());
 
   if (fresh) doc.song.tracks[0].endTick = openEndTick;
   doc.currentTick = startTick;
@@ -155,8 +153,7 @@ int record(Document& doc, const RecordCliOptions& options, uint32_t startTick, b
     }
   }
   const int edits = stopRecording(doc, input.recorder, RecordOptions{});
-  input.thru.attach(nullptr);
-  thruOut.reset();
+  input.setThruOutput(nullptr);
   input.close();
   if (player.reportLostOutput()) code = 1;
   player.stopOutput();

@@ -13,11 +13,13 @@
 #include <cmath>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "model/smfFile.h"
 #include "model/song.h"
 #include "model/timing.h"
+#include "playback/systemInputs.h"
 #include "support/byteBuilder.h"
 #include "support/cliRunner.h"
 #include "support/jackReceiver.h"
@@ -116,10 +118,22 @@ class RecordJack : public ::testing::Test {
   double periodMs = 0;
 };
 
-TEST_F(RecordJack, PortsInputListsTheSenderButNotTheReceiver) {
+TEST_F(RecordJack, InputsAreTheSendersNotTheReceiverAndInputPortChoosesOne) {
+  test::JackSender pads;
+  ASSERT_TRUE(pads.open("pads"));
   test::CliResult r = runCli(cli, {"ports", "--input", "--api", "jack"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, "1 keyboard:midi_out\n");
+  EXPECT_EQ(r.out, "1 keyboard:midi_out\n2 pads:midi_out\n");
+  for (auto [inputPort, number, chosen] :
+       std::vector<std::tuple<std::string, int, std::string>>{{"", 0, "keyboard:midi_out"},
+                                                              {"pads", 0, "pads:midi_out"},
+                                                              {"absent", 0, "keyboard:midi_out"},
+                                                              {"pads", 1, "keyboard:midi_out"}}) {
+    std::unique_ptr<MidiIn> in = chooseInput(MidiApi::Jack, inputPort, number);
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(in->name(), chosen) << inputPort << " " << number;
+  }
+  EXPECT_EQ(chooseInput(MidiApi::Jack, "", 3), nullptr);
 }
 
 TEST_F(RecordJack, APhrasePlayedInIsRecordedOnTimeThroughTwoTempoChangesAndThruSendsItOn) {
