@@ -3,12 +3,41 @@
 #include <algorithm>
 
 #include "platform/profile.h"
+#include "playback/midiApiProbe.h"
+#include "playback/systemInputs.h"
+#include "playback/thruOutput.h"
 
 namespace duzidu {
 
+std::string loadInputPort() {
+  std::string name;
+  profile().read(profileAppEditor, "InputPort", name);
+  return name;
+}
+
+void saveInputPort(const std::string& name) { profile().write(profileAppEditor, "InputPort", name); }
+
+bool openChosenInput(MidiInput& input, const Player& player, const std::string& inputPort) {
+  const MidiApi api = chooseMidiApi(player.midiApiSetting);
+  if (!input.open(chooseInput(api, inputPort))) return false;
+  followOutputWithThru(input, player);
+  return true;
+}
+
+void followOutputWithThru(MidiInput& input, const Player& player) {
+  const MidiApi api = chooseMidiApi(player.midiApiSetting);
+  if (!player.rtmidiReady || player.output.outputPorts.empty()) {
+    input.setThruOutput(nullptr);
+    return;
+  }
+  const std::string& target = player.output.outputPorts.front().hwName;
+  if (input.thruOutput() && input.thruOutput()->name() == target && !input.thruOutput()->lost())
+    return;
+  input.setThruOutput(openThruOutput(api, target));
+}
+
 namespace {
 
-constexpr const char* inputPortKey = "InputPort";
 constexpr const char* thruKey = "ThruToTrackChannel";
 constexpr const char* recordModeKey = "RecordMode";
 
@@ -16,7 +45,7 @@ constexpr const char* recordModeKey = "RecordMode";
 
 InputSettings loadInputSettings() {
   InputSettings settings;
-  profile().read(profileAppEditor, inputPortKey, settings.port);
+  settings.port = loadInputPort();
   int value = 1;
   if (readProfileInt(profileAppEditor, thruKey, value)) settings.thruToTrackChannel = value != 0;
   value = 0;
@@ -26,7 +55,7 @@ InputSettings loadInputSettings() {
 }
 
 void saveInputSettings(const InputSettings& settings) {
-  profile().write(profileAppEditor, inputPortKey, settings.port);
+  saveInputPort(settings.port);
   writeProfileInt(profileAppEditor, thruKey, settings.thruToTrackChannel ? 1 : 0);
   writeProfileInt(profileAppEditor, recordModeKey,
                   settings.recordMode == RecordMode::ReplaceRange ? 1 : 0);

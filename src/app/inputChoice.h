@@ -1,22 +1,37 @@
-// The choice of the MIDI input and what is done with it, as Settings > MIDI Input sets them: the
-// port ("InputPort": a port whose name contains it is read, like FirstPort for the output),
-// "Thru to current track's channel" and the recording mode, all kept in the profile.
+// Which MIDI input the program reads ("InputPort" in the profile, a part of the input's name as
+// "FirstPort" is of an output's), where MIDI thru sends what arrives (the player's port 1, through
+// a path of its own), and what Settings > MIDI Input sets besides: "Thru to current track's
+// channel" and the recording mode, all kept in the profile.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "edit/recordedTake.h"
+#include "playback/midiInput.h"
+#include "playback/player.h"
 
 namespace duzidu {
 
+// "VEVODUDe"/"InputPort"; empty when not set.
+std::string loadInputPort();
+void saveInputPort(const std::string& name);
+
+// Opens the input `inputPort` chooses (else the first) on the player's MIDI system, and gives
+// thru its output. false, with no input open, when there is none or it does not open.
+bool openChosenInput(MidiInput& input, const Player& player, const std::string& inputPort);
+// Thru follows the player's outputs (call it again after they are set up anew): a path of its own
+// to port 1; nowhere when the player has no port or port 1 is the built-in synthesizer.
+void followOutputWithThru(MidiInput& input, const Player& player);
+
 struct InputSettings {
-  std::string port;
+  std::string port;  // InputPort
   bool thruToTrackChannel = true;
   RecordMode recordMode = RecordMode::Merge;
 };
 
-// An absent or unreadable key keeps its default.
+// "InputPort", "ThruToTrackChannel" (0 or 1) and "RecordMode" (0 Merge, 1 Replace in the marked
+// range); an absent or unreadable key keeps its default.
 InputSettings loadInputSettings();
 void saveInputSettings(const InputSettings& settings);
 

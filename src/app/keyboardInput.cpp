@@ -2,14 +2,13 @@
 
 #include "playback/midiApiProbe.h"
 #include "playback/systemInputs.h"
-#include "playback/systemOutputs.h"
+#include "playback/thruOutput.h"
 
 namespace duzidu {
 
 namespace {
 
 constexpr size_t arrivalQueueBytes = size_t{1} << 16;
-constexpr const char* thruPortName = "DIZova thru";
 
 }  // namespace
 
@@ -38,36 +37,32 @@ KeyboardInput::KeyboardInput() : arrivals_(arrivalQueueBytes) {}
 KeyboardInput::~KeyboardInput() { close(); }
 
 bool KeyboardInput::open(const Player& player) {
-  const MidiApi api = chooseMidiApi(player.midiApiSetting);
-  std::unique_ptr<MidiIn> in = chooseInput(api, settings.port);
-  if (!in) {
-    close();
-    return false;
-  }
-  OutputChoice outputs = systemOutputs(api, player.firstPortSetting, 1);
-  std::unique_ptr<MidiOut> thruOut =
-      outputs.outputs.empty() ? nullptr : std::move(outputs.outputs.front());
-  return open(std::move(in), std::move(thruOut));
+  close();
+  if (!openTapped(chooseInput(chooseMidiApi(player.midiApiSetting), settings.port))) return false;
+  followOutputWithThru(input, player);
+  return true;
 }
 
 bool KeyboardInput::open(std::unique_ptr<MidiIn> in, std::unique_ptr<MidiOut> thruOut) {
   close();
+  if (!openTapped(std::move(in))) return false;
+  if (thruOut && thruOut->open(thruPortName)) input.setThruOutput(std::move(thruOut));
+  return true;
+}
+
+bool KeyboardInput::openTapped(std::unique_ptr<MidiIn> in) {
   if (!in) return false;
-  if (thruOut && thruOut->open(thruPortName)) {
-    thruOut_ = std::move(thruOut);
-    input.thru.attach(thruOut_.get());
-  }
   input.thru.setRewrite(settings.thruToTrackChannel);
-  if (input.open(std::make_unique<Tap>(std::move(in), *this))) return true;
-  close();
-  return false;
+  return input.open(std::make_unique<Tap>(std::move(in), *this));
+}
+
+void KeyboardInput::followOutput(const Player& player) {
+  if (isOpen()) followOutputWithThru(input, player);
 }
 
 void KeyboardInput::close() {
   input.close();
-  input.thru.attach(nullptr);
-  if (thruOut_) thruOut_->close();
-  thruOut_.reset();
+  input.setThruOutput(nullptr);
   // What a closed input left behind is nobody's.
   TimedMessage stale;
   while (arrivals_.pop(stale)) {

@@ -1,7 +1,7 @@
 // The program's MIDI input as the windows use it: the input Settings > MIDI Input chose, opened
-// so that what arrives goes on through thru (to an output of its own, to where port 1 plays) and
-// to the recorder on the input's thread, and, while a window is in step mode, through a lock-free
-// queue to the window thread for step entry.
+// so that what arrives goes on through thru (a path of its own to where port 1 plays) and to the
+// recorder on the input's thread, and, while a window is in step mode, through a lock-free queue
+// to the window thread for step entry.
 #pragma once
 
 #include <atomic>
@@ -31,6 +31,8 @@ class KeyboardInput {
   bool open(std::unique_ptr<MidiIn> in, std::unique_ptr<MidiOut> thruOut);
   void close();
   bool isOpen() const { return input.isOpen(); }
+  // The player's outputs were set up anew: thru follows port 1.
+  void followOutput(const Player& player);
 
   // Stores the settings (in the profile too) and applies the thru setting at once; true when
   // the port is another one, to be opened.
@@ -49,9 +51,10 @@ class KeyboardInput {
  private:
   class Tap;
 
+  bool openTapped(std::unique_ptr<MidiIn> in);
+
   ArrivalQueue arrivals_;
   std::atomic<int> wanted_{0};
-  std::unique_ptr<MidiOut> thruOut_;
 };
 
 }  // namespace duzidu

@@ -30,12 +30,14 @@ void startRecording(Document& doc, Recorder& recorder) {
 
 int stopRecording(Document& doc, Recorder& recorder, const RecordOptions& options) {
   if (!recorder.armed()) return 0;
-  const MidiTime stopTime = std::chrono::steady_clock::now();
+  MidiTime stopTime = std::chrono::steady_clock::now();
   Player& player = doc.player();
   TakeClock clock = recorder.clock;
   const uint32_t base = player.clockBase;
   PlaybackClock* playbackClock = player.output.clock();
   if (base > 0 && playbackClock && ownsPlayback(doc) && !player.useExtPlayer) {
+    // The stop in the playback clock's own terms, as the song's start is.
+    stopTime = playbackClock->dueTime(playbackClock->now());
     clock.songStart = playbackClock->dueTime(base + player.countInMs());
   } else {
     // Nothing played (an empty song, the external player): the take's time is the wall clock's
@@ -47,6 +49,10 @@ int stopRecording(Document& doc, Recorder& recorder, const RecordOptions& option
   std::vector<TakePass> passes = recorder.passes(clock, stopTime);
   recorder.disarm();
 
+  return putTakes(doc, passes, options);
+}
+
+int putTakes(Document& doc, const std::vector<TakePass>& passes, const RecordOptions& options) {
   TakeTarget target;
   target.track = options.track;
   target.channel = options.channel;
@@ -56,7 +62,6 @@ int stopRecording(Document& doc, Recorder& recorder, const RecordOptions& option
   int edits = 0;
   for (const TakePass& pass : passes) {
     if (!beforeEdit(doc)) break;
-    // Later passes go onto the track the first one made.
     target.track = putTake(doc.song, pass, target);
     afterEdit(doc);
     ++edits;

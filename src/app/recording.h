@@ -3,6 +3,8 @@
 // as one edit (one undo step), each loop pass as an edit of its own.
 #pragma once
 
+#include <vector>
+
 #include "document/document.h"
 #include "edit/recordedTake.h"
 #include "playback/recorder.h"
@@ -21,6 +23,9 @@ void startRecording(Document& doc, Recorder& recorder);
 // Stops playback and recording and puts the take in; returns the number of edits made (loop
 // passes with something in them), 0 when nothing arrived.
 int stopRecording(Document& doc, Recorder& recorder, const RecordOptions& options);
+// Puts each pass into the document's song as an edit of its own (one undo step each), all onto
+// one track: options.track, or the new one the first pass makes. Returns the edits made.
+int putTakes(Document& doc, const std::vector<TakePass>& passes, const RecordOptions& options);
 // Whether a recording runs.
 inline bool recordingRuns(const Recorder& recorder) { return recorder.armed(); }
 

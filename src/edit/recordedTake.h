@@ -24,7 +24,8 @@ struct TakeTarget {
 
 // Puts the pass into the song (timed by the song as it is before the change) and returns the
 // track it went to. Incomplete messages and realtime bytes (clock, active sensing) are left out;
-// a SysEx is kept whole. The caller brackets this as one edit.
+// a SysEx is kept whole. The song is sorted and timed; the caller brackets this as one edit,
+// whose end rebuilds the index.
 int putTake(Song& song, const TakePass& take, const TakeTarget& target);
 
 }  // namespace duzidu

@@ -4,6 +4,17 @@
 
 namespace duzidu {
 
+MidiInput::~MidiInput() {
+  close();
+  setThruOutput(nullptr);
+}
+
+void MidiInput::setThruOutput(std::unique_ptr<MidiOut> out) {
+  thru.attach(out.get());
+  if (thruOut_) thruOut_->close();
+  thruOut_ = std::move(out);
+}
+
 bool MidiInput::open(std::unique_ptr<MidiIn> in) {
   close();
   if (!in) return false;

@@ -14,7 +14,7 @@ namespace duzidu {
 class MidiInput {
  public:
   MidiInput() = default;
-  ~MidiInput() { close(); }
+  ~MidiInput();
   MidiInput(const MidiInput&) = delete;
   MidiInput& operator=(const MidiInput&) = delete;
 
@@ -27,12 +27,16 @@ class MidiInput {
   std::string name() const { return in_ ? in_->name() : std::string(); }
   // Why the open input stopped for good, null while it works or none is open.
   const char* lost() const { return in_ ? in_->lost() : nullptr; }
+  // Thru sends to `out` (owned; null: nowhere) from now on; the one before is closed.
+  void setThruOutput(std::unique_ptr<MidiOut> out);
+  const MidiOut* thruOutput() const { return thruOut_.get(); }
 
   MidiThru thru;
   Recorder recorder;
 
  private:
   std::unique_ptr<MidiIn> in_;
+  std::unique_ptr<MidiOut> thruOut_;
 };
 
 }  // namespace duzidu

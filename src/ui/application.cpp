@@ -172,6 +172,8 @@ void Application::playerChanged(const PlayerNotice& notice) {
       if (&window->document() == player_.owner) told = window;
     if (told) told->document().hooks().showError(notice.messageId, notice.text);
   }
+  // A Play may have set the outputs up anew (another port chosen): thru follows port 1.
+  if (notice.kind == PlayerNotice::State) input_.followOutput(player_.player);
   // Play, Stop and the player's menu items follow in every window.
   for (MainWindow* window : windows_) window->documentChanged(changeEnabled);
 }

@@ -30,8 +30,10 @@ class FakeKeyboard : public MidiIn {
   MidiReceiver receiver_;
 };
 
+// Thru's output; it goes with the input, so what it saw is kept outside it.
 class LoggingOut : public MidiOut {
  public:
+  explicit LoggingOut(bool& closed) : closed(closed) {}
   std::string name() const override { return "synth:in"; }
   bool open(const std::string& portName) override {
     opened = portName;
@@ -44,7 +46,7 @@ class LoggingOut : public MidiOut {
     return true;
   }
   std::string opened;
-  bool closed = false;
+  bool& closed;
   std::vector<std::vector<uint8_t>> sent;
 };
 
@@ -52,7 +54,8 @@ TEST(KeyboardInput, ThruAlwaysGetsWhatIsPlayedAndStepModeOnlyWhileItWantsIt) {
   KeyboardInput input;
   auto keyboard = std::make_unique<FakeKeyboard>();
   FakeKeyboard* keys = keyboard.get();
-  auto out = std::make_unique<LoggingOut>();
+  bool thruClosed = false;
+  auto out = std::make_unique<LoggingOut>(thruClosed);
   LoggingOut* thruOut = out.get();
   ASSERT_TRUE(input.open(std::move(keyboard), std::move(out)));
   EXPECT_EQ(thruOut->opened, "DIZova thru");
@@ -74,7 +77,7 @@ TEST(KeyboardInput, ThruAlwaysGetsWhatIsPlayedAndStepModeOnlyWhileItWantsIt) {
   EXPECT_FALSE(input.nextArrival(message));
 
   input.close();
-  EXPECT_TRUE(thruOut->closed);
+  EXPECT_TRUE(thruClosed);
   EXPECT_EQ(input.input.thru.attached(), nullptr);
   EXPECT_FALSE(input.isOpen());
 }
