@@ -166,11 +166,12 @@ MainWindow::MainWindow(EditSettings& editSettings, SongPlayer& player, QWidget* 
   headerPanel_ = new HeaderPanelWindow(document_, this);
   headerPanel_->setWindowIcon(windowIcon());
 
-  // Never narrower than the Control Line wrapped onto two rows: its fields have fixed widths and
-  // would overlap. At first the Control Line is one row, where the screen has room for it.
+  // Edit > Step Entry's strip, shown while step mode is on.
   stepEntry_ = new StepEntryStrip(document_, this);
   addToolBar(Qt::TopToolBarArea, stepEntry_);
 
+  // Never narrower than the Control Line wrapped onto two rows: its fields have fixed widths and
+  // would overlap. At first the Control Line is one row, where the screen has room for it.
   client_->setMinimumWidth(controlLine_->minimumSizeHint().width());
   resize(std::max(1000, controlLine_->sizeHint().width()), 640);
   showTitle();
