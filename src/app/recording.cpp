@@ -65,6 +65,8 @@ int putTakes(Document& doc, const std::vector<TakePass>& passes, const RecordOpt
     target.track = putTake(doc.song, pass, target);
     afterEdit(doc);
     ++edits;
+    // The passes after the first join it: each would otherwise remove the one before.
+    target.mode = RecordMode::Merge;
   }
   if (edits > 0) doc.currentTrack = target.track;
   return edits;

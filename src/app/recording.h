@@ -24,7 +24,9 @@ void startRecording(Document& doc, Recorder& recorder);
 // passes with something in them), 0 when nothing arrived.
 int stopRecording(Document& doc, Recorder& recorder, const RecordOptions& options);
 // Puts each pass into the document's song as an edit of its own (one undo step each), all onto
-// one track: options.track, or the new one the first pass makes. Returns the edits made.
+// one track: options.track, or the new one the first pass makes. In Replace mode the first pass
+// replaces the marked range (nothing when none is marked) and the later ones join it. Returns
+// the edits made.
 int putTakes(Document& doc, const std::vector<TakePass>& passes, const RecordOptions& options);
 // Whether a recording runs.
 inline bool recordingRuns(const Recorder& recorder) { return recorder.armed(); }

@@ -87,6 +87,22 @@ TEST_F(RecordingTest, EachLoopPassIsAnUndoStepOfItsOwnOnOneNewTrack) {
   EXPECT_EQ(describeEvents(doc.song), before);
 }
 
+TEST_F(RecordingTest, ReplaceClearsTheMarkedRangeOnceAndLaterLoopPassesJoinTheFirst) {
+  test::addEvent(doc.song, 100, 1, 0xB0, {1, 1});
+  test::addEvent(doc.song, 300, 1, 0xB0, {1, 3});  // after the range
+  test::readySong(doc.song);
+  doc.markFrom = 0;
+  doc.markThru = 192;
+  const std::vector<TakePass> passes{{{{500, {0xC0, 7}}}, 1000}, {{{250, {0xC0, 8}}}, 600}};
+  RecordOptions options;
+  options.mode = RecordMode::ReplaceRange;
+  options.track = 1;
+  EXPECT_EQ(putTakes(doc, passes, options), 2);
+  EXPECT_EQ(describeEvents(doc.song),
+            (std::vector<std::string>{"0 0 FF 51 07 A1 20", "1 48 C0 00 08", "1 96 C0 00 07",
+                                      "1 300 B0 00 01 03"}));
+}
+
 TEST_F(RecordingTest, WithNothingPlayingTheTakeRunsFromRecordAndIsOneEdit) {
   Recorder recorder;
   arrive(recorder, std::chrono::steady_clock::now(), {0x90, 1, 1});  // not armed: dropped

@@ -202,6 +202,58 @@ TEST_F(RecordJack, APhrasePlayedInIsRecordedOnTimeThroughTwoTempoChangesAndThruS
   EXPECT_EQ(passed, expected) << "thru sends every message on, in order";
 }
 
+// A new song counted in by one bar: the take's times start after the count-in. The song's start
+// is the fifth click, the first after the bar of count-in (anchored on it, not on the first
+// click: on a loaded machine the dummy driver's frames part from the wall clock by tens of ms
+// over a bar).
+TEST_F(RecordJack, ANewSongAfterACountInHoldsTheTakeFromItsStart) {
+  const std::string out = dir.path("new.mid"), err = dir.path("err");
+  pid_t pid = spawnCli({"record", out, "--count-in", "1", "--metronome", "--seconds", "2",
+                        "--api", "jack", "--input", "1", "--port", "1"},
+                       err);
+  ASSERT_GT(pid, 0);
+  uint64_t songStart = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!songStart && std::chrono::steady_clock::now() < deadline) {
+    int clicks = 0;
+    for (const test::ReceivedMessage& m : receiver.messages())
+      if (m.bytes.size() == 3 && m.bytes[0] == 0x99 && m.bytes[2] > 0 && ++clicks == 5) {
+        songStart = m.frame;
+        break;
+      }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (!songStart) kill(pid, SIGKILL);
+  ASSERT_NE(songStart, 0u) << "the song's first click never arrived: " << fileText(err);
+  const std::vector<PhraseMessage> sent{
+      {300, {0x91, 60, 100}}, {700, {0x81, 60, 0}}, {900, {0xB1, 64, 127}}};
+  std::vector<test::ScheduledMessage> schedule;
+  for (const PhraseMessage& m : sent) schedule.push_back({songStart + uint64_t{m.ms} * rate / 1000, m.bytes});
+  sender.play(schedule);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << fileText(err);
+  ASSERT_TRUE(sender.done());
+
+  Song song;
+  ASSERT_TRUE(loadSongFile(out, song));
+  EXPECT_EQ(song.division, 480);
+  EXPECT_EQ(song.trackCount, 2);
+  std::vector<const Event*> take;
+  for (const Event* e = song.firstEvent; e; e = e->next)
+    if (e->track == 1) take.push_back(e);
+  ASSERT_EQ(take.size(), sent.size());
+  for (size_t i = 0; i < sent.size(); ++i) {
+    EXPECT_EQ(take[i]->status, sent[i].bytes[0]) << i;
+    const double sentMs = 1000.0 * (static_cast<double>(sender.sentFrames()[i]) -
+                                    static_cast<double>(songStart)) / rate;
+    EXPECT_LE(std::abs(tickToMs(song, take[i]->tick) - sentMs), periodMs + 2.0 + 1.0)
+        << "message " << i << " sent at " << sentMs << " ms";
+  }
+  EXPECT_EQ(songEndTick(song), take.back()->tick) << "the song ends with its take";
+}
+
 TEST_F(RecordJack, NoSuchInputIsAnErrorAndWritesNothing) {
   const std::string out = dir.path("out.mid");
   test::CliResult r = runCli(cli, {"record", out, "--api", "jack", "--input", "7", "--seconds", "1"});
