@@ -5,7 +5,7 @@ SANITIZE_BUILD := build-sanitize
 JOBS ?= 2
 # Tests that measure arrival times against a MIDI server run alone, after the others, so a
 # loaded machine does not push their notes past the tolerance.
-TIMED_TESTS := ^Play(Jack|Alsa)\.
+TIMED_TESTS := ^(Play|Record)(Jack|Alsa)\.
 
 .PHONY: deps build run screenshots install test test-core test-sanitize bench fuzz clean
 

@@ -22,6 +22,7 @@
 #include "playback/midiApiProbe.h"
 #include "playback/player.h"
 #include "playback/synthOutput.h"
+#include "playback/systemInputs.h"
 #include "playback/systemOutputs.h"
 
 namespace duzidu::cli {
@@ -51,7 +52,7 @@ struct PrintingHooks : ViewHooks {
 int usageError(const char* command, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", command, message.c_str());
   if (std::string(command) == "ports")
-    std::fprintf(stderr, "usage: duzidu-cli ports [--api alsa|jack]\n");
+    std::fprintf(stderr, "usage: duzidu-cli ports [--input] [--api alsa|jack]\n");
   else
     std::fprintf(stderr,
                  "usage: duzidu-cli play FILE [--port N] [--from POS] [--thru POS] [--loop] "
@@ -86,11 +87,19 @@ MidiApi findMidiApi(const std::string& preference) {
 
 int runPorts(const std::vector<std::string>& args) {
   std::string api;
+  bool inputs = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--api" && i + 1 < args.size() && validApi(args[i + 1]))
       api = args[++i];
+    else if (args[i] == "--input")
+      inputs = true;
     else
       return usageError("ports", "unexpected " + args[i]);
+  }
+  if (inputs) {
+    std::vector<std::string> names = systemInputNames(findMidiApi(api));
+    for (size_t i = 0; i < names.size(); ++i) std::printf("%zu %s\n", i + 1, names[i].c_str());
+    return 0;
   }
   std::vector<std::string> names = systemOutputNames(findMidiApi(api));
   bool synthListed = false;
@@ -285,7 +294,7 @@ int runPlay(const std::vector<std::string>& args) {
   return code;
 }
 
-const bool portsRegistered = registerCliCommand("ports", "ports [--api alsa|jack]", runPorts);
+const bool portsRegistered = registerCliCommand("ports", "ports [--input] [--api alsa|jack]", runPorts);
 const bool playRegistered = registerCliCommand(
     "play",
     "play FILE [--port N] [--from POS] [--thru POS] [--loop] [--mute N,N,...] "

@@ -51,5 +51,9 @@ inline constexpr int cmdFind = 422;
 inline constexpr int cmdFindNext = 423;
 inline constexpr int cmdFindPrevious = 424;
 inline constexpr int cmdMarkAllFound = 425;
+// Recording from a MIDI keyboard: Edit > Step Entry, Play > Record and Settings > MIDI Input.
+inline constexpr int cmdStepEntry = 435;
+inline constexpr int cmdRecord = 436;
+inline constexpr int cmdMidiInput = 437;
 
 }  // namespace duzidu

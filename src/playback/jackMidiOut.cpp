@@ -166,6 +166,8 @@ void JackMidiOut::shutdown(jack_status_t, const char*, void* arg) {
 
 std::vector<std::string> jackMidiInputs() { return portNames(JackPortIsInput); }
 
+std::vector<std::string> jackMidiOutputs() { return portNames(JackPortIsOutput); }
+
 bool jackPortNameTaken(const std::string& portName) {
   for (const std::string& full : portNames(JackPortIsOutput)) {
     size_t colon = full.find(':');

@@ -75,6 +75,8 @@ class JackMidiOut : public MidiOut {
 // The MIDI inputs of the running JACK server (JACK_DEFAULT_SERVER's, else the default one), in
 // the order the server lists them; none when no server runs. Prints nothing.
 std::vector<std::string> jackMidiInputs();
+// The MIDI outputs of the running JACK server, as jackMidiInputs lists its inputs.
+std::vector<std::string> jackMidiOutputs();
 // true when a MIDI output port of any client (ours included) is named `portName`.
 bool jackPortNameTaken(const std::string& portName);
 

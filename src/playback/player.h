@@ -105,6 +105,8 @@ class Player {
   MetronomeSettings metronome;
   // Beats of a count-in bar of the playback running.
   uint32_t countInBarBeats() const { return clickPlan_.countInBarBeats; }
+  // How long the count-in of the playback running lasts (0 without one).
+  uint32_t countInMs() const { return clickPlan_.countInMs; }
 
   // The windows' listeners, called on the window thread; the id removes one again.
   int addListener(Listener listener);

@@ -48,6 +48,7 @@ Application::~Application() {
 
 MainWindow* Application::createWindow() {
   auto* window = new MainWindow(editSettings_, player_);
+  window->setKeyboardInput(input_);
   Document& doc = window->document();
   doc.recoveryNumber = openedWindows_++;
   window->openInNewWindow = [this, window](const std::string& path) {
@@ -89,6 +90,9 @@ bool Application::start() {
 
   startMidiOutput(player_.player);
   midiStarted_ = true;
+  // The input after the output: thru plays to where port 1 does.
+  input_.settings = loadInputSettings();
+  input_.open(player_.player);
   // The menu items and the transport as the rules have them for the empty song the program
   // starts with, once the output start has told whether anything can play.
   window->documentChanged(changeEnabled | changeFile);
@@ -168,6 +172,8 @@ void Application::playerChanged(const PlayerNotice& notice) {
       if (&window->document() == player_.owner) told = window;
     if (told) told->document().hooks().showError(notice.messageId, notice.text);
   }
+  // A Play may have set the outputs up anew (another port chosen): thru follows port 1.
+  if (notice.kind == PlayerNotice::State) input_.followOutput(player_.player);
   // Play, Stop and the player's menu items follow in every window.
   for (MainWindow* window : windows_) window->documentChanged(changeEnabled);
 }
@@ -205,7 +211,8 @@ void Application::windowClosed(MainWindow* window) {
 }
 
 void Application::shutDown(MainWindow* last) {
-  // Playback and the MIDI output go first, then the settings, then the window's place.
+  // Playback and the MIDI input and output go first, then the settings, then the window's place.
+  input_.close();
   stopMidiOutput(player_.player);
   midiStarted_ = false;
   if (auto* autosave = findChild<QTimer*>(autosaveTimerName)) autosave->stop();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/keyboardInput.h"
 #include "document/songPlayer.h"
 #include "edit/editSettings.h"
 #include "ui/qtProfile.h"
@@ -35,6 +36,7 @@ class Application : public QObject {
   // `from` (the newest window when null); null (after the error box) when none could be made.
   MainWindow* openWindow(MainWindow* from = nullptr);
   SongPlayer& player() { return player_; }
+  KeyboardInput& input() { return input_; }
   QtProfile& settings() { return profile_; }
 
  signals:
@@ -54,6 +56,7 @@ class Application : public QObject {
   // The edit dialogs' last confirmed values: read at start-up, written at shut-down.
   EditSettings editSettings_;
   SongPlayer player_;  // before the windows: their documents play on it
+  KeyboardInput input_;  // the MIDI input the windows record and enter steps from
   std::vector<MainWindow*> windows_;
   MainWindow* lastWindow_ = nullptr;  // kept for the shut-down's reader once all have closed
   int openedWindows_ = 0;

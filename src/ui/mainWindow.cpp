@@ -29,6 +29,7 @@
 #include "ui/midiOutputDialog.h"
 #include "ui/notesWindow.h"
 #include "ui/playerControls.h"
+#include "ui/stepEntryStrip.h"
 #include "ui/trackListWindow.h"
 #include "ui/windowFit.h"
 
@@ -78,7 +79,9 @@ const Pulldown mainMenu[] = {
       {cmdVelocityScale, "&Velocity scale", nullptr},
       {cmdControllerChord, "C&ontroller chord", nullptr},
       {cmdQuantize, "&Quantize…", nullptr},
-      {cmdHumanize, "&Humanize…", nullptr}}},
+      {cmdHumanize, "&Humanize…", nullptr},
+      {0, nullptr, nullptr},
+      {cmdStepEntry, "Step &Entry\tCtrl+Shift+E", "Ctrl+Shift+E"}}},
     {"Vie&w",
      {{cmdShowTracks, "&Tracks/Bars", nullptr},
       {cmdShowEvents, "&Events", nullptr},
@@ -106,10 +109,12 @@ const Pulldown mainMenu[] = {
       {cmdMarkNone, "&None", nullptr}}},
     {"&Play",
      {{cmdPlayStop, "&Play / Stop\tSpace", "Space"},
-      {cmdPlayMarkedRange, "Play &marked range\tShift+Space", "Shift+Space"}}},
+      {cmdPlayMarkedRange, "Play &marked range\tShift+Space", "Shift+Space"},
+      {cmdRecord, "&Record\tCtrl+R", "Ctrl+R"}}},
     {"Sett&ings",
      {{cmdExternalPlayer, "&External player", nullptr},
       {cmdMidiOutput, "&MIDI Output\u2026", nullptr},
+      {cmdMidiInput, "MIDI &Input\u2026", nullptr},
       {cmdLoopMarkedRange, "&Loop marked range", nullptr}}},
     {"&Help", {{cmdAbout, "&About", nullptr}}},
 };
@@ -161,6 +166,10 @@ MainWindow::MainWindow(EditSettings& editSettings, SongPlayer& player, QWidget* 
   headerPanel_ = new HeaderPanelWindow(document_, this);
   headerPanel_->setWindowIcon(windowIcon());
 
+  // Edit > Step Entry's strip, shown while step mode is on.
+  stepEntry_ = new StepEntryStrip(document_, this);
+  addToolBar(Qt::TopToolBarArea, stepEntry_);
+
   // Never narrower than the Control Line wrapped onto two rows: its fields have fixed widths and
   // would overlap. At first the Control Line is one row, where the screen has room for it.
   client_->setMinimumWidth(controlLine_->minimumSizeHint().width());
@@ -196,6 +205,8 @@ void MainWindow::buildMenus() {
         connect(action, &QAction::triggered, this, [this] { runMidiOutputDialog(this, player_); });
       else if (id == cmdLoopMarkedRange)
         connectLoopAction(action);
+      else if (id == cmdStepEntry || id == cmdRecord || id == cmdMidiInput || id == cmdPlayStop)
+        connectInputAction(action);
       else if (id == cmdFind || id == cmdFindNext || id == cmdFindPrevious ||
                id == cmdMarkAllFound)
         connect(action, &QAction::triggered, this, [this, id] { find(id); });
@@ -407,6 +418,7 @@ void MainWindow::documentChanged(uint32_t changes) {
     controlLine_->refreshTransport();
   }
   if (changes & (changeSong | changeFile)) showTitle();
+  inputChanged(changes);
   if (clipboard() != seenClipboard_) {
     seenClipboard_ = clipboard();
     emit clipboardChanged();

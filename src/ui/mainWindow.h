@@ -25,6 +25,9 @@ class EventListWindow;
 class TrackListWindow;
 class HeaderPanelWindow;
 class NotesWindow;
+class KeyboardInput;
+class RecordControls;
+class StepEntryStrip;
 struct SongPlayer;
 
 // The list windows' height below the Control Line: never negative.
@@ -76,6 +79,12 @@ class MainWindow : public QMainWindow {
   std::function<bool(const std::string& path)> openInNewWindow;
   // The menu item and the Control Line's box show the loop setting as loaded.
   void showLoopSetting();
+  // The program's MIDI input, set once by the program: Record, step entry and thru follow this
+  // window's song.
+  void setKeyboardInput(KeyboardInput& input);
+  StepEntryStrip* stepEntryStrip() const { return stepEntry_; }
+  // Null until the input is set.
+  RecordControls* recordControls() const { return recordControls_; }
 
  signals:
   // The close request was granted (the song is closed): the window goes now.
@@ -99,6 +108,10 @@ class MainWindow : public QMainWindow {
   void fitListWindows();
   void showTitle();
   void connectLoopAction(QAction* action);
+  // Step Entry, Record, MIDI Input, and Play/Stop, which ends a take while one runs
+  // (mainWindowInput.cpp).
+  void connectInputAction(QAction* action);
+  void inputChanged(uint32_t changes);
 
   QtViewHooks hooks_;  // before the document, which may reach them until it is gone
   Document document_;  // the song this window edits
@@ -116,6 +129,9 @@ class MainWindow : public QMainWindow {
   std::map<int, QAction*> actions_;
   bool closed_ = false;
   const void* seenClipboard_ = nullptr;  // the clipboard this window last told of
+  KeyboardInput* input_ = nullptr;
+  StepEntryStrip* stepEntry_ = nullptr;
+  RecordControls* recordControls_ = nullptr;
 };
 
 }  // namespace duzidu

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/keyboardInput.h"
+#include "app/recordCommand.h"
+#include "support/byteBuilder.h"
+#include "tracks/trackSummary.h"
+#include "support/recordingHooks.h"
+
+namespace duzidu {
+namespace {
+
+class FakeKeyboard : public MidiIn {
+ public:
+  std::string name() const override { return "keys A:out"; }
+  bool open(const std::string&, MidiReceiver receiver) override {
+    receiver_ = std::move(receiver);
+    return true;
+  }
+  void close() override { receiver_ = nullptr; }
+  void play(std::vector<uint8_t> bytes) {
+    if (receiver_) receiver_({std::chrono::steady_clock::now(), bytes.data(), bytes.size()});
+  }
+
+ private:
+  MidiReceiver receiver_;
+};
+
+// Thru's output; it goes with the input, so what it saw is kept outside it.
+class LoggingOut : public MidiOut {
+ public:
+  explicit LoggingOut(bool& closed) : closed(closed) {}
+  std::string name() const override { return "synth:in"; }
+  bool open(const std::string& portName) override {
+    opened = portName;
+    return true;
+  }
+  void close() override { closed = true; }
+  bool send(const MidiBytes* messages, size_t count, MidiTime) override {
+    for (size_t i = 0; i < count; ++i)
+      sent.emplace_back(messages[i].bytes, messages[i].bytes + messages[i].length);
+    return true;
+  }
+  std::string opened;
+  bool& closed;
+  std::vector<std::vector<uint8_t>> sent;
+};
+
+TEST(KeyboardInput, ThruAlwaysGetsWhatIsPlayedAndStepModeOnlyWhileItWantsIt) {
+  KeyboardInput input;
+  auto keyboard = std::make_unique<FakeKeyboard>();
+  FakeKeyboard* keys = keyboard.get();
+  bool thruClosed = false;
+  auto out = std::make_unique<LoggingOut>(thruClosed);
+  LoggingOut* thruOut = out.get();
+  ASSERT_TRUE(input.open(std::move(keyboard), std::move(out)));
+  EXPECT_EQ(thruOut->opened, "DIZova thru");
+  EXPECT_EQ(input.input.name(), "keys A:out");
+  input.input.thru.setChannel(3);
+
+  keys->play({0x90, 60, 100});
+  input.wantArrivals(true);
+  keys->play({0x91, 62, 90});
+  input.wantArrivals(false);
+  keys->play({0x92, 64, 80});
+
+  // Thru rewrote each to the track's channel; the window got only the one played in step mode.
+  ASSERT_EQ(thruOut->sent.size(), 3u);
+  EXPECT_EQ(thruOut->sent[1], (std::vector<uint8_t>{0x93, 62, 90}));
+  TimedMessage message;
+  ASSERT_TRUE(input.nextArrival(message));
+  EXPECT_EQ(message.bytes, (std::vector<uint8_t>{0x91, 62, 90}));
+  EXPECT_FALSE(input.nextArrival(message));
+
+  input.close();
+  EXPECT_TRUE(thruClosed);
+  EXPECT_EQ(input.input.thru.attached(), nullptr);
+  EXPECT_FALSE(input.isOpen());
+}
+
+TEST(KeyboardInput, ATakeGoesToTheCurrentTrackOrANewOneOnTheChannelThruUses) {
+  GlobalStateGuard state;
+  Document& doc = state.doc;
+  InputSettings settings;
+  // No tracks yet: a new one.
+  EXPECT_EQ(recordOptions(doc, settings).track, -1);
+  test::addEvent(doc.song, 0, 1, 0xC4, {3});
+  test::readySong(doc.song);
+  markTrackSummaryStale(doc);  // as every edit does
+  doc.currentTrack = 1;
+  RecordOptions options = recordOptions(doc, settings);
+  EXPECT_EQ(options.track, 1);
+  EXPECT_EQ(options.channel, 4);
+  EXPECT_EQ(options.mode, RecordMode::Merge);
+  settings.thruToTrackChannel = false;
+  settings.recordMode = RecordMode::ReplaceRange;
+  options = recordOptions(doc, settings);
+  EXPECT_EQ(options.channel, -1);
+  EXPECT_EQ(options.mode, RecordMode::ReplaceRange);
+
+  // Record needs an open input and a song no other recording holds.
+  KeyboardInput input;
+  EXPECT_FALSE(recordEnabled(doc, input));
+  ASSERT_TRUE(input.open(std::make_unique<FakeKeyboard>(), nullptr));
+  EXPECT_TRUE(recordEnabled(doc, input));
+  Document other;
+  input.recording = &other;
+  EXPECT_FALSE(recordEnabled(doc, input));
+  EXPECT_EQ(endRecording(doc, input), 0);  // not this song's take
+  EXPECT_EQ(input.recording, &other);
+  input.recording = nullptr;
+}
+
+}  // namespace
+}  // namespace duzidu
