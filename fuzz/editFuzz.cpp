@@ -272,7 +272,6 @@ void resetProgramState() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static ViewHooks hooks;
-  setViewHooks(&hooks);
   resetProgramState();
   Document doc;
   doc.setHooks(&hooks);

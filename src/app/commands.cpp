@@ -1,6 +1,5 @@
 #include "app/commands.h"
 
-#include "app/fileCommands.h"
 #include "app/transport.h"
 #include "document/appState.h"
 #include "document/memoryGuard.h"
@@ -61,10 +60,6 @@ const char* dispatchCommandName(int commandId) {
     case cmdDelete: return "Delete";
     case cmdClear: return "Clear";
     case cmdSlide: return "Slide";
-    case cmdNew: return "New";
-    case cmdOpen: return "Open";
-    case cmdSave: return "Save";
-    case cmdSaveAs: return "Save As";
     default: return "this command";
   }
 }
@@ -90,12 +85,6 @@ void runDispatchCommand(Document& doc, int commandId) {
     case cmdMarkNone: doc.markFrom = 0; doc.markThru = 0; marksChanged(doc); break;
     case cmdPlayStop: togglePlay(doc); break;
     case cmdPlayMarkedRange: playMarkedRange(doc); break;
-
-    // ---- file commands (app/fileCommands.h), filled in with them ----
-    case cmdNew: newFile(doc); break;
-    case cmdOpen: openFile(doc); break;
-    case cmdSave: saveFile(doc); break;
-    case cmdSaveAs: saveFileAs(doc); break;
 
     // ---- edit commands (src/edit); those with a dialog run from the window ----
     case cmdDelete: deleteRange(doc, markedRange(doc)); break;

@@ -8,8 +8,8 @@
 
 namespace duzidu {
 
-// Runs a main-menu command; unknown ids do nothing, and so do About and External player, which the
-// window opens.
+// Runs a main-menu command; unknown ids do nothing, and so do About, External player and the file
+// commands, which the window runs (ui/fileMenu.h).
 void dispatchCommand(Document& doc, int commandId);
 
 // The commands defined with the main window.

@@ -6,7 +6,6 @@
 #include "document/appState.h"
 #include "document/editBracket.h"
 #include "document/memoryGuard.h"
-#include "edit/eventEdit.h"
 #include "edit/tempoChange.h"
 #include "document/restructure.h"
 #include "model/timing.h"
@@ -188,13 +187,12 @@ bool eventInsertEnabled(Document& doc) { return !isSongBusy(doc); }
 
 bool eventEditEnabled(Document& doc) { return !isSongBusy(doc) && eventRowCount(doc) > 0; }
 
-namespace {
-
-// The current row's event, with the rows (and so the current row) brought up to date first.
 Event* currentRowEvent(Document& doc) {
   rebuildEventRows(doc);
   return eventAtRow(doc, doc.currentRow);
 }
+
+namespace {
 
 // The track a new event goes to in an empty list: the first selected track, else the current
 // one, else 0 when there are no tracks.
@@ -279,14 +277,6 @@ bool deleteCurrentEvent(Document& doc) {
   return true;
 }
 
-int openEventDialog(Document& doc) {
-  Event* event = currentRowEvent(doc);
-  if (!event || !acquireSong(doc)) return 0;
-  int result = runEventDialog(doc, event);
-  if (isSongBusy(doc)) releaseSong(doc);  // Ok's edit bracket has released it already
-  return result;
-}
-
 namespace {
 
 // For the message when memory runs out in the command.
@@ -294,7 +284,6 @@ const char* eventListCommandName(int commandId) {
   switch (commandId) {
     case cmdEventInsert: return "Insert Event";
     case cmdEventDelete: return "Delete Event";
-    case cmdEventEdit: return "the Event dialog";
     default: return "the event list";
   }
 }
@@ -303,7 +292,6 @@ void runEventListCommand(Document& doc, int commandId) {
   switch (commandId) {
     case cmdEventInsert: insertEvent(doc); break;
     case cmdEventDelete: deleteCurrentEvent(doc); break;
-    case cmdEventEdit: openEventDialog(doc); break;
     default: break;
   }
 }

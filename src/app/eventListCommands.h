@@ -65,10 +65,10 @@ bool eventEditEnabled(Document& doc);
 bool insertEvent(Document& doc);
 // Delete (324) of the current row's event. true when the song changed.
 bool deleteCurrentEvent(Document& doc);
-// Edit (326): the Event dialog on the current row's event with the song held. 1 when Ok changed
-// the song, else 0.
-int openEventDialog(Document& doc);
-// Runs a command of the event list's menu; other ids do nothing.
+// The current row's event, with the rows (and so the current row) brought up to date first; null
+// when the list is empty. Edit (326) runs the Event dialog on it, from the window.
+Event* currentRowEvent(Document& doc);
+// Runs Insert or Delete of the event list's menu; other ids do nothing.
 void eventListCommand(Document& doc, int commandId);
 
 }  // namespace duzidu

@@ -25,13 +25,6 @@ void emptySong(Document& doc) {
   dropPlayCursor(doc);
 }
 
-// Where Open and Save As start: the open song's folder, else the folder chosen last.
-std::string songStartFolder(Document& doc) {
-  if (doc.fileName.empty()) return {};
-  std::string folder = folderOf(doc.fileName);
-  return folder.empty() ? "." : folder;
-}
-
 // A loaded song takes the current one's place: under its own name, unmodified, without undo
 // history, at its start and with nothing marked (marks are ticks of the song they were set in).
 void installSong(Document& doc, Song& loaded, const std::string& path) {
@@ -64,10 +57,6 @@ EditResult newSong(Document& doc) {
   resetPosition(doc);
   updateTitle(doc);
   return EditResult::done();
-}
-
-void newFile(Document& doc) {
-  if (closeSong(doc)) newSong(doc);
 }
 
 bool shownResult(Document& doc, int messageId, const EditResult& result) {
@@ -114,38 +103,17 @@ EditResult saveSongTo(Document& doc, const std::string& path) {
   return EditResult::done();
 }
 
-bool saveFile(Document& doc) {
-  if (doc.fileName.empty()) return saveFileAs(doc);
-  return shownResult(doc, msgSaveFailed, saveSongTo(doc, doc.fileName));
+bool needsSaveQuestion(const Document& doc) { return doc.modified && doc.song.eventCount > 0; }
+
+std::string songStartFolder(const Document& doc) {
+  if (doc.fileName.empty()) return {};
+  std::string folder = folderOf(doc.fileName);
+  return folder.empty() ? "." : folder;
 }
 
-bool saveFileAs(Document& doc) {
-  if (doc.song.eventCount == 0) return false;
-  std::string path;
-  if (!fileDialog(doc, "Save as", songFileFilter, "Save", path, songStartFolder(doc))) return false;
-  return shownResult(doc, msgSaveFailed, saveSongTo(doc, withSongExtension(path)));
-}
-
-bool askToSave(Document& doc) {
-  if (!doc.modified || doc.song.eventCount == 0) return true;
-  switch (doc.hooks().askQuestion(savePrompt, warningTitle)) {
-    case Answer::Yes: return saveFile(doc);
-    case Answer::No: return true;
-    case Answer::Cancel: break;
-  }
-  return false;
-}
-
-bool querySave(Document& doc) {
-  if (!askToSave(doc)) return false;
-  doc.modified = false;
-  return true;
-}
-
-bool closeSong(Document& doc) {
+bool discardSong(Document& doc) {
   if (isSongBusy(doc)) return false;
   stopPlayback(doc);
-  if (!querySave(doc)) return false;
   // Without room for an undo snapshot the song is discarded all the same: the user has decided.
   [[maybe_unused]] bool snapshot = beforeEdit(doc);
   emptySong(doc);
@@ -153,38 +121,6 @@ bool closeSong(Document& doc) {
   doc.modified = false;
   dropRecovery(doc);
   return true;
-}
-
-namespace {
-
-// A song with changes or a name of its own keeps its window: another file opens beside it.
-bool opensBeside(const Document& doc) {
-  return (doc.modified || !doc.fileName.empty()) && doc.hooks().opensWindows();
-}
-
-}  // namespace
-
-// The song is replaced only once the new file has been read: a file that cannot be loaded leaves
-// it as it was, unsaved changes and their marker included.
-void openFile(Document& doc) {
-  if (isSongBusy(doc)) return;
-  const bool beside = opensBeside(doc);
-  if (!beside && !askToSave(doc)) return;
-  std::string path;
-  if (!fileDialog(doc, "Open file", songFileFilter, "Open", path, songStartFolder(doc))) return;
-  if (beside) {
-    if (doc.hooks().openInNewWindow(path)) return;
-    // No room for another window: the file takes this song's place.
-    if (!askToSave(doc)) return;
-  }
-  shownResult(doc, msgLoadFailed, loadSong(doc, path));
-}
-
-void openNamedFile(Document& doc, const std::string& path) {
-  if (isSongBusy(doc) || path.empty()) return;
-  if (opensBeside(doc) && doc.hooks().openInNewWindow(path)) return;
-  if (!askToSave(doc)) return;
-  shownResult(doc, msgLoadFailed, loadSong(doc, path));
 }
 
 }  // namespace duzidu

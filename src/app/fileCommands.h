@@ -1,5 +1,7 @@
-// The file commands: New, Open, Save, Save As, the save question asked before a modified song is
-// discarded, closing the song, and loading a named file.
+// The file commands as functions of their values: a new song, loading and saving a named file,
+// discarding the song, and what the windows need to ask before them. They ask nothing and show
+// no message besides a load's warning: the windows ask the save question, choose the file and
+// decide whether it opens in a window of its own (ui/fileMenu.h), then call these.
 #pragma once
 
 #include <string>
@@ -11,28 +13,9 @@ namespace duzidu {
 
 inline constexpr const char* songFileFilter = "*.MID";
 
-// The commands below that take a path or only the document are functions of their values: they
-// ask nothing and show no message, and return the reason of a refusal. The menu commands built on
-// them ask the save question and choose the file first, and show the refusal's message.
-
-// File > New: closeSong, then newSong when the user did not cancel.
-void newFile(Document& doc);
 // An empty, untitled, unmodified song with no undo history and nothing marked. Refused without
 // memory for the undo snapshot.
 EditResult newSong(Document& doc);
-// File > Open: the save question, the file dialog (in the song's folder), then loadSong. Where
-// the windows can, a modified or named song keeps its window and the file opens in a new one,
-// without the question.
-void openFile(Document& doc);
-// Opens the file as File > Open does once the file is chosen (a file dropped on the window): in
-// a new window as File > Open would, else the save question first; Cancel leaves everything as
-// it was.
-void openNamedFile(Document& doc, const std::string& path);
-// The three save commands return true when the song was written (then it is no longer modified).
-bool saveFile(Document& doc);
-// Save As names the song after the file it wrote; a name typed without an extension gets ".mid".
-// Cancelling the dialog or a failed write leaves the name and the modified flag as they were.
-bool saveFileAs(Document& doc);
 // Writes the document's song to the path, which then names the song; nothing to do for a song
 // without events. The file is replaced only once the whole image is on disk; a failure is refused
 // with the reason ("song.mid: Permission denied") and leaves the old file, the song's name and its
@@ -52,14 +35,13 @@ bool shownResult(Document& doc, int messageId, const EditResult& result);
 // user takes it, else the file named on the command line, or (also when it cannot be loaded,
 // which the error box says) a new untitled song.
 void initialLoad(Document& doc, const std::string& commandLineFile);
-// The save question for a modified song that has events (Yes saves it); the modified flag stays.
-// false when the command that asked must not go on: the user cancelled, or wanted the changes
-// kept and they could not be saved (the Save As dialog cancelled included).
-bool askToSave(Document& doc);
-// askToSave, and the song counts as unmodified once the user has answered.
-bool querySave(Document& doc);
-// Stops playback, asks the save question and empties the song; false when cancelled (or the song
-// is held by an open dialog), and then nothing changed.
-bool closeSong(Document& doc);
+// Whether discarding the song loses work, so that the save question comes first: it has changes
+// and events.
+bool needsSaveQuestion(const Document& doc);
+// Where Open and Save As start: the open song's folder, else (empty) the folder chosen last.
+std::string songStartFolder(const Document& doc);
+// Stops playback and empties the song, which the user has saved or given up: unmodified, its
+// recovery file gone. false (nothing changed) while the song is held by an open dialog.
+bool discardSong(Document& doc);
 
 }  // namespace duzidu

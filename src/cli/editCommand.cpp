@@ -160,15 +160,6 @@ class CliHooks : public ViewHooks {
   std::vector<std::string> errors;
 };
 
-// Installs the hooks for the tool's run and takes them away again on every way out.
-class HooksInstalled {
- public:
-  explicit HooksInstalled(ViewHooks* hooks) { setViewHooks(hooks); }
-  ~HooksInstalled() { setViewHooks(nullptr); }
-  HooksInstalled(const HooksInstalled&) = delete;
-  HooksInstalled& operator=(const HooksInstalled&) = delete;
-};
-
 int usageError(const std::string& message) {
   std::fprintf(stderr, "edit: %s\n", message.c_str());
   std::fprintf(stderr,
@@ -521,7 +512,6 @@ int runEdit(const std::vector<std::string>& args) {
 
   CliHooks hooks;
   {
-    HooksInstalled installed(&hooks);
     doc.setHooks(&hooks);
     EditArgs operations;
     operations.words.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());

@@ -97,13 +97,11 @@ bool runEvent(Document& doc, EditArgs& args, std::string* error) {
   if (typed.track) fields.track = *typed.track;
   if (typed.channel) fields.channel = *typed.channel;
 
-  if (FieldRefusal refused = checkEventFields(fields, song, *edited))
-    return fail(error, refused.message);
   if (!acquireSong(doc)) return fail(error, "refused");
-  int result = eventDialogOk(doc, fields, edited,
-                             typed.keepTime ? TempoKeep::ClockTime : TempoKeep::BarAndBeat);
-  releaseSong(doc);
-  return result == 1 || fail(error, "refused");
+  const EditResult result = applyEventFields(
+      doc, edited, fields, typed.keepTime ? TempoKeep::ClockTime : TempoKeep::BarAndBeat);
+  if (isSongBusy(doc)) releaseSong(doc);  // the edit bracket has released it already
+  return result.isDone() || fail(error, result.reason);
 }
 
 const bool registered = registerEditOperation(

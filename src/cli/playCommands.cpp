@@ -280,7 +280,6 @@ int runPlay(const std::vector<std::string>& args) {
   }
 
   PrintingHooks hooks;
-  setViewHooks(&hooks);
   Player& player = doc.player();  // the document's own: the tool plays one song
   int listener = connectPlayerToViews(player, hooks);
   player.setEngine(&player.systemEngine());
@@ -290,7 +289,6 @@ int runPlay(const std::vector<std::string>& args) {
                                : playThroughPorts(doc, player, options, startTick, span);
   player.setEngine(nullptr);
   player.removeListener(listener);
-  setViewHooks(nullptr);
   return code;
 }
 

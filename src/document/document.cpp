@@ -69,11 +69,12 @@ std::string& lastDrive() {
   return folder;
 }
 
-bool fileDialog(Document& doc, const std::string& title, const std::string& initialText,
-                const std::string& okText, std::string& result, const std::string& startFolder) {
+bool fileDialog(const FileChooser& choose, const std::string& title,
+                const std::string& initialText, const std::string& okText, std::string& result,
+                const std::string& startFolder) {
   FileRequest request{title, initialText, okText, startFolder.empty() ? lastDrive() : startFolder};
   std::string chosen;
-  if (!doc.hooks().chooseFile(request, chosen) || chosen.empty()) return false;
+  if (!choose || !choose(request, chosen) || chosen.empty()) return false;
   result = chosen;
   // Where the chooser starts next time: the folder of this choice.
   lastDrive() = folderOf(chosen);

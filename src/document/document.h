@@ -16,6 +16,7 @@
 #include "events/findQuery.h"
 #include "model/musicalTime.h"
 #include "model/song.h"
+#include "platform/fileRequest.h"
 
 namespace duzidu {
 
@@ -132,11 +133,11 @@ std::string folderOf(const std::string& path);
 // window starts there.
 std::string& lastDrive();
 
-// The file chooser with the program's settings: starts in `startFolder`, else in lastDrive, and
-// remembers the chosen folder. true with the full path in `result`; false (result untouched) when
-// cancelled.
-bool fileDialog(Document& doc, const std::string& title, const std::string& initialText,
-                const std::string& okText, std::string& result,
+// The window's file chooser with the program's settings: starts in `startFolder`, else in
+// lastDrive, and remembers the chosen folder. true with the full path in `result`; false (result
+// untouched) when cancelled.
+bool fileDialog(const FileChooser& choose, const std::string& title,
+                const std::string& initialText, const std::string& okText, std::string& result,
                 const std::string& startFolder = {});
 
 }  // namespace duzidu

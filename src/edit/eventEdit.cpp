@@ -8,6 +8,7 @@
 #include "events/eventFieldCheck.h"
 #include "model/textEncoding.h"
 #include "platform/viewHooks.h"
+#include "document/memoryGuard.h"
 
 namespace duzidu {
 
@@ -22,11 +23,13 @@ bool changesTempo(const Event& edited, const Event& made) {
 
 }  // namespace
 
-int eventDialogOk(Document& doc, const EventDialogFields& fields, Event* edited, TempoKeep keep) {
-  if (checkEventFields(fields, doc.song, *edited)) return 0;
+EditResult applyEventFields(Document& doc, Event* edited, const EventDialogFields& fields,
+                            TempoKeep keep) {
+  if (FieldRefusal refused = checkEventFields(fields, doc.song, *edited))
+    return EditResult::refused(refused.message);
   char32_t asUtf8 = unencodableCharacter(fields, doc.song, *edited);
   Event* e = eventFromFields(fields, doc.song, *edited);
-  if (!e) return 0;
+  if (!e) return EditResult::refused(notEnoughMemory("the event"));
   const bool retime = keep == TempoKeep::ClockTime && changesTempo(*edited, *e);
   const TimeMap before = retime ? currentTimeMap(doc.song) : TimeMap{};
   // The event changes at its old tick and its new one: the undo step records those alone, unless
@@ -35,7 +38,7 @@ int eventDialogOk(Document& doc, const EventDialogFields& fields, Event* edited,
   scope.include(std::min(edited->tick, e->tick), std::max(edited->tick, e->tick) + 1);
   if (!(retime ? beforeEdit(doc) : beforeEdit(doc, scope))) {
     freeEvent(e);
-    return 0;
+    return EditResult::refused(noSnapshotReason);
   }
   if (doc.song.trackCount <= e->track) ensureTrackCount(doc.song, e->track + 1);
   applyEditedEvent(doc, edited, e);
@@ -44,30 +47,18 @@ int eventDialogOk(Document& doc, const EventDialogFields& fields, Event* edited,
   if (asUtf8)
     doc.hooks().showWarning(textStoredAsUtf8Warning(asUtf8, doc.song.encoding.name),
                             warningTitle);
-  return 1;
+  return EditResult::done();
 }
 
-int runEventDialog(Document& doc, Event* edited) {
-  if (!edited) return 0;
-  EventDialogFields fields;
-  openEventFields(fields, doc.song, *edited);
-  while (doc.hooks().runEventDialog(fields, *edited)) {
-    FieldRefusal refused = checkEventFields(fields, doc.song, *edited);
-    if (!refused) {
-      TempoKeep keep = TempoKeep::BarAndBeat;
-      if (Event* made = eventFromFields(fields, doc.song, *edited)) {
-        const bool asks = changesTempo(*edited, *made);
-        const uint32_t from = std::min(edited->tick, made->tick);
-        freeEvent(made);
-        if (asks && !askTempoKeep(doc, from, &keep)) return 0;
-      }
-      return eventDialogOk(doc, fields, edited, keep);
-    }
-    // The message, then the dialog again with what was typed and the refused field focused.
-    doc.hooks().showError(0, refused.message);
-    fields.focus = refused.field;
-  }
-  return 0;
+bool fieldsChangeTempo(const Song& song, const EventDialogFields& fields, const Event& edited,
+                       uint32_t* fromTick) {
+  if (checkEventFields(fields, song, edited)) return false;
+  Event* made = eventFromFields(fields, song, edited);
+  if (!made) return false;
+  const bool changes = changesTempo(edited, *made);
+  if (fromTick) *fromTick = std::min(edited.tick, made->tick);
+  freeEvent(made);
+  return changes;
 }
 
 }  // namespace duzidu

@@ -1,25 +1,26 @@
-// The Event dialog run on an event of the song, and its Ok inside the edit bracket.
+// The Event dialog's Ok as an edit of the song: the fields typed for one event put in its place.
 #pragma once
 
+#include <cstdint>
+
 #include "document/document.h"
+#include "document/editResult.h"
 #include "edit/tempoChange.h"
 #include "events/eventDialog.h"
 
 namespace duzidu {
 
-// Ok on the document's song: builds the new event from the fields and puts it in place of the edited one
-// inside the edit bracket. 1 when the song changed; 0 when Ok was refused like Cancel (a field
-// that checkEventFields refuses, no memory, or the bracket refused) and the song is as it was.
-// With ClockTime, a tempo moved, changed, made or removed leaves every other event sounding
-// when it did (tempoChange.h).
-int eventDialogOk(Document& doc, const EventDialogFields& fields, Event* edited,
-                  TempoKeep keep = TempoKeep::BarAndBeat);
+// Builds the new event from the fields and puts it in place of the edited one inside the edit
+// bracket. Refused with the reason (a field that checkEventFields refuses gives its message) when
+// the song could not take it, which is then as it was. With ClockTime, a tempo moved, changed,
+// made or removed leaves every other event sounding when it did (tempoChange.h).
+EditResult applyEventFields(Document& doc, Event* edited, const EventDialogFields& fields,
+                            TempoKeep keep = TempoKeep::BarAndBeat);
 
-// The dialog on an event of the document's song, run through the view hooks; the caller holds the song
-// (acquireSong) and releases it afterwards. An Ok with a refused field shows the refusal's
-// message and runs the dialog again on the typed values, that field focused. An Ok that changes
-// a tempo asks whether the later events keep their bar and beat or their time (Cancel: no
-// change). 1 after Ok changed the song, 0 otherwise.
-int runEventDialog(Document& doc, Event* edited);
+// Whether the fields change a tempo (one made, removed, moved or set to another value), so that
+// the Ok must first ask whether the later events keep their bar and beat or their time; the tick
+// to ask about in `fromTick`. false for fields that checkEventFields refuses.
+bool fieldsChangeTempo(const Song& song, const EventDialogFields& fields, const Event& edited,
+                       uint32_t* fromTick);
 
 }  // namespace duzidu

@@ -2,13 +2,6 @@
 
 namespace duzidu {
 
-namespace {
-
-ViewHooks silentHooks;
-ViewHooks* installed = &silentHooks;
-
-}  // namespace
-
 const char* messageText(int messageId) {
   switch (messageId) {
     case msgInitFailed: return "Initialization failed.";
@@ -22,22 +15,6 @@ const char* messageText(int messageId) {
     case msgOutputLost: return "The MIDI server stopped: playback ended.";
     default: return nullptr;
   }
-}
-
-void setViewHooks(ViewHooks* hooks) { installed = hooks ? hooks : &silentHooks; }
-
-ViewHooks& viewHooks() { return *installed; }
-
-void showError(int messageId) {
-  const char* text = messageText(messageId);
-  viewHooks().showError(messageId, text ? text : "");
-}
-
-void showError(int messageId, const std::string& reason) {
-  const char* text = messageText(messageId);
-  std::string message = text ? text : "";
-  if (!reason.empty()) message += (message.empty() ? "" : "\n") + reason;
-  viewHooks().showError(messageId, message);
 }
 
 }  // namespace duzidu

@@ -1,5 +1,5 @@
 // The one interface through which the core reaches the windows: the change notification (the
-// windows read the state it names to paint), dialogs, messages, questions and the file chooser.
+// windows read the state it names to paint), messages and questions.
 // The desktop build installs its Qt implementation for each window's document; tests install a
 // recorder. With none installed every hook does nothing and every dialog answers Cancel.
 #pragma once
@@ -32,18 +32,6 @@ inline constexpr const char* errorTitle = "Error !";
 
 enum class Answer { Yes, No, Cancel };
 
-// What a file chooser is asked for. `startFolder`: the open song's folder for Open and Save As,
-// else the folder of the last chosen file; empty until there is one.
-struct FileRequest {
-  std::string title;        // "Open file", "Save as", ...
-  std::string initialText;  // the pattern shown first: "*.MID", "*.EXE"
-  std::string okText;       // "Open", "Save"
-  std::string startFolder;
-};
-
-struct Event;
-struct EventDialogFields;
-
 // What changed in the document a window shows. Each edit, move or command sends one notification
 // carrying all it changed; the windows read the document's state to paint it.
 enum DocumentChange : uint32_t {
@@ -70,10 +58,6 @@ struct ViewHooks {
   // Main frame.
   // File > Exit: the program closes every main window, each as its close button would.
   virtual void requestClose() {}
-  // Whether a song can be opened in a main window of its own (the desktop program).
-  virtual bool opensWindows() const { return false; }
-  // Opens the file in a new main window; false when none could be made.
-  virtual bool openInNewWindow(const std::string& /*path*/) { return false; }
 
   // Messages and dialogs.
   // The error box: title "Error !", one OK button, the error icon and the alarm.
@@ -81,28 +65,12 @@ struct ViewHooks {
   // A box with the warning icon and one OK button, for what the user must know but need not
   // answer (what could not be read of a file that was opened).
   virtual void showWarning(const std::string& /*text*/, const std::string& /*title*/) {}
-  // A Yes/No/Cancel box with the warning icon.
+  // A Yes/No/Cancel box with the warning icon, for the questions of the core's own commands (a
+  // recovery file to take, the later events' time at a tempo change).
   virtual Answer askQuestion(const std::string& /*text*/, const std::string& /*title*/) {
     return Answer::Cancel;
   }
-  // true with the chosen full path in `path`; false (path untouched) when cancelled.
-  virtual bool chooseFile(const FileRequest& /*request*/, std::string& /*path*/) { return false; }
-
-  // The event list and its dialog.
-  // The Event dialog on its fields; the window calls selectEventType whenever the type list
-  // notifies it. Ok returns true with the typed texts in `fields`; Cancel returns false.
-  virtual bool runEventDialog(EventDialogFields& /*fields*/, const Event& /*edited*/) {
-    return false;
-  }
 };
 
-// Installs the hooks (not owned); null installs the do-nothing default.
-void setViewHooks(ViewHooks* hooks);
-ViewHooks& viewHooks();
-
-// Shows a message-table text in the error box.
-void showError(int messageId);
-// The same with the reason on a line of its own: "Failed to load file." and "song.mid: ...".
-void showError(int messageId, const std::string& reason);
 
 }  // namespace duzidu

@@ -118,6 +118,17 @@ struct BuiltinSynth::Engine {
            fluid.fluid_synth_sfload(synth, soundFont.c_str(), 1) != FLUID_FAILED;
   }
 
+  // The audio output's buffer: the periods it holds ahead of what sounds.
+  std::chrono::milliseconds audioLatency() const {
+    int periods = 0, periodSize = 0;
+    double rate = 0;
+    if (fluid.fluid_settings_getint(settings, "audio.periods", &periods) != FLUID_OK ||
+        fluid.fluid_settings_getint(settings, "audio.period-size", &periodSize) != FLUID_OK ||
+        fluid.fluid_settings_getnum(settings, "synth.sample-rate", &rate) != FLUID_OK || rate <= 0)
+      return {};
+    return std::chrono::milliseconds(static_cast<long>(1000.0 * periods * periodSize / rate));
+  }
+
   void applyAudio(const SynthSettings& choice) {
     if (!choice.audioDriver.empty()) {
       fluid.fluid_settings_setstr(settings, "audio.driver", choice.audioDriver.c_str());
@@ -184,8 +195,18 @@ bool BuiltinSynth::prepareLive(const SynthSettings& settings, std::string* absen
   }
   live_ = settings;
   liveFont_ = font;
+  liveLatency_ = probe.audioLatency();
   prepared_ = true;
   return true;
+}
+
+void BuiltinSynth::prepareLiveAs(const BuiltinSynth& prepared) {
+  engine_.reset();
+  failed_ = false;
+  live_ = prepared.live_;
+  liveFont_ = prepared.liveFont_;
+  liveLatency_ = prepared.liveLatency_;
+  prepared_ = prepared.prepared_;
 }
 
 bool BuiltinSynth::startLive() {

@@ -3,6 +3,7 @@
 // plays through an audio output that opens on first use.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -52,9 +53,13 @@ class BuiltinSynth {
   // the audio output opens (closing it again). The sound font is loaded and the audio started
   // by the first send. false, with the reason in `absence`, when the port cannot be offered.
   bool prepareLive(const SynthSettings& settings, std::string* absence = nullptr);
+  // A live port on the settings that `prepared` was prepared with, without checking them again.
+  void prepareLiveAs(const BuiltinSynth& prepared);
   // Starts the audio output when it is not running yet; false when it cannot start.
   bool startLive();
   bool liveRunning() const;
+  // How long a live port's audio output takes to sound a message (its buffer), as prepared.
+  std::chrono::milliseconds liveLatency() const { return liveLatency_; }
   // Stops a live port's audio and drops its synthesizer until the next send; an offline
   // synthesizer is left as it is.
   void stopLive();
@@ -86,6 +91,7 @@ class BuiltinSynth {
   std::string liveFont_;
   bool prepared_ = false;
   bool failed_ = false;  // a live start failed: stay quiet instead of retrying on every send
+  std::chrono::milliseconds liveLatency_{0};
 };
 
 }  // namespace duzidu

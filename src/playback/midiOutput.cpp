@@ -31,6 +31,8 @@ std::string MidiOutput::init(OutputChoice choice, PlaybackClock& clock) {
     outputPorts.push_back(std::move(port));
   }
   portCount = static_cast<int>(outputPorts.size());
+  // A metronome output that does not open only loses the clicks their own sound.
+  if (choice.clicks && choice.clicks->open(clickPortName)) clickOut = std::move(choice.clicks);
   clock_ = &clock;
   return {};
 }
@@ -39,6 +41,8 @@ void MidiOutput::shutdown() {
   for (OutputPort& port : outputPorts) port.out->close();
   outputPorts.clear();
   portCount = 0;
+  if (clickOut) clickOut->close();
+  clickOut.reset();
   clock_ = nullptr;
 }
 

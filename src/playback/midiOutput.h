@@ -14,10 +14,15 @@
 namespace duzidu {
 
 inline constexpr int maxOutputPorts = 256;
+// What the metronome's own output is opened as.
+inline constexpr const char* clickPortName = "DIZova metronome";
 
 // The outputs to set up, in play order and not yet open.
 struct OutputChoice {
   std::vector<std::unique_ptr<MidiOut>> outputs;
+  // The metronome's own output (makeClickOutput), null for none: the clicks then go to the first
+  // port.
+  std::unique_ptr<MidiOut> clicks;
   // true when a port of another program already has the name.
   std::function<bool(const std::string&)> nameTakenElsewhere;
 };
@@ -39,7 +44,7 @@ class MidiOutput {
   // which must outlive the set-up. Empty, or why it failed; a failed set-up closes what it had
   // opened, so it leaves no port. No outputs at all is a set-up with no port.
   std::string init(OutputChoice choice, PlaybackClock& clock);
-  // Closes every port in table order.
+  // Closes every port in table order, then the metronome's output.
   void shutdown();
 
   // The clock once the set-up has succeeded, 0 before.
@@ -50,6 +55,9 @@ class MidiOutput {
 
   std::vector<OutputPort> outputPorts;
   int portCount = 0;  // ports in use, in the order of the outputs
+  // The metronome's own output once open, beside the ports and not one of them; null when the
+  // choice had none or it did not open (then the clicks go to the first port).
+  std::unique_ptr<MidiOut> clickOut;
 
  private:
   PlaybackClock* clock_ = nullptr;

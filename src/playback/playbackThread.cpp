@@ -82,6 +82,12 @@ class PlaybackThread {
       storePort(static_cast<size_t>(track), event->data[0]);
   }
   MidiOut& out(int port) { return *output_.outputPorts[static_cast<size_t>(port)].out; }
+  // The metronome's output of this playback: its own when it has clicks to play and the set-up
+  // opened one, else the first port.
+  MidiOut* clickOwnOut() const {
+    return player_.clickPlan_.messages.empty() ? nullptr : output_.clickOut.get();
+  }
+  MidiOut& clickOut() { return clickOwnOut() ? *clickOwnOut() : out(0); }
 
   bool outputLost();
   void flush(MessageBatch& batch);
@@ -197,6 +203,8 @@ void PlaybackThread::sendResets() {
     }
   }
   for (int port = 0; port < output_.portCount; ++port) out(port).send(resets, maxBatch, midiNow);
+  // Before the timed phase this also starts the metronome's audio, whose start takes a while.
+  if (MidiOut* clicks = clickOwnOut()) clicks->send(resets, maxBatch, midiNow);
 }
 
 // A Note Off for every note still sounding and Sustain 0 where the pedal is down, due at `due`
@@ -404,6 +412,8 @@ uint32_t PlaybackThread::longestLead() {
   uint32_t longest = 0;
   for (const OutputPort& port : output_.outputPorts)
     longest = std::max(longest, static_cast<uint32_t>(port.out->lead().count()));
+  if (MidiOut* clicks = clickOwnOut())
+    longest = std::max(longest, static_cast<uint32_t>(clicks->lead().count()));
   return longest;
 }
 
@@ -509,8 +519,8 @@ bool PlaybackThread::playSpan(uint32_t startMs, MessageBatch& batch) {
   }
 }
 
-// The metronome's clicks due up to `due` go out to the first port in their time among the song's
-// messages: a pending batch due no later than a click goes first.
+// The metronome's clicks due up to `due` go out in their time among the song's messages, early by
+// their output's lead: a pending batch due no later than a click goes first.
 void PlaybackThread::sendClicksUntil(uint32_t due, MessageBatch& batch) {
   if (!clicks_) return;
   const std::vector<ClickMessage>& clicks = clicks_->messages;
@@ -519,11 +529,12 @@ void PlaybackThread::sendClicksUntil(uint32_t due, MessageBatch& batch) {
     uint32_t clickDue = clickBase_ + click.ms;
     if (clickDue > due) return;
     if (batch.count > 0 && batch.due <= clickDue) flushWhenDue(batch);
-    waitUntil(sendTime(clickDue, 0));
+    const auto lead = static_cast<uint32_t>(clickOut().lead().count());
+    waitUntil(clickDue > lead ? clickDue - lead : 0);
     if (!player_.playing) return;
     if (click.length > 0) {
       MidiBytes message{click.bytes, click.length};
-      out(0).send(&message, 1, clock_.dueTime(clickDue));
+      clickOut().send(&message, 1, clock_.dueTime(clickDue));
       outputLost();
     }
     if (click.count > 0 || click.length == 0) player_.countInBeat = click.count;
@@ -539,7 +550,7 @@ void PlaybackThread::restartClicks(uint32_t fromTick, uint32_t seam) {
     const ClickMessage& click = clicks_->messages[i];
     if (click.length == 3 && (click.bytes[0] & 0xF0) == 0x80) {
       MidiBytes message{click.bytes, click.length};
-      out(0).send(&message, 1, clock_.dueTime(seam));
+      clickOut().send(&message, 1, clock_.dueTime(seam));
     }
   }
   MetronomeSettings settings = player_.metronome;

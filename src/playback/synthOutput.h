@@ -11,7 +11,8 @@
 
 namespace duzidu {
 
-// Plays through `synth`, which must outlive the output. Messages take effect at once.
+// Plays through `synth`, which must outlive the output. Messages take effect at once and sound
+// one audio buffer later, so a live one wants them that much early.
 class SynthMidiOut : public MidiOut {
  public:
   explicit SynthMidiOut(BuiltinSynth& synth) : synth_(&synth) {}
@@ -24,6 +25,7 @@ class SynthMidiOut : public MidiOut {
     for (size_t i = 0; i < count; ++i) synth_->send(messages[i].bytes, messages[i].length);
     return true;
   }
+  std::chrono::milliseconds lead() const override { return synth_->liveLatency(); }
 
  private:
   std::unique_ptr<BuiltinSynth> owned_;

@@ -30,7 +30,15 @@ OutputChoice systemOutputs(MidiApi api, const std::string& firstPort, int onlyPo
     return rtMidiPortNameTaken(api, name);
   };
   std::vector<std::unique_ptr<MidiOut>> outputs = listRtMidiOutputs(api);
-  if (auto synth = makeLiveSynthOutput(readSynthSettings())) outputs.push_back(std::move(synth));
+  auto synth = std::make_unique<BuiltinSynth>();
+  if (synth->prepareLive(readSynthSettings())) {
+    // A second one of its own for the metronome, so that the clicks neither depend on the port
+    // that plays the song nor mix with its channel 10.
+    auto clicks = std::make_unique<BuiltinSynth>();
+    clicks->prepareLiveAs(*synth);
+    choice.clicks = std::make_unique<SynthMidiOut>(std::move(clicks));
+    outputs.push_back(std::make_unique<SynthMidiOut>(std::move(synth)));
+  }
   std::vector<std::string> names;
   for (const auto& output : outputs) names.push_back(output->name());
   std::vector<size_t> order = orderOutputNames(names, firstPort);

@@ -18,7 +18,7 @@ std::vector<size_t> orderOutputNames(const std::vector<std::string>& names,
                                      const std::string& firstPort);
 
 // `api`'s outputs and the built-in synthesizer (as the profile allows) in that order; `onlyPort`
-// (from 1) keeps just that one.
+// (from 1) keeps just that one. Where the synthesizer can play, the metronome gets one of its own.
 OutputChoice systemOutputs(MidiApi api, const std::string& firstPort, int onlyPort = 0);
 // The names of `api`'s outputs and the built-in synthesizer in the order `ports` numbers them
 // (no FirstPort), found again on every call.

@@ -13,6 +13,7 @@
 #include "platform/profile.h"
 #include "platform/viewHooks.h"
 #include "ui/controlLinePanel.h"
+#include "ui/fileMenu.h"
 #include "ui/mainWindow.h"
 #include "ui/windowFit.h"
 
@@ -186,7 +187,7 @@ void Application::exitProgram() {
     if (!doc.modified || doc.song.eventCount == 0) continue;
     window->raise();
     window->activateWindow();
-    if (!askToSave(doc)) return;
+    if (!askToSave(doc, windowFileAsks(*window))) return;
   }
   for (MainWindow* window : open) {
     window->document().modified = false;  // answered: saved or given up

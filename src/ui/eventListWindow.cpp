@@ -23,6 +23,7 @@
 #include "events/eventText.h"
 #include "model/positionText.h"
 #include "model/timing.h"
+#include "ui/eventEditing.h"
 #include "ui/eventFilterDialog.h"
 #include "ui/listCell.h"
 #include "ui/markShade.h"
@@ -239,7 +240,7 @@ void EventListView::keyPressEvent(QKeyEvent* event) {
   if (move) startExtending(shift);
   switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: openEventDialog(doc_); break;
+    case Qt::Key_Enter: editCurrentEvent(this, doc_); break;
     case Qt::Key_PageUp: eventPageUp(doc_); break;
     case Qt::Key_PageDown: eventPageDown(doc_); break;
     case Qt::Key_End: eventLast(doc_); break;
@@ -307,7 +308,7 @@ void EventListView::contextMenuEvent(QContextMenuEvent* event) {
 void EventListView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   int64_t row = rowAt(event->position().toPoint().y());
-  if (row >= 0 && eventSelectRow(doc_, uint32_t(row))) openEventDialog(doc_);
+  if (row >= 0 && eventSelectRow(doc_, uint32_t(row))) editCurrentEvent(this, doc_);
   updateScrollBar();
   viewport()->update();
 }
@@ -332,7 +333,10 @@ EventListWindow::EventListWindow(Document& doc, QWidget* parent)
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(action);
     connect(action, &QAction::triggered, this, [this, command] {
-      eventListCommand(doc_, command);
+      if (command == cmdEventEdit)
+        editCurrentEvent(this, doc_);
+      else
+        eventListCommand(doc_, command);
       view_->updateScrollBar();
       view_->viewport()->update();
     });

@@ -11,6 +11,7 @@
 #include "document/document.h"
 #include "platform/profile.h"
 #include "playback/player.h"
+#include "ui/fileChooser.h"
 
 namespace duzidu {
 
@@ -21,8 +22,7 @@ constexpr int adjustLimit = 15;
 
 }  // namespace
 
-ExternalPlayerDialog::ExternalPlayerDialog(Document& doc, QWidget* parent)
-    : QDialog(parent), doc_(doc) {
+ExternalPlayerDialog::ExternalPlayerDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("externalPlayerDialog");
   setWindowTitle("External Player");
   auto* layout = new QVBoxLayout(this);
@@ -107,14 +107,17 @@ ExternalPlayerValues ExternalPlayerDialog::values() const {
 
 void ExternalPlayerDialog::browse() {
   std::string path;
-  if (fileDialog(doc_, "Select external player", "*.EXE", "Select", path))
+  const FileChooser choose = [this](const FileRequest& request, std::string& chosen) {
+    return chooseFileDialog(this, request, chosen);
+  };
+  if (fileDialog(choose, "Select external player", "*.EXE", "Select", path))
     name_->setText(QString::fromStdString(path));
 }
 
 bool runExternalPlayerDialog(QWidget* parent, Document& doc) {
   Player& player = doc.player();
   ExternalPlayer& external = player.external;
-  ExternalPlayerDialog dialog(doc, parent);
+  ExternalPlayerDialog dialog(parent);
   dialog.setValues({player.useExtPlayer, external.extPlayerName, external.extPlayerParms,
                     external.extPlayerHide, external.extPlayerDebug, external.extPlayerAdjust});
   if (dialog.exec() != QDialog::Accepted) return false;

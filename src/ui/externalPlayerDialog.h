@@ -23,7 +23,7 @@ struct ExternalPlayerValues {
 class ExternalPlayerDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit ExternalPlayerDialog(Document& doc, QWidget* parent = nullptr);
+  explicit ExternalPlayerDialog(QWidget* parent = nullptr);
 
   void setValues(const ExternalPlayerValues& values);
   // What the fields hold; the adjustment's text (15 characters at most) read as a decimal integer.
@@ -38,7 +38,6 @@ class ExternalPlayerDialog : public QDialog {
   QCheckBox* hide_;
   QCheckBox* debug_;
   QLineEdit* adjust_;
-  Document& doc_;  // its file chooser
 };
 
 // Runs the dialog on the player settings: Ok stores every field and returns true; Cancel and Esc

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/viewHooks.h"
+#include "platform/fileRequest.h"
 
 class QWidget;
 

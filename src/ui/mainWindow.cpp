@@ -23,6 +23,7 @@
 #include "ui/controlLinePanel.h"
 #include "ui/dialogCommands.h"
 #include "ui/eventListWindow.h"
+#include "ui/fileMenu.h"
 #include "ui/findDialog.h"
 #include "ui/headerPanelWindow.h"
 #include "ui/metronomeMenu.h"
@@ -201,6 +202,9 @@ void MainWindow::buildMenus() {
         connect(action, &QAction::triggered, this, &MainWindow::showNotes);
       else if (id == cmdNewWindow)
         connect(action, &QAction::triggered, this, &MainWindow::newWindowRequested);
+      else if (id == cmdNew || id == cmdOpen || id == cmdSave || id == cmdSaveAs)
+        connect(action, &QAction::triggered, this,
+                [this, id] { runFileCommand(document_, windowFileAsks(*this), id); });
       else if (id == cmdMidiOutput)
         connect(action, &QAction::triggered, this, [this] { runMidiOutputDialog(this, player_); });
       else if (id == cmdLoopMarkedRange)
@@ -430,7 +434,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  if (!closeSong(document_)) {
+  if (!closeSong(document_, windowFileAsks(*this))) {
     event->ignore();
     return;
   }
@@ -450,7 +454,8 @@ void MainWindow::dropEvent(QDropEvent* event) {
   // Opened once the drop has finished: the save question must not run inside the drag.
   std::string file = QFile::encodeName(path).toStdString();
   QMetaObject::invokeMethod(
-      this, [this, file] { openNamedFile(document_, file); }, Qt::QueuedConnection);
+      this, [this, file] { openNamedFile(document_, windowFileAsks(*this), file); },
+      Qt::QueuedConnection);
 }
 
 }  // namespace duzidu

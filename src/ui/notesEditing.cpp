@@ -92,7 +92,7 @@ void NotesView::setVelocity(const std::vector<NoteSpan>& notes, uint8_t velocity
 
 void NotesView::editSelected() {
   if (selection_.empty()) return;
-  source_.editEvent(selection_.front()->index);
+  source_.editEvent(this, selection_.front()->index);
 }
 
 }  // namespace duzidu

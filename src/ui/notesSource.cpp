@@ -4,6 +4,7 @@
 #include "document/appState.h"
 #include "document/editBracket.h"
 #include "tracks/trackSummary.h"
+#include "ui/eventEditing.h"
 
 namespace duzidu {
 
@@ -32,10 +33,10 @@ bool NotesSource::songBusy() const { return isSongBusy(doc_); }
 
 void NotesSource::goToEvent(uint32_t index) const { duzidu::goToEvent(doc_, index); }
 
-void NotesSource::editEvent(uint32_t index) const {
+void NotesSource::editEvent(QWidget* parent, uint32_t index) const {
   duzidu::goToEvent(doc_, index);
   syncCurrentRow(doc_);
-  eventListCommand(doc_, cmdEventEdit);
+  editCurrentEvent(parent, doc_);
 }
 
 bool NotesSource::edit(const std::function<void(Song&)>& change, const EditScope& scope) const {

@@ -11,6 +11,8 @@
 #include "document/undoStep.h"
 #include "tracks/noteSpans.h"
 
+class QWidget;
+
 namespace duzidu {
 
 class NotesSource {
@@ -34,8 +36,8 @@ class NotesSource {
 
   // Moves the editor's position to an event, as the lists do (with their Follow rule).
   void goToEvent(uint32_t index) const;
-  // Opens the Event dialog on an event, as the event list's Edit does.
-  void editEvent(uint32_t index) const;
+  // Opens the Event dialog (over `parent`) on an event, as the event list's Edit does.
+  void editEvent(QWidget* parent, uint32_t index) const;
 
   // Runs a change of the song in the edit bracket, so it is undone like every other edit. false
   // when the song is busy or the bracket refused it (no memory for the snapshot): nothing changed.

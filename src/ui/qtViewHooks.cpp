@@ -2,9 +2,7 @@
 
 #include <QMetaObject>
 
-#include "ui/eventDialog.h"
 #include "ui/eventListWindow.h"
-#include "ui/fileChooser.h"
 #include "ui/headerPanelWindow.h"
 #include "ui/mainWindow.h"
 #include "ui/messageBoxes.h"
@@ -33,12 +31,6 @@ void QtViewHooks::requestClose() {
   if (window_) QMetaObject::invokeMethod(window_, &MainWindow::requestExit, Qt::QueuedConnection);
 }
 
-bool QtViewHooks::opensWindows() const { return window_ && window_->openInNewWindow; }
-
-bool QtViewHooks::openInNewWindow(const std::string& path) {
-  return opensWindows() && window_->openInNewWindow(path);
-}
-
 void QtViewHooks::showError(int /*messageId*/, const std::string& text) {
   showErrorBox(window_, QString::fromStdString(text));
 }
@@ -49,14 +41,6 @@ void QtViewHooks::showWarning(const std::string& text, const std::string& title)
 
 Answer QtViewHooks::askQuestion(const std::string& text, const std::string& title) {
   return askYesNoCancel(window_, QString::fromStdString(text), QString::fromStdString(title));
-}
-
-bool QtViewHooks::chooseFile(const FileRequest& request, std::string& path) {
-  return chooseFileDialog(window_, request, path);
-}
-
-bool QtViewHooks::runEventDialog(EventDialogFields& fields, const Event& edited) {
-  return window_ && runEventDialogWindow(window_, window_->document().song, fields, edited);
 }
 
 }  // namespace duzidu

@@ -19,13 +19,9 @@ class QtViewHooks : public ViewHooks {
   void showTrackListWindow() override;
   void showHeaderPanel() override;
   void requestClose() override;
-  bool opensWindows() const override;
-  bool openInNewWindow(const std::string& path) override;
   void showError(int messageId, const std::string& text) override;
   void showWarning(const std::string& text, const std::string& title) override;
   Answer askQuestion(const std::string& text, const std::string& title) override;
-  bool chooseFile(const FileRequest& request, std::string& path) override;
-  bool runEventDialog(EventDialogFields& fields, const Event& edited) override;
 
  private:
   MainWindow* window_;

@@ -189,7 +189,7 @@ TEST_F(EventListTest, DeleteKeepsTheRowNumberWithinTheList) {
   ASSERT_TRUE(deleteCurrentEvent(doc));
   EXPECT_EQ(eventRowCount(doc), 0u);
   EXPECT_FALSE(deleteCurrentEvent(doc));
-  EXPECT_EQ(openEventDialog(doc), 0);
+  EXPECT_EQ(currentRowEvent(doc), nullptr) << "nothing to edit";
 }
 
 TEST_F(EventListTest, BusySongRefusesEveryCommand) {
@@ -200,31 +200,11 @@ TEST_F(EventListTest, BusySongRefusesEveryCommand) {
   EXPECT_FALSE(eventEditEnabled(doc));
   EXPECT_FALSE(insertEvent(doc));
   EXPECT_FALSE(deleteCurrentEvent(doc));
-  EXPECT_EQ(openEventDialog(doc), 0);
   EXPECT_EQ(doc.song.eventCount, 3u);
   releaseSong(doc);
   clearSong(doc.song);
   EXPECT_TRUE(eventInsertEnabled(doc));
   EXPECT_FALSE(eventEditEnabled(doc));
-}
-
-TEST_F(EventListTest, EditRunsTheDialogWithTheSongHeldAndReleasesIt) {
-  song(2);
-  goToEvent(doc, 1);
-  bool heldDuringDialog = false;
-  hooks.onEventDialog = [&](EventDialogFields& fields, const Event&) {
-    heldDuringDialog = isSongBusy(doc);
-    fields.parm2 = "7";
-    return true;
-  };
-  EXPECT_EQ(openEventDialog(doc), 1);
-  EXPECT_TRUE(heldDuringDialog);
-  EXPECT_FALSE(isSongBusy(doc));
-  EXPECT_EQ(eventAtRow(doc, 1)->data[1], 7);
-
-  hooks.onEventDialog = nullptr;  // Cancel
-  EXPECT_EQ(openEventDialog(doc), 0);
-  EXPECT_FALSE(isSongBusy(doc));
 }
 
 TEST_F(EventListTest, RowsNeverReachPastAShrunkenSong) {

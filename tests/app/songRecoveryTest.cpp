@@ -168,7 +168,7 @@ TEST_F(SongRecovery, YesAtStartOpensItAsTheModifiedSongAndSavingRemovesIt) {
   EXPECT_EQ(titleText(doc), "VU DUVE Duzidu - [*] " + song);
   EXPECT_TRUE(std::filesystem::exists(recovery()));
 
-  EXPECT_TRUE(saveFile(doc));
+  EXPECT_TRUE(saveSongTo(doc, doc.fileName).isDone());
   EXPECT_FALSE(std::filesystem::exists(recovery()));
   EXPECT_FALSE(std::filesystem::exists(recovery() + ".path"));
   ASSERT_TRUE(loadSong(doc, song).isDone());
@@ -183,7 +183,7 @@ TEST_F(SongRecovery, NoKeepsItForTheNextStartUntilTheSongIsSaved) {
   initialLoad(doc, song);
   EXPECT_EQ(doc.song.firstEvent->data[1], 100);  // the file as it was saved
   EXPECT_FALSE(doc.modified);
-  ASSERT_TRUE(closeSong(doc));  // a clean exit of this session
+  ASSERT_TRUE(discardSong(doc));  // a clean exit of this session
   EXPECT_TRUE(std::filesystem::exists(recovery()));
 
   // A start without a file finds it too.
@@ -211,22 +211,10 @@ TEST_F(SongRecovery, NoKeepsItForTheNextStartUntilTheSongIsSaved) {
 
 TEST_F(SongRecovery, SavingOrDiscardingTheChangesRemovesIt) {
   std::vector<std::function<void()>> ends = {
-      [&] { EXPECT_TRUE(saveFile(doc)); },
-      [&] {
-        answer(Answer::No);
-        EXPECT_TRUE(closeSong(doc));
-      },
-      [&] {
-        hooks.onChooseFile = [this](const FileRequest&, std::string& path) {
-          path = dir.path("copy.mid");
-          return true;
-        };
-        EXPECT_TRUE(saveFileAs(doc));
-      },
-      [&] {
-        answer(Answer::No);
-        newFile(doc);
-      },
+      [&] { EXPECT_TRUE(saveSongTo(doc, doc.fileName).isDone()); },
+      [&] { EXPECT_TRUE(discardSong(doc)); },  // the changes given up
+      [&] { EXPECT_TRUE(saveSongTo(doc, dir.path("copy.mid")).isDone()); },
+      [&] { EXPECT_TRUE(newSong(doc).isDone()); },
   };
   for (const auto& end : ends) {
     editSong();

@@ -277,7 +277,7 @@ TEST_F(AppState, TitleShowsNameAndModifiedMarker) {
 
 TEST_F(AppState, FileDialogStartsInTheFolderOfTheLastChoice) {
   std::string result = "unchanged";
-  EXPECT_FALSE(fileDialog(doc, "Open file", "*.MID", "Open", result));
+  EXPECT_FALSE(fileDialog(hooks.chooser(), "Open file", "*.MID", "Open", result));
   EXPECT_EQ(result, "unchanged");
   ASSERT_EQ(hooks.fileRequests.size(), 1u);
   EXPECT_EQ(hooks.fileRequests[0].startFolder, "");
@@ -286,9 +286,9 @@ TEST_F(AppState, FileDialogStartsInTheFolderOfTheLastChoice) {
     path = "/home/me/midi/a.mid";
     return true;
   };
-  EXPECT_TRUE(fileDialog(doc, "Save as", "*.MID", "Save", result));
+  EXPECT_TRUE(fileDialog(hooks.chooser(), "Save as", "*.MID", "Save", result));
   EXPECT_EQ(result, "/home/me/midi/a.mid");
-  EXPECT_TRUE(fileDialog(doc, "Open file", "*.MID", "Open", result));
+  EXPECT_TRUE(fileDialog(hooks.chooser(), "Open file", "*.MID", "Open", result));
   EXPECT_EQ(hooks.fileRequests.back().startFolder, "/home/me/midi");
   EXPECT_EQ(hooks.fileRequests.back().title, "Open file");
   EXPECT_EQ(hooks.fileRequests.back().okText, "Open");

@@ -74,7 +74,7 @@ TEST_F(EventDialogOk, NoteOnTurnedIntoAController) {
   EXPECT_EQ(fields.parm1, "60");
   EXPECT_EQ(fields.parm2, "100");
 
-  EXPECT_EQ(eventDialogOk(doc, fields, note), 1);
+  EXPECT_TRUE(applyEventFields(doc, note, fields).isDone());
   EXPECT_EQ(events()[1], "1 0 B2 00 3C 64");  // in the note's place
   EXPECT_TRUE(doc.modified);
   EXPECT_TRUE(canUndo(doc));
@@ -87,7 +87,7 @@ TEST_F(EventDialogOk, TypesWithoutChannelOrSecondParameterHideTheirFields) {
   EXPECT_FALSE(fields.parm2Shown);
   EXPECT_FALSE(fields.channelShown);
   // Ok without changes stores the blank the field showed.
-  EXPECT_EQ(eventDialogOk(doc, fields, text), 1);
+  EXPECT_TRUE(applyEventFields(doc, text, fields).isDone());
   EXPECT_EQ(events()[2], "1 96 FF 01 20");
 }
 
@@ -97,7 +97,7 @@ TEST_F(EventDialogOk, UnlistedMetaOpensAsSysExAndOkKeepsItsBytes) {
   EventDialogFields fields = open(unknown);
   EXPECT_EQ(eventTypes[fields.type].text, std::string("SysEx"));
   EXPECT_EQ(fields.parm1, "01 02 ");
-  EXPECT_EQ(eventDialogOk(doc, fields, unknown), 1);
+  EXPECT_TRUE(applyEventFields(doc, unknown, fields).isDone());
   EXPECT_EQ(events().back(), "1 192 F0 00 01 02");
 }
 
@@ -106,7 +106,7 @@ TEST_F(EventDialogOk, TimeFromTheRealTimeOrThePositionField) {
   EventDialogFields fields = open(note);
   fields.realTime = "00:00:01.000";
   fields.midiTime = "1:2:0";
-  ASSERT_EQ(eventDialogOk(doc, fields, note), 1);
+  ASSERT_TRUE(applyEventFields(doc, note, fields).isDone());
   Event* moved = doc.song.eventIndex[3];
   EXPECT_EQ(moved->tick, 192u);
   EXPECT_EQ(moved->status, 0x92);
@@ -114,7 +114,7 @@ TEST_F(EventDialogOk, TimeFromTheRealTimeOrThePositionField) {
   // Only the position changed: the tick of that position, times recomputed from it.
   fields = open(moved);
   fields.midiTime = "1:2:0";
-  ASSERT_EQ(eventDialogOk(doc, fields, moved), 1);
+  ASSERT_TRUE(applyEventFields(doc, moved, fields).isDone());
   Event* again = nullptr;
   for (Event* e : doc.song.eventIndex)
     if (e->status == 0x92) again = e;
@@ -136,8 +136,10 @@ TEST_F(EventDialogOk, ChannelFieldTakesOneToSixteenAndRefusesTheRest) {
     std::vector<std::string> before = events();
     EventDialogFields fields = open(note);
     fields.channel = c.typed;
-    ASSERT_EQ(eventDialogOk(doc, fields, note), c.status < 0 ? 0 : 1);
+    const EditResult result = applyEventFields(doc, note, fields);
+    ASSERT_EQ(result.isDone(), c.status >= 0);
     if (c.status < 0) {
+      EXPECT_EQ(result.reason, checkEventFields(fields, doc.song, *note).message);
       EXPECT_EQ(events(), before);
       continue;
     }
@@ -152,21 +154,21 @@ TEST_F(EventDialogOk, TrackFieldGrowsTheSongAndRefusesWhatNoTrackCanHold) {
   for (const char* typed : {"-1", "32767", "32768", "99999999999"}) {
     fields.track = typed;
     std::vector<std::string> before = events();
-    EXPECT_EQ(eventDialogOk(doc, fields, note), 0) << typed;
+    EXPECT_FALSE(applyEventFields(doc, note, fields).isDone()) << typed;
     EXPECT_EQ(events(), before);
     EXPECT_FALSE(canUndo(doc));
     EXPECT_FALSE(doc.modified);
   }
 
   fields.track = "5";
-  ASSERT_EQ(eventDialogOk(doc, fields, note), 1);
+  ASSERT_TRUE(applyEventFields(doc, note, fields).isDone());
   EXPECT_EQ(doc.song.trackCount, 6);
   EXPECT_EQ(doc.song.tracks.size(), 6u);
   EXPECT_EQ(events()[1], "5 0 92 00 3C 64");
 
   fields = open(doc.song.eventIndex[1]);
   fields.track = "32766";
-  ASSERT_EQ(eventDialogOk(doc, fields, doc.song.eventIndex[1]), 1);
+  ASSERT_TRUE(applyEventFields(doc, doc.song.eventIndex[1], fields).isDone());
   EXPECT_EQ(doc.song.trackCount, 32767);
   EXPECT_EQ(doc.song.tracks.size(), 32767u);
 }
@@ -176,7 +178,7 @@ TEST_F(EventDialogOk, FormatZeroHasNoTrackFieldAndPutsTheEventInTrackZero) {
   EventDialogFields fields = open(note);
   EXPECT_FALSE(fields.trackShown);
   fields.track = "5";
-  ASSERT_EQ(eventDialogOk(doc, fields, note), 1);
+  ASSERT_TRUE(applyEventFields(doc, note, fields).isDone());
   EXPECT_EQ(events()[1], "0 0 92 00 3C 64");
   EXPECT_EQ(doc.song.trackCount, 2);
 }
@@ -198,7 +200,7 @@ TEST_F(EventDialogOk, UntouchedFieldKeepsBytesItCannotShow) {
   Event* marker = doc.song.eventIndex[5];
 
   EventDialogFields fields = open(sysEx);
-  ASSERT_EQ(eventDialogOk(doc, fields, sysEx), 1);
+  ASSERT_TRUE(applyEventFields(doc, sysEx, fields).isDone());
   sysEx = doc.song.eventIndex[4];
   EXPECT_EQ(sysEx->length, 60u);
   EXPECT_TRUE(std::equal(dump.begin(), dump.end(), sysEx->data));
@@ -206,7 +208,7 @@ TEST_F(EventDialogOk, UntouchedFieldKeepsBytesItCannotShow) {
   // The same text under another type: a Text turned Marker keeps all 200 characters.
   fields = open(marker);
   selectEventType(fields, doc.song, *marker, typeNamed("Marker"));
-  ASSERT_EQ(eventDialogOk(doc, fields, marker), 1);
+  ASSERT_TRUE(applyEventFields(doc, marker, fields).isDone());
   marker = doc.song.eventIndex[5];
   EXPECT_EQ(marker->metaType, 0x06);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(marker->data), marker->length), longText);
@@ -214,52 +216,14 @@ TEST_F(EventDialogOk, UntouchedFieldKeepsBytesItCannotShow) {
   // A field the user changed is read as typed.
   fields = open(sysEx);
   fields.parm1 += "FF";
-  ASSERT_EQ(eventDialogOk(doc, fields, sysEx), 1);
+  ASSERT_TRUE(applyEventFields(doc, sysEx, fields).isDone());
   EXPECT_EQ(doc.song.eventIndex[4]->length, 53u);
-}
-
-TEST_F(EventDialogOk, DialogRunsThroughTheHooks) {
-  RecordingHooks& hooks = state.hooks;
-  std::vector<std::string> before = events();
-  EXPECT_EQ(runEventDialog(doc, note), 0);  // no script: Cancel
-  EXPECT_EQ(hooks.count("dialog event"), 1);
-  EXPECT_EQ(events(), before);
-  EXPECT_FALSE(doc.modified);
-
-  hooks.onEventDialog = [](EventDialogFields& fields, const Event& edited) {
-    EXPECT_EQ(fields.parm1, "C 6 ");
-    EXPECT_EQ(edited.tick, 0u);
-    fields.parm2 = "1";
-    return true;
-  };
-  EXPECT_EQ(runEventDialog(doc, note), 1);
-  EXPECT_EQ(events()[1], "1 0 92 00 3C 01");
-}
-
-// A refused field: its message, then the dialog again with what was typed and that field focused.
-TEST_F(EventDialogOk, RefusedFieldBringsTheDialogBackOnIt) {
-  RecordingHooks& hooks = state.hooks;
-  int runs = 0;
-  hooks.onEventDialog = [&runs](EventDialogFields& fields, const Event&) {
-    if (++runs == 1) {
-      fields.parm2 = "200";
-      return true;
-    }
-    EXPECT_EQ(fields.focus, EventField::Parm2);
-    EXPECT_EQ(fields.parm2, "200");
-    fields.parm2 = "2";
-    return true;
-  };
-  EXPECT_EQ(runEventDialog(doc, note), 1);
-  EXPECT_EQ(runs, 2);
-  EXPECT_EQ(hooks.errors.size(), 1u);
-  EXPECT_EQ(events()[1], "1 0 92 00 3C 02");
 }
 
 TEST_F(EventDialogOk, TempoEditRetimesLaterEvents) {
   EventDialogFields fields = open(doc.song.eventIndex[0]);
   fields.parm1 = "60";
-  ASSERT_EQ(eventDialogOk(doc, fields, doc.song.eventIndex[0]), 1);
+  ASSERT_TRUE(applyEventFields(doc, doc.song.eventIndex[0], fields).isDone());
   EXPECT_EQ(doc.song.eventIndex[2]->timeMs, 1000u);  // tick 96 now a second in
 }
 
@@ -272,13 +236,13 @@ TEST_F(EventDialogOk, TypedTextGoesIntoTheSongsEncoding) {
   sortEvents(doc.song);
   retime();
   EventDialogFields untouched = open(lyric);
-  ASSERT_EQ(eventDialogOk(doc, untouched, lyric), 1);
+  ASSERT_TRUE(applyEventFields(doc, lyric, untouched).isDone());
   EXPECT_EQ(events()[3], "1 96 FF 05 82 B3 FF");
 
   Event* edited = doc.song.eventIndex[3];
   EventDialogFields fields = open(edited);
   fields.parm1 = "さくら";  // as the dialog hands back a typed text: UTF-8
-  ASSERT_EQ(eventDialogOk(doc, fields, edited), 1);
+  ASSERT_TRUE(applyEventFields(doc, edited, fields).isDone());
   EXPECT_EQ(events()[3], "1 96 FF 05 82 B3 82 AD 82 E7");
   EXPECT_TRUE(state.hooks.warnings.empty());
 
@@ -288,10 +252,10 @@ TEST_F(EventDialogOk, TypedTextGoesIntoTheSongsEncoding) {
   FieldRefusal refused = checkEventFields(fields, doc.song, *edited);
   EXPECT_EQ(refused.field, EventField::Parm1);
   EXPECT_NE(refused.message.find("\"€\" (U+20AC)"), std::string::npos) << refused.message;
-  EXPECT_EQ(eventDialogOk(doc, fields, edited), 0);
+  EXPECT_FALSE(applyEventFields(doc, edited, fields).isDone());
 
   fields.textAsUtf8 = true;
-  ASSERT_EQ(eventDialogOk(doc, fields, edited), 1);
+  ASSERT_TRUE(applyEventFields(doc, edited, fields).isDone());
   EXPECT_EQ(events()[3], "1 96 FF 05 35 20 E2 82 AC");
   ASSERT_EQ(state.hooks.warnings.size(), 1u);
   EXPECT_NE(state.hooks.warnings[0].find("UTF-8"), std::string::npos);

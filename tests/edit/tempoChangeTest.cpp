@@ -2,7 +2,6 @@
 
 #include "app/eventListCommands.h"
 #include "document/editBracket.h"
-#include "edit/eventEdit.h"
 #include "editFixture.h"
 
 namespace duzidu::test {
@@ -37,50 +36,6 @@ TEST_F(TempoChangeTest, KeepTimeTicksGiveEachEventItsTimeUnderTheNewMap) {
   // The same map leaves every tick alone.
   EXPECT_EQ(keepTimeTicks(doc.song, before, before),
             (std::vector<uint32_t>{0, 50, 96, 100, 101, 103, 192, 192}));
-}
-
-// The Event dialog on a tempo, with the question answered Yes (bar and beat), No (clock time) or
-// Cancel (no change).
-TEST_F(TempoChangeTest, TheEventDialogAsksWhenATempoChanges) {
-  addEvent(doc.song, 0, 0, statusMeta, {0x07, 0xA1, 0x20}, metaTempo);
-  addEvent(doc.song, 96, 0, statusMeta, {0x07, 0xA1, 0x20}, metaTempo);
-  note(doc, 192, 1, 60);
-  ready(doc);
-  const struct {
-    Answer answer;
-    uint32_t noteTick;
-    uint32_t noteMs;
-  } cases[] = {{Answer::Yes, 192, 1500}, {Answer::No, 144, 1000}, {Answer::Cancel, 192, 1000}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(int(c.answer));
-    const std::vector<std::string> before = events(doc);
-    guard.hooks.questions.clear();
-    guard.hooks.onQuestion = [&](const std::string&) { return c.answer; };
-    guard.hooks.onEventDialog = [](EventDialogFields& fields, const Event&) {
-      fields.parm1 = "60";
-      return true;
-    };
-    ASSERT_TRUE(acquireSong(doc));
-    runEventDialog(doc, doc.song.eventIndex[1]);
-    if (isSongBusy(doc)) releaseSong(doc);
-    EXPECT_EQ(guard.hooks.questions.size(), 1u);
-    EXPECT_EQ(doc.song.lastEvent->tick, c.noteTick);
-    EXPECT_EQ(doc.song.lastEvent->timeMs, c.answer == Answer::Cancel ? 1000u : c.noteMs);
-    if (c.answer != Answer::Cancel) {
-      ASSERT_TRUE(undo(doc));
-    }
-    EXPECT_EQ(events(doc), before);
-  }
-  // An Ok that leaves the tempo alone asks nothing.
-  guard.hooks.questions.clear();
-  guard.hooks.onEventDialog = [](EventDialogFields& fields, const Event&) {
-    fields.parm2 = "50";
-    return true;
-  };
-  ASSERT_TRUE(acquireSong(doc));
-  EXPECT_EQ(runEventDialog(doc, doc.song.eventIndex[2]), 1);
-  if (isSongBusy(doc)) releaseSong(doc);
-  EXPECT_TRUE(guard.hooks.questions.empty());
 }
 
 TEST_F(TempoChangeTest, DeletingATempoFromTheListAsksToo) {

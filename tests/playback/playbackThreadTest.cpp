@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/song.h"
+#include "playback/builtinSynth.h"
 #include "playback/playbackThread.h"
 #include "playback/player.h"
 #include "support/byteBuilder.h"
@@ -423,6 +424,53 @@ TEST_F(PlaybackThread, RestrikeSendsTheNotesSoundingAtTheStartAfterTheChase) {
   player.restrikeNotes = false;
   play(50);
   EXPECT_EQ(played().size(), 3u);  // the off alone
+}
+
+// The clicks always went to the first port, so with a system port in use they played as notes of
+// that port instead of through the built-in synthesizer.
+TEST_F(PlaybackThread, ClicksSoundThroughTheirOwnOutputWhenThereIsOneElseOnChannel10OfThePort) {
+  addEvent(doc.song, 0, 1, 0x90, {60, 90});
+  addEvent(doc.song, 200, 1, 0x80, {60, 0});
+  player.metronome.mode = MetronomeMode::WhilePlaying;
+  const struct {
+    bool ownOutput;
+    int clickOutput;
+  } cases[] = {{true, 1}, {false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ownOutput);
+    SimulatedMidi midi;
+    midi.addOutput("port 0");
+    constexpr uint32_t synthLead = 20;  // the synthesizer's audio buffer
+    if (c.ownOutput) midi.addClickOutput(builtinSynthName, synthLead);
+    ASSERT_EQ(player.startOutput(midi.outputs(), &midi.clock), "");
+    test::readySong(doc.song);
+    player.start(doc.song, 0);
+    player.waitForThread();
+    player.stopOutput();
+
+    std::vector<SimulatedMidi::Sent> clicks, notes;
+    int clickResets = 0;
+    for (const auto& sent : midi.sent()) {
+      if (isReset(sent) && sent.output == c.clickOutput && (sent.bytes[0] & 0x0F) == 9)
+        ++clickResets;
+      if (sent.bytes[0] == 0x99 && sent.bytes[2] > 0) clicks.push_back(sent);
+      if ((sent.bytes[0] & 0xEF) == 0x80) notes.push_back(sent);
+    }
+    ASSERT_EQ(notes.size(), 2u);
+    for (const auto& note : notes) EXPECT_EQ(note.output, 0) << "the song plays on its port";
+    // A beat every 96 ms from the song's start, accented on the bar's first.
+    ASSERT_EQ(clicks.size(), 3u);
+    for (size_t i = 0; i < clicks.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(clicks[i].output, c.clickOutput);
+      EXPECT_EQ(clicks[i].bytes[1], i == 0 ? 76 : 77);
+      EXPECT_EQ(clicks[i].due, notes[0].due + 96 * i) << "on the beat, with the song";
+      // The synthesizer sounds a message one buffer after it gets it: the click goes that early.
+      EXPECT_GE(clicks[i].due, clicks[i].clock + (c.ownOutput ? synthLead : 0));
+    }
+    // Where the clicks play, they are reset at both ends: nothing of them goes on sounding.
+    EXPECT_EQ(clickResets, 4);
+  }
 }
 
 }  // namespace

@@ -81,7 +81,6 @@ bool RecordingHooks::chooseFile(const FileRequest& request, std::string& path) {
 
 GlobalStateGuard::GlobalStateGuard() {
   resetAll();
-  setViewHooks(&hooks);
   doc.setHooks(&hooks);
   setProfile(&memoryProfile);
   connectPlayer();
@@ -90,7 +89,6 @@ GlobalStateGuard::GlobalStateGuard() {
 GlobalStateGuard::~GlobalStateGuard() {
   doc.player().removeListener(playerListener_);
   resetAll();
-  setViewHooks(nullptr);
   setProfile(nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "platform/fileRequest.h"
 #include "platform/profile.h"
 #include "platform/viewHooks.h"
 
@@ -49,14 +50,13 @@ class RecordingHooks : public ViewHooks {
   // Recorded as "warning".
   void showWarning(const std::string& text, const std::string& title) override;
   Answer askQuestion(const std::string& text, const std::string& title) override;
-  bool chooseFile(const FileRequest& request, std::string& path) override;
-
-  // ---- events and files ----
-  // Unset: Cancel. Recorded as "dialog event".
-  std::function<bool(EventDialogFields& fields, const Event& edited)> onEventDialog;
-  bool runEventDialog(EventDialogFields& fields, const Event& edited) override {
-    calls.push_back("dialog event");
-    return onEventDialog ? onEventDialog(fields, edited) : false;
+  // The window's file chooser for what takes one: recorded in fileRequests and answered by
+  // onChooseFile.
+  bool chooseFile(const FileRequest& request, std::string& path);
+  FileChooser chooser() {
+    return [this](const FileRequest& request, std::string& path) {
+      return chooseFile(request, path);
+    };
   }
 };
 

@@ -63,8 +63,8 @@ MidiTime DrivenClock::dueTime(uint32_t ms) const {
 
 class SimulatedMidi::Out : public MidiOut {
  public:
-  Out(SimulatedMidi& midi, int number, std::string name)
-      : midi_(midi), number_(number), name_(std::move(name)) {}
+  Out(SimulatedMidi& midi, int number, std::string name, const uint32_t& leadMs)
+      : midi_(midi), number_(number), name_(std::move(name)), leadMs_(leadMs) {}
   std::string name() const override { return name_; }
   bool open(const std::string& portName) override {
     std::lock_guard lock(midi_.mutex_);
@@ -91,7 +91,7 @@ class SimulatedMidi::Out : public MidiOut {
     return true;
   }
   std::chrono::milliseconds lead() const override {
-    return std::chrono::milliseconds(midi_.leadMs);
+    return std::chrono::milliseconds(leadMs_);
   }
   const char* lost() const override {
     std::lock_guard lock(midi_.mutex_);
@@ -102,6 +102,7 @@ class SimulatedMidi::Out : public MidiOut {
   SimulatedMidi& midi_;
   int number_;
   std::string name_;
+  const uint32_t& leadMs_;
 };
 
 int SimulatedMidi::addOutput(const std::string& name) {
@@ -112,7 +113,11 @@ int SimulatedMidi::addOutput(const std::string& name) {
 OutputChoice SimulatedMidi::outputs() {
   OutputChoice choice;
   for (size_t i = 0; i < names_.size(); ++i)
-    choice.outputs.push_back(std::make_unique<Out>(*this, static_cast<int>(i), names_[i]));
+    choice.outputs.push_back(
+        std::make_unique<Out>(*this, static_cast<int>(i), names_[i], leadMs));
+  if (!clickName_.empty())
+    choice.clicks =
+        std::make_unique<Out>(*this, static_cast<int>(names_.size()), clickName_, clickLeadMs_);
   choice.nameTakenElsewhere = [this](const std::string& name) {
     return takenNames_.count(name) != 0;
   };

@@ -61,6 +61,12 @@ class SimulatedMidi {
   // ---- configuration, before the set-up runs ----
   // Adds an output; returns its number.
   int addOutput(const std::string& name);
+  // Gives the set-up a metronome output of this name (numbered after the ports), which wants its
+  // messages `clickLeadMs` early.
+  void addClickOutput(const std::string& name, uint32_t clickLeadMs = 0) {
+    clickName_ = name;
+    clickLeadMs_ = clickLeadMs;
+  }
   // A name that another program's port already has.
   void takeName(const std::string& name) { takenNames_.insert(name); }
   // The nth opening of an output (counted from 1) fails.
@@ -82,6 +88,8 @@ class SimulatedMidi {
 
   mutable std::mutex mutex_;
   std::vector<std::string> names_;
+  std::string clickName_;
+  uint32_t clickLeadMs_ = 0;
   std::set<std::string> takenNames_;
   std::vector<std::string> calls_;
   std::vector<Sent> sent_;

@@ -141,7 +141,7 @@ TEST_F(PartialUndo, ChainsOfUndoAndRedoGiveBackEveryStateExactly) {
          EventDialogFields fields;
          openEventFields(fields, doc.song, *tempo);
          fields.parm1 = "90";
-         ASSERT_EQ(eventDialogOk(doc, fields, tempo), 1);
+         ASSERT_TRUE(applyEventFields(doc, tempo, fields).isDone());
          ASSERT_TRUE(doc.history.undoSteps.front().partial());
        }},
       {"move the first notes of two tracks, one to the start", [&] {

@@ -39,7 +39,6 @@ void clickOk(QWidget* dialog) { QTest::mouseClick(child<QPushButton>(dialog, "ok
 class EditDialogsTest : public ::testing::Test {
  protected:
   EditDialogsTest() {
-    setViewHooks(&hooks);
     doc.setHooks(&hooks);
     hooks.doc = &doc;
   }

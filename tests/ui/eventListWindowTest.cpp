@@ -28,7 +28,6 @@ namespace {
 class EventListWindowTest : public ::testing::Test {
  protected:
   EventListWindowTest() {
-    setViewHooks(&hooks);
     doc.setHooks(&hooks);
     hooks.doc = &doc;
     hooks.events = &window;
@@ -159,7 +158,6 @@ TEST_F(EventListWindowTest, ScrollBarMovesTheCurrentRow) {
 
 TEST_F(EventListWindowTest, DoubleClickEditsTheEventInItsDialog) {
   notes(5);
-  hooks.dialogParent = &window;
   answerDialog([](QWidget* dialog) {
     EXPECT_EQ(dialog->windowTitle(), "Event");
     auto* parm1 = dialog->findChild<QLineEdit*>("parm1");
@@ -216,7 +214,6 @@ TEST_F(EventListWindowTest, TextsShowAndAreTypedInTheSongsEncoding) {
   QString shown = window.visibleRowTexts()[0][4];
   EXPECT_TRUE(shown == " さくら⏎" || shown == " さくら/") << shown.toStdString();
 
-  hooks.dialogParent = &window;
   answerDialog([](QWidget* dialog) {
     auto* parm1 = dialog->findChild<QLineEdit*>("parm1");
     auto* asUtf8 = dialog->findChild<QCheckBox*>("textAsUtf8");
@@ -244,7 +241,6 @@ TEST_F(EventListWindowTest, TheEventDialogsTypeListShowsTheEditedEventsType) {
   addEvent(doc.song, 96, 1, 0x90, {60, 90});
   readySong(doc.song);
   window.songChanged();
-  hooks.dialogParent = &window;
   for (const char* type : {"Track Name", "Note On"}) {
     SCOPED_TRACE(type);
     answerDialog([&](QWidget* dialog) {

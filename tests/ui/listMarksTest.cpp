@@ -32,7 +32,6 @@ class ListMarksTest : public ::testing::Test {
   ListMarksTest() {
     freeTrackSummary(doc);
     markTrackSummaryStale(doc);
-    setViewHooks(&hooks);
     doc.setHooks(&hooks);
     hooks.doc = &doc;
     hooks.events = &events;

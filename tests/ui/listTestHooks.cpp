@@ -9,7 +9,6 @@
 #include <string>
 
 #include "app/eventListCommands.h"
-#include "ui/eventDialog.h"
 #include "ui/eventListWindow.h"
 #include "ui/trackListWindow.h"
 
@@ -57,11 +56,6 @@ void ListTestHooks::documentChanged(uint32_t changes) {
     if (events) events->updateMenu();
     if (tracks) tracks->updateMenu();
   }
-}
-
-bool ListTestHooks::runEventDialog(EventDialogFields& fields, const Event& edited) {
-  calls.push_back("dialog event");
-  return runEventDialogWindow(dialogParent, doc->song, fields, edited);
 }
 
 void answerDialog(std::function<void(QWidget* dialog)> answer, int timeoutMs) {

@@ -27,11 +27,9 @@ class ListTestHooks : public RecordingHooks {
  public:
   EventListWindow* events = nullptr;
   TrackListWindow* tracks = nullptr;
-  QWidget* dialogParent = nullptr;
   Document* doc = nullptr;  // the document the windows show
 
   void documentChanged(uint32_t changes) override;
-  bool runEventDialog(EventDialogFields& fields, const Event& edited) override;
 };
 
 // Answers the next modal dialog: `answer` runs on it as soon as it is open. A dialog still open

@@ -34,7 +34,6 @@ void clickOk(QWidget* dialog) {
 class NoteTimingDialogsTest : public ::testing::Test {
  protected:
   NoteTimingDialogsTest() {
-    setViewHooks(&hooks);
     doc.setHooks(&hooks);
     hooks.doc = &doc;
     // A note from tick 10 to 50 and a controller at 10, division 96.

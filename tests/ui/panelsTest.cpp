@@ -26,6 +26,7 @@
 #include "support/cliRunner.h"
 #include "ui/controlLinePanel.h"
 #include "ui/eventListWindow.h"
+#include "ui/fileMenu.h"
 #include "ui/headerPanelWindow.h"
 #include "uiFixture.h"
 #include "uiTestSupport.h"
@@ -165,7 +166,7 @@ TEST_F(PanelsTest, TheOpenHeaderPanelGrowsForTheProblemsOfANewFile) {
   ASSERT_TRUE(panel->isVisible());
   ModalAnswers answers;
   answers.then([](QWidget* box) { clickButton(box, "OK"); });
-  openNamedFile(doc(), broken);
+  openNamedFile(doc(), windowFileAsks(window()), broken);
   QCoreApplication::processEvents();
   auto* problems = child<QLabel>(panel, "problems");
   ASSERT_GE(problems->text().count('\n'), 3) << problems->text().toStdString();

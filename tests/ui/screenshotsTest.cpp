@@ -37,7 +37,6 @@ class ListScreenshots : public ::testing::Test {
   ListScreenshots() {
     const char* dir = std::getenv("DUZIDU_SCREENSHOTS");
     if (dir) folder = QString::fromLocal8Bit(dir);
-    setViewHooks(&hooks);
     doc.setHooks(&hooks);
     hooks.doc = &doc;
     freeTrackSummary(doc);

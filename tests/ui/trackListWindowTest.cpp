@@ -35,7 +35,6 @@ class TrackListWindowTest : public ::testing::Test {
   TrackListWindowTest() {
     freeTrackSummary(doc);
     markTrackSummaryStale(doc);
-    setViewHooks(&hooks);
     doc.setHooks(&hooks);
     hooks.doc = &doc;
     hooks.tracks = &window;
@@ -201,7 +200,6 @@ TEST_F(TrackListWindowTest, MenuFollowsTheTrackCountAndTheBusyFlag) {
 
 TEST_F(TrackListWindowTest, EnterOpensTrackParametersAndTheNewPatchShows) {
   demo();
-  hooks.dialogParent = &window;
   QTest::keyClick(area(), Qt::Key_Down);
   answerDialog([](QWidget* dialog) {
     EXPECT_EQ(dialog->windowTitle(), "Track Parameters");
@@ -221,7 +219,6 @@ TEST_F(TrackListWindowTest, EnterOpensTrackParametersAndTheNewPatchShows) {
 // The dialog clamped a typed volume of 500 to 127.
 TEST_F(TrackListWindowTest, TrackParametersRefuseAVolumeOutsideItsRangeAndStayOpen) {
   demo();
-  hooks.dialogParent = &window;
   QTest::keyClick(area(), Qt::Key_Down);
   bool stayedOpen = false;
   answerDialog([&](QWidget* dialog) {
@@ -242,7 +239,6 @@ TEST_F(TrackListWindowTest, TrackParametersRefuseAVolumeOutsideItsRangeAndStayOp
 
 TEST_F(TrackListWindowTest, CloneToANewTrack) {
   demo();
-  hooks.dialogParent = &window;
   QTest::keyClick(area(), Qt::Key_Down);
   size_t melody = 0;
   for (const Event* e = doc.song.firstEvent; e; e = e->next) melody += e->track == 1;
@@ -273,7 +269,6 @@ TEST_F(TrackListWindowTest, CloneToANewTrack) {
 // following its track.
 TEST_F(TrackListWindowTest, SortByName) {
   demo();
-  hooks.dialogParent = &window;
   QTest::keyClick(area(), Qt::Key_Down);
   ASSERT_EQ(doc.currentTrack, 1);
   ASSERT_EQ(window.visibleRowTexts()[1][ColumnName], "Melody");
