@@ -222,7 +222,7 @@ int runRecord(const std::vector<std::string>& args) {
     return usageError("--from: not a position: " + options.from);
 
   PrintingHooks hooks;
-  setViewHooks(&hooks);
+  doc.setHooks(&hooks);
   Player& player = doc.player();
   int listener = connectPlayerToViews(player, hooks);
   player.setEngine(&player.systemEngine());
@@ -233,7 +233,6 @@ int runRecord(const std::vector<std::string>& args) {
   int code = record(doc, options, startTick, fresh);
   player.setEngine(nullptr);
   player.removeListener(listener);
-  setViewHooks(nullptr);
   return code;
 }
 

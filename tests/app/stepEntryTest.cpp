@@ -179,7 +179,7 @@ TEST_F(StepEntryTest, ANewSongForgetsTheStepsOfTheOldOne) {
   EXPECT_EQ(entry.stepCount(), 1u);
   press(62, 100, 1000);
   doc.modified = false;
-  newFile(doc);
+  newSong(doc);
   entry.songChanged(doc);
   EXPECT_FALSE(entry.chordPending());
   EXPECT_FALSE(entry.takeBack(doc));
