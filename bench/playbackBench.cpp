@@ -112,7 +112,7 @@ void playbackAccuracy(benchmark::State& state) {
     for (const Event* played : tick)
       if (played->status < 0xF0) {
         due.push_back(played->timeMs);
-        expected.push_back({played->status, played->data[0], played->data[1]});
+        expected.push_back({played->status, played->data()[0], played->data()[1]});
       }
   }
   const double framesPerMs = rig.receiver.sampleRate() / 1000.0;

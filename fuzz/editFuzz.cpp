@@ -101,7 +101,7 @@ bool sameEvents(const Song& a, const Song& b) {
           x->length != y->length)
         return false;
       for (uint32_t k = 0; k < x->length; ++k)
-        if (x->data[k] != y->data[k]) return false;
+        if (x->data()[k] != y->data()[k]) return false;
     }
   }
   return true;

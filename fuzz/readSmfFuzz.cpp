@@ -20,7 +20,7 @@ bool sameEvents(const Song& a, const Song& b) {
         x->metaType != y->metaType || x->length != y->length)
       return false;
     for (uint32_t i = 0; i < x->length; ++i)
-      if (x->data[i] != y->data[i]) return false;
+      if (x->data()[i] != y->data()[i]) return false;
   }
   return true;
 }

@@ -120,8 +120,8 @@ int runDump(const std::vector<std::string>& words) {
     line = buffer;
     if (e->length == 0) line += '-';
     for (uint32_t i = 0; i < e->length; ++i) {
-      line += hex[e->data[i] >> 4];
-      line += hex[e->data[i] & 0xF];
+      line += hex[e->data()[i] >> 4];
+      line += hex[e->data()[i] & 0xF];
     }
     line += '\n';
     if (!writeOut(line)) break;

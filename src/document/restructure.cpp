@@ -146,7 +146,7 @@ void convertToFormat1(Document& doc) {
     if (event->status == statusMeta && isConductorMeta(event->metaType)) {
       track = 0;
     } else if (event->isMeta(metaPort)) {
-      if (port < 0 && event->length > 0) port = event->data[0];
+      if (port < 0 && event->length > 0) port = event->data()[0];
       removeEventKeepingCursor(doc, event);
       event = next;
       continue;

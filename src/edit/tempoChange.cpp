@@ -68,7 +68,7 @@ bool tempoDiffersAt(const Song& song, const TimeMap& map, const Event& tempo, ui
   if (!isTempoEvent(tempo) || song.division < 0) return false;
   constexpr uint32_t defaultTempo = 500000;
   const uint32_t value = std::max(
-      1u, uint32_t{tempo.data[0]} << 16 | uint32_t{tempo.data[1]} << 8 | tempo.data[2]);
+      1u, uint32_t{tempo.data()[0]} << 16 | uint32_t{tempo.data()[1]} << 8 | tempo.data()[2]);
   if (tick == 0 || map.tempos.empty()) return value != defaultTempo;
   auto after = std::upper_bound(map.tempos.begin() + 1, map.tempos.end(), tick - 1,
                                 [](uint32_t t, const TempoPoint& point) { return t < point.tick; });
@@ -121,7 +121,7 @@ EditResult insertTempo(Document& doc, uint32_t tick, uint32_t microsPerQuarter, 
     return EditResult::refused(noSnapshotReason);
   }
   if (existing) {
-    std::copy(bytes, bytes + 3, existing->data);
+    std::copy(bytes, bytes + 3, existing->data());
   } else {
     ensureTrackCount(song, 1);
     insertEventAtTick(song, added);

@@ -45,7 +45,7 @@ void fillFromRecord(Event* event, const uint8_t* record, uint32_t length) {
   event->length = length;
   event->status = record[10];
   event->metaType = record[11];
-  if (length) std::memcpy(event->data, record + eventRecordFixedSize, length);
+  if (length) std::memcpy(event->data(), record + eventRecordFixedSize, length);
   event->index = 0;
   event->timeMs = 0xFFFFFFFF;
   event->prev = event->next = nullptr;
@@ -94,7 +94,7 @@ bool appendEventRecord(EventBuffer*& buffer, const Event& event, uint32_t tick, 
   std::memcpy(record + 6, &event.length, 4);
   record[10] = event.status;
   record[11] = event.metaType;
-  if (event.length) std::memcpy(record + eventRecordFixedSize, event.data, event.length);
+  if (event.length) std::memcpy(record + eventRecordFixedSize, event.data(), event.length);
   buffer->used = static_cast<uint32_t>(need);
   return true;
 }

@@ -45,7 +45,7 @@ struct TrackState {
 // Running status leaves the status out only where a reader cannot mistake the first data byte for
 // a status: a data byte with its top bit set (kept as read) needs its status written.
 bool needsStatus(const Event* e, const TrackState& state) {
-  return e->status >= 0xF0 || e->status != state.running || e->length == 0 || e->data[0] >= 0x80;
+  return e->status >= 0xF0 || e->status != state.running || e->length == 0 || e->data()[0] >= 0x80;
 }
 
 // Bytes of one event in its track chunk, given the track's state; advances the state.
@@ -66,7 +66,7 @@ uint8_t* putEvent(uint8_t* p, const Event* e, TrackState& state) {
   if (e->status == statusMeta) *p++ = e->metaType;
   if (e->status == statusMeta || e->status == statusSysEx || e->status == statusSysExCont)
     p = putVarLen(p, e->length);
-  if (e->length) std::memcpy(p, e->data, e->length);
+  if (e->length) std::memcpy(p, e->data(), e->length);
   state.previousTick = e->tick;
   state.running = e->status < 0xF0 ? e->status : 0;
   return p + e->length;

@@ -164,7 +164,6 @@ void sortEvents(Song& song) {
 Event* newEvent(uint32_t length) {
   auto* event = static_cast<Event*>(poolAllocate(eventBlockSize(length)));
   if (!event) return nullptr;
-  event->data = reinterpret_cast<uint8_t*>(event + 1);
   event->length = length;
   return event;
 }
@@ -182,9 +181,8 @@ Event* resizeEventData(Event* event, uint32_t length) {
   Event* moved = newEvent(length);
   if (!moved) return nullptr;
   std::memcpy(moved, event, sizeof(Event));
-  moved->data = reinterpret_cast<uint8_t*>(moved + 1);
   moved->length = length;
-  std::memcpy(moved->data, event->data, std::min(event->length, length));
+  std::memcpy(moved->data(), event->data(), std::min(event->length, length));
   freeEvent(event);
   return moved;
 }
@@ -200,7 +198,7 @@ Event* makeEvent(uint32_t tick, int track, uint8_t status, uint8_t metaType, con
   event->status = status;
   event->metaType = metaType;
   event->prev = event->next = nullptr;
-  if (bytes && length) std::memcpy(event->data, bytes, length);
+  if (bytes && length) std::memcpy(event->data(), bytes, length);
   return event;
 }
 
@@ -212,8 +210,7 @@ Event* copyEvent(const Event* event) {
   Event* copy = newEvent(event->length);
   if (!copy) return nullptr;
   std::memcpy(copy, event, sizeof(Event));
-  copy->data = reinterpret_cast<uint8_t*>(copy + 1);
-  std::memcpy(copy->data, event->data, event->length);
+  std::memcpy(copy->data(), event->data(), event->length);
   copy->prev = copy->next = nullptr;
   return copy;
 }

@@ -53,9 +53,9 @@ inline constexpr uint8_t controllerPan = 10;
 inline constexpr int32_t maxTrackCount = 32767;
 inline constexpr int32_t highestTrack = maxTrackCount - 1;
 
-// One heap block: this header, then `length` data bytes at `data`.
-// Fields are ordered for a 48-byte header (4 bytes of it padding), so a channel message takes a
-// 56-byte block. An event's musical position is that of its tick (tickToPosition).
+// One heap block: this header, then `length` data bytes (data()).
+// Fields are ordered for a 40-byte header, so a channel message takes a 48-byte block. An
+// event's musical position is that of its tick (tickToPosition).
 struct Event {
   uint32_t index;     // position in the list; valid after rebuildIndex
   uint32_t tick;
@@ -66,8 +66,10 @@ struct Event {
   uint8_t metaType;   // 0 unless meta
   Event* prev;
   Event* next;
-  uint8_t* data;
 
+  // The data bytes follow the header in the same block.
+  uint8_t* data() { return reinterpret_cast<uint8_t*>(this + 1); }
+  const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(this + 1); }
   bool isMeta(uint8_t type) const { return status == statusMeta && metaType == type; }
   // Tempo, SMPTE offset and time signature: the events that shape the time map.
   bool isTimingMeta() const {

@@ -397,7 +397,7 @@ EncodingDetection detectSongEncoding(const Song& song) {
   std::vector<std::string_view> texts;
   for (const Event* e = song.firstEvent; e; e = e->next)
     if (e->status == statusMeta && e->metaType >= 0x01 && e->metaType <= 0x07 && e->length)
-      texts.emplace_back(reinterpret_cast<const char*>(e->data), e->length);
+      texts.emplace_back(reinterpret_cast<const char*>(e->data()), e->length);
   return detectTextEncoding(texts.data(), texts.size());
 }
 

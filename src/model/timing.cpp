@@ -41,7 +41,7 @@ uint32_t roundedMs(uint64_t time, uint32_t scale) {
 }
 
 uint32_t tempoValue(const Event* event) {
-  return (uint32_t{event->data[0]} << 16) | (uint32_t{event->data[1]} << 8) | event->data[2];
+  return (uint32_t{event->data()[0]} << 16) | (uint32_t{event->data()[1]} << 8) | event->data()[2];
 }
 
 uint32_t beatTicks(const Song& song, uint32_t denominatorExponent) {
@@ -137,10 +137,10 @@ void TimeMapBuilder::add(const Event& event) {
     MeterPoint& last = map_.meters.back();
     uint32_t tick = std::max(event.tick, last.tick);
     MeterPoint point{tick,
-                     event.data[0],
-                     1u << (event.data[1] % 32),
-                     event.data[0] ? event.data[0] : 1u,
-                     beatTicks(song_, event.data[1]),
+                     event.data()[0],
+                     1u << (event.data()[1] % 32),
+                     event.data()[0] ? event.data()[0] : 1u,
+                     beatTicks(song_, event.data()[1]),
                      positionFrom(last, tick)};
     point.position = positionFrom(point, tick);  // in the new beats and bars
     if (last.tick == tick)

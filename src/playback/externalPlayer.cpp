@@ -177,7 +177,7 @@ bool buildExternalSong(const Song& song, uint32_t startTick, Song& out) {
     if (!taken) continue;
     if (e->tick >= startTick) fromStart = true;
     Event* copy = makeEvent(e->tick >= startTick ? e->tick - startTick : 0, e->track, e->status,
-                            e->metaType, e->data, e->length);
+                            e->metaType, e->data(), e->length);
     appendEvent(out, copy);
   }
   return fromStart;

@@ -25,7 +25,7 @@ bool isSelected(Document& doc, int32_t track) {
 }
 
 bool isSoundingNoteOn(const Event* e) {
-  return (e->status & 0xF0) == 0x90 && e->length >= 2 && e->data[1] != 0;
+  return (e->status & 0xF0) == 0x90 && e->length >= 2 && e->data()[1] != 0;
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ bool findClones(Document& doc) {
   };
   std::vector<Note> notes;
   for (const Event* e = doc.song.firstEvent; e; e = e->next)
-    if (e->track == reference && isSoundingNoteOn(e)) notes.push_back({e->tick, e->data[0]});
+    if (e->track == reference && isSoundingNoteOn(e)) notes.push_back({e->tick, e->data()[0]});
   if (notes.size() < 2) return false;
 
   // One walk pairs every track's sounding note-ons with the reference's, in list order.
@@ -145,7 +145,7 @@ bool findClones(Document& doc) {
       m.alike = false;
       continue;
     }
-    int32_t key = e->data[0];
+    int32_t key = e->data()[0];
     if (m.paired == 0)
       m.shift = key - notes[0].key;
     else if (key != notes[m.paired].key + m.shift)

@@ -102,7 +102,7 @@ bool stopsWalk(const Event* e, Rule rule) {
       return e->status >= 0x80 && e->status <= 0xAF;
     case Rule::FirstProgramPoint:
       if (e->status == statusMeta) return false;
-      return !((e->status & 0xF0) == 0xB0 && e->length >= 1 && e->data[0] == controllerBankSelect);
+      return !((e->status & 0xF0) == 0xB0 && e->length >= 1 && e->data()[0] == controllerBankSelect);
     case Rule::FirstNonMeta:
       return e->status != statusMeta;
   }

@@ -25,9 +25,9 @@ bool trackShown(const TrackFilter& shown, const Event& e) {
 // The value an event sets in the lane, or -1.
 int laneValue(const Event& e, int shown) {
   if (shown == lanePitchBend)
-    return (e.status & 0xF0) == 0xE0 && e.length >= 2 ? (e.data[0] & 0x7F) | (e.data[1] & 0x7F) << 7
+    return (e.status & 0xF0) == 0xE0 && e.length >= 2 ? (e.data()[0] & 0x7F) | (e.data()[1] & 0x7F) << 7
                                                       : -1;
-  return (e.status & 0xF0) == 0xB0 && e.length >= 2 && e.data[0] == shown ? e.data[1] & 0x7F : -1;
+  return (e.status & 0xF0) == 0xB0 && e.length >= 2 && e.data()[0] == shown ? e.data()[1] & 0x7F : -1;
 }
 
 // The first event at or after the tick; null past the last.
@@ -171,7 +171,7 @@ std::vector<int> NotesLane::controllersInView() const {
   for (const Event* e = firstEventFrom(song, view_->tickAt(view_->keyboardWidth()));
        e && e->tick <= to && budget-- > 0; e = e->next)
     if ((e->status & 0xF0) == 0xB0 && e->length >= 2 && trackShown(shown, *e))
-      seen[e->data[0] & 0x7F] = true;
+      seen[e->data()[0] & 0x7F] = true;
   for (int c = 0; c < 128; ++c)
     if (seen[c]) found.push_back(c);
   return found;

@@ -160,9 +160,9 @@ TEST_F(EventListTest, InsertCopiesTheCurrentEventToTheCurrentPosition) {
   // their ticks as the question's Yes says.
   goToEvent(doc, 0);
   doc.currentTick = 20;
-  doc.song.firstEvent->data[0] = 0x0F;
-  doc.song.firstEvent->data[1] = 0x42;
-  doc.song.firstEvent->data[2] = 0x40;
+  doc.song.firstEvent->data()[0] = 0x0F;
+  doc.song.firstEvent->data()[1] = 0x42;
+  doc.song.firstEvent->data()[2] = 0x40;
   hooks.onQuestion = [](const std::string&) { return Answer::Yes; };
   ASSERT_TRUE(insertEvent(doc));
   EXPECT_EQ(hooks.questions.size(), 1u);
@@ -220,7 +220,7 @@ TEST_F(EventListTest, EditRunsTheDialogWithTheSongHeldAndReleasesIt) {
   EXPECT_EQ(openEventDialog(doc), 1);
   EXPECT_TRUE(heldDuringDialog);
   EXPECT_FALSE(isSongBusy(doc));
-  EXPECT_EQ(eventAtRow(doc, 1)->data[1], 7);
+  EXPECT_EQ(eventAtRow(doc, 1)->data()[1], 7);
 
   hooks.onEventDialog = nullptr;  // Cancel
   EXPECT_EQ(openEventDialog(doc), 0);

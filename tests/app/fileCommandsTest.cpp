@@ -197,7 +197,7 @@ TEST_F(FileCommands, SaveQuestionAnswers) {
     state.reset();
     test::writeFile(path, songBytes());
     loadModified(path);
-    doc.song.firstEvent->data[1] = 42;  // the unsaved change
+    doc.song.firstEvent->data()[1] = 42;  // the unsaved change
     answer(c.reply);
     hooks.questions.clear();
 
@@ -206,7 +206,7 @@ TEST_F(FileCommands, SaveQuestionAnswers) {
     EXPECT_EQ(doc.song.eventCount, c.closed ? 0u : 2u);
     EXPECT_EQ(doc.modified, !c.closed);
     ASSERT_TRUE(loadSong(doc, path).isDone());
-    EXPECT_EQ(doc.song.firstEvent->data[1], c.written ? 42 : 100);
+    EXPECT_EQ(doc.song.firstEvent->data()[1], c.written ? 42 : 100);
   }
 }
 
@@ -280,12 +280,12 @@ TEST_F(FileCommands, SaveAsNamesTheSongAfterTheFileItWrote) {
   EXPECT_FALSE(doc.modified);
   EXPECT_EQ(titleText(doc), "VU DUVE Duzidu - " + copy);
 
-  doc.song.firstEvent->data[1] = 42;
+  doc.song.firstEvent->data()[1] = 42;
   markModified(doc);
   EXPECT_TRUE(saveFile(doc));
   EXPECT_EQ(test::readFile(original), kept);
   ASSERT_TRUE(loadSong(doc, copy).isDone());
-  EXPECT_EQ(doc.song.firstEvent->data[1], 42);
+  EXPECT_EQ(doc.song.firstEvent->data()[1], 42);
 }
 
 // A failed Save As named an untitled song after the file it could not write.
@@ -368,7 +368,7 @@ TEST_F(FileCommands, OpenReplacesTheSong) {
   choose(second);
   openFile(doc);
   EXPECT_EQ(doc.fileName, second);
-  EXPECT_EQ(doc.song.firstEvent->data[1], 50);
+  EXPECT_EQ(doc.song.firstEvent->data()[1], 50);
   EXPECT_FALSE(canUndo(doc));
   EXPECT_EQ(hooks.fileRequests.back().title, "Open file");
   EXPECT_EQ(hooks.fileRequests.back().okText, "Open");
@@ -412,7 +412,7 @@ TEST_F(FileCommands, ANewlyOpenedSongStartsUnmarked) {
 TEST_F(FileCommands, OpenFailureKeepsTheSongAsItWas) {
   std::string path = file("song.mid", songBytes());
   loadModified(path);
-  doc.song.firstEvent->data[1] = 42;
+  doc.song.firstEvent->data()[1] = 42;
   answer(Answer::No);
   std::string bad = file("bad.mid", ByteBuilder().header(1, 0, 96).data());
   choose(bad);
@@ -422,7 +422,7 @@ TEST_F(FileCommands, OpenFailureKeepsTheSongAsItWas) {
     open();
     EXPECT_EQ(hooks.errors, std::vector<int>{403});
     EXPECT_EQ(doc.song.eventCount, 2u);
-    EXPECT_EQ(doc.song.firstEvent->data[1], 42);
+    EXPECT_EQ(doc.song.firstEvent->data()[1], 42);
     EXPECT_EQ(doc.fileName, path);
     EXPECT_TRUE(doc.modified);
     EXPECT_EQ(titleText(doc), "VU DUVE Duzidu - [*] " + path);
@@ -457,7 +457,7 @@ TEST_F(FileCommands, YesWithoutASuccessfulSaveCancelsTheCommandThatAsked) {
     ASSERT_EQ(hooks.fileRequests.size(), 1u);  // Save as only; no Open dialog
     EXPECT_EQ(hooks.fileRequests[0].title, "Save as");
     EXPECT_EQ(doc.song.eventCount, 2u);
-    EXPECT_EQ(doc.song.firstEvent->data[1], 100);
+    EXPECT_EQ(doc.song.firstEvent->data()[1], 100);
     EXPECT_TRUE(doc.modified);
     EXPECT_TRUE(doc.fileName.empty());
   }
@@ -466,7 +466,7 @@ TEST_F(FileCommands, YesWithoutASuccessfulSaveCancelsTheCommandThatAsked) {
 TEST_F(FileCommands, MenuCommandsReachTheFileCommands) {
   std::string path = file("song.mid", songBytes(100));
   loadModified(path);
-  doc.song.firstEvent->data[1] = 7;
+  doc.song.firstEvent->data()[1] = 7;
   dispatchCommand(doc, cmdSave);
   EXPECT_FALSE(doc.modified);
   Song saved;
@@ -480,7 +480,7 @@ TEST_F(FileCommands, MenuCommandsReachTheFileCommands) {
 
   choose(file("other.mid", songBytes(9)));
   dispatchCommand(doc, cmdOpen);
-  EXPECT_EQ(doc.song.firstEvent->data[1], 9);
+  EXPECT_EQ(doc.song.firstEvent->data()[1], 9);
 
   dispatchCommand(doc, cmdNew);
   EXPECT_EQ(doc.song.eventCount, 0u);

@@ -40,7 +40,7 @@ class HumanizeCli : public ::testing::Test {
     std::vector<std::string> out;
     for (const NoteSpan& n : pairNotes(s)) {
       const Event& on = *s.eventIndex[n.on];
-      out.push_back(std::to_string(on.data[0]) + " " + std::to_string(n.start) + " " +
+      out.push_back(std::to_string(on.data()[0]) + " " + std::to_string(n.start) + " " +
                     (n.off == noteWithoutEnd ? "open" : std::to_string(n.end - n.start)));
     }
     return out;

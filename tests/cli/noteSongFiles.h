@@ -47,7 +47,7 @@ inline std::vector<std::string> channelEvents(const Song& song) {
   for (const Event* e = song.firstEvent; e; e = e->next) {
     if (e->status < 0x80 || e->status >= 0xF0) continue;
     const char* kind = isNoteStart(*e) ? "on" : isNoteEnd(*e) ? "off" : "cc";
-    out.push_back(std::string(kind) + " " + std::to_string(e->data[0]) + " @" +
+    out.push_back(std::string(kind) + " " + std::to_string(e->data()[0]) + " @" +
                   std::to_string(e->tick));
   }
   return out;

@@ -26,7 +26,7 @@ std::vector<std::string> tempos(const Song& song) {
   for (const Event* e = song.firstEvent; e; e = e->next)
     if (isTempoEvent(*e))
       out.push_back(std::to_string(e->tick) + ":" +
-                    std::to_string(e->data[0] << 16 | e->data[1] << 8 | e->data[2]));
+                    std::to_string(e->data()[0] << 16 | e->data()[1] << 8 | e->data()[2]));
   return out;
 }
 

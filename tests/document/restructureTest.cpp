@@ -39,7 +39,7 @@ TEST_F(Restructure, EditedEventKeepsItsRowOrMovesBehindEventsAtItsNewTick) {
   settle(doc);
 
   Event* same = editedCopy(middle, 10);
-  same->data[0] = 9;
+  same->data()[0] = 9;
   applyEditedEvent(doc, middle, same);
   EXPECT_EQ(doc.song.firstEvent->next, same);
 
@@ -63,7 +63,7 @@ TEST_F(Restructure, TempoTurnedIntoTextRetimesLaterEvents) {
   text->track = 0;
   text->status = statusMeta;
   text->metaType = 0x01;
-  text->data[0] = 'a';
+  text->data()[0] = 'a';
   applyEditedEvent(doc, doc.song.firstEvent, text);
   EXPECT_EQ(doc.song.lastEvent->timeMs, 500u);  // back to the default tempo
 }
@@ -139,9 +139,9 @@ TEST_F(Restructure, InsertedTimingEventIsSortedAndRetimes) {
   tempo->track = 0;
   tempo->status = statusMeta;
   tempo->metaType = metaTempo;
-  tempo->data[0] = 0x0F;  // 1000000 us per quarter
-  tempo->data[1] = 0x42;
-  tempo->data[2] = 0x40;
+  tempo->data()[0] = 0x0F;  // 1000000 us per quarter
+  tempo->data()[1] = 0x42;
+  tempo->data()[2] = 0x40;
   insertEditedEvent(doc, doc.song.lastEvent, tempo);
   EXPECT_EQ(doc.song.firstEvent, tempo);  // track 0 sorts first at tick 0
   EXPECT_EQ(doc.song.lastEvent->timeMs, 1000u);

@@ -237,7 +237,7 @@ TEST_F(Undo, UndoAfterUndoRestoresExactlyWhateverTheBlocksHold) {
 
   // Same events, new values: Undo hands every block back.
   edit(doc, [&] {
-    for (Event* e = doc.song.firstEvent; e; e = e->next) e->data[0] ^= 0x01;
+    for (Event* e = doc.song.firstEvent; e; e = e->next) e->data()[0] ^= 0x01;
   });
   std::vector<const Event*> blocks;
   for (const Event* e = doc.song.firstEvent; e; e = e->next) blocks.push_back(e);

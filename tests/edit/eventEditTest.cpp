@@ -201,7 +201,7 @@ TEST_F(EventDialogOk, UntouchedFieldKeepsBytesItCannotShow) {
   ASSERT_EQ(eventDialogOk(doc, fields, sysEx), 1);
   sysEx = doc.song.eventIndex[4];
   EXPECT_EQ(sysEx->length, 60u);
-  EXPECT_TRUE(std::equal(dump.begin(), dump.end(), sysEx->data));
+  EXPECT_TRUE(std::equal(dump.begin(), dump.end(), sysEx->data()));
 
   // The same text under another type: a Text turned Marker keeps all 200 characters.
   fields = open(marker);
@@ -209,7 +209,7 @@ TEST_F(EventDialogOk, UntouchedFieldKeepsBytesItCannotShow) {
   ASSERT_EQ(eventDialogOk(doc, fields, marker), 1);
   marker = doc.song.eventIndex[5];
   EXPECT_EQ(marker->metaType, 0x06);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(marker->data), marker->length), longText);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(marker->data()), marker->length), longText);
 
   // A field the user changed is read as typed.
   fields = open(sysEx);

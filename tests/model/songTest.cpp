@@ -124,19 +124,18 @@ TEST(Song, LinkReplaceAndRemoveKeepHeadAndTail) {
 
 TEST(Song, ResizeKeepsBytesAndMovesOnlyWhenNeeded) {
   Event* e = newEvent(2);
-  e->data[0] = 0x12;
-  e->data[1] = 0x34;
+  e->data()[0] = 0x12;
+  e->data()[1] = 0x34;
   e->tick = 77;
   e = resizeEventData(e, 500);
   EXPECT_EQ(e->length, 500u);
-  EXPECT_EQ(e->data[0], 0x12);
-  EXPECT_EQ(e->data[1], 0x34);
+  EXPECT_EQ(e->data()[0], 0x12);
+  EXPECT_EQ(e->data()[1], 0x34);
   EXPECT_EQ(e->tick, 77u);
-  e->data[499] = 9;
+  e->data()[499] = 9;
   e = resizeEventData(e, 1);
   EXPECT_EQ(e->length, 1u);
-  EXPECT_EQ(e->data[0], 0x12);
-  EXPECT_EQ(e->data, reinterpret_cast<uint8_t*>(e + 1));
+  EXPECT_EQ(e->data()[0], 0x12);
   freeEvent(e);
 }
 

@@ -31,7 +31,7 @@ std::vector<std::string> ordered(const std::vector<std::vector<int>>& events) {
   std::vector<std::string> out;
   for (const Event* e : tick) {
     char text[16];
-    std::snprintf(text, sizeof text, "%02X %02X", e->status, e->data[0]);
+    std::snprintf(text, sizeof text, "%02X %02X", e->status, e->data()[0]);
     out.push_back(text);
   }
   clearSong(song);

@@ -24,7 +24,7 @@ class TrackOperationsTest : public TrackFixture {
     std::vector<int> keys(size_t(doc.song.trackCount), -1);
     for (const Event* e = doc.song.firstEvent; e; e = e->next)
       if ((e->status & 0xF0) == 0x90 && keys[size_t(e->track)] == -1)
-        keys[size_t(e->track)] = e->data[0];
+        keys[size_t(e->track)] = e->data()[0];
     return keys;
   }
 };

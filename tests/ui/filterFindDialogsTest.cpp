@@ -74,7 +74,7 @@ TEST_F(FilterFindDialogs, FindMovesToTheNextNoteGoesRoundTheEndAndMarksAllFound)
   uint32_t lastNoteOn = 0;
   uint32_t noteOns = 0;
   for (const Event* e = doc().song.firstEvent; e; e = e->next)
-    if ((e->status & 0xF0) == 0x90 && e->data[1] > 0) {
+    if ((e->status & 0xF0) == 0x90 && e->data()[1] > 0) {
       lastNoteOn = e->index;
       ++noteOns;
     }

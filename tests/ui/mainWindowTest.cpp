@@ -210,7 +210,7 @@ TEST_F(MainWindowTest, TransposeThroughTheEditMenuWithATypedAmount) {
 
   std::vector<uint8_t> keys;
   for (Event* e = doc().song.firstEvent; e; e = e->next)
-    if ((e->status & 0xE0) == 0x80) keys.push_back(e->data[0]);
+    if ((e->status & 0xE0) == 0x80) keys.push_back(e->data()[0]);
   ASSERT_FALSE(keys.empty());
   ModalAnswers answers;
   answers.then([](QWidget* dialog) {
@@ -226,7 +226,7 @@ TEST_F(MainWindowTest, TransposeThroughTheEditMenuWithATypedAmount) {
   size_t k = 0;
   for (Event* e = doc().song.firstEvent; e; e = e->next)
     if ((e->status & 0xE0) == 0x80) {
-      EXPECT_EQ(e->data[0], keys[k++] - 7);
+      EXPECT_EQ(e->data()[0], keys[k++] - 7);
     }
   EXPECT_EQ(k, keys.size());
   EXPECT_TRUE(window().windowTitle().contains("[*][*]"));
