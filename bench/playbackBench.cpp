@@ -107,7 +107,7 @@ void playbackAccuracy(benchmark::State& state) {
   std::vector<const Event*> tick;
   for (const Event* e = song.firstEvent; e;) {
     tick.clear();
-    for (const uint32_t at = e->tick; e && e->tick == at; e = e->next) tick.push_back(e);
+    for (const uint32_t at = e->tick; e && e->tick == at; e = e->next()) tick.push_back(e);
     orderTickEvents(tick);
     for (const Event* played : tick)
       if (played->status < 0xF0) {

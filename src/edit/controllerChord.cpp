@@ -89,7 +89,7 @@ EditResult controllerChord(Document& doc, const Range& range, const ChordSetting
   // Every new event is allocated before the song is touched, so running out of memory refuses
   // the command instead of leaving it half done.
   size_t needed = 0;
-  for (const Event* event = doc.song.firstEvent; event; event = event->next) {
+  for (const Event* event = doc.song.firstEvent; event; event = event->next()) {
     if (range.holds(*event) && !isOldTarget(chord, *event) && sourceValue(chord, *event) >= 0)
       needed += activeRows;
   }
@@ -101,7 +101,7 @@ EditResult controllerChord(Document& doc, const Range& range, const ChordSetting
   size_t used = 0;
   Event* next = nullptr;
   for (Event* event = doc.song.firstEvent; event; event = next) {
-    next = event->next;
+    next = event->next();
     if (!range.holds(*event)) continue;
     if (isOldTarget(chord, *event)) {
       removeEventKeepingCursor(doc, event);
@@ -123,7 +123,7 @@ EditResult controllerChord(Document& doc, const Range& range, const ChordSetting
       change->data()[0] = static_cast<uint8_t>(chord.controller[row]);
       change->data()[1] =
           static_cast<uint8_t>(chordRowValue(chord.type[row], chord.depth[row], v));
-      linkEventAfter(doc.song, event->prev, change);
+      linkEventAfter(doc.song, event->prev(), change);
     }
   }
   fresh.release();

@@ -27,7 +27,7 @@ EditResult velocityScale(Document& doc, const Range& range, const VelocityRamp& 
   const int64_t start = ramp.start;
   const int64_t rise = int64_t{ramp.end} - ramp.start;
   const int64_t span = int64_t{to} - from;
-  for (Event* event = doc.song.firstEvent; event; event = event->next) {
+  for (Event* event = doc.song.firstEvent; event; event = event->next()) {
     if ((event->status & 0xF0) != 0x90 || event->length < 2 || event->data()[1] == 0 ||
         !range.holds(*event))
       continue;

@@ -399,7 +399,7 @@ Event* eventFromFields(const EventDialogFields& fields, const Song& song, const 
   Event* e = newEvent(0);
   if (!e) return nullptr;
   e->index = 0;
-  e->prev = e->next = nullptr;
+  e->unlink();
   e->metaType = 0;
 
   // The real time wins when both time fields were changed.

@@ -84,7 +84,7 @@ std::string gapText(int track, uint32_t from, uint32_t to, bool end) {
 std::string longGapReason(const Song& song) {
   const size_t trackCount = song.trackCount > 0 ? size_t(song.trackCount) : 0;
   std::vector<uint32_t> previous(trackCount, 0);
-  for (const Event* e = song.firstEvent; e; e = e->next) {
+  for (const Event* e = song.firstEvent; e; e = e->next()) {
     if (e->track < 0 || size_t(e->track) >= trackCount) continue;
     uint32_t& tick = previous[size_t(e->track)];
     if (e->tick - tick > maxVarLen) return gapText(e->track, tick, e->tick, false);
@@ -107,7 +107,7 @@ bool writeSmf(const Song& song, const SmfOutput& output, std::string* error) {
   std::vector<uint64_t> trackSize(static_cast<size_t>(trackCount), sizeof endOfTrack);
   // The End of Track's delta time: the rest of the track after its last event.
   std::vector<uint32_t> rest(static_cast<size_t>(trackCount), 0);
-  for (const Event* e = song.firstEvent; e; e = e->next) {
+  for (const Event* e = song.firstEvent; e; e = e->next()) {
     if (e->track < 0 || e->track >= trackCount) continue;
     TrackState& state = states[static_cast<size_t>(e->track)];
     if (e->tick - state.previousTick > maxVarLen)
@@ -155,7 +155,7 @@ bool writeSmf(const Song& song, const SmfOutput& output, std::string* error) {
     p += trackSize[static_cast<size_t>(t)];
     states[static_cast<size_t>(t)] = TrackState{};
   }
-  for (const Event* e = song.firstEvent; e; e = e->next) {
+  for (const Event* e = song.firstEvent; e; e = e->next()) {
     if (e->track < 0 || e->track >= trackCount) continue;
     auto t = static_cast<size_t>(e->track);
     cursor[t] = putEvent(cursor[t], e, states[t]);

@@ -57,7 +57,7 @@ Event* findLast(const Song& song, uint32_t value, Key key) {
   if (song.eventIndex.size() != song.eventCount) {
     // The index is stale (a caller broke the rule); a walk is slow but right.
     Event* found = song.firstEvent;
-    for (Event* event = song.firstEvent; event && key(event) <= value; event = event->next)
+    for (Event* event = song.firstEvent; event && key(event) <= value; event = event->next())
       found = event;
     return found;
   }
@@ -105,7 +105,7 @@ uint32_t ticksPerQuarter(const Song& song) {
 int retimeSong(Song& song) {
   TimeMapBuilder map(song);
   uint32_t scale = timeScale(song);
-  for (Event* event = song.firstEvent; event; event = event->next) {
+  for (Event* event = song.firstEvent; event; event = event->next()) {
     event->timeMs = roundedMs(map.timeAt(event->tick), scale);
     map.add(*event);
     if (event->isMeta(metaTempo) && event->length != 3) song.warnings |= BadTempoLength;

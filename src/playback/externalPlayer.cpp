@@ -168,7 +168,7 @@ bool buildExternalSong(const Song& song, uint32_t startTick, Song& out) {
   out.division = song.division;
   insertTracks(out, 0, song.trackCount);
   bool fromStart = false;
-  for (const Event* e = song.firstEvent; e; e = e->next) {
+  for (const Event* e = song.firstEvent; e; e = e->next()) {
     if (e->track >= 0 && e->track < static_cast<int>(song.tracks.size()) &&
         song.tracks[static_cast<size_t>(e->track)].muted)
       continue;

@@ -319,7 +319,7 @@ void PlaybackThread::chase(uint32_t startMs, MessageBatch& batch, uint32_t due) 
   chaseNotes_.reset(static_cast<size_t>(output_.portCount));
   uint32_t ordinal = 0;
   for (const Event* event = player_.playCursor; player_.playing && event && event->timeMs < startMs;
-       event = event->next) {
+       event = event->next()) {
     ++ordinal;
     if (isMuted(event)) continue;
     if (restrike_ && (isNote(event->status) || isNotesAction(event))) {
@@ -381,7 +381,7 @@ void PlaybackThread::chase(uint32_t startMs, MessageBatch& batch, uint32_t due) 
         applyPortEvent(event);
       }
     }
-    event = event->next;
+    event = event->next();
     player_.playCursor = event;
   }
   flush(batch);
@@ -412,7 +412,7 @@ uint32_t PlaybackThread::longestLead() {
 const Event* PlaybackThread::gatherTick(const Event* event) {
   tick_.clear();
   const uint32_t tick = event->tick;
-  for (; event && event->tick == tick; event = event->next) tick_.push_back(event);
+  for (; event && event->tick == tick; event = event->next()) tick_.push_back(event);
   orderTickEvents(tick_);
   return event;
 }

@@ -174,7 +174,7 @@ void rebuildTrackSummary(Document& doc) {
   // Bars change seldom from one event to the next: the time map is asked once per bar.
   BarSpan span{0, 0};
   uint32_t spanFrom = 0;
-  for (Event* e = song.firstEvent; e; e = e->next) {
+  for (Event* e = song.firstEvent; e; e = e->next()) {
     int32_t t = e->track;
     if (t < 0 || t >= tracks) continue;  // not a track of this song: nothing to show it in
     TrackSummary& s = c.summaries[t];

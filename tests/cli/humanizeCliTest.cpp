@@ -82,7 +82,7 @@ TEST_F(HumanizeCli, NotesStayInTheSongWithTheirEnds) {
     ASSERT_TRUE(loadSongFile(dir.path("out.mid"), out));
     EXPECT_EQ(lengths(out), lengths(song));
     EXPECT_LE(songEndTick(out), songEnd);
-    for (const Event* e = out.firstEvent; e; e = e->next) {
+    for (const Event* e = out.firstEvent; e; e = e->next()) {
       EXPECT_LE(e->tick, songEnd);
       if (isNoteStart(*e)) {
         EXPECT_GE(noteVelocity(*e), 1);

@@ -108,7 +108,7 @@ TEST_F(VelocityScaleTest, RampValues) {
     doc.markThru = c.markThru;
     ASSERT_TRUE(velocityScale(doc, markedRange(doc), {c.start, c.end, c.percents != 0}).isDone());
     const Event* scaled = doc.song.firstEvent;
-    while (scaled->status != 0x90) scaled = scaled->next;
+    while (scaled->status != 0x90) scaled = scaled->next();
     EXPECT_EQ(scaled->data()[1], c.expected);
   }
 }

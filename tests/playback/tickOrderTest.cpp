@@ -26,7 +26,7 @@ std::vector<std::string> ordered(const std::vector<std::vector<int>>& events) {
   }
   test::readySong(song);
   std::vector<const Event*> tick;
-  for (const Event* e = song.firstEvent; e; e = e->next) tick.push_back(e);
+  for (const Event* e = song.firstEvent; e; e = e->next()) tick.push_back(e);
   orderTickEvents(tick);
   std::vector<std::string> out;
   for (const Event* e : tick) {

@@ -47,7 +47,7 @@ void readySong(Song& song) {
 
 std::vector<std::string> describeEvents(const Song& song) {
   std::vector<std::string> out;
-  for (const Event* e = song.firstEvent; e; e = e->next) {
+  for (const Event* e = song.firstEvent; e; e = e->next()) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%d %u %02X %02X", e->track, e->tick, e->status, e->metaType);
     std::string line = buf;
