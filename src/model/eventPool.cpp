@@ -119,26 +119,29 @@ char* slabs[slabLimit] = {};
 
 namespace {
 
-// Blocks up to this size come in classes of every 8 bytes, larger ones in classes of powers of
-// two up to half a slab; a larger block has a slab of its own.
+// Blocks up to this size come in classes of every 8 bytes, larger ones in four classes between
+// each power of two and the next (so at most a quarter is lost), up to half a slab; a larger
+// block has a slab of its own.
 constexpr size_t largestSmall = 512;
 constexpr size_t smallClassCount = largestSmall / granule + 1;
-constexpr unsigned firstLargeShift = 10;
+constexpr unsigned smallShift = 9;  // largestSmall is 1 << smallShift
 constexpr size_t largestInSlab = pool::slabSize / 2;
-constexpr size_t classCount =
-    smallClassCount + (pool::slabShift - 1) - firstLargeShift + 1;
+constexpr size_t classCount = smallClassCount + 4 * (pool::slabShift - 1 - smallShift);
 
 // The size a block of `size` bytes takes.
 size_t classSize(size_t size) {
   size = roundUp(size);
-  return size <= largestSmall ? size : std::bit_ceil(size);
+  if (size <= largestSmall) return size;
+  size_t step = std::bit_floor(size - 1) / 4;
+  return (size + step - 1) / step * step;
 }
 
 size_t classIndex(size_t classBytes) {
-  return classBytes <= largestSmall
-             ? classBytes / granule
-             : smallClassCount + static_cast<size_t>(std::countr_zero(classBytes)) -
-                   firstLargeShift;
+  if (classBytes <= largestSmall) return classBytes / granule;
+  size_t octave = std::bit_floor(classBytes - 1);  // the class lies above it, at most twice it
+  size_t quarter = (classBytes - octave) / (octave / 4);  // 1 ... 4
+  return smallClassCount + 4 * (static_cast<size_t>(std::countr_zero(octave)) - smallShift) +
+         quarter - 1;
 }
 
 // The head of every slab; its number is what handleOf reads.
