@@ -1,6 +1,6 @@
-// Blocks for events: size classes of 8 bytes (of powers of two beyond 512 bytes) carved from
-// 8 MiB slabs, with a free list per class. Saves malloc's per-block overhead and time for songs of
-// millions of events. Window thread only.
+// Blocks for events: size classes of 8 bytes (beyond 512 bytes, four between each power of two
+// and the next) carved from 8 MiB slabs, with a free list per class. Saves malloc's per-block
+// overhead and time for songs of millions of events. Window thread only.
 //
 // Every block has a 32-bit handle, so that events link to each other and the index holds them in
 // half the bytes of pointers: the slab's number and the block's offset in 8-byte units within it.
