@@ -80,7 +80,7 @@ void moveNotes(Song& song, const std::vector<NoteSpan>& notes, int64_t ticks, in
     for (Event* e : events) {
       if (!e) continue;
       e->tick = static_cast<uint32_t>(int64_t(e->tick) + ticks);
-      e->data[0] = static_cast<uint8_t>(notePitch(*e) + semitones);
+      e->data()[0] = static_cast<uint8_t>(notePitch(*e) + semitones);
     }
   }
   settle(song);
@@ -151,7 +151,7 @@ void deleteNotes(Song& song, const std::vector<NoteSpan>& notes) {
 }
 
 void setNoteVelocity(Song& song, const std::vector<NoteSpan>& notes, uint8_t velocity) {
-  for (const NoteSpan& note : notes) song.eventIndex[note.on]->data[1] = velocity & 0x7F;
+  for (const NoteSpan& note : notes) song.eventIndex[note.on]->data()[1] = velocity & 0x7F;
 }
 
 namespace {

@@ -22,7 +22,7 @@ TEST(EventBuffer, GrowsInStepsAndReadsBackEveryRecord) {
   EventBuffer* buffer = createEventBuffer(1, 3, 480);
   ASSERT_NE(buffer, nullptr);
   EXPECT_EQ(buffer->position, 65536u);
-  for (Event* e = song.firstEvent; e; e = e->next)
+  for (Event* e = song.firstEvent; e; e = e->next())
     ASSERT_TRUE(appendEventRecord(buffer, *e, e->tick, e->track));
   EXPECT_EQ(buffer->position, 2u * 65536);  // capacity: one more 64 KiB step was needed
   EXPECT_EQ(buffer->used, sizeof(EventBuffer) + 3 * eventRecordFixedSize + 2 + 100000);
