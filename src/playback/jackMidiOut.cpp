@@ -1,10 +1,9 @@
 #include "playback/jackMidiOut.h"
 
-#include <jack/jack.h>
-#include <jack/midiport.h>
-
 #include <cmath>
 #include <thread>
+
+#include "playback/midiLibraries.h"
 
 namespace duzidu {
 
@@ -18,21 +17,26 @@ constexpr size_t ringBytes = size_t{1} << 20;
 // How long close waits for the queue to drain beyond the lead.
 constexpr auto drainLimit = std::chrono::milliseconds(250);
 
+// Only called once openClient found the library.
+const JackLibrary& jack() { return *jackLibrary(); }
+
 jack_client_t* openClient() {
-  jack_set_error_function(quiet);
-  jack_set_info_function(quiet);
-  return jack_client_open(clientName, JackNoStartServer, nullptr);
+  const JackLibrary* library = jackLibrary();
+  if (!library) return nullptr;
+  library->jack_set_error_function(quiet);
+  library->jack_set_info_function(quiet);
+  return library->jack_client_open(clientName, JackNoStartServer, nullptr);
 }
 
 std::vector<std::string> portNames(unsigned long flags) {
   std::vector<std::string> names;
   jack_client_t* client = openClient();
   if (!client) return names;
-  if (const char** ports = jack_get_ports(client, nullptr, JACK_DEFAULT_MIDI_TYPE, flags)) {
+  if (const char** ports = jack().jack_get_ports(client, nullptr, JACK_DEFAULT_MIDI_TYPE, flags)) {
     for (const char** p = ports; *p; ++p) names.emplace_back(*p);
-    jack_free(ports);
+    jack().jack_free(ports);
   }
-  jack_client_close(client);
+  jack().jack_client_close(client);
   return names;
 }
 
@@ -46,17 +50,18 @@ bool JackMidiOut::open(const std::string& portName) {
   if (client_) return false;
   client_ = openClient();
   if (!client_) return false;
-  port_ = jack_port_register(client_, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-  rate_ = jack_get_sample_rate(client_);
-  period_ = jack_get_buffer_size(client_);
+  port_ = jack().jack_port_register(client_, portName.c_str(), JACK_DEFAULT_MIDI_TYPE,
+                                    JackPortIsOutput, 0);
+  rate_ = jack().jack_get_sample_rate(client_);
+  period_ = jack().jack_get_buffer_size(client_);
   lost_ = false;
   anchored_ = false;
-  jack_on_info_shutdown(client_, shutdown, this);
-  if (!port_ || jack_set_process_callback(client_, process, this) != 0 ||
-      jack_set_buffer_size_callback(client_, bufferSizeChanged, this) != 0 ||
-      jack_activate(client_) != 0 ||
-      jack_connect(client_, jack_port_name(port_), target_.c_str()) != 0) {
-    jack_client_close(client_);
+  jack().jack_on_info_shutdown(client_, shutdown, this);
+  if (!port_ || jack().jack_set_process_callback(client_, process, this) != 0 ||
+      jack().jack_set_buffer_size_callback(client_, bufferSizeChanged, this) != 0 ||
+      jack().jack_activate(client_) != 0 ||
+      jack().jack_connect(client_, jack().jack_port_name(port_), target_.c_str()) != 0) {
+    jack().jack_client_close(client_);
     client_ = nullptr;
     port_ = nullptr;
     return false;
@@ -70,7 +75,7 @@ void JackMidiOut::close() {
   auto deadline = std::chrono::steady_clock::now() + lead() + drainLimit;
   while (!lost_ && ring_.count() > 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  jack_client_close(client_);
+  jack().jack_client_close(client_);
   client_ = nullptr;
   port_ = nullptr;
 }
@@ -88,11 +93,11 @@ uint32_t JackMidiOut::frameFor(MidiTime due) {
   if (due == midiNow) return MessageRing::atOnce;
   auto now = std::chrono::steady_clock::now();
   int64_t aheadUs = std::chrono::duration_cast<std::chrono::microseconds>(due - now).count();
-  jack_time_t nowUs = jack_get_time();
+  jack_time_t nowUs = jack().jack_get_time();
   jack_time_t at = aheadUs >= 0 || nowUs > static_cast<jack_time_t>(-aheadUs)
                        ? nowUs + static_cast<jack_time_t>(aheadUs)
                        : 0;
-  uint32_t estimate = jack_time_to_frames(client_, at);
+  uint32_t estimate = jack().jack_time_to_frames(client_, at);
   uint32_t frame = estimate;
   if (anchored_) {
     double us = std::chrono::duration<double, std::micro>(due - anchorTime_).count();
@@ -130,9 +135,9 @@ bool JackMidiOut::send(const MidiBytes* messages, size_t count, MidiTime due) {
 
 int JackMidiOut::process(jack_nframes_t frames, void* arg) {
   auto* self = static_cast<JackMidiOut*>(arg);
-  void* buffer = jack_port_get_buffer(self->port_, frames);
-  jack_midi_clear_buffer(buffer);
-  const uint32_t start = jack_last_frame_time(self->client_);
+  void* buffer = jack().jack_port_get_buffer(self->port_, frames);
+  jack().jack_midi_clear_buffer(buffer);
+  const uint32_t start = jack().jack_last_frame_time(self->client_);
   uint32_t next = 0;  // offsets within a period never go back
   bool written = false;
   MessageRing::Header header;
@@ -143,14 +148,14 @@ int JackMidiOut::process(jack_nframes_t frames, void* arg) {
       if (at >= static_cast<int32_t>(frames)) break;  // a later period's: it and all after wait
       if (at > static_cast<int32_t>(offset)) offset = static_cast<uint32_t>(at);
     }
-    if (jack_midi_max_event_size(buffer) < header.length) {
+    if (jack().jack_midi_max_event_size(buffer) < header.length) {
       if (written) break;  // this period's buffer is full: the rest goes in the next one
       // Longer than an empty buffer holds: it can never go.
       self->ring_.pop();
       self->dropped_.fetch_add(1, std::memory_order_relaxed);
       continue;
     }
-    jack_midi_data_t* out = jack_midi_event_reserve(buffer, offset, header.length);
+    jack_midi_data_t* out = jack().jack_midi_event_reserve(buffer, offset, header.length);
     if (!out) break;
     self->ring_.copyFront(out);
     self->ring_.pop();

@@ -4,8 +4,11 @@
 
 #include <atomic>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "playback/jackMidiOut.h"
+#include "playback/midiLibraries.h"
 
 namespace duzidu {
 
@@ -17,22 +20,50 @@ void quiet(RtMidiError::Type, const std::string&, void*) {}
 constexpr const char* clientName = "Duzidu";
 constexpr const char* alsaStopped = "The ALSA sequencer stopped: playback ended.";
 
+// An RtMidi client made and freed through the library's C functions (the library is loaded when
+// first needed) and used through its virtual functions.
 template <class T>
-std::unique_ptr<T> openClient() {
-  try {
-    auto client = std::make_unique<T>(RtMidi::LINUX_ALSA, clientName);
-    client->setErrorCallback(quiet, nullptr);
-    return client;
-  } catch (const RtMidiError&) {
-    return nullptr;
+class Client {
+ public:
+  Client() = default;
+  Client(Client&& other) noexcept : wrapper_(std::exchange(other.wrapper_, nullptr)) {}
+  Client& operator=(Client&& other) noexcept {
+    std::swap(wrapper_, other.wrapper_);
+    return *this;
   }
-}
+  ~Client() {
+    if (!wrapper_) return;
+    if constexpr (std::is_same_v<T, RtMidiOut>)
+      rtMidiLibrary()->rtmidi_out_free(wrapper_);
+    else
+      rtMidiLibrary()->rtmidi_in_free(wrapper_);
+  }
+
+  static Client open() {
+    Client client;
+    const RtMidiLibrary* library = rtMidiLibrary();
+    if (!library) return client;
+    if constexpr (std::is_same_v<T, RtMidiOut>)
+      client.wrapper_ = library->rtmidi_out_create(RTMIDI_API_LINUX_ALSA, clientName);
+    else
+      client.wrapper_ = library->rtmidi_in_create(RTMIDI_API_LINUX_ALSA, clientName, 100);
+    if (client.wrapper_ && (!client.wrapper_->ok || !client.wrapper_->ptr)) client = Client();
+    if (client) client->setErrorCallback(quiet, nullptr);
+    return client;
+  }
+
+  explicit operator bool() const { return wrapper_ && wrapper_->ok && wrapper_->ptr; }
+  T* operator->() const { return static_cast<T*>(wrapper_->ptr); }
+
+ private:
+  RtMidiWrapper* wrapper_ = nullptr;
+};
 
 template <class T>
-std::vector<std::string> portNames(T& client) {
+std::vector<std::string> portNames(Client<T>& client) {
   std::vector<std::string> names;
-  unsigned count = client.getPortCount();
-  for (unsigned i = 0; i < count; ++i) names.push_back(client.getPortName(i));
+  unsigned count = client->getPortCount();
+  for (unsigned i = 0; i < count; ++i) names.push_back(client->getPortName(i));
   return names;
 }
 
@@ -52,7 +83,7 @@ class AlsaMidiOut : public MidiOut {
   std::string name() const override { return target_; }
 
   bool open(const std::string& portName) override {
-    std::unique_ptr<RtMidiOut> out = openClient<RtMidiOut>();
+    Client<RtMidiOut> out = Client<RtMidiOut>::open();
     if (!out) return false;
     out->setErrorCallback(onError, this);
     // Ports come and go: find ours by name again, as its number may have moved.
@@ -67,7 +98,7 @@ class AlsaMidiOut : public MidiOut {
     }
     return false;
   }
-  void close() override { out_.reset(); }
+  void close() override { out_ = Client<RtMidiOut>(); }
   // The sequencer has no due times for us: every message goes at once.
   bool send(const MidiBytes* messages, size_t count, MidiTime) override {
     if (!out_ || failed_) return false;
@@ -84,7 +115,7 @@ class AlsaMidiOut : public MidiOut {
   }
 
   std::string target_;
-  std::unique_ptr<RtMidiOut> out_;
+  Client<RtMidiOut> out_;
   std::atomic<bool> failed_{false};
 };
 
@@ -98,9 +129,9 @@ std::vector<std::unique_ptr<MidiOut>> listRtMidiOutputs(MidiApi api) {
     return outputs;
   }
   if (api != MidiApi::AlsaSequencer) return outputs;
-  std::unique_ptr<RtMidiOut> probe = openClient<RtMidiOut>();
+  Client<RtMidiOut> probe = Client<RtMidiOut>::open();
   if (!probe) return outputs;
-  for (std::string& name : portNames(*probe))
+  for (std::string& name : portNames(probe))
     outputs.push_back(std::make_unique<AlsaMidiOut>(std::move(name)));
   return outputs;
 }
@@ -109,9 +140,9 @@ bool rtMidiPortNameTaken(MidiApi api, const std::string& portName) {
   if (api == MidiApi::Jack) return jackPortNameTaken(portName);
   if (api != MidiApi::AlsaSequencer) return false;
   // Our ports are outputs: they are listed among the ports an input can read from.
-  std::unique_ptr<RtMidiIn> in = openClient<RtMidiIn>();
+  Client<RtMidiIn> in = Client<RtMidiIn>::open();
   if (!in) return false;
-  for (const std::string& full : portNames(*in))
+  for (const std::string& full : portNames(in))
     if (namesPort(full, portName)) return true;
   return false;
 }
