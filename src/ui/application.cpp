@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
 #include <QTimer>
 #include <algorithm>
@@ -87,10 +88,8 @@ bool Application::start() {
   QMetaObject::invokeMethod(
       window, [window] { fitToScreen(window, {0, smallestWindowHeight}); }, Qt::QueuedConnection);
 
-  startMidiOutput(player_.player);
-  midiStarted_ = true;
   // The menu items and the transport as the rules have them for the empty song the program
-  // starts with, once the output start has told whether anything can play.
+  // starts with; Play follows once the output has started.
   window->documentChanged(changeEnabled | changeFile);
 
   if (!window->controlLine()->startTimer()) {
@@ -107,10 +106,18 @@ bool Application::start() {
     });
     autosave->start(std::min(seconds, longestSeconds) * 1000);
   }
-  // As a posted message: the song is opened with every window, the output and the timer in place.
+  // As a posted message: the song is opened with every window and the timer in place. The MIDI
+  // output (the port probe, the built-in synthesizer's library and audio) took longer than
+  // everything else before the first paint: it starts once the window has been painted with the
+  // song, or after a second should the window not be painted.
   QMetaObject::invokeMethod(
-      this, [this, window] { initialLoad(window->document(), commandLineFile_); },
+      this,
+      [this, window] {
+        initialLoad(window->document(), commandLineFile_);
+        window->installEventFilter(this);
+      },
       Qt::QueuedConnection);
+  QTimer::singleShot(1000, this, &Application::startOutput);
   // For the start-up benchmark: end as soon as the window has been painted with the song.
   if (qEnvironmentVariableIsSet("DUZIDU_QUIT_AFTER_FIRST_PAINT")) {
     QMetaObject::invokeMethod(
@@ -122,6 +129,24 @@ bool Application::start() {
         Qt::QueuedConnection);
   }
   return true;
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event) {
+  // The update request paints the window: the output starts right after.
+  if (event->type() == QEvent::UpdateRequest) {
+    watched->removeEventFilter(this);
+    QMetaObject::invokeMethod(this, &Application::startOutput, Qt::QueuedConnection);
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void Application::startOutput() {
+  if (!outputPending_) return;
+  outputPending_ = false;
+  startMidiOutput(player_.player);
+  midiStarted_ = true;
+  // Play waited for the output.
+  for (MainWindow* window : windows_) window->documentChanged(changeEnabled);
 }
 
 MainWindow* Application::openWindow(MainWindow* from) {
@@ -206,7 +231,8 @@ void Application::windowClosed(MainWindow* window) {
 
 void Application::shutDown(MainWindow* last) {
   // Playback and the MIDI output go first, then the settings, then the window's place.
-  stopMidiOutput(player_.player);
+  outputPending_ = false;
+  if (midiStarted_) stopMidiOutput(player_.player);
   midiStarted_ = false;
   if (auto* autosave = findChild<QTimer*>(autosaveTimerName)) autosave->stop();
   saveSettings(last->document(), editSettings_);
