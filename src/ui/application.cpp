@@ -145,6 +145,8 @@ void Application::startOutput() {
   outputPending_ = false;
   startMidiOutput(player_.player);
   midiStarted_ = true;
+  // For whoever waits for the start-up to be complete (the window tests).
+  setProperty("midiOutputStarted", true);
   // Play waited for the output.
   for (MainWindow* window : windows_) window->documentChanged(changeEnabled);
 }
