@@ -54,6 +54,7 @@ class UndoStep {
 
  private:
   friend bool putBackStep(Song& song, const UndoStep& step);
+  friend bool swapStep(Song& song, UndoStep& step, bool indexCurrent);
   EventBuffer* events_ = nullptr;
   EditScope scope_;
   std::vector<uint32_t> trackEnds_;
