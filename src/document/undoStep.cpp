@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "model/eventsInPlace.h"
 #include "model/timing.h"
 
 namespace duzidu {
@@ -139,6 +140,9 @@ bool swapStep(Song& song, UndoStep& step, bool indexCurrent) {
   for (const Event* e = first; e && e->tick < scope.thru; e = e->next, ++count)
     timing = timing || e->isTimingMeta();
   const bool mapKept = song.timeMap.valid && song.timeMap.division == song.division;
+  const bool keepIndex = indexCurrent && song.eventIndex.size() == song.eventCount;
+  const uint32_t position = first ? first->index : song.eventCount;
+  const uint32_t replaced = count;
   if (!replaceEventRun(song, after, count, step.events())) return false;
   const uint32_t warnings = song.warnings;
   takeHeaderAndTracks(song, *step.events(), &step.trackEnds());
@@ -155,6 +159,13 @@ bool swapStep(Song& song, UndoStep& step, bool indexCurrent) {
     song.warnings = warnings & (BadTempoLength | BadTimeSignatureLength);
     for (Event* event = restored; count--; event = event->next)
       event->timeMs = tickToMs(song, event->tick);
+  }
+  if (keepIndex) {
+    // Only the run changed: what lies before it keeps its places, and what follows it only when
+    // the run kept its length.
+    const uint32_t restoredCount = eventBufferRecordCount(step.events());
+    reindexStretch(song, position,
+                   restoredCount == replaced ? position + restoredCount : song.eventCount);
   }
   step = std::move(other);
   return true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/undoStep.h"
+#include "model/eventsInPlace.h"
 #include "tracks/noteIndex.h"
 
 namespace duzidu {
@@ -24,7 +25,10 @@ std::vector<NoteSpan> selectedSpans(const Song& song, const NoteIndex& index,
 // song, leave the keyboard, or overlap a note of its track, channel and pitch that stays.
 std::string moveRefusal(const Song& song, const NoteIndex& index,
                         const std::vector<NoteSpan>& notes, int64_t ticks, int semitones);
-void moveNotes(Song& song, const std::vector<NoteSpan>& notes, int64_t ticks, int semitones);
+// The song comes out sorted, timed and indexed, changed in place where it can be; what the move
+// did to the index is returned for the note index to follow.
+IndexChange moveNotes(Song& song, const std::vector<NoteSpan>& notes, int64_t ticks,
+                      int semitones);
 
 // Why the notes cannot end `ticks` later (earlier when negative), or empty: every note keeps a
 // length of at least one tick and overlaps no later note of its key. A note without an end gets
@@ -53,7 +57,8 @@ void deleteNotes(Song& song, const std::vector<NoteSpan>& notes);
 void setNoteVelocity(Song& song, const std::vector<NoteSpan>& notes, uint8_t velocity);
 
 // The ticks each edit touches, before and after it, for the edit bracket: its undo step then
-// records those ticks alone. Delete and velocity touch the notes where they are.
+// records those ticks alone. Delete and velocity touch the notes where they are. Every edit
+// here leaves the song's index current, which the scopes tell the bracket.
 EditScope moveScope(const std::vector<NoteSpan>& notes, int64_t ticks);
 EditScope resizeScope(const std::vector<NoteSpan>& notes, int64_t ticks);
 EditScope drawScope(const NewNote& note);
