@@ -149,7 +149,7 @@ std::string refuseUnwritableEdit(Document& doc) {
 
 }  // namespace
 
-void afterEdit(Document& doc) {
+bool afterEdit(Document& doc) {
   std::string refused = refuseUnwritableEdit(doc);
   if (!doc.bracketIndexKept || doc.song.eventCount == 0) rebuildIndex(doc.song);
   closeEditBracket(doc);
@@ -161,6 +161,7 @@ void afterEdit(Document& doc) {
   resume(doc);
   doc.hooks().documentChanged(changeSong | changePosition | changeEnabled | changeFile);
   if (!refused.empty()) doc.hooks().showError(0, refused);
+  return refused.empty();
 }
 
 void abandonEdit(Document& doc) {

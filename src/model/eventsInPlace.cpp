@@ -188,12 +188,11 @@ IndexChange removeEventsInPlace(Song& song, const std::vector<Event*>& events) {
     first = std::min(first, e->index);
   }
   for (Event* e : events) removeEvent(song, e);
-  if (whole) {
+  if (whole || song.eventCount == 0) {
     retimeSong(song);
     rebuildIndex(song);
     return {};
   }
-  if (song.eventCount == 0) rebuildIndex(song);
   reindexStretch(song, first, song.eventCount);
   return {true, {}};
 }

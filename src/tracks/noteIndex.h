@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "model/eventsInPlace.h"
 #include "tracks/noteSpans.h"
 
 namespace duzidu {
@@ -37,6 +38,16 @@ class NoteIndex {
   // The notes of the tracks the filter passes (all when it is empty).
   void build(const Song& song, const TrackFilter& tracks = {});
   void clear();
+  // Follows a move of notes of the index (as they were before it) by `ticks` and `semitones`
+  // that the song took in place (`change`) and the move's refusal let through: only the moved
+  // notes change their places, and the notes whose events changed places their positions.
+  // false, the index unchanged, where that would not give what a build gives: an end that
+  // closes no note (a moved note might now take it), a change of the song's end while notes
+  // without an end reach it, a change not made in place. Then build again.
+  bool followMove(const Song& song, std::span<const NoteSpan> moved, int64_t ticks,
+                  int semitones, const IndexChange& change);
+  // Follows a new velocity of the notes' Note Ons. false when a note is not found.
+  bool followVelocity(const Song& song, std::span<const NoteSpan> notes, uint8_t velocity);
 
   size_t size() const { return notes_.size(); }
   std::span<const NoteSpan> row(int pitch) const {
@@ -66,6 +77,12 @@ class NoteIndex {
  private:
   static constexpr uint32_t blockSize = 32;
 
+  // The block words of the pitches [from, to), whose blocks keep their places.
+  void buildBlocks(int from, int to);
+  void layOutBlocks();
+  // Where the note whose Note On is at `on` lies in the row, or the row's size.
+  uint32_t placeOfOn(int pitch, uint32_t on) const;
+
   std::vector<NoteSpan> notes_;  // grouped by pitch, each group by start
   std::vector<NoteLook> looks_;  // one per note, in the same order
   uint32_t begin_[pitchCount + 1] = {};
@@ -80,6 +97,10 @@ class NoteIndex {
   std::vector<uint32_t> blockFirstStart_;
   std::vector<NoteLook> blockLook_;
   uint32_t blockBegin_[pitchCount + 1] = {};
+  // What decides whether a change can be followed in place.
+  uint32_t unpairedEnds_ = 0;
+  uint32_t withoutEnd_ = 0;
+  uint32_t songEnd_ = 0;
 };
 
 template <typename Draw>

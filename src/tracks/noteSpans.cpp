@@ -22,9 +22,11 @@ bool passes(const TrackFilter& tracks, const Event& e) {
 
 // Pairs the notes, each written to the slot `place` gives for its Note On (and its look there
 // when `looks` is not empty).
+// The ends that closed no note.
 template <typename Place>
-void pair(const Song& song, const TrackFilter& tracks, std::span<NoteSpan> notes,
-          std::span<NoteLook> looks, Place&& place) {
+uint32_t pair(const Song& song, const TrackFilter& tracks, std::span<NoteSpan> notes,
+              std::span<NoteLook> looks, Place&& place) {
+  uint32_t unpaired = 0;
   std::vector<uint32_t> nextSounding(notes.size(), none);
   // A track's keys are made when its first note comes: a song of thousands of tracks with
   // notes on few of them costs only those.
@@ -37,7 +39,10 @@ void pair(const Song& song, const TrackFilter& tracks, std::span<NoteSpan> notes
     const size_t track = static_cast<size_t>(e.track);
     if (track >= keys.size()) keys.resize(track + 1);
     if (!keys[track]) {
-      if (!starts) continue;
+      if (!starts) {
+        ++unpaired;
+        continue;
+      }
       keys[track] = std::make_unique<Sounding[]>(keysPerTrack);
     }
     Sounding& key = keys[track][size_t(noteChannel(e)) * 128 + notePitch(e)];
@@ -56,8 +61,11 @@ void pair(const Song& song, const TrackFilter& tracks, std::span<NoteSpan> notes
       note.off = i;
       key.head = nextSounding[key.head];
       if (key.head == none) key.tail = none;
+    } else {
+      ++unpaired;
     }
   }
+  return unpaired;
 }
 
 }  // namespace
@@ -72,10 +80,10 @@ PitchCounts countNoteStarts(const Song& song, const TrackFilter& tracks) {
   return counts;
 }
 
-void pairNotesByPitch(const Song& song, const TrackFilter& tracks, PitchCounts first,
-                      std::span<NoteSpan> notes, std::span<NoteLook> looks) {
-  if (song.eventIndex.size() != song.eventCount) return;
-  pair(song, tracks, notes, looks, [&first](uint8_t pitch) { return first[pitch]++; });
+uint32_t pairNotesByPitch(const Song& song, const TrackFilter& tracks, PitchCounts first,
+                          std::span<NoteSpan> notes, std::span<NoteLook> looks) {
+  if (song.eventIndex.size() != song.eventCount) return 0;
+  return pair(song, tracks, notes, looks, [&first](uint8_t pitch) { return first[pitch]++; });
 }
 
 std::vector<NoteSpan> pairNotes(const Song& song, const TrackFilter& tracks) {
