@@ -98,7 +98,7 @@ std::string resizeRefusal(const Song& song, const NoteIndex& index,
   return {};
 }
 
-void resizeNotes(Song& song, const std::vector<NoteSpan>& notes, int64_t ticks) {
+IndexChange resizeNotes(Song& song, const std::vector<NoteSpan>& notes, int64_t ticks) {
   std::vector<TickMove> moves;
   std::vector<Event*> added;
   for (const NoteSpan& note : notes) {
@@ -112,8 +112,11 @@ void resizeNotes(Song& song, const std::vector<NoteSpan>& notes, int64_t ticks) 
     added.push_back(makeEvent(end, on.track, uint8_t(0x80 | noteChannel(on)), 0, off, 2));
   }
   // The new ends follow the moved ones, as when they were appended and the whole list sorted.
-  moveEventsInPlace(song, std::move(moves));
+  IndexChange change = moveEventsInPlace(song, std::move(moves));
+  if (added.empty()) return change;
   insertEventsInPlace(song, added);
+  // New events move every position after them: the note index is built again.
+  return {};
 }
 
 std::string drawRefusal(const Song& song, const NoteIndex& index, const NewNote& note) {
@@ -139,13 +142,13 @@ Event* drawNote(Song& song, const NewNote& note) {
   return start;
 }
 
-void deleteNotes(Song& song, const std::vector<NoteSpan>& notes) {
+IndexChange deleteNotes(Song& song, const std::vector<NoteSpan>& notes) {
   std::vector<Event*> gone;
   for (const NoteSpan& note : notes) {
     gone.push_back(song.eventIndex[note.on]);
     if (note.off != noteWithoutEnd) gone.push_back(song.eventIndex[note.off]);
   }
-  removeEventsInPlace(song, gone);
+  return removeEventsInPlace(song, gone);
 }
 
 void setNoteVelocity(Song& song, const std::vector<NoteSpan>& notes, uint8_t velocity) {

@@ -35,7 +35,8 @@ IndexChange moveNotes(Song& song, const std::vector<NoteSpan>& notes, int64_t ti
 // a Note Off.
 std::string resizeRefusal(const Song& song, const NoteIndex& index,
                           const std::vector<NoteSpan>& notes, int64_t ticks);
-void resizeNotes(Song& song, const std::vector<NoteSpan>& notes, int64_t ticks);
+// What the resize did to the index is returned (not in place when a note got a new end).
+IndexChange resizeNotes(Song& song, const std::vector<NoteSpan>& notes, int64_t ticks);
 
 // A new note: Note On and Note Off (velocity 64) on the track and channel.
 struct NewNote {
@@ -50,8 +51,8 @@ std::string drawRefusal(const Song& song, const NoteIndex& index, const NewNote&
 // The new Note On.
 Event* drawNote(Song& song, const NewNote& note);
 
-// Both events of each note go.
-void deleteNotes(Song& song, const std::vector<NoteSpan>& notes);
+// Both events of each note go; what that did to the index is returned.
+IndexChange deleteNotes(Song& song, const std::vector<NoteSpan>& notes);
 
 // Every note's Note On takes the velocity (1 ... 127).
 void setNoteVelocity(Song& song, const std::vector<NoteSpan>& notes, uint8_t velocity);

@@ -62,6 +62,74 @@ void NoteIndex::buildBlocks(int from, int to) {
   }
 }
 
+void NoteIndex::followPlaces(const Song& song, const IndexChange& change,
+                             const std::vector<uint32_t>& skipped) {
+  // All found before any is changed: a position changed might be one still to be looked for.
+  std::vector<std::pair<uint32_t*, uint32_t>> updates;
+  for (const auto& [old, now] : change.moved) {
+    if (std::binary_search(skipped.begin(), skipped.end(), old)) continue;
+    const Event& e = *song.eventIndex[now];
+    const bool starts = isNoteStart(e);
+    if (!starts && !isNoteEnd(e)) continue;
+    const int pitch = notePitch(e);
+    std::span<const NoteSpan> notesOfPitch = row(pitch);
+    if (starts) {
+      const uint32_t place = placeOfOn(pitch, old);
+      if (place < notesOfPitch.size()) updates.push_back({&notes_[begin_[pitch] + place].on, now});
+      continue;
+    }
+    const uint32_t upTo = firstStarting(pitch, e.tick + 1);
+    for (uint32_t i = e.tick > 0 ? firstReaching(pitch, e.tick - 1) : 0; i < upTo; ++i)
+      if (notesOfPitch[i].off == old) {
+        updates.push_back({&notes_[begin_[pitch] + i].off, now});
+        break;
+      }
+  }
+  for (const auto& [field, now] : updates) *field = now;
+}
+
+bool NoteIndex::followResize(const Song& song, std::span<const NoteSpan> resized, int64_t ticks,
+                             const IndexChange& change) {
+  if (!change.inPlace || unpairedEnds_ != 0 || song.eventIndex.size() != song.eventCount)
+    return false;
+  if (withoutEnd_ != 0 && songEndTick(song) != songEnd_) return false;
+  std::vector<std::pair<uint32_t, uint32_t>> positions = change.moved;
+  std::sort(positions.begin(), positions.end());
+  auto newPosition = [&positions](uint32_t old) {
+    auto found = std::lower_bound(positions.begin(), positions.end(),
+                                  std::pair<uint32_t, uint32_t>{old, 0});
+    return found != positions.end() && found->first == old ? found->second : old;
+  };
+  // A note keeps its place in its row: its Note On stays, and so does the order of the Note Ons.
+  std::vector<std::pair<int, uint32_t>> places;
+  std::vector<uint32_t> ends;
+  for (const NoteSpan& note : resized) {
+    if (note.off == noteWithoutEnd) return false;
+    const uint32_t on = newPosition(note.on);
+    if (on >= song.eventCount) return false;
+    const int pitch = notePitch(*song.eventIndex[on]);
+    const uint32_t place = placeOfOn(pitch, note.on);
+    if (place == row(pitch).size()) return false;
+    places.push_back({pitch, begin_[pitch] + place});
+    ends.push_back(note.off);
+  }
+  std::sort(ends.begin(), ends.end());
+  if (std::adjacent_find(ends.begin(), ends.end()) != ends.end()) return false;
+  followPlaces(song, change, ends);
+  std::vector<int> rows;
+  for (size_t i = 0; i < resized.size(); ++i) {
+    NoteSpan& note = notes_[places[i].second];
+    note.end = uint32_t(int64_t(resized[i].end) + ticks);
+    note.off = newPosition(resized[i].off);
+    rows.push_back(places[i].first);
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  for (int pitch : rows) buildBlocks(pitch, pitch + 1);
+  songEnd_ = songEndTick(song);
+  return true;
+}
+
 uint32_t NoteIndex::placeOfOn(int pitch, uint32_t on) const {
   std::span<const NoteSpan> notes = row(pitch);
   auto found = std::partition_point(notes.begin(), notes.end(),
@@ -116,29 +184,7 @@ bool NoteIndex::followMove(const Song& song, std::span<const NoteSpan> moved, in
   if (std::adjacent_find(movedEvents.begin(), movedEvents.end()) != movedEvents.end())
     return false;
 
-  // The other notes whose events changed places, all found before any is changed: a position
-  // changed might be one still to be looked for.
-  std::vector<std::pair<uint32_t*, uint32_t>> updates;
-  for (const auto& [old, now] : change.moved) {
-    if (std::binary_search(movedEvents.begin(), movedEvents.end(), old)) continue;
-    const Event& e = *song.eventIndex[now];
-    const bool starts = isNoteStart(e);
-    if (!starts && !isNoteEnd(e)) continue;
-    const int pitch = notePitch(e);
-    std::span<const NoteSpan> notesOfPitch = row(pitch);
-    if (starts) {
-      const uint32_t place = placeOfOn(pitch, old);
-      if (place < notesOfPitch.size()) updates.push_back({&notes_[begin_[pitch] + place].on, now});
-      continue;
-    }
-    const uint32_t upTo = firstStarting(pitch, e.tick + 1);
-    for (uint32_t i = e.tick > 0 ? firstReaching(pitch, e.tick - 1) : 0; i < upTo; ++i)
-      if (notesOfPitch[i].off == old) {
-        updates.push_back({&notes_[begin_[pitch] + i].off, now});
-        break;
-      }
-  }
-  for (const auto& [field, now] : updates) *field = now;
+  followPlaces(song, change, movedEvents);
 
   // The rows from the lowest pitch touched to the highest are written again: the moved notes
   // leave their places and go in among the notes of their new rows by their Note Ons.
@@ -247,6 +293,67 @@ bool NoteIndex::followVelocity(const Song& song, std::span<const NoteSpan> notes
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   for (int pitch : rows) buildBlocks(pitch, pitch + 1);
+  return true;
+}
+
+bool NoteIndex::followDelete(const Song& song, std::span<const NoteSpan> removed,
+                             const IndexChange& change) {
+  if (!change.inPlace || song.eventIndex.size() != song.eventCount) return false;
+  if (removed.empty()) return true;
+  std::vector<uint32_t> gone;  // the notes' places in notes_
+  std::vector<uint32_t> events;  // their events' old positions
+  uint32_t withoutEnd = 0;
+  for (const NoteSpan& note : removed) {
+    // The Note On is gone: its row is the pitch of the note kept in the look-up by place.
+    bool found = false;
+    for (int pitch = 0; pitch < pitchCount && !found; ++pitch) {
+      const uint32_t place = placeOfOn(pitch, note.on);
+      if (place == row(pitch).size() || row(pitch)[place].off != note.off) continue;
+      gone.push_back(begin_[pitch] + place);
+      found = true;
+    }
+    if (!found) return false;
+    events.push_back(note.on);
+    if (note.off == noteWithoutEnd)
+      ++withoutEnd;
+    else
+      events.push_back(note.off);
+  }
+  if (withoutEnd_ - withoutEnd != 0 && songEndTick(song) != songEnd_) return false;
+  std::sort(gone.begin(), gone.end());
+  std::sort(events.begin(), events.end());
+  if (std::adjacent_find(gone.begin(), gone.end()) != gone.end()) return false;
+  // Every position past a removed event moves down by the events removed before it.
+  auto newPosition = [&events](uint32_t old) {
+    if (old < events.front()) return old;
+    if (old > events.back()) return old - uint32_t(events.size());
+    return old - uint32_t(std::lower_bound(events.begin(), events.end(), old) - events.begin());
+  };
+  uint32_t to = 0;
+  auto next = gone.begin();
+  uint32_t newBegin[pitchCount + 1];
+  for (int p = 0; p < pitchCount; ++p) {
+    newBegin[p] = to;
+    for (uint32_t i = begin_[p]; i < begin_[p + 1]; ++i) {
+      if (next != gone.end() && *next == i) {
+        ++next;
+        continue;
+      }
+      NoteSpan note = notes_[i];
+      note.on = newPosition(note.on);
+      if (note.off != noteWithoutEnd) note.off = newPosition(note.off);
+      notes_[to] = note;
+      looks_[to] = looks_[i];
+      ++to;
+    }
+  }
+  newBegin[pitchCount] = to;
+  std::copy(newBegin, newBegin + pitchCount + 1, begin_);
+  notes_.resize(to);
+  looks_.resize(to);
+  withoutEnd_ -= withoutEnd;
+  layOutBlocks();
+  buildBlocks(0, pitchCount);
   return true;
 }
 

@@ -46,6 +46,16 @@ class NoteIndex {
   // without an end reach it, a change not made in place. Then build again.
   bool followMove(const Song& song, std::span<const NoteSpan> moved, int64_t ticks,
                   int semitones, const IndexChange& change);
+  // Follows a resize of notes of the index by `ticks` that the song took in place and the
+  // resize's refusal let through, as followMove does. false also for a note without an end
+  // (it gets a new Note Off).
+  bool followResize(const Song& song, std::span<const NoteSpan> resized, int64_t ticks,
+                    const IndexChange& change);
+  // Follows the removal of notes of the index (both their events), taken in place: the rest
+  // keep their pairs, and their positions move down past the events removed. false where a
+  // build is needed: the song's end moved while notes without an end reach it, a note not found.
+  bool followDelete(const Song& song, std::span<const NoteSpan> removed,
+                    const IndexChange& change);
   // Follows a new velocity of the notes' Note Ons. false when a note is not found.
   bool followVelocity(const Song& song, std::span<const NoteSpan> notes, uint8_t velocity);
 
@@ -80,6 +90,10 @@ class NoteIndex {
   // The block words of the pitches [from, to), whose blocks keep their places.
   void buildBlocks(int from, int to);
   void layOutBlocks();
+  // The notes whose events `change` moved, but for those at the positions `skipped` (sorted),
+  // take their events' new positions.
+  void followPlaces(const Song& song, const IndexChange& change,
+                    const std::vector<uint32_t>& skipped);
   // Where the note whose Note On is at `on` lies in the row, or the row's size.
   uint32_t placeOfOn(int pitch, uint32_t on) const;
 

@@ -55,8 +55,11 @@ void NotesView::resizeSelection(int64_t ticks) {
   if (selection_.empty() || ticks == 0) return;
   ensureIndex();
   std::vector<NoteSpan> notes = selectedSpans(source_.song(), index_, selection_);
-  runEdit(resizeRefusal(source_.song(), index_, notes, ticks),
-          [&](Song& song) { resizeNotes(song, notes, ticks); }, resizeScope(notes, ticks));
+  IndexChange change;
+  runEdit(
+      resizeRefusal(source_.song(), index_, notes, ticks),
+      [&](Song& song) { change = resizeNotes(song, notes, ticks); }, resizeScope(notes, ticks),
+      [&] { return index_.followResize(source_.song(), notes, ticks, change); });
 }
 
 void NotesView::deleteSelection() {
@@ -66,7 +69,10 @@ void NotesView::deleteSelection() {
   selection_.clear();
   selectedOns_.clear();
   selectedPitches_.reset();
-  runEdit({}, [&](Song& song) { deleteNotes(song, notes); }, notesScope(notes));
+  IndexChange change;
+  runEdit(
+      {}, [&](Song& song) { change = deleteNotes(song, notes); }, notesScope(notes),
+      [&] { return index_.followDelete(source_.song(), notes, change); });
 }
 
 void NotesView::drawNoteAt(uint32_t tick, int pitch) {

@@ -121,6 +121,63 @@ TEST_F(NoteIndexFollow, AnEndThatClosesNoNoteMakesItBuildAgain) {
   EXPECT_FALSE(index.followMove(song, notes, 554, 0, change));
 }
 
+TEST_F(NoteIndexFollow, AResizeGivesWhatABuildGives) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint32_t, int>> notes;  // start, pitch
+    int64_t ticks;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"longer, its end past other events", {{0, 60}}, 90, true},
+      {"shorter, to one tick", {{96, 64}}, -95, true},
+      {"the overlapping pair, their ends crossing nothing", {{300, 60}, {350, 60}}, 10, true},
+      {"the note without an end gets one: built again", {{500, 62}}, -400, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Song song;
+    build(song);
+    NoteIndex index;
+    index.build(song);
+    const std::vector<NoteSpan> notes = notesAt(index, c.notes);
+    ASSERT_EQ(resizeRefusal(song, index, notes, c.ticks), "");
+    const IndexChange change = resizeNotes(song, notes, c.ticks);
+    ASSERT_EQ(index.followResize(song, notes, c.ticks, change), c.followed);
+    if (!c.followed) continue;
+    NoteIndex built;
+    built.build(song);
+    EXPECT_EQ(contents(index, 1000), contents(built, 1000));
+  }
+}
+
+TEST_F(NoteIndexFollow, ADeleteGivesWhatABuildGives) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint32_t, int>> notes;  // start, pitch
+  };
+  const Case cases[] = {
+      {"the first note", {{0, 60}}},
+      {"one of an overlapping pair", {{300, 60}}},
+      {"the note without an end", {{500, 62}}},
+      {"notes of three rows", {{96, 64}, {192, 60}, {350, 60}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Song song;
+    build(song);
+    NoteIndex index;
+    index.build(song);
+    const std::vector<NoteSpan> notes = notesAt(index, c.notes);
+    ASSERT_EQ(notes.size(), c.notes.size());
+    const IndexChange change = deleteNotes(song, notes);
+    ASSERT_TRUE(index.followDelete(song, notes, change));
+    NoteIndex built;
+    built.build(song);
+    EXPECT_EQ(contents(index, 1000), contents(built, 1000));
+  }
+}
+
 TEST_F(NoteIndexFollow, AVelocityGivesWhatABuildGives) {
   Song song;
   build(song);
