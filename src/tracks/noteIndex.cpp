@@ -12,7 +12,8 @@ void NoteIndex::clear() {
   blockLastStart_ = {};
   blockFirstStart_ = {};
   blockLook_ = {};
-  unpairedEnds_ = withoutEnd_ = songEnd_ = 0;
+  unpaired_ = {};
+  withoutEnd_ = songEnd_ = 0;
   std::fill(std::begin(begin_), std::end(begin_), 0u);
   std::fill(std::begin(blockBegin_), std::end(blockBegin_), 0u);
 }
@@ -27,7 +28,10 @@ void NoteIndex::build(const Song& song, const TrackFilter& tracks) {
   looks_.resize(notes_.size());
   PitchCounts first{};
   std::copy(begin_, begin_ + pitchCount, first.begin());
-  unpairedEnds_ = pairNotesByPitch(song, tracks, first, notes_, looks_);
+  unpaired_.clear();
+  pairNotesByPitch(song, tracks, first, notes_, looks_, &unpaired_);
+  std::stable_sort(unpaired_.begin(), unpaired_.end(),
+                   [](const UnpairedEnd& a, const UnpairedEnd& b) { return a.pitch < b.pitch; });
   songEnd_ = songEndTick(song);
   layOutBlocks();
   buildBlocks(0, pitchCount);
@@ -90,8 +94,7 @@ void NoteIndex::followPlaces(const Song& song, const IndexChange& change,
 
 bool NoteIndex::followResize(const Song& song, std::span<const NoteSpan> resized, int64_t ticks,
                              const IndexChange& change) {
-  if (!change.inPlace || unpairedEnds_ != 0 || song.eventIndex.size() != song.eventCount)
-    return false;
+  if (!change.inPlace || song.eventIndex.size() != song.eventCount) return false;
   if (withoutEnd_ != 0 && songEndTick(song) != songEnd_) return false;
   std::vector<std::pair<uint32_t, uint32_t>> positions = change.moved;
   std::sort(positions.begin(), positions.end());
@@ -107,9 +110,13 @@ bool NoteIndex::followResize(const Song& song, std::span<const NoteSpan> resized
     if (note.off == noteWithoutEnd) return false;
     const uint32_t on = newPosition(note.on);
     if (on >= song.eventCount) return false;
-    const int pitch = notePitch(*song.eventIndex[on]);
+    const Event& e = *song.eventIndex[on];
+    const int pitch = notePitch(e);
     const uint32_t place = placeOfOn(pitch, note.on);
     if (place == row(pitch).size()) return false;
+    if (unpairedWithin(e.track, noteChannel(e), pitch, note.start,
+                       uint32_t(std::max<int64_t>(note.end, int64_t(note.end) + ticks))))
+      return false;
     places.push_back({pitch, begin_[pitch] + place});
     ends.push_back(note.off);
   }
@@ -138,10 +145,21 @@ uint32_t NoteIndex::placeOfOn(int pitch, uint32_t on) const {
                                                  : uint32_t(notes.size());
 }
 
+bool NoteIndex::unpairedWithin(int track, uint8_t channel, int pitch, uint32_t from,
+                               uint32_t thru) const {
+  auto first = std::lower_bound(
+      unpaired_.begin(), unpaired_.end(), std::pair<int, uint32_t>{pitch, from},
+      [](const UnpairedEnd& e, std::pair<int, uint32_t> key) {
+        return e.pitch != key.first ? e.pitch < key.first : e.tick < key.second;
+      });
+  for (; first != unpaired_.end() && first->pitch == pitch && first->tick <= thru; ++first)
+    if (first->track == track && first->channel == channel) return true;
+  return false;
+}
+
 bool NoteIndex::followMove(const Song& song, std::span<const NoteSpan> moved, int64_t ticks,
                            int semitones, const IndexChange& change) {
-  if (!change.inPlace || unpairedEnds_ != 0 || song.eventIndex.size() != song.eventCount)
-    return false;
+  if (!change.inPlace || song.eventIndex.size() != song.eventCount) return false;
   if (withoutEnd_ != 0 && songEndTick(song) != songEnd_) return false;
   std::vector<std::pair<uint32_t, uint32_t>> positions = change.moved;
   std::sort(positions.begin(), positions.end());
@@ -177,6 +195,10 @@ bool NoteIndex::followMove(const Song& song, std::span<const NoteSpan> moved, in
       after.off = newPosition(note.off);
       movedEvents.push_back(note.off);
     }
+    const Event& e = *song.eventIndex[on];
+    if (unpairedWithin(e.track, noteChannel(e), from + semitones, after.start,
+                       note.off == noteWithoutEnd ? 0xFFFFFFFF : after.end))
+      return false;
     movedEvents.push_back(note.on);
     notes.push_back({from, begin_[from] + place, after, looks_[begin_[from] + place]});
   }
@@ -273,6 +295,7 @@ NoteRef NoteIndex::find(const Song& song, uint32_t eventIndex) const {
 
 size_t NoteIndex::bytes() const {
   return notes_.capacity() * sizeof(NoteSpan) + looks_.capacity() * sizeof(NoteLook) +
+         unpaired_.capacity() * sizeof(UnpairedEnd) +
          (blockEnd_.capacity() + reach_.capacity() + blockLastStart_.capacity() +
           blockFirstStart_.capacity() + blockLook_.capacity()) *
              sizeof(uint32_t);

@@ -42,8 +42,8 @@ class NoteIndex {
   // that the song took in place (`change`) and the move's refusal let through: only the moved
   // notes change their places, and the notes whose events changed places their positions.
   // false, the index unchanged, where that would not give what a build gives: an end that
-  // closes no note (a moved note might now take it), a change of the song's end while notes
-  // without an end reach it, a change not made in place. Then build again.
+  // closes no note within a moved note's new span (the note would end there), a change of the
+  // song's end while notes without an end reach it, a change not made in place. Then build again.
   bool followMove(const Song& song, std::span<const NoteSpan> moved, int64_t ticks,
                   int semitones, const IndexChange& change);
   // Follows a resize of notes of the index by `ticks` that the song took in place and the
@@ -111,8 +111,11 @@ class NoteIndex {
   std::vector<uint32_t> blockFirstStart_;
   std::vector<NoteLook> blockLook_;
   uint32_t blockBegin_[pitchCount + 1] = {};
-  // What decides whether a change can be followed in place.
-  uint32_t unpairedEnds_ = 0;
+  // What decides whether a change can be followed in place: the ends that closed no note, by
+  // pitch and tick (a note moved or lengthened over one of its key would end there).
+  std::vector<UnpairedEnd> unpaired_;
+  // Whether such an end of the note's track, channel and pitch lies in [from, thru].
+  bool unpairedWithin(int track, uint8_t channel, int pitch, uint32_t from, uint32_t thru) const;
   uint32_t withoutEnd_ = 0;
   uint32_t songEnd_ = 0;
 };

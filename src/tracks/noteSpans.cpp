@@ -25,8 +25,12 @@ bool passes(const TrackFilter& tracks, const Event& e) {
 // The ends that closed no note.
 template <typename Place>
 uint32_t pair(const Song& song, const TrackFilter& tracks, std::span<NoteSpan> notes,
-              std::span<NoteLook> looks, Place&& place) {
+              std::span<NoteLook> looks, Place&& place, std::vector<UnpairedEnd>* ends) {
   uint32_t unpaired = 0;
+  auto lone = [&](const Event& e) {
+    ++unpaired;
+    if (ends) ends->push_back({e.tick, e.track, noteChannel(e), notePitch(e)});
+  };
   std::vector<uint32_t> nextSounding(notes.size(), none);
   // A track's keys are made when its first note comes: a song of thousands of tracks with
   // notes on few of them costs only those.
@@ -40,7 +44,7 @@ uint32_t pair(const Song& song, const TrackFilter& tracks, std::span<NoteSpan> n
     if (track >= keys.size()) keys.resize(track + 1);
     if (!keys[track]) {
       if (!starts) {
-        ++unpaired;
+        lone(e);
         continue;
       }
       keys[track] = std::make_unique<Sounding[]>(keysPerTrack);
@@ -62,7 +66,7 @@ uint32_t pair(const Song& song, const TrackFilter& tracks, std::span<NoteSpan> n
       key.head = nextSounding[key.head];
       if (key.head == none) key.tail = none;
     } else {
-      ++unpaired;
+      lone(e);
     }
   }
   return unpaired;
@@ -81,9 +85,11 @@ PitchCounts countNoteStarts(const Song& song, const TrackFilter& tracks) {
 }
 
 uint32_t pairNotesByPitch(const Song& song, const TrackFilter& tracks, PitchCounts first,
-                          std::span<NoteSpan> notes, std::span<NoteLook> looks) {
+                          std::span<NoteSpan> notes, std::span<NoteLook> looks,
+                          std::vector<UnpairedEnd>* unpaired) {
   if (song.eventIndex.size() != song.eventCount) return 0;
-  return pair(song, tracks, notes, looks, [&first](uint8_t pitch) { return first[pitch]++; });
+  return pair(
+      song, tracks, notes, looks, [&first](uint8_t pitch) { return first[pitch]++; }, unpaired);
 }
 
 std::vector<NoteSpan> pairNotes(const Song& song, const TrackFilter& tracks) {
@@ -93,7 +99,7 @@ std::vector<NoteSpan> pairNotes(const Song& song, const TrackFilter& tracks) {
   for (uint32_t count : countNoteStarts(song, tracks)) total += count;
   notes.resize(total);
   uint32_t next = 0;
-  pair(song, tracks, notes, {}, [&next](uint8_t) { return next++; });
+  pair(song, tracks, notes, {}, [&next](uint8_t) { return next++; }, nullptr);
   return notes;
 }
 

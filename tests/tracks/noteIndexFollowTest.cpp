@@ -108,17 +108,44 @@ TEST_F(NoteIndexFollow, AMoveGivesWhatABuildGives) {
   }
 }
 
-TEST_F(NoteIndexFollow, AnEndThatClosesNoNoteMakesItBuildAgain) {
-  Song song;
-  build(song);
-  addEvent(song, 700, 1, 0x80, {64, 0});
-  readySong(song);
-  NoteIndex index;
-  index.build(song);
-  // E 6 moved to 650-746 would now end at the lone Note Off at 700.
-  const std::vector<NoteSpan> notes = notesAt(index, {{96, 64}});
-  const IndexChange change = moveNotes(song, notes, 554, 0);
-  EXPECT_FALSE(index.followMove(song, notes, 554, 0, change));
+// A lone Note Off of E 6 on track 1 at 700: a move or resize of a note of its key over it is
+// built again (the note would end there), one elsewhere is followed.
+TEST_F(NoteIndexFollow, AnEndThatClosesNoNoteMakesItBuildAgainOnlyWhereANoteCrossesIt) {
+  struct Case {
+    const char* what;
+    int64_t ticks;
+    int semitones;
+    bool resize;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"moved over it", 554, 0, false, false},
+      {"moved to end on its tick", 508, 0, false, false},
+      {"moved over it on another key", 554, 1, false, true},
+      {"moved elsewhere", 10, 0, false, true},
+      {"lengthened over it", 600, 0, true, false},
+      {"lengthened short of it", 400, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Song song;
+    build(song);
+    addEvent(song, 700, 1, 0x80, {64, 0});
+    readySong(song);
+    NoteIndex index;
+    index.build(song);
+    const std::vector<NoteSpan> notes = notesAt(index, {{96, 64}});
+    const bool followed =
+        c.resize ? index.followResize(song, notes, c.ticks, resizeNotes(song, notes, c.ticks))
+                 : index.followMove(song, notes, c.ticks, c.semitones,
+                                    moveNotes(song, notes, c.ticks, c.semitones));
+    EXPECT_EQ(followed, c.followed);
+    NoteIndex built;
+    built.build(song);
+    if (followed) {
+      EXPECT_EQ(contents(index, 1000), contents(built, 1000));
+    }
+  }
 }
 
 TEST_F(NoteIndexFollow, AResizeGivesWhatABuildGives) {
