@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "model/eventsInPlace.h"
 #include "model/timing.h"
 
 namespace duzidu {
@@ -160,6 +161,9 @@ bool swapStep(Song& song, UndoStep& step, bool indexCurrent) {
   for (const Event* e = first; e && e->tick < scope.thru; e = e->next, ++count)
     timing = timing || e->isTimingMeta();
   const bool mapKept = song.timeMap.valid && song.timeMap.division == song.division;
+  const bool keepIndex = indexCurrent && song.eventIndex.size() == song.eventCount;
+  const uint32_t position = first ? first->index : song.eventCount;
+  const uint32_t replaced = count;
   const uint32_t warnings = song.warnings;
   std::vector<uint32_t> songEnds;
   songEnds.reserve(song.tracks.size());
@@ -175,6 +179,7 @@ bool swapStep(Song& song, UndoStep& step, bool indexCurrent) {
     count = eventBufferRecordCount(step.events());
     step = std::move(other);
   }
+  const uint32_t restoredCount = count;
   Event* restored = after ? after->next : song.firstEvent;
   const Event* e = restored;
   for (uint32_t i = 0; i < count; ++i, e = e->next) timing = timing || e->isTimingMeta();
@@ -187,6 +192,12 @@ bool swapStep(Song& song, UndoStep& step, bool indexCurrent) {
     song.warnings = warnings & (BadTempoLength | BadTimeSignatureLength);
     for (Event* event = restored; count--; event = event->next)
       event->timeMs = tickToMs(song, event->tick);
+  }
+  if (keepIndex) {
+    // Only the run changed: what lies before it keeps its places, and what follows it only when
+    // the run kept its length.
+    reindexStretch(song, position,
+                   restoredCount == replaced ? position + restoredCount : song.eventCount);
   }
   return true;
 }
