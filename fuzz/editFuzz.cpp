@@ -238,7 +238,7 @@ void runCommand(Document& doc, Input& in) {
       if (typed & 16) fields.track = in.text();
       if (typed & 32) fields.channel = in.text();
       if (acquireSong(doc)) {
-        eventDialogOk(doc, fields, edited);
+        applyEventFields(doc, edited, fields);
         releaseSong(doc);
       }
       break;
