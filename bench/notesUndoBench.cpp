@@ -1,6 +1,6 @@
 // Edits of a few notes in a huge song through the edit bracket, as the Notes window runs them:
 // a move of 1,000 notes, its Undo and Redo, with the undo step of the whole song (as every edit
-// took before) and with the step of the ticks the move touches.
+// took before) and with the step of the ticks the move touches; a resize and a delete of them.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -67,6 +67,52 @@ void notesMoveUndoRedo(benchmark::State& state) {
 }
 BENCHMARK(notesMoveUndoRedo)
     ->ArgName("partial")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The Notes window's other edits of the same 1,000 notes, with the step of the ticks they touch:
+// a resize by 10 ticks (edit 0) and a delete (edit 1), each with its Undo and Redo.
+void notesEditUndoRedo(benchmark::State& state) {
+  const bool resize = state.range(0) == 0;
+  Document doc;
+  generateSong(doc.song, 10000000, 64);
+  auto milliseconds = [](auto from) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from)
+        .count();
+  };
+  double edit = 0, undone = 0, redone = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<NoteSpan> notes = middleNotes(doc.song);
+    const EditScope scope = resize ? resizeScope(notes, 10) : notesScope(notes);
+    state.ResumeTiming();
+    auto begin = std::chrono::steady_clock::now();
+    if (acquireSong(doc) && beforeEdit(doc, scope)) {
+      if (resize)
+        resizeNotes(doc.song, notes, 10);
+      else
+        deleteNotes(doc.song, notes);
+      afterEdit(doc);
+    }
+    edit += milliseconds(begin);
+    begin = std::chrono::steady_clock::now();
+    undo(doc);
+    undone += milliseconds(begin);
+    begin = std::chrono::steady_clock::now();
+    redo(doc);
+    redone += milliseconds(begin);
+    undo(doc);
+    clearUndo(doc);
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["editMs"] = edit / runs;
+  state.counters["undoMs"] = undone / runs;
+  state.counters["redoMs"] = redone / runs;
+}
+BENCHMARK(notesEditUndoRedo)
+    ->ArgName("edit")
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)

@@ -1,10 +1,11 @@
 // The Notes window on large songs, painted offscreen: a repaint at several zooms and places of a
-// 10-million-event song, a move of 1,000 notes with its undo, the memory the window adds per
+// 10-million-event song, edits of 1,000 notes with their Undo and Redo, the memory the window adds per
 // event, and the open of the window on 100,000 events.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
+#include <chrono>
 
 #include "../songGenerator.h"
 #include "benchApplication.h"
@@ -12,6 +13,7 @@
 #include "document/document.h"
 #include "document/undoClipboard.h"
 #include "model/timing.h"
+#include "tracks/noteEdits.h"
 #include "tracks/noteIndex.h"
 #include "ui/notesView.h"
 #include "ui/notesWindow.h"
@@ -64,10 +66,12 @@ BENCHMARK(notesRepaint)
     ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
-// 1,000 notes from the middle of the song moved 10 ticks on in the window (the generated notes
-// leave at least 20 ticks before the next of their key, so nothing is refused), and the Undo; the
-// edit bracket's undo snapshot of the whole song is part of the move.
-void notesMove1000AndUndo(benchmark::State& state) {
+// 1,000 notes from the middle of the song edited in the window (the generated notes leave at
+// least 20 ticks before the next of their key, so nothing is refused), then Undo and Redo, each
+// followed by what the main window does after an edit not the view's own (the view told the
+// song changed, its index built again). Edit 0: moved 10 ticks on; 1: made 10 ticks longer;
+// 2: deleted; 3: their velocity set. Counters: each step's wall time.
+void notesEdit1000UndoRedo(benchmark::State& state) {
   benchApplication();
   songOf(10000000);
   NotesWindow window(benchDocument());
@@ -75,6 +79,11 @@ void notesMove1000AndUndo(benchmark::State& state) {
   window.show();
   NotesView* view = window.view();
   view->songChanged();
+  auto milliseconds = [](auto from) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from)
+        .count();
+  };
+  double edit = 0, undone = 0, redone = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const NoteIndex& index = view->index();
@@ -88,34 +97,69 @@ void notesMove1000AndUndo(benchmark::State& state) {
       if (chosen.size() >= 1000) break;
     }
     view->select(chosen);
+    std::vector<NoteSpan> notes = selectedSpans(benchDocument().song, index, chosen);
     state.ResumeTiming();
-    view->moveSelection(10, 0);
+    auto begin = std::chrono::steady_clock::now();
+    switch (state.range(0)) {
+      case 0: view->moveSelection(10, 0); break;
+      case 1: view->resizeSelection(10); break;
+      case 2: view->deleteSelection(); break;
+      default: view->setVelocity(notes, 30); break;
+    }
+    edit += milliseconds(begin);
+    begin = std::chrono::steady_clock::now();
     undo(benchDocument());
-    view->index();
+    view->songChanged();
+    undone += milliseconds(begin);
+    begin = std::chrono::steady_clock::now();
+    redo(benchDocument());
+    view->songChanged();
+    redone += milliseconds(begin);
+    state.PauseTiming();
+    undo(benchDocument());
+    view->songChanged();
+    state.ResumeTiming();
   }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["editMs"] = edit / runs;
+  state.counters["undoMs"] = undone / runs;
+  state.counters["redoMs"] = redone / runs;
   state.counters["refused"] = view->refusal().isEmpty() ? 0 : 1;
   clearUndo(benchDocument());
 }
-BENCHMARK(notesMove1000AndUndo)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(notesEdit1000UndoRedo)
+    ->ArgName("edit")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
-// The same move of the notes alone, without the bracket's snapshot and index rebuild.
+// The same move of the notes alone (ticks, places, times, index), without the bracket's step and
+// the note index: back and forth, the notes' positions read again from their events each time.
 void notesMove1000Only(benchmark::State& state) {
   songOf(10000000);
+  Song& song = benchDocument().song;
   NoteIndex index;
-  index.build(benchDocument().song);
+  index.build(song);
   std::vector<NoteSpan> notes;
   for (int pitch = 0; pitch < pitchCount && notes.size() < 1000; ++pitch)
     for (const NoteSpan& note : index.row(pitch)) {
-      if (note.start < songEndTick(benchDocument().song) / 2) continue;
+      if (note.start < songEndTick(song) / 2) continue;
       notes.push_back(note);
       if (notes.size() >= 1000) break;
     }
+  std::vector<std::pair<Event*, Event*>> events;
+  for (const NoteSpan& note : notes)
+    events.push_back({song.eventIndex[note.on], song.eventIndex[note.off]});
   int direction = 1;
   for (auto _ : state) {
-    moveNotes(benchDocument().song, notes, 10 * direction, 0);
+    moveNotes(song, notes, 10 * direction, 0);
     direction = -direction;
+    state.PauseTiming();
+    for (size_t i = 0; i < notes.size(); ++i)
+      notes[i] = {events[i].first->tick, events[i].second->tick, events[i].first->index,
+                  events[i].second->index};
+    state.ResumeTiming();
   }
-  rebuildIndex(benchDocument().song);
 }
 BENCHMARK(notesMove1000Only)->Unit(benchmark::kMillisecond)->Iterations(4);
 

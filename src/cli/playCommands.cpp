@@ -1,8 +1,6 @@
 // duzidu-cli ports / play: the MIDI output ports this machine offers, and playing a file through
 // them (or through an external player) with the same transport and playback thread as the
 // windows.
-#include <signal.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +13,8 @@
 #include "app/playerViews.h"
 #include "cli/cliCommand.h"
 #include "cli/editCommand.h"
+#include "cli/printingHooks.h"
+#include "cli/stopSignals.h"
 #include "cli/nothingToPlay.h"
 #include "model/smfFile.h"
 #include "model/song.h"
@@ -28,26 +28,6 @@
 namespace duzidu::cli {
 
 namespace {
-
-volatile sig_atomic_t stopSignal = 0;
-
-void onStopSignal(int signal) { stopSignal = signal; }
-
-// SIGINT and SIGTERM stop playback the way Stop does instead of ending the process at once.
-void catchStopSignals() {
-  struct sigaction action {};
-  action.sa_handler = onStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
-
-// The system's messages go to stderr.
-struct PrintingHooks : ViewHooks {
-  void showError(int, const std::string& text) override {
-    std::fprintf(stderr, "%s\n", text.c_str());
-  }
-};
 
 int usageError(const char* command, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", command, message.c_str());

@@ -1,8 +1,6 @@
 // duzidu-cli record: real-time recording from a MIDI input into a new song, or onto a new track
 // of a song, through the same input, transport and recording as the windows; what arrives is
 // also sent on to the output (MIDI thru), so the player hears what they play.
-#include <signal.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +15,8 @@
 #include "app/recording.h"
 #include "cli/cliCommand.h"
 #include "cli/editCommand.h"
+#include "cli/printingHooks.h"
+#include "cli/stopSignals.h"
 #include "model/smfFile.h"
 #include "model/song.h"
 #include "model/timing.h"
@@ -34,25 +34,6 @@ namespace {
 constexpr const char* usage =
     "record OUT.mid [--port N] [--input N] [--from POS] [--count-in BARS] [--metronome] "
     "[--seconds S] [--into IN.mid] [--api alsa|jack]";
-
-volatile sig_atomic_t stopSignal = 0;
-
-void onStopSignal(int signal) { stopSignal = signal; }
-
-// SIGINT and SIGTERM end the take the way Stop does: it is kept and saved.
-void catchStopSignals() {
-  struct sigaction action {};
-  action.sa_handler = onStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
-
-struct PrintingHooks : ViewHooks {
-  void showError(int, const std::string& text) override {
-    std::fprintf(stderr, "%s\n", text.c_str());
-  }
-};
 
 int usageError(const std::string& message) {
   std::fprintf(stderr, "record: %s\nusage: duzidu-cli %s\n", message.c_str(), usage);

@@ -87,6 +87,9 @@ struct Document {
   // step.
   bool bracketOpen = false;
   bool bracketStepTaken = false;
+  // The change in the bracket kept the song's index current (EditScope::keepsIndex, or an Undo
+  // or Redo of a partial step): afterEdit builds none.
+  bool bracketIndexKept = false;
 
   // The event list: the current row, the first row shown and how many rows fit.
   uint32_t currentRow = 0;

@@ -99,6 +99,7 @@ bool beforeEdit(Document& doc, const EditScope& scope) {
   }
   doc.bracketOpen = true;
   doc.bracketStepTaken = !doc.undoRestoring && doc.song.eventCount != 0;
+  doc.bracketIndexKept = scope.keepsIndex;
   return true;
 }
 
@@ -111,6 +112,7 @@ const UndoStep* editBracketStep(Document& doc) {
 void closeEditBracket(Document& doc) {
   doc.bracketOpen = false;
   doc.bracketStepTaken = false;
+  doc.bracketIndexKept = false;
 }
 
 void addSongChangedListener(SongChangedListener listener) {
@@ -127,10 +129,13 @@ namespace {
 // empty.
 std::string refuseUnwritableEdit(Document& doc) {
   if (doc.undoRestoring || !doc.bracketStepTaken) return {};
+  // A song kept in order whose ticks all fit a delta time has no such gap: no walk needed.
+  if (doc.bracketIndexKept && !mayHoldLongGap(doc.song)) return {};
   std::string reason = longGapReason(doc.song);
   if (reason.empty()) return {};
   UndoStep& step = doc.history.undoSteps.front();
   if (!step.partial() && snapshotHasLongGap(step.events())) return {};
+  doc.bracketIndexKept = false;
   // The index is the one from before the edit. Without memory to put the song back, the save
   // will name the gap.
   if (!swapStep(doc.song, step, false)) return {};
@@ -144,9 +149,9 @@ std::string refuseUnwritableEdit(Document& doc) {
 
 }  // namespace
 
-void afterEdit(Document& doc) {
+bool afterEdit(Document& doc) {
   std::string refused = refuseUnwritableEdit(doc);
-  rebuildIndex(doc.song);
+  if (!doc.bracketIndexKept || doc.song.eventCount == 0) rebuildIndex(doc.song);
   closeEditBracket(doc);
   realignCurrentEvent(doc);
   unlock(doc);
@@ -156,6 +161,7 @@ void afterEdit(Document& doc) {
   resume(doc);
   doc.hooks().documentChanged(changeSong | changePosition | changeEnabled | changeFile);
   if (!refused.empty()) doc.hooks().showError(0, refused);
+  return refused.empty();
 }
 
 void abandonEdit(Document& doc) {

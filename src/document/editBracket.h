@@ -36,9 +36,10 @@ bool headerApplyEnabled(const Document& doc);
 // cannot be had: the edit is refused, playback resumed, the song released, and the caller must
 // return without changing anything.
 [[nodiscard]] bool beforeEdit(Document& doc, const EditScope& scope = {});
-// Rebuilds the index, releases the song, refreshes the views, marks the song modified and
-// resumes playback.
-void afterEdit(Document& doc);
+// Rebuilds the index (unless the edit kept it), releases the song, refreshes the views, marks
+// the song modified and resumes playback. false when the edit was refused and the song put back
+// (it left a gap a file cannot hold).
+bool afterEdit(Document& doc);
 // Ends a bracket without a change (a refused or abandoned edit): releases the song and resumes
 // playback; the song is not marked modified.
 void abandonEdit(Document& doc);

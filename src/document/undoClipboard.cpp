@@ -84,6 +84,7 @@ bool crossStep(Document& doc, std::deque<UndoStep>& from, std::deque<UndoStep>& 
     return false;
   }
   dropPlayCursor(doc);
+  doc.bracketIndexKept = from.front().partial();
   to.push_front(std::move(from.front()));
   from.pop_front();
   doc.history.trim();

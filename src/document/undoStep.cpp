@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "model/eventsInPlace.h"
 #include "model/timing.h"
 
 namespace duzidu {
@@ -115,13 +116,34 @@ UndoStep UndoStep::capture(const Song& song, const EditScope& scope, bool indexC
   return step;
 }
 
+namespace {
+
+// The step's header values for the song, the song's for the step.
+EventBuffer swapHeader(Song& song, EventBuffer& events) {
+  EventBuffer taken = events;
+  events.format = song.format;
+  events.trackCount = song.trackCount;
+  events.division = song.division;
+  return taken;
+}
+
+}  // namespace
+
 bool swapStep(Song& song, UndoStep& step, bool indexCurrent) {
-  UndoStep other = UndoStep::capture(song, step.scope(), indexCurrent);
-  if (!other.valid()) return false;
-  const EditScope& scope = step.scope();
+  const EditScope scope = step.scope();
   if (scope.wholeSong) {
-    // The song's own event blocks take the records back, so an Undo costs about what its edit
-    // cost and leaves the song's memory as it was.
+    // Where the edit kept every event's size the records trade places with the events in place:
+    // no copy, no allocation, one pass.
+    if (swapSnapshot(song, step.events_)) {
+      song.warnings = 0;
+      song.eventIndex.clear();  // keeps its capacity for the rebuild
+      sortEvents(song);
+      retimeSong(song);
+      return true;
+    }
+    UndoStep other = UndoStep::capture(song, scope, indexCurrent);
+    if (!other.valid()) return false;
+    // The song's own event blocks take the records back, so the song's memory stays as it was.
     if (!restoreEventList(song, step.events())) return false;
     takeHeaderAndTracks(song, *step.events(), nullptr);
     takeTrackEndsFromTail(song);
@@ -139,11 +161,26 @@ bool swapStep(Song& song, UndoStep& step, bool indexCurrent) {
   for (const Event* e = first; e && e->tick < scope.thru; e = e->next(), ++count)
     timing = timing || e->isTimingMeta();
   const bool mapKept = song.timeMap.valid && song.timeMap.division == song.division;
-  if (!replaceEventRun(song, after, count, step.events())) return false;
+  const bool keepIndex = indexCurrent && song.eventIndex.size() == song.eventCount;
+  const uint32_t position = first ? first->index : song.eventCount;
+  const uint32_t replaced = count;
   const uint32_t warnings = song.warnings;
-  takeHeaderAndTracks(song, *step.events(), &step.trackEnds());
+  std::vector<uint32_t> songEnds;
+  songEnds.reserve(song.tracks.size());
+  for (const TrackEntry& track : song.tracks) songEnds.push_back(track.endTick);
+  if (swapEventRecords(first, count, step.events_)) {
+    takeHeaderAndTracks(song, swapHeader(song, *step.events_), &step.trackEnds_);
+    step.trackEnds_ = std::move(songEnds);
+  } else {
+    UndoStep other = UndoStep::capture(song, scope, indexCurrent);
+    if (!other.valid()) return false;
+    if (!replaceEventRun(song, after, count, step.events())) return false;
+    takeHeaderAndTracks(song, *step.events(), &step.trackEnds());
+    count = eventBufferRecordCount(step.events());
+    step = std::move(other);
+  }
+  const uint32_t restoredCount = count;
   Event* restored = after ? after->next() : song.firstEvent;
-  count = eventBufferRecordCount(step.events());
   const Event* e = restored;
   for (uint32_t i = 0; i < count; ++i, e = e->next()) timing = timing || e->isTimingMeta();
   if (timing || !mapKept) {
@@ -156,7 +193,12 @@ bool swapStep(Song& song, UndoStep& step, bool indexCurrent) {
     for (Event* event = restored; count--; event = event->next())
       event->timeMs = tickToMs(song, event->tick);
   }
-  step = std::move(other);
+  if (keepIndex) {
+    // Only the run changed: what lies before it keeps its places, and what follows it only when
+    // the run kept its length.
+    reindexStretch(song, position,
+                   restoredCount == replaced ? position + restoredCount : song.eventCount);
+  }
   return true;
 }
 

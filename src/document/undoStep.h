@@ -21,6 +21,9 @@ struct EditScope {
   bool wholeSong = true;
   uint32_t from = 0;
   uint32_t thru = 0;
+  // The edit leaves the song sorted, timed and its index and time map current (it changes the
+  // list in place, model/eventsInPlace.h): the bracket then builds no index.
+  bool keepsIndex = false;
 
   static EditScope ticks(uint32_t from, uint32_t thru) { return {false, from, thru}; }
   // The smallest range holding this one and [from, thru); a whole-song scope stays whole.
@@ -54,14 +57,17 @@ class UndoStep {
 
  private:
   friend bool putBackStep(Song& song, const UndoStep& step);
+  friend bool swapStep(Song& song, UndoStep& step, bool indexCurrent);
   EventBuffer* events_ = nullptr;
   EditScope scope_;
   std::vector<uint32_t> trackEnds_;
 };
 
 // The song takes the step's side over the step's scope, and the step takes the side the song
-// had, so swapping again goes back. The song comes out sorted, timed, its index not rebuilt.
-// false, with song and step unchanged, when the memory cannot be had.
+// had, so swapping again goes back. The song comes out sorted and timed; its index is kept
+// current for a partial step when `indexCurrent` (only the run put back and what follows it,
+// when the count changed, written again), else left for the caller to rebuild. false, with song
+// and step unchanged, when the memory cannot be had.
 bool swapStep(Song& song, UndoStep& step, bool indexCurrent);
 
 // A song the memory guard puts back after an edit failed half way: the step's events replace

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/timing.h"
+#include "model/eventsInPlace.h"
 
 namespace duzidu {
 
@@ -11,9 +11,11 @@ uint32_t clampTickToSong(int64_t tick) {
 }
 
 void applyNoteMoves(Song& song, const NoteMoves& moves) {
-  for (const EventMove& move : moves) song.eventIndex[move.event]->tick = clampTickToSong(move.tick);
-  sortEvents(song);
-  retimeSong(song);
+  std::vector<TickMove> ticks;
+  ticks.reserve(moves.size());
+  for (const EventMove& move : moves)
+    ticks.push_back({song.eventIndex[move.event], clampTickToSong(move.tick)});
+  moveEventsInPlace(song, std::move(ticks));
 }
 
 }  // namespace duzidu

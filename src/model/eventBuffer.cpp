@@ -51,6 +51,33 @@ void fillFromRecord(Event* event, const uint8_t* record, uint32_t length) {
   event->unlink();
 }
 
+void writeRecord(uint8_t* record, const Event& event, uint32_t tick, int16_t track) {
+  std::memcpy(record, &tick, 4);
+  std::memcpy(record + 4, &track, 2);
+  std::memcpy(record + 6, &event.length, 4);
+  record[10] = event.status;
+  record[11] = event.metaType;
+  if (event.length) std::memcpy(record + eventRecordFixedSize, event.data(), event.length);
+}
+
+// Exchanges one event's values with its record's, which has the same number of data bytes. The
+// event keeps its links, place and time, so that swapping back leaves it exactly as it was.
+void swapWithRecord(Event* event, uint8_t* record, uint32_t size, std::vector<uint8_t>& scratch) {
+  if (scratch.size() < size) scratch.resize(size);
+  std::memcpy(scratch.data(), record, size);
+  writeRecord(record, *event, event->tick, event->track);
+  // Equal lengths share a size class, so the record's bytes fit the event's own block.
+  const BlockHandle prevLink = event->prevLink;
+  const BlockHandle nextLink = event->nextLink;
+  const uint32_t index = event->index;
+  const uint32_t timeMs = event->timeMs;
+  fillFromRecord(event, scratch.data(), size - eventRecordFixedSize);
+  event->prevLink = prevLink;
+  event->nextLink = nextLink;
+  event->index = index;
+  event->timeMs = timeMs;
+}
+
 void freeChain(Event* event) {
   while (event) {
     Event* next = event->next();
@@ -88,13 +115,7 @@ bool appendEventRecord(EventBuffer*& buffer, const Event& event, uint32_t tick, 
     buffer = grown;
     buffer->position = static_cast<uint32_t>(capacity);
   }
-  uint8_t* record = bytesOf(buffer) + buffer->used;
-  std::memcpy(record, &tick, 4);
-  std::memcpy(record + 4, &track, 2);
-  std::memcpy(record + 6, &event.length, 4);
-  record[10] = event.status;
-  record[11] = event.metaType;
-  if (event.length) std::memcpy(record + eventRecordFixedSize, event.data(), event.length);
+  writeRecord(bytesOf(buffer) + buffer->used, event, tick, track);
   buffer->used = static_cast<uint32_t>(need);
   return true;
 }
@@ -191,6 +212,79 @@ bool replaceEventRun(Song& song, Event* after, uint32_t count, const EventBuffer
     Event* next = old->next();
     freeEvent(old);
     old = next;
+  }
+  return true;
+}
+
+namespace {
+
+// Swaps events from `first` on with the records from the buffer's start while each has its
+// record's size, at most `count`; `offset` ends after the last record swapped. The number swapped.
+uint32_t swapRun(Event* first, uint32_t count, EventBuffer* records, uint32_t& offset,
+                 std::vector<uint8_t>& scratch) {
+  Event* event = first;
+  offset = headerSize;
+  uint32_t swapped = 0;
+  for (; swapped < count && event; ++swapped, event = event->next()) {
+    uint32_t size = recordSizeAt(records, offset);
+    if (size == 0 || size - eventRecordFixedSize != event->length) break;
+    swapWithRecord(event, bytesOf(records) + offset, size, scratch);
+    offset += size;
+  }
+  return swapped;
+}
+
+}  // namespace
+
+bool swapEventRecords(Event* first, uint32_t count, EventBuffer* records) {
+  std::vector<uint8_t> scratch(64);
+  uint32_t offset;
+  uint32_t swapped = swapRun(first, count, records, offset, scratch);
+  if (swapped == count && recordSizeAt(records, offset) == 0) return true;
+  // The same swap again puts back what was swapped.
+  swapRun(first, swapped, records, offset, scratch);
+  return false;
+}
+
+bool swapSnapshot(Song& song, EventBuffer* snapshot) {
+  std::vector<uint8_t> scratch(64);
+  uint32_t offset;
+  const uint32_t swapped = swapRun(song.firstEvent, song.eventCount, snapshot, offset, scratch);
+  // After the events, one End of Track record for each track end of the song.
+  std::vector<uint32_t> endOffsets;
+  bool fits = swapped == song.eventCount;
+  for (const TrackEntry& track : song.tracks) {
+    if (!fits || !track.endTick) continue;
+    const uint8_t* record = bytesOf(snapshot) + offset;
+    fits = recordSizeAt(snapshot, offset) == eventRecordFixedSize && record[10] == statusMeta &&
+           record[11] == metaEndOfTrack;
+    endOffsets.push_back(offset);
+    offset += eventRecordFixedSize;
+  }
+  if (!fits || recordSizeAt(snapshot, offset) != 0) {
+    swapRun(song.firstEvent, swapped, snapshot, offset, scratch);
+    return false;
+  }
+  std::swap(song.format, snapshot->format);
+  std::swap(song.trackCount, snapshot->trackCount);
+  std::swap(song.division, snapshot->division);
+  // Each end record trades its tick and track for one of the song's ends, in track order.
+  std::vector<TrackEntry> tracks = song.tracks;
+  song.tracks.resize(static_cast<size_t>(std::max<int16_t>(song.trackCount, 0)));
+  for (TrackEntry& track : song.tracks) track.endTick = 0;
+  size_t next = 0;
+  for (size_t t = 0; t < tracks.size(); ++t) {
+    if (!tracks[t].endTick) continue;
+    uint8_t* record = bytesOf(snapshot) + endOffsets[next++];
+    uint32_t tick;
+    int16_t track;
+    std::memcpy(&tick, record, 4);
+    std::memcpy(&track, record + 4, 2);
+    if (track >= 0 && track < song.trackCount)
+      song.tracks[static_cast<size_t>(track)].endTick = tick;
+    const auto ownTrack = static_cast<int16_t>(t);
+    std::memcpy(record, &tracks[t].endTick, 4);
+    std::memcpy(record + 4, &ownTrack, 2);
   }
   return true;
 }

@@ -51,6 +51,18 @@ bool restoreEventList(Song& song, const EventBuffer* snapshot);
 // give way to the buffer's records, which lend their blocks as above. The index is left as it
 // was, for the caller to rebuild.
 bool replaceEventRun(Song& song, Event* after, uint32_t count, const EventBuffer* records);
+// Swaps the `count` events from `first` on with the buffer's records, in place: each event takes
+// its record's values and the record the event's, so swapping again goes back. Costs one pass and
+// no memory, which makes Undo and Redo of an edit that kept the events' sizes (Transpose, Slide, a
+// changed value) cheaper than the edit. Only when the buffer holds exactly `count` records and
+// each has its event's number of data bytes; false, with both unchanged, otherwise. The events
+// keep their links, index places and times, for the caller to renew.
+bool swapEventRecords(Event* first, uint32_t count, EventBuffer* records);
+// The same for a whole song and its snapshot (snapshotSong): the song takes the snapshot's events,
+// header values and track ends, the snapshot the song's. Only when the snapshot holds as many
+// events and track ends as the song, each event of its record's size; false, with both
+// unchanged, otherwise. The list comes out in the snapshot's order, neither sorted nor timed.
+bool swapSnapshot(Song& song, EventBuffer* snapshot);
 // Records that would be read from the start.
 uint32_t eventBufferRecordCount(const EventBuffer* buffer);
 

@@ -98,6 +98,8 @@ std::string longGapReason(const Song& song) {
   return {};
 }
 
+bool mayHoldLongGap(const Song& song) { return songEndTick(song) > maxVarLen; }
+
 // Two walks of the list, whatever the number of tracks: the first sizes every track chunk (and
 // finds what cannot be written before anything is), the second writes each event straight to its
 // place in the image.

@@ -18,6 +18,9 @@ inline constexpr uint32_t maxVarLen = 0x0FFFFFFF;
 // between its last event and its end, longer than maxVarLen ticks, as writeSmf names it; empty
 // when there is none.
 std::string longGapReason(const Song& song);
+// Whether a song in time order may hold such a gap: false when none of its ticks and track ends
+// lies beyond maxVarLen, as no gap can then be longer.
+bool mayHoldLongGap(const Song& song);
 
 // Where the image goes: `size` bytes for the writer to fill, or null (with the reason in `error`)
 // when they cannot be had. Asked once, after the song has been found writable.

@@ -1,18 +1,16 @@
 #include "playback/builtinSynth.h"
 
-#include <alsa/asoundlib.h>
-
 #include <algorithm>
 #include <cctype>
 #include <climits>
 #include <filesystem>
-#include <mutex>
 #include <set>
 #include <system_error>
 #include <thread>
 
 #include "platform/profile.h"
 #include "playback/fluidLibrary.h"
+#include "playback/midiLibraries.h"
 
 namespace duzidu {
 
@@ -21,14 +19,10 @@ const std::vector<std::string> defaultSoundFontFolders = {"/usr/share/sounds/sf2
 
 namespace {
 
-void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
 // A missing sound device is an ordinary state here, not something to print about: the port is
-// simply absent. alsa-lib would otherwise write to stderr (fluidLibrary quiets FluidSynth).
-void silenceAlsa() {
-  static std::once_flag once;
-  std::call_once(once, [] { snd_lib_error_set_handler(ignoreAlsaError); });
-}
+// simply absent. alsa-lib would otherwise write to stderr (fluidLibrary quiets FluidSynth); loading
+// it through midiLibraries silences it.
+void silenceAlsa() { alsaLibrary(); }
 
 std::string lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -1,9 +1,7 @@
 #include "playback/jackMidiIn.h"
 
-#include <jack/jack.h>
-#include <jack/midiport.h>
-
 #include "playback/jackMidiOut.h"
+#include "playback/midiLibraries.h"
 
 namespace duzidu {
 
@@ -14,6 +12,9 @@ void quiet(const char*) {}
 constexpr const char* clientName = "Duzidu";
 constexpr const char* jackInputStopped = "The JACK server stopped: the input ended.";
 
+// Only called once open found the library.
+const JackLibrary& jack() { return *jackLibrary(); }
+
 }  // namespace
 
 JackMidiIn::JackMidiIn(std::string source) : source_(std::move(source)) {}
@@ -21,19 +22,19 @@ JackMidiIn::JackMidiIn(std::string source) : source_(std::move(source)) {}
 JackMidiIn::~JackMidiIn() { close(); }
 
 bool JackMidiIn::open(const std::string& portName, MidiReceiver receiver) {
-  if (client_) return false;
-  jack_set_error_function(quiet);
-  jack_set_info_function(quiet);
-  client_ = jack_client_open(clientName, JackNoStartServer, nullptr);
+  if (client_ || !jackLibrary()) return false;
+  jack().jack_set_error_function(quiet);
+  jack().jack_set_info_function(quiet);
+  client_ = jack().jack_client_open(clientName, JackNoStartServer, nullptr);
   if (!client_) return false;
   receiver_ = std::move(receiver);
   lost_ = false;
-  port_ = jack_port_register(client_, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
-  jack_on_info_shutdown(client_, shutdown, this);
-  if (!port_ || jack_set_process_callback(client_, process, this) != 0 ||
-      jack_activate(client_) != 0 ||
-      jack_connect(client_, source_.c_str(), jack_port_name(port_)) != 0) {
-    jack_client_close(client_);
+  port_ = jack().jack_port_register(client_, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+  jack().jack_on_info_shutdown(client_, shutdown, this);
+  if (!port_ || jack().jack_set_process_callback(client_, process, this) != 0 ||
+      jack().jack_activate(client_) != 0 ||
+      jack().jack_connect(client_, source_.c_str(), jack().jack_port_name(port_)) != 0) {
+    jack().jack_client_close(client_);
     client_ = nullptr;
     port_ = nullptr;
     receiver_ = nullptr;
@@ -45,7 +46,7 @@ bool JackMidiIn::open(const std::string& portName, MidiReceiver receiver) {
 void JackMidiIn::close() {
   if (!client_) return;
   // Closing the client ends its process callback: the receiver is not called after this.
-  jack_client_close(client_);
+  jack().jack_client_close(client_);
   client_ = nullptr;
   port_ = nullptr;
   receiver_ = nullptr;
@@ -57,18 +58,18 @@ const char* JackMidiIn::lost() const {
 
 int JackMidiIn::process(jack_nframes_t frames, void* arg) {
   auto* self = static_cast<JackMidiIn*>(arg);
-  void* buffer = jack_port_get_buffer(self->port_, frames);
-  const uint32_t count = jack_midi_get_event_count(buffer);
+  void* buffer = jack().jack_port_get_buffer(self->port_, frames);
+  const uint32_t count = jack().jack_midi_get_event_count(buffer);
   if (count == 0) return 0;
   // The frame's time is JACK's (microseconds on the system's monotonic clock); it is carried
   // over to the steady clock by the two clocks' distance now.
-  const jack_nframes_t start = jack_last_frame_time(self->client_);
+  const jack_nframes_t start = jack().jack_last_frame_time(self->client_);
   const auto steadyNow = std::chrono::steady_clock::now();
-  const jack_time_t jackNow = jack_get_time();
+  const jack_time_t jackNow = jack().jack_get_time();
   jack_midi_event_t event;
   for (uint32_t i = 0; i < count; ++i) {
-    if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0) continue;
-    const jack_time_t at = jack_frames_to_time(self->client_, start + event.time);
+    if (jack().jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0) continue;
+    const jack_time_t at = jack().jack_frames_to_time(self->client_, start + event.time);
     const auto behind = std::chrono::microseconds(static_cast<int64_t>(jackNow) -
                                                   static_cast<int64_t>(at));
     const MidiTime time =

@@ -1,11 +1,9 @@
 #include "playback/jackMidiOut.h"
 
-#include <jack/jack.h>
-#include <jack/midiport.h>
-
 #include <cmath>
 #include <thread>
 
+#include "playback/midiLibraries.h"
 #include "playback/periodWriter.h"
 
 namespace duzidu {
@@ -20,31 +18,36 @@ constexpr size_t ringBytes = size_t{1} << 20;
 // How long close waits for the queue to drain beyond the lead.
 constexpr auto drainLimit = std::chrono::milliseconds(250);
 
+// Only called once openClient found the library.
+const JackLibrary& jack() { return *jackLibrary(); }
+
 jack_client_t* openClient() {
-  jack_set_error_function(quiet);
-  jack_set_info_function(quiet);
-  return jack_client_open(clientName, JackNoStartServer, nullptr);
+  const JackLibrary* library = jackLibrary();
+  if (!library) return nullptr;
+  library->jack_set_error_function(quiet);
+  library->jack_set_info_function(quiet);
+  return library->jack_client_open(clientName, JackNoStartServer, nullptr);
 }
 
 std::vector<std::string> portNames(unsigned long flags) {
   std::vector<std::string> names;
   jack_client_t* client = openClient();
   if (!client) return names;
-  if (const char** ports = jack_get_ports(client, nullptr, JACK_DEFAULT_MIDI_TYPE, flags)) {
+  if (const char** ports = jack().jack_get_ports(client, nullptr, JACK_DEFAULT_MIDI_TYPE, flags)) {
     for (const char** p = ports; *p; ++p) names.emplace_back(*p);
-    jack_free(ports);
+    jack().jack_free(ports);
   }
-  jack_client_close(client);
+  jack().jack_client_close(client);
   return names;
 }
 
 // This period's MIDI buffer of our port, cleared.
 class JackPeriodBuffer : public PeriodBuffer {
  public:
-  explicit JackPeriodBuffer(void* buffer) : buffer_(buffer) { jack_midi_clear_buffer(buffer_); }
-  size_t room() const override { return jack_midi_max_event_size(buffer_); }
+  explicit JackPeriodBuffer(void* buffer) : buffer_(buffer) { jack().jack_midi_clear_buffer(buffer_); }
+  size_t room() const override { return jack().jack_midi_max_event_size(buffer_); }
   uint8_t* reserve(uint32_t offset, size_t length) override {
-    return jack_midi_event_reserve(buffer_, offset, length);
+    return jack().jack_midi_event_reserve(buffer_, offset, length);
   }
 
  private:
@@ -61,18 +64,18 @@ bool JackMidiOut::open(const std::string& portName) {
   if (client_) return false;
   client_ = openClient();
   if (!client_) return false;
-  port_ = jack_port_register(client_, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-  rate_ = jack_get_sample_rate(client_);
-  period_ = jack_get_buffer_size(client_);
+  port_ = jack().jack_port_register(client_, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+  rate_ = jack().jack_get_sample_rate(client_);
+  period_ = jack().jack_get_buffer_size(client_);
   lost_ = false;
   anchored_ = false;
   sentLateUs_ = 0;
-  jack_on_info_shutdown(client_, shutdown, this);
-  if (!port_ || jack_set_process_callback(client_, process, this) != 0 ||
-      jack_set_buffer_size_callback(client_, bufferSizeChanged, this) != 0 ||
-      jack_activate(client_) != 0 ||
-      jack_connect(client_, jack_port_name(port_), target_.c_str()) != 0) {
-    jack_client_close(client_);
+  jack().jack_on_info_shutdown(client_, shutdown, this);
+  if (!port_ || jack().jack_set_process_callback(client_, process, this) != 0 ||
+      jack().jack_set_buffer_size_callback(client_, bufferSizeChanged, this) != 0 ||
+      jack().jack_activate(client_) != 0 ||
+      jack().jack_connect(client_, jack().jack_port_name(port_), target_.c_str()) != 0) {
+    jack().jack_client_close(client_);
     client_ = nullptr;
     port_ = nullptr;
     return false;
@@ -86,7 +89,7 @@ void JackMidiOut::close() {
   auto deadline = std::chrono::steady_clock::now() + lead() + drainLimit;
   while (!lost_ && ring_.count() > 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  jack_client_close(client_);
+  jack().jack_client_close(client_);
   client_ = nullptr;
   port_ = nullptr;
 }
@@ -106,11 +109,11 @@ uint32_t JackMidiOut::frameFor(MidiTime due) {
   int64_t aheadUs = std::chrono::duration_cast<std::chrono::microseconds>(due - now).count();
   if (-aheadUs > sentLateUs_.load(std::memory_order_relaxed))
     sentLateUs_.store(-aheadUs, std::memory_order_relaxed);
-  jack_time_t nowUs = jack_get_time();
+  jack_time_t nowUs = jack().jack_get_time();
   jack_time_t at = aheadUs >= 0 || nowUs > static_cast<jack_time_t>(-aheadUs)
                        ? nowUs + static_cast<jack_time_t>(aheadUs)
                        : 0;
-  uint32_t estimate = jack_time_to_frames(client_, at);
+  uint32_t estimate = jack().jack_time_to_frames(client_, at);
   uint32_t frame = estimate;
   if (anchored_) {
     double us = std::chrono::duration<double, std::micro>(due - anchorTime_).count();
@@ -148,8 +151,8 @@ bool JackMidiOut::send(const MidiBytes* messages, size_t count, MidiTime due) {
 
 int JackMidiOut::process(jack_nframes_t frames, void* arg) {
   auto* self = static_cast<JackMidiOut*>(arg);
-  JackPeriodBuffer buffer(jack_port_get_buffer(self->port_, frames));
-  PeriodWritten done = writePeriod(self->ring_, buffer, jack_last_frame_time(self->client_), frames);
+  JackPeriodBuffer buffer(jack().jack_port_get_buffer(self->port_, frames));
+  PeriodWritten done = writePeriod(self->ring_, buffer, jack().jack_last_frame_time(self->client_), frames);
   if (done.messages) self->delivered_.fetch_add(done.messages, std::memory_order_relaxed);
   if (done.dropped) self->dropped_.fetch_add(done.dropped, std::memory_order_relaxed);
   return 0;

@@ -1,32 +1,35 @@
 #include "playback/midiApiProbe.h"
 
-#include <alsa/asoundlib.h>
-#include <jack/jack.h>
 #include <strings.h>
+
+#include "playback/midiLibraries.h"
 
 namespace duzidu {
 
 namespace {
 
-void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 void quietJack(const char*) {}
 
 }  // namespace
 
 bool alsaSequencerPresent() {
-  snd_lib_error_set_handler(quietAlsa);
+  const AlsaLibrary* alsa = alsaLibrary();
+  if (!alsa) return false;
   snd_seq_t* handle = nullptr;
-  if (snd_seq_open(&handle, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) return false;
-  snd_seq_close(handle);
+  if (alsa->snd_seq_open(&handle, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0)
+    return false;
+  alsa->snd_seq_close(handle);
   return true;
 }
 
 bool jackServerRunning() {
-  jack_set_error_function(quietJack);
-  jack_set_info_function(quietJack);
-  jack_client_t* client = jack_client_open("duzidu-probe", JackNoStartServer, nullptr);
+  const JackLibrary* jack = jackLibrary();
+  if (!jack) return false;
+  jack->jack_set_error_function(quietJack);
+  jack->jack_set_info_function(quietJack);
+  jack_client_t* client = jack->jack_client_open("duzidu-probe", JackNoStartServer, nullptr);
   if (!client) return false;
-  jack_client_close(client);
+  jack->jack_client_close(client);
   return true;
 }
 

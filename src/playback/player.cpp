@@ -66,6 +66,8 @@ PlaybackEngine& Player::systemEngine() { return *systemEngine_; }
 std::string Player::startOutput(OutputChoice choice, PlaybackClock* clock) {
   std::string error = output.init(std::move(choice), clock ? *clock : liveClock_);
   rtmidiReady = error.empty() && output.portCount > 0;
+  // What shows the output in use, or whether Play can start, reads it again.
+  notify(PlayerNotice{});
   return error;
 }
 

@@ -4,35 +4,24 @@
 
 #include <atomic>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "playback/jackMidiOut.h"
+#include "playback/rtmidiClient.h"
 
 namespace duzidu {
 
 namespace {
 
-// Errors come back as results; RtMidi would print them or throw.
-void quiet(RtMidiError::Type, const std::string&, void*) {}
-
-constexpr const char* clientName = "Duzidu";
 constexpr const char* alsaStopped = "The ALSA sequencer stopped: playback ended.";
 
-template <class T>
-std::unique_ptr<T> openClient() {
-  try {
-    auto client = std::make_unique<T>(RtMidi::LINUX_ALSA, clientName);
-    client->setErrorCallback(quiet, nullptr);
-    return client;
-  } catch (const RtMidiError&) {
-    return nullptr;
-  }
-}
 
 template <class T>
-std::vector<std::string> portNames(T& client) {
+std::vector<std::string> portNames(RtMidiClient<T>& client) {
   std::vector<std::string> names;
-  unsigned count = client.getPortCount();
-  for (unsigned i = 0; i < count; ++i) names.push_back(client.getPortName(i));
+  unsigned count = client->getPortCount();
+  for (unsigned i = 0; i < count; ++i) names.push_back(client->getPortName(i));
   return names;
 }
 
@@ -52,7 +41,7 @@ class AlsaMidiOut : public MidiOut {
   std::string name() const override { return target_; }
 
   bool open(const std::string& portName) override {
-    std::unique_ptr<RtMidiOut> out = openClient<RtMidiOut>();
+    RtMidiClient<RtMidiOut> out = RtMidiClient<RtMidiOut>::open();
     if (!out) return false;
     out->setErrorCallback(onError, this);
     // Ports come and go: find ours by name again, as its number may have moved.
@@ -67,7 +56,7 @@ class AlsaMidiOut : public MidiOut {
     }
     return false;
   }
-  void close() override { out_.reset(); }
+  void close() override { out_ = RtMidiClient<RtMidiOut>(); }
   // The sequencer has no due times for us: every message goes at once.
   bool send(const MidiBytes* messages, size_t count, MidiTime) override {
     if (!out_ || failed_) return false;
@@ -84,7 +73,7 @@ class AlsaMidiOut : public MidiOut {
   }
 
   std::string target_;
-  std::unique_ptr<RtMidiOut> out_;
+  RtMidiClient<RtMidiOut> out_;
   std::atomic<bool> failed_{false};
 };
 
@@ -98,9 +87,9 @@ std::vector<std::unique_ptr<MidiOut>> listRtMidiOutputs(MidiApi api) {
     return outputs;
   }
   if (api != MidiApi::AlsaSequencer) return outputs;
-  std::unique_ptr<RtMidiOut> probe = openClient<RtMidiOut>();
+  RtMidiClient<RtMidiOut> probe = RtMidiClient<RtMidiOut>::open();
   if (!probe) return outputs;
-  for (std::string& name : portNames(*probe))
+  for (std::string& name : portNames(probe))
     outputs.push_back(std::make_unique<AlsaMidiOut>(std::move(name)));
   return outputs;
 }
@@ -109,9 +98,9 @@ bool rtMidiPortNameTaken(MidiApi api, const std::string& portName) {
   if (api == MidiApi::Jack) return jackPortNameTaken(portName);
   if (api != MidiApi::AlsaSequencer) return false;
   // Our ports are outputs: they are listed among the ports an input can read from.
-  std::unique_ptr<RtMidiIn> in = openClient<RtMidiIn>();
+  RtMidiClient<RtMidiIn> in = RtMidiClient<RtMidiIn>::open();
   if (!in) return false;
-  for (const std::string& full : portNames(*in))
+  for (const std::string& full : portNames(in))
     if (namesPort(full, portName)) return true;
   return false;
 }

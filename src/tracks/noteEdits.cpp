@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "model/timing.h"
+#include "model/eventsInPlace.h"
 
 namespace duzidu {
 
@@ -37,12 +37,6 @@ std::unordered_set<uint32_t> onsOf(const std::vector<NoteSpan>& notes) {
   return ons;
 }
 
-// The song's order and times after ticks changed.
-void settle(Song& song) {
-  sortEvents(song);
-  retimeSong(song);
-}
-
 }  // namespace
 
 std::vector<NoteSpan> selectedSpans(const Song& song, const NoteIndex& index,
@@ -73,17 +67,20 @@ std::string moveRefusal(const Song& song, const NoteIndex& index,
   return {};
 }
 
-void moveNotes(Song& song, const std::vector<NoteSpan>& notes, int64_t ticks, int semitones) {
+IndexChange moveNotes(Song& song, const std::vector<NoteSpan>& notes, int64_t ticks,
+                      int semitones) {
+  std::vector<TickMove> moves;
+  moves.reserve(notes.size() * 2);
   for (const NoteSpan& note : notes) {
     Event* events[2] = {song.eventIndex[note.on],
                         note.off == noteWithoutEnd ? nullptr : song.eventIndex[note.off]};
     for (Event* e : events) {
       if (!e) continue;
-      e->tick = static_cast<uint32_t>(int64_t(e->tick) + ticks);
+      moves.push_back({e, static_cast<uint32_t>(int64_t(e->tick) + ticks)});
       e->data()[0] = static_cast<uint8_t>(notePitch(*e) + semitones);
     }
   }
-  settle(song);
+  return moveEventsInPlace(song, std::move(moves));
 }
 
 std::string resizeRefusal(const Song& song, const NoteIndex& index,
@@ -101,18 +98,25 @@ std::string resizeRefusal(const Song& song, const NoteIndex& index,
   return {};
 }
 
-void resizeNotes(Song& song, const std::vector<NoteSpan>& notes, int64_t ticks) {
+IndexChange resizeNotes(Song& song, const std::vector<NoteSpan>& notes, int64_t ticks) {
+  std::vector<TickMove> moves;
+  std::vector<Event*> added;
   for (const NoteSpan& note : notes) {
     const uint32_t end = static_cast<uint32_t>(int64_t(note.end) + ticks);
     if (note.off != noteWithoutEnd) {
-      song.eventIndex[note.off]->tick = end;
+      moves.push_back({song.eventIndex[note.off], end});
       continue;
     }
     const Event& on = *song.eventIndex[note.on];
     const uint8_t off[2] = {notePitch(on), 64};
-    appendEvent(song, makeEvent(end, on.track, uint8_t(0x80 | noteChannel(on)), 0, off, 2));
+    added.push_back(makeEvent(end, on.track, uint8_t(0x80 | noteChannel(on)), 0, off, 2));
   }
-  settle(song);
+  // The new ends follow the moved ones, as when they were appended and the whole list sorted.
+  IndexChange change = moveEventsInPlace(song, std::move(moves));
+  if (added.empty()) return change;
+  insertEventsInPlace(song, added);
+  // New events move every position after them: the note index is built again.
+  return {};
 }
 
 std::string drawRefusal(const Song& song, const NoteIndex& index, const NewNote& note) {
@@ -134,20 +138,17 @@ Event* drawNote(Song& song, const NewNote& note) {
   Event* end =
       makeEvent(note.start + note.length, note.track, uint8_t(0x80 | note.channel), 0, off, 2);
   ensureTrackCount(song, note.track + 1);
-  appendEvent(song, start);
-  appendEvent(song, end);
-  settle(song);
+  insertEventsInPlace(song, {start, end});
   return start;
 }
 
-void deleteNotes(Song& song, const std::vector<NoteSpan>& notes) {
+IndexChange deleteNotes(Song& song, const std::vector<NoteSpan>& notes) {
   std::vector<Event*> gone;
   for (const NoteSpan& note : notes) {
     gone.push_back(song.eventIndex[note.on]);
     if (note.off != noteWithoutEnd) gone.push_back(song.eventIndex[note.off]);
   }
-  for (Event* e : gone) removeEvent(song, e);
-  retimeSong(song);
+  return removeEventsInPlace(song, gone);
 }
 
 void setNoteVelocity(Song& song, const std::vector<NoteSpan>& notes, uint8_t velocity) {
@@ -164,8 +165,19 @@ EditScope& includeTicks(EditScope& scope, int64_t a, int64_t b) {
 
 }  // namespace
 
-EditScope moveScope(const std::vector<NoteSpan>& notes, int64_t ticks) {
+namespace {
+
+// The note edits leave the song sorted, timed and indexed.
+EditScope notesEditScope() {
   EditScope scope = EditScope::ticks(0, 0);
+  scope.keepsIndex = true;
+  return scope;
+}
+
+}  // namespace
+
+EditScope moveScope(const std::vector<NoteSpan>& notes, int64_t ticks) {
+  EditScope scope = notesEditScope();
   for (const NoteSpan& note : notes) {
     includeTicks(scope, note.start, int64_t(note.start) + ticks);
     includeTicks(scope, note.end, int64_t(note.end) + ticks);
@@ -174,18 +186,18 @@ EditScope moveScope(const std::vector<NoteSpan>& notes, int64_t ticks) {
 }
 
 EditScope resizeScope(const std::vector<NoteSpan>& notes, int64_t ticks) {
-  EditScope scope = EditScope::ticks(0, 0);
+  EditScope scope = notesEditScope();
   for (const NoteSpan& note : notes) includeTicks(scope, note.end, int64_t(note.end) + ticks);
   return scope;
 }
 
 EditScope drawScope(const NewNote& note) {
-  EditScope scope = EditScope::ticks(0, 0);
+  EditScope scope = notesEditScope();
   return includeTicks(scope, note.start, int64_t(note.start) + note.length);
 }
 
 EditScope notesScope(const std::vector<NoteSpan>& notes) {
-  EditScope scope = EditScope::ticks(0, 0);
+  EditScope scope = notesEditScope();
   for (const NoteSpan& note : notes) includeTicks(scope, note.start, note.end);
   return scope;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/undoStep.h"
+#include "model/eventsInPlace.h"
 #include "tracks/noteIndex.h"
 
 namespace duzidu {
@@ -24,14 +25,18 @@ std::vector<NoteSpan> selectedSpans(const Song& song, const NoteIndex& index,
 // song, leave the keyboard, or overlap a note of its track, channel and pitch that stays.
 std::string moveRefusal(const Song& song, const NoteIndex& index,
                         const std::vector<NoteSpan>& notes, int64_t ticks, int semitones);
-void moveNotes(Song& song, const std::vector<NoteSpan>& notes, int64_t ticks, int semitones);
+// The song comes out sorted, timed and indexed, changed in place where it can be; what the move
+// did to the index is returned for the note index to follow.
+IndexChange moveNotes(Song& song, const std::vector<NoteSpan>& notes, int64_t ticks,
+                      int semitones);
 
 // Why the notes cannot end `ticks` later (earlier when negative), or empty: every note keeps a
 // length of at least one tick and overlaps no later note of its key. A note without an end gets
 // a Note Off.
 std::string resizeRefusal(const Song& song, const NoteIndex& index,
                           const std::vector<NoteSpan>& notes, int64_t ticks);
-void resizeNotes(Song& song, const std::vector<NoteSpan>& notes, int64_t ticks);
+// What the resize did to the index is returned (not in place when a note got a new end).
+IndexChange resizeNotes(Song& song, const std::vector<NoteSpan>& notes, int64_t ticks);
 
 // A new note: Note On and Note Off (velocity 64) on the track and channel.
 struct NewNote {
@@ -46,14 +51,15 @@ std::string drawRefusal(const Song& song, const NoteIndex& index, const NewNote&
 // The new Note On.
 Event* drawNote(Song& song, const NewNote& note);
 
-// Both events of each note go.
-void deleteNotes(Song& song, const std::vector<NoteSpan>& notes);
+// Both events of each note go; what that did to the index is returned.
+IndexChange deleteNotes(Song& song, const std::vector<NoteSpan>& notes);
 
 // Every note's Note On takes the velocity (1 ... 127).
 void setNoteVelocity(Song& song, const std::vector<NoteSpan>& notes, uint8_t velocity);
 
 // The ticks each edit touches, before and after it, for the edit bracket: its undo step then
-// records those ticks alone. Delete and velocity touch the notes where they are.
+// records those ticks alone. Delete and velocity touch the notes where they are. Every edit
+// here leaves the song's index current, which the scopes tell the bracket.
 EditScope moveScope(const std::vector<NoteSpan>& notes, int64_t ticks);
 EditScope resizeScope(const std::vector<NoteSpan>& notes, int64_t ticks);
 EditScope drawScope(const NewNote& note);

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "model/eventsInPlace.h"
 #include "tracks/noteSpans.h"
 
 namespace duzidu {
@@ -37,6 +38,26 @@ class NoteIndex {
   // The notes of the tracks the filter passes (all when it is empty).
   void build(const Song& song, const TrackFilter& tracks = {});
   void clear();
+  // Follows a move of notes of the index (as they were before it) by `ticks` and `semitones`
+  // that the song took in place (`change`) and the move's refusal let through: only the moved
+  // notes change their places, and the notes whose events changed places their positions.
+  // false, the index unchanged, where that would not give what a build gives: an end that
+  // closes no note within a moved note's new span (the note would end there), a change of the
+  // song's end while notes without an end reach it, a change not made in place. Then build again.
+  bool followMove(const Song& song, std::span<const NoteSpan> moved, int64_t ticks,
+                  int semitones, const IndexChange& change);
+  // Follows a resize of notes of the index by `ticks` that the song took in place and the
+  // resize's refusal let through, as followMove does. false also for a note without an end
+  // (it gets a new Note Off).
+  bool followResize(const Song& song, std::span<const NoteSpan> resized, int64_t ticks,
+                    const IndexChange& change);
+  // Follows the removal of notes of the index (both their events), taken in place: the rest
+  // keep their pairs, and their positions move down past the events removed. false where a
+  // build is needed: the song's end moved while notes without an end reach it, a note not found.
+  bool followDelete(const Song& song, std::span<const NoteSpan> removed,
+                    const IndexChange& change);
+  // Follows a new velocity of the notes' Note Ons. false when a note is not found.
+  bool followVelocity(const Song& song, std::span<const NoteSpan> notes, uint8_t velocity);
 
   size_t size() const { return notes_.size(); }
   std::span<const NoteSpan> row(int pitch) const {
@@ -66,6 +87,16 @@ class NoteIndex {
  private:
   static constexpr uint32_t blockSize = 32;
 
+  // The block words of the pitches [from, to), whose blocks keep their places.
+  void buildBlocks(int from, int to);
+  void layOutBlocks();
+  // The notes whose events `change` moved, but for those at the positions `skipped` (sorted),
+  // take their events' new positions.
+  void followPlaces(const Song& song, const IndexChange& change,
+                    const std::vector<uint32_t>& skipped);
+  // Where the note whose Note On is at `on` lies in the row, or the row's size.
+  uint32_t placeOfOn(int pitch, uint32_t on) const;
+
   std::vector<NoteSpan> notes_;  // grouped by pitch, each group by start
   std::vector<NoteLook> looks_;  // one per note, in the same order
   uint32_t begin_[pitchCount + 1] = {};
@@ -80,6 +111,13 @@ class NoteIndex {
   std::vector<uint32_t> blockFirstStart_;
   std::vector<NoteLook> blockLook_;
   uint32_t blockBegin_[pitchCount + 1] = {};
+  // What decides whether a change can be followed in place: the ends that closed no note, by
+  // pitch and tick (a note moved or lengthened over one of its key would end there).
+  std::vector<UnpairedEnd> unpaired_;
+  // Whether such an end of the note's track, channel and pitch lies in [from, thru].
+  bool unpairedWithin(int track, uint8_t channel, int pitch, uint32_t from, uint32_t thru) const;
+  uint32_t withoutEnd_ = 0;
+  uint32_t songEnd_ = 0;
 };
 
 template <typename Draw>

@@ -22,9 +22,15 @@ bool passes(const TrackFilter& tracks, const Event& e) {
 
 // Pairs the notes, each written to the slot `place` gives for its Note On (and its look there
 // when `looks` is not empty).
+// The ends that closed no note.
 template <typename Place>
-void pair(const Song& song, const TrackFilter& tracks, std::span<NoteSpan> notes,
-          std::span<NoteLook> looks, Place&& place) {
+uint32_t pair(const Song& song, const TrackFilter& tracks, std::span<NoteSpan> notes,
+              std::span<NoteLook> looks, Place&& place, std::vector<UnpairedEnd>* ends) {
+  uint32_t unpaired = 0;
+  auto lone = [&](const Event& e) {
+    ++unpaired;
+    if (ends) ends->push_back({e.tick, e.track, noteChannel(e), notePitch(e)});
+  };
   std::vector<uint32_t> nextSounding(notes.size(), none);
   // A track's keys are made when its first note comes: a song of thousands of tracks with
   // notes on few of them costs only those.
@@ -37,7 +43,10 @@ void pair(const Song& song, const TrackFilter& tracks, std::span<NoteSpan> notes
     const size_t track = static_cast<size_t>(e.track);
     if (track >= keys.size()) keys.resize(track + 1);
     if (!keys[track]) {
-      if (!starts) continue;
+      if (!starts) {
+        lone(e);
+        continue;
+      }
       keys[track] = std::make_unique<Sounding[]>(keysPerTrack);
     }
     Sounding& key = keys[track][size_t(noteChannel(e)) * 128 + notePitch(e)];
@@ -56,8 +65,11 @@ void pair(const Song& song, const TrackFilter& tracks, std::span<NoteSpan> notes
       note.off = i;
       key.head = nextSounding[key.head];
       if (key.head == none) key.tail = none;
+    } else {
+      lone(e);
     }
   }
+  return unpaired;
 }
 
 }  // namespace
@@ -72,10 +84,12 @@ PitchCounts countNoteStarts(const Song& song, const TrackFilter& tracks) {
   return counts;
 }
 
-void pairNotesByPitch(const Song& song, const TrackFilter& tracks, PitchCounts first,
-                      std::span<NoteSpan> notes, std::span<NoteLook> looks) {
-  if (song.eventIndex.size() != song.eventCount) return;
-  pair(song, tracks, notes, looks, [&first](uint8_t pitch) { return first[pitch]++; });
+uint32_t pairNotesByPitch(const Song& song, const TrackFilter& tracks, PitchCounts first,
+                          std::span<NoteSpan> notes, std::span<NoteLook> looks,
+                          std::vector<UnpairedEnd>* unpaired) {
+  if (song.eventIndex.size() != song.eventCount) return 0;
+  return pair(
+      song, tracks, notes, looks, [&first](uint8_t pitch) { return first[pitch]++; }, unpaired);
 }
 
 std::vector<NoteSpan> pairNotes(const Song& song, const TrackFilter& tracks) {
@@ -85,7 +99,7 @@ std::vector<NoteSpan> pairNotes(const Song& song, const TrackFilter& tracks) {
   for (uint32_t count : countNoteStarts(song, tracks)) total += count;
   notes.resize(total);
   uint32_t next = 0;
-  pair(song, tracks, notes, {}, [&next](uint8_t) { return next++; });
+  pair(song, tracks, notes, {}, [&next](uint8_t) { return next++; }, nullptr);
   return notes;
 }
 

@@ -59,10 +59,18 @@ std::vector<NoteSpan> pairNotes(const Song& song, const TrackFilter& tracks = {}
 // counted first, then each pitch's notes placed in the order of their starts from
 // `first[pitch]` on in `notes`, which the caller sized from the counts, and each note's look at
 // the same place in `looks`. The notes are written where they belong at once: no list of all
-// notes is made and then sorted.
+// notes is made and then sorted. Returns the number of ends that closed no note, and when
+// `unpaired` is given, lists them there in list order.
 using PitchCounts = std::array<uint32_t, 128>;
 PitchCounts countNoteStarts(const Song& song, const TrackFilter& tracks = {});
-void pairNotesByPitch(const Song& song, const TrackFilter& tracks, PitchCounts first,
-                      std::span<NoteSpan> notes, std::span<NoteLook> looks);
+struct UnpairedEnd {
+  uint32_t tick;
+  int16_t track;
+  uint8_t channel;
+  uint8_t pitch;
+};
+uint32_t pairNotesByPitch(const Song& song, const TrackFilter& tracks, PitchCounts first,
+                          std::span<NoteSpan> notes, std::span<NoteLook> looks,
+                          std::vector<UnpairedEnd>* unpaired = nullptr);
 
 }  // namespace duzidu

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
 #include <QTimer>
 #include <algorithm>
@@ -89,13 +90,8 @@ bool Application::start() {
   QMetaObject::invokeMethod(
       window, [window] { fitToScreen(window, {0, smallestWindowHeight}); }, Qt::QueuedConnection);
 
-  startMidiOutput(player_.player);
-  midiStarted_ = true;
-  // The input after the output: thru plays to where port 1 does.
-  input_.settings = loadInputSettings();
-  input_.open(player_.player);
   // The menu items and the transport as the rules have them for the empty song the program
-  // starts with, once the output start has told whether anything can play.
+  // starts with; Play follows once the output has started.
   window->documentChanged(changeEnabled | changeFile);
 
   if (!window->controlLine()->startTimer()) {
@@ -112,10 +108,18 @@ bool Application::start() {
     });
     autosave->start(std::min(seconds, longestSeconds) * 1000);
   }
-  // As a posted message: the song is opened with every window, the output and the timer in place.
+  // As a posted message: the song is opened with every window and the timer in place. The MIDI
+  // output (the port probe, the built-in synthesizer's library and audio) took longer than
+  // everything else before the first paint: it starts once the window has been painted with the
+  // song, or after a second should the window not be painted.
   QMetaObject::invokeMethod(
-      this, [this, window] { initialLoad(window->document(), commandLineFile_); },
+      this,
+      [this, window] {
+        initialLoad(window->document(), commandLineFile_);
+        window->installEventFilter(this);
+      },
       Qt::QueuedConnection);
+  QTimer::singleShot(1000, this, &Application::startOutput);
   // For the start-up benchmark: end as soon as the window has been painted with the song.
   if (qEnvironmentVariableIsSet("DUZIDU_QUIT_AFTER_FIRST_PAINT")) {
     QMetaObject::invokeMethod(
@@ -127,6 +131,29 @@ bool Application::start() {
         Qt::QueuedConnection);
   }
   return true;
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event) {
+  // The update request paints the window: the output starts right after.
+  if (event->type() == QEvent::UpdateRequest) {
+    watched->removeEventFilter(this);
+    QMetaObject::invokeMethod(this, &Application::startOutput, Qt::QueuedConnection);
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void Application::startOutput() {
+  if (!outputPending_) return;
+  outputPending_ = false;
+  startMidiOutput(player_.player);
+  midiStarted_ = true;
+  // The input after the output: thru plays to where port 1 does.
+  input_.settings = loadInputSettings();
+  input_.open(player_.player);
+  // For whoever waits for the start-up to be complete (the window tests).
+  setProperty("midiOutputStarted", true);
+  // Play waited for the output.
+  for (MainWindow* window : windows_) window->documentChanged(changeEnabled);
 }
 
 MainWindow* Application::openWindow(MainWindow* from) {
@@ -214,7 +241,8 @@ void Application::windowClosed(MainWindow* window) {
 void Application::shutDown(MainWindow* last) {
   // Playback and the MIDI input and output go first, then the settings, then the window's place.
   input_.close();
-  stopMidiOutput(player_.player);
+  outputPending_ = false;
+  if (midiStarted_) stopMidiOutput(player_.player);
   midiStarted_ = false;
   if (auto* autosave = findChild<QTimer*>(autosaveTimerName)) autosave->stop();
   saveSettings(last->document(), editSettings_);

@@ -25,8 +25,8 @@ class Application : public QObject {
   ~Application() override;
 
   // Creates and shows the first window, reads the settings and starts the Control Line's timer;
-  // the song is opened as the first work of the event loop. false (after the error box) when a
-  // step failed.
+  // the song is opened as the first work of the event loop, and the MIDI output starts once the
+  // window has been painted with it. false (after the error box) when a step failed.
   bool start();
   // The first of the open main windows; the last one to close once the program has shut down.
   MainWindow* mainWindow() const { return windows_.empty() ? lastWindow_ : windows_.front(); }
@@ -43,7 +43,11 @@ class Application : public QObject {
   // Shut-down is complete: settings written, the program may end.
   void finished();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void startOutput();
   MainWindow* createWindow();
   bool openBeside(MainWindow* from, const std::string& path);
   void windowClosed(MainWindow* window);
@@ -61,6 +65,7 @@ class Application : public QObject {
   MainWindow* lastWindow_ = nullptr;  // kept for the shut-down's reader once all have closed
   int openedWindows_ = 0;
   bool midiStarted_ = false;
+  bool outputPending_ = true;  // the output starts after the first paint
   int playerListener_ = 0;
 };
 

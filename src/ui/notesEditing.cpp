@@ -9,7 +9,7 @@
 namespace duzidu {
 
 void NotesView::runEdit(const std::string& refusal, const std::function<void(Song&)>& change,
-                        const EditScope& scope) {
+                        const EditScope& scope, const std::function<bool()>& follow) {
   refusal_.clear();
   if (!refusal.empty()) {
     refusal_ = QString::fromStdString(refusal);
@@ -18,13 +18,20 @@ void NotesView::runEdit(const std::string& refusal, const std::function<void(Son
     return;
   }
   ownEdit_ = true;
-  const bool done = source_.edit(change, scope);
+  bool stood = false;
+  const bool done = source_.edit(change, scope, &stood);
   ownEdit_ = false;
   if (!done) {
     refusal_ = tr("The song is busy.");
     emit refused(refusal_);
   }
-  stale_ = true;
+  // A change the index can follow in place costs its notes, not a build of the whole index.
+  if (stood && !stale_ && follow && source_.shownTracks() == shown_ && follow()) {
+    refreshSelectedOns();
+    updateScrollBars();
+  } else if (done) {
+    stale_ = true;
+  }
   ensureIndex();
   // The first selected note becomes the lists' current event.
   if (done && !selection_.empty()) source_.goToEvent(selection_.front()->index);
@@ -36,17 +43,23 @@ void NotesView::moveSelection(int64_t ticks, int semitones) {
   if (selection_.empty() || (ticks == 0 && semitones == 0)) return;
   ensureIndex();
   std::vector<NoteSpan> notes = selectedSpans(source_.song(), index_, selection_);
-  runEdit(moveRefusal(source_.song(), index_, notes, ticks, semitones),
-          [&](Song& song) { moveNotes(song, notes, ticks, semitones); },
-          moveScope(notes, ticks));
+  IndexChange change;
+  runEdit(
+      moveRefusal(source_.song(), index_, notes, ticks, semitones),
+      [&](Song& song) { change = moveNotes(song, notes, ticks, semitones); },
+      moveScope(notes, ticks),
+      [&] { return index_.followMove(source_.song(), notes, ticks, semitones, change); });
 }
 
 void NotesView::resizeSelection(int64_t ticks) {
   if (selection_.empty() || ticks == 0) return;
   ensureIndex();
   std::vector<NoteSpan> notes = selectedSpans(source_.song(), index_, selection_);
-  runEdit(resizeRefusal(source_.song(), index_, notes, ticks),
-          [&](Song& song) { resizeNotes(song, notes, ticks); }, resizeScope(notes, ticks));
+  IndexChange change;
+  runEdit(
+      resizeRefusal(source_.song(), index_, notes, ticks),
+      [&](Song& song) { change = resizeNotes(song, notes, ticks); }, resizeScope(notes, ticks),
+      [&] { return index_.followResize(source_.song(), notes, ticks, change); });
 }
 
 void NotesView::deleteSelection() {
@@ -56,7 +69,10 @@ void NotesView::deleteSelection() {
   selection_.clear();
   selectedOns_.clear();
   selectedPitches_.reset();
-  runEdit({}, [&](Song& song) { deleteNotes(song, notes); }, notesScope(notes));
+  IndexChange change;
+  runEdit(
+      {}, [&](Song& song) { change = deleteNotes(song, notes); }, notesScope(notes),
+      [&] { return index_.followDelete(source_.song(), notes, change); });
 }
 
 void NotesView::drawNoteAt(uint32_t tick, int pitch) {
@@ -87,7 +103,9 @@ void NotesView::setVelocity(const std::vector<NoteSpan>& notes, uint8_t velocity
   if (notes.empty()) return;
   velocity = std::clamp<uint8_t>(velocity, 1, 127);
   lastVelocity_ = velocity;
-  runEdit({}, [&](Song& song) { setNoteVelocity(song, notes, velocity); }, notesScope(notes));
+  runEdit(
+      {}, [&](Song& song) { setNoteVelocity(song, notes, velocity); }, notesScope(notes),
+      [&] { return index_.followVelocity(source_.song(), notes, velocity); });
 }
 
 void NotesView::editSelected() {

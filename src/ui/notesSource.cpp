@@ -39,10 +39,13 @@ void NotesSource::editEvent(QWidget* parent, uint32_t index) const {
   editCurrentEvent(parent, doc_);
 }
 
-bool NotesSource::edit(const std::function<void(Song&)>& change, const EditScope& scope) const {
+bool NotesSource::edit(const std::function<void(Song&)>& change, const EditScope& scope,
+                       bool* stood) const {
+  if (stood) *stood = false;
   if (isSongBusy(doc_) || !beforeEdit(doc_, scope)) return false;
   change(doc_.song);
-  afterEdit(doc_);
+  const bool kept = afterEdit(doc_);
+  if (stood) *stood = kept;
   return true;
 }
 

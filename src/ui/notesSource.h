@@ -41,8 +41,10 @@ class NotesSource {
 
   // Runs a change of the song in the edit bracket, so it is undone like every other edit. false
   // when the song is busy or the bracket refused it (no memory for the snapshot): nothing changed.
-  // `scope`: what the change touches (document/undoStep.h).
-  bool edit(const std::function<void(Song&)>& change, const EditScope& scope) const;
+  // `scope`: what the change touches (document/undoStep.h). `stood`, when given, tells whether
+  // the change stands (false also when the bracket put the song back: an unwritable gap).
+  bool edit(const std::function<void(Song&)>& change, const EditScope& scope,
+            bool* stood = nullptr) const;
 
  private:
   Document& doc_;

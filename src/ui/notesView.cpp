@@ -75,12 +75,12 @@ void NotesView::ensureIndex() {
 }
 
 void NotesView::songChanged() {
+  // The window's own edit brings the index up to date when it is done.
+  if (ownEdit_) return;
   // Another edit (an undo, a dialog) may have freed the selected events.
-  if (!ownEdit_) {
-    selection_.clear();
-    selectedOns_.clear();
-    selectedPitches_.reset();
-  }
+  selection_.clear();
+  selectedOns_.clear();
+  selectedPitches_.reset();
   stale_ = true;
   if (isVisible()) {
     ensureIndex();

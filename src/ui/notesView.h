@@ -103,8 +103,10 @@ class NotesView : public QAbstractScrollArea {
   // The note under a point: its span copy, or false.
   bool noteAt(QPoint point, NoteSpan& note);
   uint32_t snap(uint32_t tick, bool nearest) const;
+  // `follow`, when given, brings the note index up to the change that stood and says whether it
+  // could; else (or when it could not) the index is built again.
   void runEdit(const std::string& refusal, const std::function<void(Song&)>& change,
-               const EditScope& scope);
+               const EditScope& scope, const std::function<bool()>& follow = {});
   void paintGrid(QPainter& painter, const QRect& area);
   void paintNotes(QPainter& painter, const QRect& area);
   void paintKeyboard(QPainter& painter);

@@ -32,8 +32,9 @@ TEST(CliShow, Info) {
             "length: 00:00:00.500\nencoding: UTF-8\n");
 }
 
-// Fault guarded: the tool linked FluidSynth, so every command loaded some fifty sound and desktop
-// libraries (PulseAudio, SDL2, glib...) that only playing and rendering use.
+// Fault guarded: the tool linked FluidSynth, RtMidi, alsa-lib and JACK, so every command loaded
+// some sixty sound and desktop libraries (PulseAudio, SDL2, glib...) that only playing, rendering
+// and the port list use.
 TEST(CliShow, CommandsThatNeitherPlayNorRenderLoadNoSoundLibrary) {
   test::TempDir dir;
   test::writeFile(dir.path("a.mid"), twoTrackFile());
@@ -44,7 +45,8 @@ TEST(CliShow, CommandsThatNeitherPlayNorRenderLoadNoSoundLibrary) {
     test::CliResult r = runCli(args);
     EXPECT_EQ(r.exitCode, 0) << args[0];
     EXPECT_NE(r.err.find("libc.so"), std::string::npos) << args[0] << ": the loader said nothing";
-    for (const char* library : {"libfluidsynth", "libpulse", "libSDL2", "libglib"})
+    for (const char* library :
+         {"libfluidsynth", "libpulse", "libSDL2", "libglib", "libasound", "libjack", "librtmidi"})
       EXPECT_EQ(r.err.find(library), std::string::npos) << args[0] << " loaded " << library;
   }
   ::unsetenv("LD_DEBUG");

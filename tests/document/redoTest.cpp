@@ -76,6 +76,50 @@ TEST_F(Redo, AppliesAgainWhatUndoTookBackUntilANewEdit) {
   EXPECT_EQ(describeEvents(doc.song), states[1]);
 }
 
+// Fault guarded: Undo and Redo of a whole-song edit copied the song into a second step before
+// putting the first back, so each cost more time and memory than the edit it took back.
+TEST_F(Redo, AnEditThatKeptEverySizeSwapsInPlaceWithoutMemory) {
+  ensureTrackCount(doc.song, 3);
+  addEvent(doc.song, 0, 0, 0xFF, {'a', 'b'}, 0x03);
+  addEvent(doc.song, 0, 1, 0x90, {60, 100});
+  addSysEx(doc.song, 10, 40);
+  addEvent(doc.song, 20, 2, 0xC0, {5});
+  doc.song.tracks[1].endTick = 500;
+  doc.song.tracks[2].endTick = 30;
+  settle(doc);
+  const std::vector<std::string> before = describeEvents(doc.song);
+
+  // New values and a moved track end, every event of its old size.
+  edit(doc, [&] {
+    for (Event* e = doc.song.firstEvent; e; e = e->next()) e->data()[0] ^= 0x01;
+    doc.song.division = 480;
+    doc.song.tracks[1].endTick = 700;
+  });
+  const std::vector<std::string> after = describeEvents(doc.song);
+  const EventBuffer* stepBlock = doc.history.undoSteps.front().events();
+
+  for (int round = 0; round < 2; ++round) {
+    failAllocationAfter(0);  // the next allocation of an event or an array fails
+    ASSERT_TRUE(undo(doc));
+    failAllocationAfter(-1);
+    EXPECT_EQ(describeEvents(doc.song), before);
+    EXPECT_EQ(doc.song.division, 96);
+    EXPECT_EQ(doc.song.tracks[1].endTick, 500u);
+    EXPECT_EQ(doc.song.tracks[2].endTick, 30u);
+    ASSERT_EQ(doc.history.redoSteps.size(), 1u);
+    EXPECT_EQ(doc.history.redoSteps.front().events(), stepBlock);  // the one step, no copy
+
+    failAllocationAfter(0);
+    ASSERT_TRUE(redo(doc));
+    failAllocationAfter(-1);
+    EXPECT_EQ(describeEvents(doc.song), after);
+    EXPECT_EQ(doc.song.division, 480);
+    EXPECT_EQ(doc.song.tracks[1].endTick, 700u);
+    EXPECT_EQ(doc.song.tracks[2].endTick, 30u);
+    EXPECT_EQ(doc.history.undoSteps.front().events(), stepBlock);
+  }
+}
+
 TEST_F(Redo, DepthFromTheSettingsHoldsEachWay) {
   addEvent(doc.song, 0, 0, 0x90, {1, 1});
   settle(doc);

@@ -30,6 +30,11 @@ Application& UiFixture::start(const std::string& file) {
   EXPECT_TRUE(app->start());
   // The song is opened by the first posted call; a failure shows a box the test answers.
   QTest::qWait(50);
+  // The MIDI output starts after the first paint: the test begins once the start-up is complete,
+  // so that the output's start cannot land in the middle of it.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [this] { return app->property("midiOutputStarted").toBool(); }, 5000))
+      << "the MIDI output did not start";
   return *app;
 }
 
