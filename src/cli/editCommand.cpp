@@ -42,7 +42,8 @@ struct OperationEntry {
   EditOperation run;
 };
 
-// Function-local so that registrations from other files' static initialisers find it built.
+// The tool's one table, program-wide; function-local so that registrations from other files'
+// static initialisers find it built.
 std::map<std::string, OperationEntry>& operations() {
   static std::map<std::string, OperationEntry> table;
   return table;

@@ -17,6 +17,7 @@
 #include "model/musicalTime.h"
 #include "model/song.h"
 #include "platform/fileRequest.h"
+#include "platform/viewHooks.h"
 
 namespace duzidu {
 
@@ -27,7 +28,6 @@ inline constexpr const char* trackListTitle = "Track/Bars List";
 inline constexpr const char* savePrompt = "File has changed. Save it?";
 inline constexpr const char* warningTitle = "Warning";
 
-struct ViewHooks;
 class Player;
 struct SongPlayer;
 // The track list's summaries and bars grid (tracks/trackSummary.h), built from the song on demand.
@@ -55,9 +55,8 @@ struct Document {
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
 
-  // The windows' hooks for this document (not owned): dialogs, messages, questions, the file
-  // chooser and the views. Null installs the silent default: every hook does nothing and every
-  // dialog answers Cancel.
+  // The windows' hooks for this document (not owned): the change notification, messages and the
+  // views. Null installs the silent default: every hook does nothing.
   void setHooks(ViewHooks* hooks);
   ViewHooks& hooks() const { return *hooks_; }
   // The player this document plays on (not owned), shared with the program's other documents.
@@ -106,6 +105,9 @@ struct Document {
   int32_t visibleTrackRows = 0;
   int32_t visibleBarCells = 0;
   std::unique_ptr<TrackSummaryCache, void (*)(TrackSummaryCache*)> trackSummaries;
+  // What the layers above derive from the song and must mark out of date after each completed
+  // edit (document/editBracket.h, addSongChangedListener).
+  std::vector<void (*)(Document& doc)> songChangedListeners;
   ControlLineEditing controlLineEditing = ControlLineEditing::Idle;
 
   std::string sessionRecovery;  // the recovery file this document wrote; empty when none
@@ -114,6 +116,7 @@ struct Document {
   int recoveryNumber = 0;
 
  private:
+  ViewHooks silentHooks_;
   ViewHooks* hooks_;
   SongPlayer* player_ = nullptr;
   // Last, so that its playback thread ends before the song it reads goes.

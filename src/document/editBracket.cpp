@@ -74,11 +74,6 @@ void pausePlaybackForChange(Document& doc) {
 
 namespace {
 
-std::vector<SongChangedListener>& songChangedListeners() {
-  static std::vector<SongChangedListener> listeners;
-  return listeners;
-}
-
 // The end of every bracket: resume where the change left the play cursor, in the span it played.
 void resume(Document& doc) {
   Player& player = doc.player();
@@ -115,8 +110,8 @@ void closeEditBracket(Document& doc) {
   doc.bracketIndexKept = false;
 }
 
-void addSongChangedListener(SongChangedListener listener) {
-  std::vector<SongChangedListener>& listeners = songChangedListeners();
+void addSongChangedListener(Document& doc, SongChangedListener listener) {
+  std::vector<SongChangedListener>& listeners = doc.songChangedListeners;
   if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
     listeners.push_back(listener);
 }
@@ -157,7 +152,7 @@ bool afterEdit(Document& doc) {
   unlock(doc);
   // Before anything that may run out of memory: the edit is done and must never pass as saved.
   if (refused.empty()) doc.modified = true;
-  for (SongChangedListener listener : songChangedListeners()) listener(doc);
+  for (SongChangedListener listener : doc.songChangedListeners) listener(doc);
   resume(doc);
   doc.hooks().documentChanged(changeSong | changePosition | changeEnabled | changeFile);
   if (!refused.empty()) doc.hooks().showError(0, refused);

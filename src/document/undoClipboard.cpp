@@ -12,7 +12,7 @@
 namespace duzidu {
 
 EventBuffer*& clipboard() {
-  static EventBuffer* last = nullptr;
+  static EventBuffer* last = nullptr;  // program-wide: paste works between songs
   return last;
 }
 

@@ -6,7 +6,6 @@
 #include "document/restructure.h"
 #include "edit/noteMoves.h"
 #include "model/timing.h"
-#include "platform/viewHooks.h"
 
 namespace duzidu {
 
@@ -79,16 +78,6 @@ bool eventsFollow(const Song& song, uint32_t tick) {
   for (const Event* event = song.lastEvent; event && event->tick > tick; event = event->prev())
     if (!event->isTimingMeta()) return true;
   return false;
-}
-
-bool askTempoKeep(Document& doc, uint32_t tick, TempoKeep* keep) {
-  *keep = TempoKeep::BarAndBeat;
-  if (!eventsFollow(doc.song, tick)) return true;
-  switch (doc.hooks().askQuestion(tempoKeepQuestion, tempoKeepTitle)) {
-    case Answer::Yes: return true;
-    case Answer::No: *keep = TempoKeep::ClockTime; return true;
-    default: return false;
-  }
 }
 
 uint32_t tempoFromBpm(uint64_t bpmThousandths) {

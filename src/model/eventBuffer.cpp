@@ -14,9 +14,15 @@ namespace {
 constexpr uint32_t headerSize = sizeof(EventBuffer);
 constexpr uint64_t maxBlock = 0xFFFFFFFFu;  // `used` is a 32-bit count
 
-size_t memoryLimit = 0;
+// The tests' cap on one buffer's size, 0 for none: program-wide, as the memory it stands in for.
+size_t& memoryLimit() {
+  static size_t limit = 0;
+  return limit;
+}
 
-bool allowed(uint64_t size) { return size <= maxBlock && (memoryLimit == 0 || size <= memoryLimit); }
+bool allowed(uint64_t size) {
+  return size <= maxBlock && (memoryLimit() == 0 || size <= memoryLimit());
+}
 
 uint8_t* bytesOf(EventBuffer* buffer) { return reinterpret_cast<uint8_t*>(buffer); }
 const uint8_t* bytesOf(const EventBuffer* buffer) {
@@ -88,7 +94,7 @@ void freeChain(Event* event) {
 
 }  // namespace
 
-void setEventBufferMemoryLimit(size_t bytes) { memoryLimit = bytes; }
+void setEventBufferMemoryLimit(size_t bytes) { memoryLimit() = bytes; }
 
 EventBuffer* createEventBuffer(int16_t format, int16_t trackCount, int16_t division,
                                size_t sizeHint) {

@@ -10,12 +10,17 @@ namespace duzidu {
 
 namespace {
 
-long allocationsLeft = -1;
+// The test hook's count of allocations to grant, -1 for all: program-wide, as the allocator is.
+long& allocationsLeft() {
+  static long left = -1;
+  return left;
+}
 
-// The test hook's count: true for the one allocation that is to fail.
+// True for the one allocation that is to fail.
 bool injectedFailure() {
-  if (allocationsLeft < 0) return false;
-  return allocationsLeft-- == 0;
+  long& left = allocationsLeft();
+  if (left < 0) return false;
+  return left-- == 0;
 }
 
 constexpr size_t granule = 8;
@@ -24,7 +29,7 @@ size_t roundUp(size_t size) { return (size + granule - 1) / granule * granule; }
 
 }  // namespace
 
-void failAllocationAfter(long count) { allocationsLeft = count; }
+void failAllocationAfter(long count) { allocationsLeft() = count; }
 
 #ifndef DUZIDU_PLAIN_HEAP
 namespace {
@@ -181,6 +186,8 @@ struct Pool {
   }
 };
 
+// Program-wide, as the heap it draws on; reached only through poolAllocate and poolFree. At
+// namespace scope, so it outlives every song that a function-local static might hold.
 Pool eventPool;
 
 // A mapping of `bytes` (at least a slab's worth of address space is kept aligned) with a number

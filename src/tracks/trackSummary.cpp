@@ -146,7 +146,7 @@ void rebuildTrackSummary(Document& doc) {
   TrackSummaryCache& c = cacheOf(doc);
   if (!c.stale) return;
   // Only a built summary can go out of date, so the first build starts following the edits.
-  addSongChangedListener(&markStale);
+  addSongChangedListener(doc, &markStale);
   c.stale = false;
   freeTrackSummary(doc);
   const Song& song = doc.song;

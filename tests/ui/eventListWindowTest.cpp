@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -123,6 +124,30 @@ TEST_F(EventListWindowTest, InsertAndDeleteThroughTheirKeys) {
   EXPECT_EQ(doc.song.eventCount, 3u);
   releaseSong(doc);
   EXPECT_TRUE(window.deleteAction()->isEnabled());
+}
+
+// Delete of a tempo change with events after it asks first: Cancel keeps the song, No keeps the
+// later note's time.
+TEST_F(EventListWindowTest, DeletingATempoChangeAsksTheTempoQuestion) {
+  addEvent(doc.song, 0, 0, statusMeta, {0x07, 0xA1, 0x20}, metaTempo);
+  addEvent(doc.song, 96, 0, statusMeta, {0x0F, 0x42, 0x40}, metaTempo);  // 60 bpm
+  addEvent(doc.song, 192, 1, 0x90, {60, 90});
+  readySong(doc.song);
+  window.songChanged();
+  for (QMessageBox::StandardButton button : {QMessageBox::Cancel, QMessageBox::No}) {
+    QString title;
+    answerDialog([&](QWidget* box) {
+      title = box->windowTitle();
+      if (auto* message = qobject_cast<QMessageBox*>(box)) message->button(button)->click();
+    });
+    QTest::keyClick(area(), Qt::Key_Home);
+    QTest::keyClick(area(), Qt::Key_Down);
+    window.deleteAction()->trigger();  // the key needs the window active, which the box took
+    EXPECT_EQ(title, "Tempo change");
+    EXPECT_EQ(doc.song.eventCount, button == QMessageBox::Cancel ? 3u : 2u);
+  }
+  EXPECT_EQ(doc.song.lastEvent->tick, 288u);  // 1.5 s at 120 bpm, as it sounded before
+  EXPECT_FALSE(dialogTimedOut());
 }
 
 TEST_F(EventListWindowTest, TrackSelectionFiltersThePaintedRows) {

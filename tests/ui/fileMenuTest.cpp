@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/fileCommands.h"
+#include "app/songRecovery.h"
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/editBracket.h"
@@ -63,11 +64,7 @@ class FileCommands : public ::testing::Test {
   Document& doc = state.doc;
   RecordingHooks& hooks = state.hooks;
   test::TempDir dir;
-  const FileAsks asks{
-      [this](const std::string& text, const std::string& title) {
-        return hooks.askQuestion(text, title);
-      },
-      hooks.chooser(), {}};
+  const FileAsks asks{hooks.questionBox(), hooks.chooser(), {}};
 };
 
 TEST_F(FileCommands, NewSongIsEmptyUntitledAndWithoutUndo) {
@@ -358,6 +355,47 @@ TEST_F(FileCommands, MenuCommandsReachTheFileCommands) {
   runFileCommand(doc, asks, cmdNew);
   EXPECT_EQ(doc.song.eventCount, 0u);
   EXPECT_TRUE(doc.fileName.empty());
+}
+
+// The first song at start: a recovery file left by a killed program is offered first. Yes takes
+// it as the modified song; No and Cancel open the named file and keep it for a later start.
+TEST_F(FileCommands, TheFirstSongOffersARecoveryFileFirst) {
+  const std::string path = file("song.mid", songBytes());
+  loadModified(path);
+  doc.song.firstEvent->data[1] = 42;
+  ASSERT_TRUE(writeRecovery(doc));
+  std::vector<std::string> titles;
+  const FileAsks starting{[&](const std::string& text, const std::string& title) {
+                            titles.push_back(title);
+                            return hooks.askQuestion(text, title);
+                          },
+                          hooks.chooser(), {}};
+  const struct {
+    Answer reply;
+    int velocity;
+  } cases[] = {{Answer::No, 100}, {Answer::Cancel, 100}, {Answer::Yes, 42}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.reply));
+    state.reset();  // the program was killed; a new one starts
+    hooks.questions.clear();
+    answer(c.reply);
+    openFirstSong(doc, starting, path);
+    ASSERT_EQ(hooks.questions.size(), 1u);
+    EXPECT_EQ(hooks.questions[0].rfind("Recover unsaved changes to song.mid from ", 0), 0u);
+    EXPECT_EQ(doc.fileName, path);
+    EXPECT_EQ(doc.song.firstEvent->data[1], c.velocity);
+    EXPECT_EQ(doc.modified, c.reply == Answer::Yes);
+  }
+  EXPECT_EQ(titles, std::vector<std::string>(3, "Recovery"));
+
+  // Saved, nothing is left to offer: the next start opens the file without a question.
+  ASSERT_TRUE(saveFile(doc, starting));
+  state.reset();
+  hooks.questions.clear();
+  openFirstSong(doc, starting, path);
+  EXPECT_TRUE(hooks.questions.empty());
+  EXPECT_EQ(doc.song.firstEvent->data[1], 42);
+  EXPECT_FALSE(doc.modified);
 }
 
 }  // namespace
