@@ -333,7 +333,7 @@ bool copyFileToClipboard(const std::string& path, std::string* error) {
   reportWarnings(path, source);
   EventBuffer* copy = createEventBuffer(source.format, source.trackCount, source.division);
   bool complete = copy != nullptr;
-  for (const Event* event = source.firstEvent; complete && event; event = event->next)
+  for (const Event* event = source.firstEvent; complete && event; event = event->next())
     complete = appendEventRecord(copy, *event, event->tick, event->track);
   if (!complete) {
     freeEventBuffer(copy);

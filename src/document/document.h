@@ -45,7 +45,7 @@ struct EventRowCache {
   bool filtered = false;
   std::vector<uint32_t> filteredRows;
   // The index the rows were built on, to notice a song that changed without a word.
-  const Event* const* builtIndex = nullptr;
+  const BlockHandle* builtIndex = nullptr;
   size_t builtIndexSize = 0;
 };
 

@@ -28,7 +28,7 @@ bool copyToClipboard(Document& doc) {
   EventBuffer* copy =
       createEventBuffer(doc.song.format, doc.song.trackCount, doc.song.division);
   bool complete = copy != nullptr;
-  for (const Event* event = doc.song.firstEvent; complete && event; event = event->next) {
+  for (const Event* event = doc.song.firstEvent; complete && event; event = event->next()) {
     if (trackPasses(doc, *event, selected) && inMarkedRange(doc, event->tick) &&
         shown.passes(*event))
       complete = appendEventRecord(copy, *event, event->tick, event->track);

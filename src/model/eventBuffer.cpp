@@ -45,10 +45,10 @@ void fillFromRecord(Event* event, const uint8_t* record, uint32_t length) {
   event->length = length;
   event->status = record[10];
   event->metaType = record[11];
-  if (length) std::memcpy(event->data, record + eventRecordFixedSize, length);
+  if (length) std::memcpy(event->data(), record + eventRecordFixedSize, length);
   event->index = 0;
   event->timeMs = 0xFFFFFFFF;
-  event->prev = event->next = nullptr;
+  event->unlink();
 }
 
 void writeRecord(uint8_t* record, const Event& event, uint32_t tick, int16_t track) {
@@ -57,7 +57,7 @@ void writeRecord(uint8_t* record, const Event& event, uint32_t tick, int16_t tra
   std::memcpy(record + 6, &event.length, 4);
   record[10] = event.status;
   record[11] = event.metaType;
-  if (event.length) std::memcpy(record + eventRecordFixedSize, event.data, event.length);
+  if (event.length) std::memcpy(record + eventRecordFixedSize, event.data(), event.length);
 }
 
 // Exchanges one event's values with its record's, which has the same number of data bytes. The
@@ -66,17 +66,21 @@ void swapWithRecord(Event* event, uint8_t* record, uint32_t size, std::vector<ui
   if (scratch.size() < size) scratch.resize(size);
   std::memcpy(scratch.data(), record, size);
   writeRecord(record, *event, event->tick, event->track);
-  const Event kept = *event;
+  // Equal lengths share a size class, so the record's bytes fit the event's own block.
+  const BlockHandle prevLink = event->prevLink;
+  const BlockHandle nextLink = event->nextLink;
+  const uint32_t index = event->index;
+  const uint32_t timeMs = event->timeMs;
   fillFromRecord(event, scratch.data(), size - eventRecordFixedSize);
-  event->prev = kept.prev;
-  event->next = kept.next;
-  event->index = kept.index;
-  event->timeMs = kept.timeMs;
+  event->prevLink = prevLink;
+  event->nextLink = nextLink;
+  event->index = index;
+  event->timeMs = timeMs;
 }
 
 void freeChain(Event* event) {
   while (event) {
-    Event* next = event->next;
+    Event* next = event->next();
     freeEvent(event);
     event = next;
   }
@@ -152,7 +156,7 @@ uint32_t eventBufferRecordCount(const EventBuffer* buffer) {
 }
 
 bool replaceEventRun(Song& song, Event* after, uint32_t count, const EventBuffer* records) {
-  Event* first = after ? after->next : song.firstEvent;
+  Event* first = after ? after->next() : song.firstEvent;
   // First the blocks the run's events cannot lend, chained through `next`, so that a failure
   // leaves the song as it was.
   Event* spare = nullptr;
@@ -164,7 +168,7 @@ bool replaceEventRun(Song& song, Event* after, uint32_t count, const EventBuffer
     uint32_t length = size - eventRecordFixedSize;
     bool fits = lenders && lender && eventBlockHolds(*lender, length);
     if (lenders && lender) {
-      lender = lender->next;
+      lender = lender->next();
       --lenders;
     }
     if (fits) continue;
@@ -173,16 +177,16 @@ bool replaceEventRun(Song& song, Event* after, uint32_t count, const EventBuffer
       freeChain(spare);
       return false;
     }
-    event->next = nullptr;
-    (spareTail ? spareTail->next : spare) = event;
+    event->nextLink = 0;
+    if (spareTail) spareTail->setNext(event); else spare = event;
     spareTail = event;
   }
 
   // The run leaves the list, its neighbours joined, and the records go in between them.
   Event* rest = first;
-  for (uint32_t i = 0; i < count && rest; ++i) rest = rest->next;
-  if (after) after->next = rest; else song.firstEvent = rest;
-  if (rest) rest->prev = after; else song.lastEvent = after;
+  for (uint32_t i = 0; i < count && rest; ++i) rest = rest->next();
+  if (after) after->setNext(rest); else song.firstEvent = rest;
+  if (rest) rest->setPrev(after); else song.lastEvent = after;
   song.eventCount -= count;
   Event* old = first;
   uint32_t oldLeft = count;
@@ -192,20 +196,20 @@ bool replaceEventRun(Song& song, Event* after, uint32_t count, const EventBuffer
     uint32_t length = size - eventRecordFixedSize;
     Event* event = oldLeft ? old : nullptr;
     if (event) {
-      old = old->next;
+      old = old->next();
       --oldLeft;
     }
     if (!event || !eventBlockHolds(*event, length)) {
       freeEvent(event);
       event = spare;
-      spare = spare->next;
+      spare = spare->next();
     }
     fillFromRecord(event, bytesOf(records) + offset, length);
     linkEventAfter(song, anchor, event);
     anchor = event;
   }
   for (; oldLeft; --oldLeft) {
-    Event* next = old->next;
+    Event* next = old->next();
     freeEvent(old);
     old = next;
   }
@@ -221,7 +225,7 @@ uint32_t swapRun(Event* first, uint32_t count, EventBuffer* records, uint32_t& o
   Event* event = first;
   offset = headerSize;
   uint32_t swapped = 0;
-  for (; swapped < count && event; ++swapped, event = event->next) {
+  for (; swapped < count && event; ++swapped, event = event->next()) {
     uint32_t size = recordSizeAt(records, offset);
     if (size == 0 || size - eventRecordFixedSize != event->length) break;
     swapWithRecord(event, bytesOf(records) + offset, size, scratch);
@@ -312,7 +316,7 @@ bool snapshotHasLongGap(const EventBuffer* buffer) {
 
 uint64_t snapshotSize(const Song& song) {
   uint64_t size = headerSize;
-  for (const Event* event = song.firstEvent; event; event = event->next)
+  for (const Event* event = song.firstEvent; event; event = event->next())
     size += eventRecordFixedSize + event->length;
   for (const TrackEntry& entry : song.tracks)
     if (entry.endTick) size += eventRecordFixedSize;
@@ -325,7 +329,7 @@ EventBuffer* snapshotSong(const Song& song, uint64_t size) {
   EventBuffer* buffer = createEventBuffer(song.format, song.trackCount, song.division, need);
   if (!buffer) return nullptr;
   bool complete = true;
-  for (const Event* event = song.firstEvent; complete && event; event = event->next)
+  for (const Event* event = song.firstEvent; complete && event; event = event->next())
     complete = appendEventRecord(buffer, *event, event->tick, event->track);
   Event end{};
   end.status = statusMeta;

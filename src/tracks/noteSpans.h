@@ -26,15 +26,15 @@ struct NoteSpan {
 
 // A Note On with a velocity: it starts a note.
 inline bool isNoteStart(const Event& e) {
-  return (e.status & 0xF0) == 0x90 && e.length >= 2 && e.data[1] != 0;
+  return (e.status & 0xF0) == 0x90 && e.length >= 2 && e.data()[1] != 0;
 }
 // A Note Off, or a Note On with velocity 0: it ends the oldest sounding note of its key.
 inline bool isNoteEnd(const Event& e) {
   return ((e.status & 0xF0) == 0x80 || (e.status & 0xF0) == 0x90) && e.length >= 2 &&
-         ((e.status & 0xF0) == 0x80 || e.data[1] == 0);
+         ((e.status & 0xF0) == 0x80 || e.data()[1] == 0);
 }
-inline uint8_t notePitch(const Event& e) { return e.data[0] & 0x7F; }
-inline uint8_t noteVelocity(const Event& e) { return e.data[1] & 0x7F; }
+inline uint8_t notePitch(const Event& e) { return e.data()[0] & 0x7F; }
+inline uint8_t noteVelocity(const Event& e) { return e.data()[1] & 0x7F; }
 inline uint8_t noteChannel(const Event& e) { return e.status & 0x0F; }
 
 // What a view needs to colour a note, kept beside it so a paint reads no event: track, channel

@@ -160,9 +160,9 @@ TEST_F(EventListTest, InsertCopiesTheCurrentEventToTheCurrentPosition) {
   // their ticks as the question's Yes says.
   goToEvent(doc, 0);
   doc.currentTick = 20;
-  doc.song.firstEvent->data[0] = 0x0F;
-  doc.song.firstEvent->data[1] = 0x42;
-  doc.song.firstEvent->data[2] = 0x40;
+  doc.song.firstEvent->data()[0] = 0x0F;
+  doc.song.firstEvent->data()[1] = 0x42;
+  doc.song.firstEvent->data()[2] = 0x40;
   hooks.onQuestion = [](const std::string&) { return Answer::Yes; };
   ASSERT_TRUE(insertEvent(doc));
   EXPECT_EQ(hooks.questions.size(), 1u);

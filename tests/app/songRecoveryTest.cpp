@@ -63,7 +63,7 @@ class SongRecovery : public ::testing::Test {
   // The song loaded from its file, then changed without being saved.
   void editSong() {
     ASSERT_TRUE(loadSong(doc, song).isDone());
-    doc.song.firstEvent->data[1] = 42;
+    doc.song.firstEvent->data()[1] = 42;
     markModified(doc);
   }
   std::string recovery() const { return recoveryFileFor(song); }
@@ -103,7 +103,7 @@ TEST_F(SongRecovery, EachOpenDocumentKeepsARecoveryFileOfItsOwn) {
   other.recoveryNumber = 1;
   editSong();
   ASSERT_TRUE(loadSong(other, song).isDone());
-  other.song.firstEvent->data[1] = 43;
+  other.song.firstEvent->data()[1] = 43;
   markModified(other);
   for (bool untitled : {false, true}) {
     if (untitled) {
@@ -116,8 +116,8 @@ TEST_F(SongRecovery, EachOpenDocumentKeepsARecoveryFileOfItsOwn) {
     Song mine, theirs;
     ASSERT_TRUE(loadSongFile(doc.sessionRecovery, mine));
     ASSERT_TRUE(loadSongFile(other.sessionRecovery, theirs));
-    EXPECT_EQ(mine.firstEvent->data[1], 42);
-    EXPECT_EQ(theirs.firstEvent->data[1], 43);
+    EXPECT_EQ(mine.firstEvent->data()[1], 42);
+    EXPECT_EQ(theirs.firstEvent->data()[1], 43);
   }
   dropRecovery(other);
 }
@@ -145,7 +145,7 @@ TEST_F(SongRecovery, AModifiedSongIsWrittenWithoutTouchingItsFileNameOrMarker) {
   EXPECT_EQ(test::readFile(song), songBytes());
   Song copy;
   ASSERT_TRUE(loadSongFile(recovery(), copy));
-  EXPECT_EQ(copy.firstEvent->data[1], 42);
+  EXPECT_EQ(copy.firstEvent->data()[1], 42);
   EXPECT_EQ(std::filesystem::status(recoveryFolder()).permissions(),
             std::filesystem::perms::owner_all);
 }
@@ -162,7 +162,7 @@ TEST_F(SongRecovery, YesAtStartOpensItAsTheModifiedSongAndSavingRemovesIt) {
       hooks.questions[0],
       std::regex("Recover unsaved changes to song\\.mid from [0-9]{2}:[0-9]{2}\\?")))
       << hooks.questions[0];
-  EXPECT_EQ(doc.song.firstEvent->data[1], 42);
+  EXPECT_EQ(doc.song.firstEvent->data()[1], 42);
   EXPECT_EQ(doc.fileName, song);
   EXPECT_TRUE(doc.modified);
   EXPECT_EQ(titleText(doc), "VU DUVE Duzidu - [*] " + song);
@@ -172,7 +172,7 @@ TEST_F(SongRecovery, YesAtStartOpensItAsTheModifiedSongAndSavingRemovesIt) {
   EXPECT_FALSE(std::filesystem::exists(recovery()));
   EXPECT_FALSE(std::filesystem::exists(recovery() + ".path"));
   ASSERT_TRUE(loadSong(doc, song).isDone());
-  EXPECT_EQ(doc.song.firstEvent->data[1], 42);
+  EXPECT_EQ(doc.song.firstEvent->data()[1], 42);
 }
 
 TEST_F(SongRecovery, NoKeepsItForTheNextStartUntilTheSongIsSaved) {
@@ -181,7 +181,7 @@ TEST_F(SongRecovery, NoKeepsItForTheNextStartUntilTheSongIsSaved) {
   state.reset();
   answer(Answer::No);
   initialLoad(doc, song);
-  EXPECT_EQ(doc.song.firstEvent->data[1], 100);  // the file as it was saved
+  EXPECT_EQ(doc.song.firstEvent->data()[1], 100);  // the file as it was saved
   EXPECT_FALSE(doc.modified);
   ASSERT_TRUE(discardSong(doc));  // a clean exit of this session
   EXPECT_TRUE(std::filesystem::exists(recovery()));
@@ -193,7 +193,7 @@ TEST_F(SongRecovery, NoKeepsItForTheNextStartUntilTheSongIsSaved) {
   initialLoad(doc, "");
   EXPECT_EQ(hooks.questions.size(), 1u);
   EXPECT_EQ(doc.fileName, song);
-  EXPECT_EQ(doc.song.firstEvent->data[1], 42);
+  EXPECT_EQ(doc.song.firstEvent->data()[1], 42);
 
   // Once the song's file is newer, nothing is offered.
   state.reset();
@@ -238,7 +238,7 @@ TEST_F(SongRecovery, AnUntitledSongIsRecoveredUntitled) {
   EXPECT_EQ(hooks.questions[0].rfind("Recover unsaved changes to (Untitled) from ", 0), 0u);
   EXPECT_TRUE(doc.fileName.empty());
   EXPECT_TRUE(doc.modified);
-  EXPECT_EQ(doc.song.firstEvent->data[1], 42);
+  EXPECT_EQ(doc.song.firstEvent->data()[1], 42);
 }
 
 }  // namespace

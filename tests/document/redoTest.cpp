@@ -91,7 +91,7 @@ TEST_F(Redo, AnEditThatKeptEverySizeSwapsInPlaceWithoutMemory) {
 
   // New values and a moved track end, every event of its old size.
   edit(doc, [&] {
-    for (Event* e = doc.song.firstEvent; e; e = e->next) e->data[0] ^= 0x01;
+    for (Event* e = doc.song.firstEvent; e; e = e->next()) e->data()[0] ^= 0x01;
     doc.song.division = 480;
     doc.song.tracks[1].endTick = 700;
   });

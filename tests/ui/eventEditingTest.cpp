@@ -46,9 +46,9 @@ TEST_F(EventEditing, TheDialogRunsWithTheSongHeldAndItsOkIsOneEdit) {
   }));
   EXPECT_TRUE(held);
   EXPECT_FALSE(isSongBusy(doc));
-  EXPECT_EQ(doc.song.eventIndex[1]->data[1], 7);
+  EXPECT_EQ(doc.song.eventIndex[1]->data()[1], 7);
   ASSERT_TRUE(undo(doc));
-  EXPECT_EQ(doc.song.eventIndex[1]->data[1], 100) << "one undo step";
+  EXPECT_EQ(doc.song.eventIndex[1]->data()[1], 100) << "one undo step";
 
   const std::vector<std::string> before = events(doc);
   int runs = 0;
@@ -82,7 +82,7 @@ TEST_F(EventEditing, ARefusedFieldBringsTheDialogBackOnIt) {
   EXPECT_EQ(runs, 2);
   ASSERT_EQ(guard.hooks.errorTexts.size(), 1u);
   EXPECT_NE(guard.hooks.errorTexts[0].find("Velocity"), std::string::npos);
-  EXPECT_EQ(doc.song.eventIndex[0]->data[1], 2);
+  EXPECT_EQ(doc.song.eventIndex[0]->data()[1], 2);
 }
 
 // The Event dialog on a tempo, with the question answered Yes (bar and beat), No (clock time) or

@@ -197,8 +197,8 @@ TEST_F(EventListWindowTest, DoubleClickEditsTheEventInItsDialog) {
   EXPECT_FALSE(dialogTimedOut());
   ASSERT_EQ(doc.currentRow, 2u);
   Event* edited = eventAtRow(doc, 2);
-  EXPECT_EQ(edited->data[0], 64);
-  EXPECT_EQ(edited->data[1], 101);
+  EXPECT_EQ(edited->data()[0], 64);
+  EXPECT_EQ(edited->data()[1], 101);
   EXPECT_FALSE(isSongBusy(doc));
   EXPECT_EQ(window.visibleRowTexts()[2][4], EventListView::cellTexts(doc.song, *edited)[4]);
 }
@@ -230,7 +230,7 @@ TEST_F(EventListWindowTest, TextsShowAndAreTypedInTheSongsEncoding) {
   QTest::mouseDClick(window.listArea()->viewport(), Qt::LeftButton, {}, QPoint(50, rowY(0)));
   EXPECT_FALSE(dialogTimedOut());
   Event* edited = eventAtRow(doc, 0);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(edited->data), edited->length), "5 €");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(edited->data()), edited->length), "5 €");
   EXPECT_EQ(hooks.warnings.size(), 1u);
 }
 

@@ -98,7 +98,7 @@ TEST_F(FileCommands, SaveQuestionAnswers) {
     state.reset();
     test::writeFile(path, songBytes());
     loadModified(path);
-    doc.song.firstEvent->data[1] = 42;  // the unsaved change
+    doc.song.firstEvent->data()[1] = 42;  // the unsaved change
     answer(c.reply);
     hooks.questions.clear();
 
@@ -107,7 +107,7 @@ TEST_F(FileCommands, SaveQuestionAnswers) {
     EXPECT_EQ(doc.song.eventCount, c.closed ? 0u : 2u);
     EXPECT_EQ(doc.modified, !c.closed);
     ASSERT_TRUE(loadSong(doc, path).isDone());
-    EXPECT_EQ(doc.song.firstEvent->data[1], c.written ? 42 : 100);
+    EXPECT_EQ(doc.song.firstEvent->data()[1], c.written ? 42 : 100);
   }
 }
 
@@ -161,12 +161,12 @@ TEST_F(FileCommands, SaveAsNamesTheSongAfterTheFileItWrote) {
   EXPECT_FALSE(doc.modified);
   EXPECT_EQ(titleText(doc), "VU DUVE Duzidu - " + copy);
 
-  doc.song.firstEvent->data[1] = 42;
+  doc.song.firstEvent->data()[1] = 42;
   markModified(doc);
   EXPECT_TRUE(saveFile(doc, asks));
   EXPECT_EQ(test::readFile(original), kept);
   ASSERT_TRUE(loadSong(doc, copy).isDone());
-  EXPECT_EQ(doc.song.firstEvent->data[1], 42);
+  EXPECT_EQ(doc.song.firstEvent->data()[1], 42);
 }
 
 // A failed Save As named an untitled song after the file it could not write.
@@ -241,7 +241,7 @@ TEST_F(FileCommands, OpenReplacesTheSong) {
   choose(second);
   openFile(doc, asks);
   EXPECT_EQ(doc.fileName, second);
-  EXPECT_EQ(doc.song.firstEvent->data[1], 50);
+  EXPECT_EQ(doc.song.firstEvent->data()[1], 50);
   EXPECT_FALSE(canUndo(doc));
   EXPECT_EQ(hooks.fileRequests.back().title, "Open file");
   EXPECT_EQ(hooks.fileRequests.back().okText, "Open");
@@ -285,7 +285,7 @@ TEST_F(FileCommands, ANewlyOpenedSongStartsUnmarked) {
 TEST_F(FileCommands, OpenFailureKeepsTheSongAsItWas) {
   std::string path = file("song.mid", songBytes());
   loadModified(path);
-  doc.song.firstEvent->data[1] = 42;
+  doc.song.firstEvent->data()[1] = 42;
   answer(Answer::No);
   std::string bad = file("bad.mid", ByteBuilder().header(1, 0, 96).data());
   choose(bad);
@@ -295,7 +295,7 @@ TEST_F(FileCommands, OpenFailureKeepsTheSongAsItWas) {
     open();
     EXPECT_EQ(hooks.errors, std::vector<int>{403});
     EXPECT_EQ(doc.song.eventCount, 2u);
-    EXPECT_EQ(doc.song.firstEvent->data[1], 42);
+    EXPECT_EQ(doc.song.firstEvent->data()[1], 42);
     EXPECT_EQ(doc.fileName, path);
     EXPECT_TRUE(doc.modified);
     EXPECT_EQ(titleText(doc), "VU DUVE Duzidu - [*] " + path);
@@ -330,7 +330,7 @@ TEST_F(FileCommands, YesWithoutASuccessfulSaveCancelsTheCommandThatAsked) {
     ASSERT_EQ(hooks.fileRequests.size(), 1u);  // Save as only; no Open dialog
     EXPECT_EQ(hooks.fileRequests[0].title, "Save as");
     EXPECT_EQ(doc.song.eventCount, 2u);
-    EXPECT_EQ(doc.song.firstEvent->data[1], 100);
+    EXPECT_EQ(doc.song.firstEvent->data()[1], 100);
     EXPECT_TRUE(doc.modified);
     EXPECT_TRUE(doc.fileName.empty());
   }
@@ -339,7 +339,7 @@ TEST_F(FileCommands, YesWithoutASuccessfulSaveCancelsTheCommandThatAsked) {
 TEST_F(FileCommands, MenuCommandsReachTheFileCommands) {
   std::string path = file("song.mid", songBytes(100));
   loadModified(path);
-  doc.song.firstEvent->data[1] = 7;
+  doc.song.firstEvent->data()[1] = 7;
   runFileCommand(doc, asks, cmdSave);
   EXPECT_FALSE(doc.modified);
   Song saved;
@@ -353,7 +353,7 @@ TEST_F(FileCommands, MenuCommandsReachTheFileCommands) {
 
   choose(file("other.mid", songBytes(9)));
   runFileCommand(doc, asks, cmdOpen);
-  EXPECT_EQ(doc.song.firstEvent->data[1], 9);
+  EXPECT_EQ(doc.song.firstEvent->data()[1], 9);
 
   runFileCommand(doc, asks, cmdNew);
   EXPECT_EQ(doc.song.eventCount, 0u);

@@ -208,9 +208,9 @@ TEST_F(RecordingWindowTest, RecordIsEnabledWithAnInputAndATakeEndsWithStop) {
   EXPECT_EQ(doc().song.eventCount, eventsBefore + 2);
   const uint8_t channel = trackChannel(doc(), 2);
   int found = 0;
-  for (const Event* e = doc().song.firstEvent; e; e = e->next)
+  for (const Event* e = doc().song.firstEvent; e; e = e->next())
     if (e->track == 2 && (e->status == (0x90 | channel) || e->status == (0x80 | channel)) &&
-        e->data[0] == 61)
+        e->data()[0] == 61)
       ++found;
   EXPECT_EQ(found, 2);
 
