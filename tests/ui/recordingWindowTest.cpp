@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <chrono>
 #include <cstdio>
@@ -144,6 +145,29 @@ TEST_F(RecordingWindowTest, StepEntryFromTheKeyboardWithItsKeysAndStrip) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   EXPECT_TRUE(player.playing);
   player.stop();
+}
+
+TEST_F(RecordingWindowTest, StepEntryStartsWithTheValueAndVelocityChosenLast) {
+  start();
+  StepEntryStrip* strip = window().stepEntryStrip();
+  child<QAction>(strip, "value16")->trigger();
+  child<QAction>(strip, "triplet")->trigger();
+  child<QComboBox>(strip, "velocityMode")->setCurrentIndex(1);
+  child<QSpinBox>(strip, "velocity")->setValue(90);
+  ASSERT_TRUE(closeMainWindow());
+  stopProgram();
+
+  start();
+  strip = window().stepEntryStrip();
+  EXPECT_EQ(strip->entry().length, (StepLength{16, StepLength::Triplet}));
+  EXPECT_TRUE(strip->entry().fixedVelocity);
+  EXPECT_EQ(strip->entry().velocity, 90);
+  EXPECT_TRUE(child<QAction>(strip, "value16")->isChecked());
+  EXPECT_TRUE(child<QAction>(strip, "triplet")->isChecked());
+  EXPECT_EQ(child<QComboBox>(strip, "velocityMode")->currentIndex(), 1);
+  auto* velocity = child<QSpinBox>(strip, "velocity");
+  EXPECT_EQ(velocity->value(), 90);
+  EXPECT_TRUE(velocity->isEnabled());
 }
 
 TEST_F(RecordingWindowTest, RecordIsEnabledWithAnInputAndATakeEndsWithStop) {
