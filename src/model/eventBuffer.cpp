@@ -285,12 +285,6 @@ bool swapSnapshot(Song& song, EventBuffer* snapshot) {
   return true;
 }
 
-bool restoreEventList(Song& song, const EventBuffer* snapshot) {
-  if (!replaceEventRun(song, nullptr, song.eventCount, snapshot)) return false;
-  song.eventIndex.clear();  // keeps its capacity for the rebuild
-  return true;
-}
-
 bool snapshotHasLongGap(const EventBuffer* buffer) {
   std::vector<uint32_t> previous(static_cast<size_t>(std::max<int16_t>(buffer->trackCount, 0)));
   for (uint32_t offset = headerSize, size; (size = recordSizeAt(buffer, offset)) != 0;
