@@ -25,6 +25,16 @@ struct EditScope {
   // The edit leaves the song sorted, timed and its index and time map current (it changes the
   // list in place, model/eventsInPlace.h): the bracket then builds no index.
   bool keepsIndex = false;
+  // The edit leaves the list in order, as it found it (it sorts it at its end, or moves and adds
+  // no event): the bracket then tells by the song's end alone that it holds no gap too long for
+  // a file, without walking it.
+  bool keepsOrder = false;
+
+  static EditScope inOrder() {
+    EditScope scope;
+    scope.keepsOrder = true;
+    return scope;
+  }
 
   static EditScope ticks(uint32_t from, uint32_t thru) { return {false, from, thru}; }
   // The smallest range holding this one and [from, thru); a whole-song scope stays whole.

@@ -30,10 +30,11 @@ void giveEvents(Song& song, HeldEvents& held) {
 bool eventsFromRecords(EventBuffer* records, HeldEvents& held) {
   HeldEvents made;
   rewindEventBuffer(records);
-  while (!eventBufferAtEnd(records)) {
+  for (;;) {
     Event* event = readEventRecord(records);
     if (!event) {
-      freeHeldEvents(made);
+      if (eventBufferAtEnd(records)) break;
+      freeHeldEvents(made);  // no memory for the event
       return false;
     }
     event->prev = made.last;
