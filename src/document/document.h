@@ -89,6 +89,8 @@ struct Document {
   // The change in the bracket kept the song's index current (EditScope::keepsIndex, or an Undo
   // or Redo of a partial step): afterEdit builds none.
   bool bracketIndexKept = false;
+  // The change in the bracket left the list in order (EditScope::keepsOrder).
+  bool bracketInOrder = false;
 
   // The event list: the current row, the first row shown and how many rows fit.
   uint32_t currentRow = 0;

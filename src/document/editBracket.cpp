@@ -95,6 +95,7 @@ bool beforeEdit(Document& doc, const EditScope& scope) {
   doc.bracketOpen = true;
   doc.bracketStepTaken = !doc.undoRestoring && doc.song.eventCount != 0;
   doc.bracketIndexKept = scope.keepsIndex;
+  doc.bracketInOrder = scope.keepsOrder;
   return true;
 }
 
@@ -108,6 +109,7 @@ void closeEditBracket(Document& doc) {
   doc.bracketOpen = false;
   doc.bracketStepTaken = false;
   doc.bracketIndexKept = false;
+  doc.bracketInOrder = false;
 }
 
 void addSongChangedListener(Document& doc, SongChangedListener listener) {
@@ -125,7 +127,7 @@ namespace {
 std::string refuseUnwritableEdit(Document& doc) {
   if (doc.undoRestoring || !doc.bracketStepTaken) return {};
   // A song kept in order whose ticks all fit a delta time has no such gap: no walk needed.
-  if (doc.bracketIndexKept && !mayHoldLongGap(doc.song)) return {};
+  if ((doc.bracketIndexKept || doc.bracketInOrder) && !mayHoldLongGap(doc.song)) return {};
   std::string reason = longGapReason(doc.song);
   if (reason.empty()) return {};
   UndoStep& step = doc.history.undoSteps.front();

@@ -53,8 +53,9 @@ bool pushUndoSnapshot(Document& doc, const EditScope& scope) {
     doc.history.makeRoomForEdit(0);
     return true;
   }
-  doc.history.makeRoomForEdit(UndoStep::sizeOf(doc.song, scope, indexCurrent));
-  UndoStep step = UndoStep::capture(doc.song, scope, indexCurrent);
+  const uint64_t size = UndoStep::sizeOf(doc.song, scope, indexCurrent);
+  doc.history.makeRoomForEdit(size);
+  UndoStep step = UndoStep::capture(doc.song, scope, indexCurrent, size);
   if (!step.valid()) return false;
   doc.history.undoSteps.push_front(std::move(step));
   return true;

@@ -39,6 +39,16 @@ uint64_t stepBytes(const std::deque<UndoStep>& steps) {
   return total;
 }
 
+// A step held as a song's list takes about four times the memory of its records: over the
+// budget such steps become records, the oldest first, before any step goes.
+void compactOverBudget(std::deque<UndoStep>& steps, uint64_t& total, uint64_t budget) {
+  for (auto step = steps.rbegin(); step != steps.rend() && total > budget; ++step) {
+    if (!step->heldAsList()) continue;
+    const uint64_t before = step->bytes();
+    if (step->compact()) total = total - before + step->bytes();
+  }
+}
+
 }  // namespace
 
 uint64_t UndoHistory::bytes() const { return stepBytes(undoSteps) + stepBytes(redoSteps); }
@@ -52,6 +62,8 @@ void UndoHistory::makeRoomForEdit(uint64_t incoming) {
   redoSteps.clear();
   const uint64_t budget = budgetBytes(settings);
   const size_t depth = depthOf(settings);
+  uint64_t held = incoming + stepBytes(undoSteps);
+  compactOverBudget(undoSteps, held, budget);
   uint64_t total = incoming;
   size_t keep = 0;
   while (keep + 1 < depth && keep < undoSteps.size() &&
@@ -66,6 +78,8 @@ void UndoHistory::trim() {
   if (redoSteps.size() > depth) redoSteps.resize(depth);
   const uint64_t budget = budgetBytes(settings);
   uint64_t total = bytes();
+  compactOverBudget(undoSteps, total, budget);
+  compactOverBudget(redoSteps, total, budget);
   while (total > budget && undoSteps.size() > 1) {
     total -= undoSteps.back().bytes();
     undoSteps.pop_back();

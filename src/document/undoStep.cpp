@@ -61,27 +61,70 @@ void takeHeaderAndTracks(Song& song, const EventBuffer& events, const std::vecto
     for (size_t t = 0; t < ends->size(); ++t) song.tracks[t].endTick = (*ends)[t];
 }
 
+// Records in a whole song's step of the song: its events and its track ends.
+uint32_t wholeSongRecords(const Song& song) {
+  uint32_t records = song.eventCount;
+  for (const TrackEntry& track : song.tracks) records += track.endTick != 0;
+  return records;
+}
+
+std::vector<uint32_t> trackEndsOf(const Song& song) {
+  std::vector<uint32_t> ends;
+  ends.reserve(song.tracks.size());
+  for (const TrackEntry& track : song.tracks) ends.push_back(track.endTick);
+  return ends;
+}
+
 }  // namespace
 
 UndoStep::UndoStep(UndoStep&& other) noexcept
     : events_(std::exchange(other.events_, nullptr)),
+      records_(other.records_),
       scope_(other.scope_),
-      trackEnds_(std::move(other.trackEnds_)) {}
+      trackEnds_(std::move(other.trackEnds_)),
+      heldAsList_(std::exchange(other.heldAsList_, false)),
+      held_(std::exchange(other.held_, {})),
+      format_(other.format_),
+      division_(other.division_) {}
 
 UndoStep& UndoStep::operator=(UndoStep&& other) noexcept {
   if (this != &other) {
     freeEventBuffer(events_);
+    freeHeldEvents(held_);
     events_ = std::exchange(other.events_, nullptr);
+    records_ = other.records_;
     scope_ = other.scope_;
     trackEnds_ = std::move(other.trackEnds_);
+    heldAsList_ = std::exchange(other.heldAsList_, false);
+    held_ = std::exchange(other.held_, {});
+    format_ = other.format_;
+    division_ = other.division_;
   }
   return *this;
 }
 
-UndoStep::~UndoStep() { freeEventBuffer(events_); }
+UndoStep::~UndoStep() {
+  freeEventBuffer(events_);
+  freeHeldEvents(held_);
+}
 
 uint64_t UndoStep::bytes() const {
-  return events_ ? events_->used + trackEnds_.size() * sizeof(uint32_t) : 0;
+  const uint64_t ends = trackEnds_.size() * sizeof(uint32_t);
+  if (heldAsList_) return held_.bytes + ends;
+  return events_ ? events_->used + ends : 0;
+}
+
+bool UndoStep::compact() {
+  if (!heldAsList_) return true;
+  EventBuffer* records = snapshotHeldEvents(
+      held_, format_, static_cast<int16_t>(trackEnds_.size()), division_, trackEnds_);
+  if (!records) return false;
+  records_ = eventBufferRecordCount(records);
+  freeHeldEvents(held_);
+  heldAsList_ = false;
+  events_ = records;
+  trackEnds_.clear();
+  return true;
 }
 
 uint64_t UndoStep::sizeOf(const Song& song, const EditScope& scope, bool indexCurrent) {
@@ -93,11 +136,13 @@ uint64_t UndoStep::sizeOf(const Song& song, const EditScope& scope, bool indexCu
   return size;
 }
 
-UndoStep UndoStep::capture(const Song& song, const EditScope& scope, bool indexCurrent) {
+UndoStep UndoStep::capture(const Song& song, const EditScope& scope, bool indexCurrent,
+                           uint64_t size) {
   UndoStep step;
   step.scope_ = scope;
   if (scope.wholeSong) {
-    step.events_ = snapshotSong(song, snapshotSize(song));
+    step.events_ = snapshotSong(song, size ? size : snapshotSize(song));
+    step.records_ = wholeSongRecords(song);
     return step;
   }
   step.trackEnds_.reserve(song.tracks.size());
@@ -110,6 +155,7 @@ UndoStep UndoStep::capture(const Song& song, const EditScope& scope, bool indexC
       freeEventBuffer(buffer);
       return step;
     }
+    ++step.records_;
   }
   finishEventBuffer(buffer);
   step.events_ = buffer;
@@ -133,23 +179,43 @@ bool swapStep(Song& song, UndoStep& step, bool indexCurrent) {
   const EditScope scope = step.scope();
   if (scope.wholeSong) {
     // Where the edit kept every event's size the records trade places with the events in place:
-    // no copy, no allocation, one pass.
-    if (swapSnapshot(song, step.events_)) {
+    // no copy, no allocation, one pass. A step of another number of records cannot fit: its
+    // swap is not tried (it would run through the whole song and back).
+    if (!step.heldAsList_ && step.records_ == wholeSongRecords(song) &&
+        swapSnapshot(song, step.events_)) {
       song.warnings = 0;
       song.eventIndex.clear();  // keeps its capacity for the rebuild
       sortEvents(song);
       retimeSong(song);
       return true;
     }
-    UndoStep other = UndoStep::capture(song, scope, indexCurrent);
-    if (!other.valid()) return false;
-    // The song's own event blocks take the records back, so the song's memory stays as it was.
-    if (!restoreEventList(song, step.events())) return false;
-    takeHeaderAndTracks(song, *step.events(), nullptr);
-    takeTrackEndsFromTail(song);
+    // Otherwise the song's list is taken off whole and kept by the step: the list the song gets
+    // is the one the step held, or made from its records (all before anything changes).
+    std::vector<uint32_t> songEnds = trackEndsOf(song);
+    HeldEvents given = std::exchange(step.held_, {});
+    if (!step.heldAsList_ && !eventsFromRecords(step.events_, given)) return false;
+    const EventBuffer header{step.heldAsList_ ? step.format_ : step.events_->format,
+                             static_cast<int16_t>(step.heldAsList_ ? step.trackEnds_.size()
+                                                                   : step.events_->trackCount),
+                             step.heldAsList_ ? step.division_ : step.events_->division,
+                             0, 0, 0};
+    std::vector<uint32_t> ends = std::exchange(step.trackEnds_, std::move(songEnds));
+    step.format_ = song.format;
+    step.division_ = song.division;
+    step.held_ = takeEvents(song);
+    giveEvents(song, given);
+    if (step.heldAsList_) {
+      takeHeaderAndTracks(song, header, &ends);
+    } else {
+      // A whole song's records end with its track ends.
+      takeHeaderAndTracks(song, header, nullptr);
+      takeTrackEndsFromTail(song);
+      freeEventBuffer(std::exchange(step.events_, nullptr));
+      step.records_ = 0;
+      step.heldAsList_ = true;
+    }
     sortEvents(song);
     retimeSong(song);
-    step = std::move(other);
     return true;
   }
   // The range is one run of the list, and nothing outside it changed: the records go in its

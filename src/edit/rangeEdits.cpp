@@ -14,11 +14,11 @@ namespace {
 // The range's first tick; the whole song starts at 0.
 uint32_t rangeStart(const Range& range) { return range.wholeSong() ? 0 : range.from; }
 
-// The common start: events, lock, bracket.
+// The common start: events, lock, bracket. Each edit sorts the list at its end.
 EditResult beginRangeEdit(Document& doc) {
   if (doc.song.eventCount == 0) return EditResult::nothingToDo(noEventsReason);
   if (!acquireSong(doc)) return EditResult::refused(songBusyReason);
-  if (!beforeEdit(doc)) return EditResult::refused(noSnapshotReason);
+  if (!beforeEdit(doc, EditScope::inOrder())) return EditResult::refused(noSnapshotReason);
   return EditResult::done();
 }
 

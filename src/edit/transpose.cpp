@@ -14,7 +14,8 @@ EditResult transpose(Document& doc, const Range& range, int amount, FoldMode fol
     return EditResult::refused("the amount is a number of semitones from -127 to 127, not 0");
   if (doc.song.eventCount == 0) return EditResult::nothingToDo(noEventsReason);
   if (!acquireSong(doc)) return EditResult::refused(songBusyReason);
-  if (!beforeEdit(doc)) return EditResult::refused(noSnapshotReason);
+  // Keys change and events may go; none moves.
+  if (!beforeEdit(doc, EditScope::inOrder())) return EditResult::refused(noSnapshotReason);
   Event* next = nullptr;
   for (Event* event = doc.song.firstEvent; event; event = next) {
     next = event->next();

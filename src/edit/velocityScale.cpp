@@ -22,7 +22,8 @@ EditResult velocityScale(Document& doc, const Range& range, const VelocityRamp& 
     from = 0;
     to = doc.song.lastEvent->tick;
   }
-  if (!beforeEdit(doc)) return EditResult::refused(noSnapshotReason);
+  // Only velocities change.
+  if (!beforeEdit(doc, EditScope::inOrder())) return EditResult::refused(noSnapshotReason);
   // 64 bits: the products of large setting values and tick distances need more than 32.
   const int64_t start = ramp.start;
   const int64_t rise = int64_t{ramp.end} - ramp.start;

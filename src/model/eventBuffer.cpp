@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "model/smfWriter.h"
@@ -44,6 +45,17 @@ uint32_t recordSizeAt(const EventBuffer* buffer, uint32_t offset) {
   return eventRecordFixedSize + length;
 }
 
+// Most events hold 1 to 3 data bytes: those are copied without a call.
+void copyData(uint8_t* to, const uint8_t* from, uint32_t length) {
+  switch (length) {
+    case 0: return;
+    case 1: to[0] = from[0]; return;
+    case 2: std::memcpy(to, from, 2); return;
+    case 3: std::memcpy(to, from, 3); return;
+    default: std::memcpy(to, from, length);
+  }
+}
+
 // Sets every field of `event` (its block holds `length` data bytes) from the record at `record`.
 void fillFromRecord(Event* event, const uint8_t* record, uint32_t length) {
   std::memcpy(&event->tick, record, 4);
@@ -51,7 +63,7 @@ void fillFromRecord(Event* event, const uint8_t* record, uint32_t length) {
   event->length = length;
   event->status = record[10];
   event->metaType = record[11];
-  if (length) std::memcpy(event->data(), record + eventRecordFixedSize, length);
+  copyData(event->data(), record + eventRecordFixedSize, length);
   event->index = 0;
   event->timeMs = 0xFFFFFFFF;
   event->unlink();
@@ -63,25 +75,28 @@ void writeRecord(uint8_t* record, const Event& event, uint32_t tick, int16_t tra
   std::memcpy(record + 6, &event.length, 4);
   record[10] = event.status;
   record[11] = event.metaType;
-  if (event.length) std::memcpy(record + eventRecordFixedSize, event.data(), event.length);
+  copyData(record + eventRecordFixedSize, event.data(), event.length);
 }
 
 // Exchanges one event's values with its record's, which has the same number of data bytes. The
 // event keeps its links, place and time, so that swapping back leaves it exactly as it was.
-void swapWithRecord(Event* event, uint8_t* record, uint32_t size, std::vector<uint8_t>& scratch) {
-  if (scratch.size() < size) scratch.resize(size);
-  std::memcpy(scratch.data(), record, size);
-  writeRecord(record, *event, event->tick, event->track);
-  // Equal lengths share a size class, so the record's bytes fit the event's own block.
-  const BlockHandle prevLink = event->prevLink;
-  const BlockHandle nextLink = event->nextLink;
-  const uint32_t index = event->index;
-  const uint32_t timeMs = event->timeMs;
-  fillFromRecord(event, scratch.data(), size - eventRecordFixedSize);
-  event->prevLink = prevLink;
-  event->nextLink = nextLink;
-  event->index = index;
-  event->timeMs = timeMs;
+void swapWithRecord(Event* event, uint8_t* record) {
+  uint32_t tick;
+  int16_t track;
+  std::memcpy(&tick, record, 4);
+  std::memcpy(&track, record + 4, 2);
+  const uint8_t status = record[10];
+  const uint8_t metaType = record[11];
+  std::memcpy(record, &event->tick, 4);
+  std::memcpy(record + 4, &event->track, 2);
+  record[10] = event->status;
+  record[11] = event->metaType;
+  event->tick = tick;
+  event->track = track;
+  event->status = status;
+  event->metaType = metaType;
+  uint8_t* data = record + eventRecordFixedSize;
+  for (uint32_t i = 0; i < event->length; ++i) std::swap(event->data()[i], data[i]);
 }
 
 void freeChain(Event* event) {
@@ -226,15 +241,14 @@ namespace {
 
 // Swaps events from `first` on with the records from the buffer's start while each has its
 // record's size, at most `count`; `offset` ends after the last record swapped. The number swapped.
-uint32_t swapRun(Event* first, uint32_t count, EventBuffer* records, uint32_t& offset,
-                 std::vector<uint8_t>& scratch) {
+uint32_t swapRun(Event* first, uint32_t count, EventBuffer* records, uint32_t& offset) {
   Event* event = first;
   offset = headerSize;
   uint32_t swapped = 0;
   for (; swapped < count && event; ++swapped, event = event->next()) {
     uint32_t size = recordSizeAt(records, offset);
     if (size == 0 || size - eventRecordFixedSize != event->length) break;
-    swapWithRecord(event, bytesOf(records) + offset, size, scratch);
+    swapWithRecord(event, bytesOf(records) + offset);
     offset += size;
   }
   return swapped;
@@ -243,19 +257,17 @@ uint32_t swapRun(Event* first, uint32_t count, EventBuffer* records, uint32_t& o
 }  // namespace
 
 bool swapEventRecords(Event* first, uint32_t count, EventBuffer* records) {
-  std::vector<uint8_t> scratch(64);
   uint32_t offset;
-  uint32_t swapped = swapRun(first, count, records, offset, scratch);
+  uint32_t swapped = swapRun(first, count, records, offset);
   if (swapped == count && recordSizeAt(records, offset) == 0) return true;
   // The same swap again puts back what was swapped.
-  swapRun(first, swapped, records, offset, scratch);
+  swapRun(first, swapped, records, offset);
   return false;
 }
 
 bool swapSnapshot(Song& song, EventBuffer* snapshot) {
-  std::vector<uint8_t> scratch(64);
   uint32_t offset;
-  const uint32_t swapped = swapRun(song.firstEvent, song.eventCount, snapshot, offset, scratch);
+  const uint32_t swapped = swapRun(song.firstEvent, song.eventCount, snapshot, offset);
   // After the events, one End of Track record for each track end of the song.
   std::vector<uint32_t> endOffsets;
   bool fits = swapped == song.eventCount;
@@ -268,7 +280,7 @@ bool swapSnapshot(Song& song, EventBuffer* snapshot) {
     offset += eventRecordFixedSize;
   }
   if (!fits || recordSizeAt(snapshot, offset) != 0) {
-    swapRun(song.firstEvent, swapped, snapshot, offset, scratch);
+    swapRun(song.firstEvent, swapped, snapshot, offset);
     return false;
   }
   std::swap(song.format, snapshot->format);
@@ -292,12 +304,6 @@ bool swapSnapshot(Song& song, EventBuffer* snapshot) {
     std::memcpy(record, &tracks[t].endTick, 4);
     std::memcpy(record + 4, &ownTrack, 2);
   }
-  return true;
-}
-
-bool restoreEventList(Song& song, const EventBuffer* snapshot) {
-  if (!replaceEventRun(song, nullptr, song.eventCount, snapshot)) return false;
-  song.eventIndex.clear();  // keeps its capacity for the rebuild
   return true;
 }
 

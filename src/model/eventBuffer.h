@@ -41,15 +41,11 @@ bool eventBufferAtEnd(const EventBuffer* buffer);
 inline bool eventBufferEmpty(const EventBuffer* buffer) {
   return buffer->used <= sizeof(EventBuffer);
 }
-// Replaces the song's event list by the buffer's records, in their order, untimed and unindexed;
-// the header values and tracks stay for the caller. Each record goes into the block of the
-// song's event at its place in the list when that block holds it, so undoing an edit that kept
-// the events (Transpose, Slide, a changed value) allocates nothing and the song stays in memory
-// order. false, with the song unchanged, when the memory cannot be had.
-bool restoreEventList(Song& song, const EventBuffer* snapshot);
-// The same for a run of the list: the `count` events after `after` (from the head when null)
-// give way to the buffer's records, which lend their blocks as above. The index is left as it
-// was, for the caller to rebuild.
+// The `count` events after `after` (from the head when null) give way to the buffer's records,
+// in their order, untimed. Each record goes into the block of the song's event at its place in
+// the run when that block holds it, so putting back a run whose events kept their sizes
+// allocates nothing. The index is left as it was, for the caller to rebuild. false, with the
+// song unchanged, when the memory cannot be had.
 bool replaceEventRun(Song& song, Event* after, uint32_t count, const EventBuffer* records);
 // Swaps the `count` events from `first` on with the buffer's records, in place: each event takes
 // its record's values and the record the event's, so swapping again goes back. Costs one pass and

@@ -221,8 +221,10 @@ void TrackListView::drawLines(QPainter& painter, const QColor& color) {
       }
     }
   }
-  painter.setPen(color);
-  painter.drawLines(lines_.data(), int(lines_.size()));
+  // Every line is upright and one pixel wide: filled as a rectangle it takes the same pixels,
+  // and the raster engine fills a rectangle several times faster than it strokes a line.
+  for (const QLine& line : lines_)
+    painter.fillRect(QRect(line.x1(), line.y1(), 1, line.y2() - line.y1() + 1), color);
 }
 
 void TrackListView::drawMarkedBars(QPainter& painter, const QPalette& palette) {

@@ -120,6 +120,74 @@ TEST_F(Redo, AnEditThatKeptEverySizeSwapsInPlaceWithoutMemory) {
   }
 }
 
+// Fault guarded: Undo of an edit that changed the number of events (Delete, Paste) copied the
+// whole song into records for Redo, which made it cost twice what the old Undo did. The song's
+// own list goes to the step instead, and Redo and Undo trade the lists without copying.
+TEST_F(Redo, AnEditThatChangedTheCountTradesTheSongsListBackAndForth) {
+  ensureTrackCount(doc.song, 2);
+  addEvent(doc.song, 0, 0, 0xFF, {'a', 'b'}, 0x03);
+  addEvent(doc.song, 0, 1, 0x90, {60, 100});
+  addSysEx(doc.song, 10, 40);
+  addEvent(doc.song, 20, 1, 0x80, {60, 0});
+  doc.song.tracks[1].endTick = 500;
+  settle(doc);
+  const std::vector<std::string> before = describeEvents(doc.song);
+  auto blocks = [&] {
+    std::vector<const Event*> list;
+    for (const Event* e = doc.song.firstEvent; e; e = e->next) list.push_back(e);
+    return list;
+  };
+
+  edit(doc, [&] {
+    removeEvent(doc.song, doc.song.firstEvent->next);
+    doc.song.division = 480;
+    ensureTrackCount(doc.song, 3);
+    doc.song.tracks[1].endTick = 700;
+  });
+  const std::vector<std::string> after = describeEvents(doc.song);
+  const std::vector<const Event*> afterBlocks = blocks();
+
+  ASSERT_TRUE(undo(doc));
+  EXPECT_EQ(describeEvents(doc.song), before);
+  ASSERT_TRUE(doc.history.redoSteps.front().heldAsList());
+  const std::vector<const Event*> beforeBlocks = blocks();
+  for (int round = 0; round < 2; ++round) {
+    failAllocationAfter(0);  // the next allocation of an event or an array fails
+    ASSERT_TRUE(redo(doc));
+    failAllocationAfter(-1);
+    EXPECT_EQ(describeEvents(doc.song), after);
+    EXPECT_EQ(blocks(), afterBlocks);
+    EXPECT_EQ(doc.song.division, 480);
+    EXPECT_EQ(doc.song.trackCount, 3);
+    EXPECT_EQ(doc.song.tracks[1].endTick, 700u);
+    EXPECT_EQ(doc.song.eventIndex.size(), 3u);
+
+    failAllocationAfter(0);
+    ASSERT_TRUE(undo(doc));
+    failAllocationAfter(-1);
+    EXPECT_EQ(describeEvents(doc.song), before);
+    EXPECT_EQ(blocks(), beforeBlocks);
+    EXPECT_EQ(doc.song.division, 96);
+    EXPECT_EQ(doc.song.trackCount, 2);
+    EXPECT_EQ(doc.song.tracks[1].endTick, 500u);
+    EXPECT_EQ(doc.song.eventIndex.size(), 4u);
+  }
+
+  // Over the budget the held list becomes records (a quarter of its memory) before any step
+  // goes, and still puts its side back.
+  doc.history.settings.memoryMB = 0;
+  const uint64_t held = doc.history.bytes();
+  ASSERT_TRUE(redo(doc));
+  ASSERT_TRUE(undo(doc));
+  EXPECT_FALSE(doc.history.redoSteps.front().heldAsList());
+  EXPECT_LT(doc.history.bytes(), held);
+  ASSERT_TRUE(redo(doc));
+  EXPECT_EQ(describeEvents(doc.song), after);
+  EXPECT_EQ(doc.song.tracks[1].endTick, 700u);
+  ASSERT_TRUE(undo(doc));
+  EXPECT_EQ(describeEvents(doc.song), before);
+}
+
 TEST_F(Redo, DepthFromTheSettingsHoldsEachWay) {
   addEvent(doc.song, 0, 0, 0x90, {1, 1});
   settle(doc);
