@@ -100,6 +100,7 @@ bool beforeEdit(Document& doc, const EditScope& scope) {
   doc.bracketOpen = true;
   doc.bracketStepTaken = !doc.undoRestoring && doc.song.eventCount != 0;
   doc.bracketIndexKept = scope.keepsIndex;
+  doc.bracketRun = {};
   return true;
 }
 
@@ -113,6 +114,7 @@ void closeEditBracket(Document& doc) {
   doc.bracketOpen = false;
   doc.bracketStepTaken = false;
   doc.bracketIndexKept = false;
+  doc.bracketRun = {};
 }
 
 void addSongChangedListener(SongChangedListener listener) {
@@ -152,6 +154,8 @@ std::string refuseUnwritableEdit(Document& doc) {
 bool afterEdit(Document& doc) {
   std::string refused = refuseUnwritableEdit(doc);
   if (!doc.bracketIndexKept || doc.song.eventCount == 0) rebuildIndex(doc.song);
+  ++doc.changes.count;
+  doc.changes.lastRun = doc.bracketRun;
   closeEditBracket(doc);
   realignCurrentEvent(doc);
   unlock(doc);

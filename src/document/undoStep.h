@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/eventBuffer.h"
+#include "model/eventsInPlace.h"
 #include "model/song.h"
 
 namespace duzidu {
@@ -57,7 +58,7 @@ class UndoStep {
 
  private:
   friend bool putBackStep(Song& song, const UndoStep& step);
-  friend bool swapStep(Song& song, UndoStep& step, bool indexCurrent);
+  friend bool swapStep(Song& song, UndoStep& step, bool indexCurrent, ReplacedRun* run);
   EventBuffer* events_ = nullptr;
   EditScope scope_;
   std::vector<uint32_t> trackEnds_;
@@ -66,9 +67,10 @@ class UndoStep {
 // The song takes the step's side over the step's scope, and the step takes the side the song
 // had, so swapping again goes back. The song comes out sorted and timed; its index is kept
 // current for a partial step when `indexCurrent` (only the run put back and what follows it,
-// when the count changed, written again), else left for the caller to rebuild. false, with song
-// and step unchanged, when the memory cannot be had.
-bool swapStep(Song& song, UndoStep& step, bool indexCurrent);
+// when the count changed, written again), else left for the caller to rebuild; `run`, when
+// given, then says which run of the index changed (valid only when the index was kept). false,
+// with song and step unchanged, when the memory cannot be had.
+bool swapStep(Song& song, UndoStep& step, bool indexCurrent, ReplacedRun* run = nullptr);
 
 // A song the memory guard puts back after an edit failed half way: the step's events replace
 // those of its scope found anywhere in the list (the half-done edit may have left it out of

@@ -1,6 +1,7 @@
 #include "tracks/noteIndex.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace duzidu {
 
@@ -30,8 +31,7 @@ void NoteIndex::build(const Song& song, const TrackFilter& tracks) {
   std::copy(begin_, begin_ + pitchCount, first.begin());
   unpaired_.clear();
   pairNotesByPitch(song, tracks, first, notes_, looks_, &unpaired_);
-  std::stable_sort(unpaired_.begin(), unpaired_.end(),
-                   [](const UnpairedEnd& a, const UnpairedEnd& b) { return a.pitch < b.pitch; });
+  sortUnpaired();
   songEnd_ = songEndTick(song);
   layOutBlocks();
   buildBlocks(0, pitchCount);
@@ -137,12 +137,26 @@ bool NoteIndex::followResize(const Song& song, std::span<const NoteSpan> resized
   return true;
 }
 
+void NoteIndex::sortUnpaired() {
+  // By pitch and tick for unpairedWithin's search; the rest of the key only makes the order one
+  // that a follow reaches too.
+  std::sort(unpaired_.begin(), unpaired_.end(), [](const UnpairedEnd& a, const UnpairedEnd& b) {
+    return std::tie(a.pitch, a.tick, a.track, a.channel) <
+           std::tie(b.pitch, b.tick, b.track, b.channel);
+  });
+}
+
+uint32_t NoteIndex::firstOnFrom(int pitch, uint32_t on) const {
+  std::span<const NoteSpan> notes = row(pitch);
+  return uint32_t(std::partition_point(notes.begin(), notes.end(),
+                                       [on](const NoteSpan& n) { return n.on < on; }) -
+                  notes.begin());
+}
+
 uint32_t NoteIndex::placeOfOn(int pitch, uint32_t on) const {
   std::span<const NoteSpan> notes = row(pitch);
-  auto found = std::partition_point(notes.begin(), notes.end(),
-                                    [on](const NoteSpan& n) { return n.on < on; });
-  return found != notes.end() && found->on == on ? uint32_t(found - notes.begin())
-                                                 : uint32_t(notes.size());
+  const uint32_t place = firstOnFrom(pitch, on);
+  return place < notes.size() && notes[place].on == on ? place : uint32_t(notes.size());
 }
 
 bool NoteIndex::unpairedWithin(int track, uint8_t channel, int pitch, uint32_t from,
