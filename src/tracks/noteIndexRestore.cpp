@@ -110,7 +110,7 @@ bool NoteIndex::followRestore(const Song& song, const ReplacedRun& run,
   for (uint32_t q = position; q < newEnd; ++q) {
     const Event& e = *song.eventIndex[q];
     const bool starts = isNoteStart(e);
-    if ((!starts && !isNoteEnd(e)) || !trackShown(tracks, e)) continue;
+    if ((!starts && !isNoteEnd(e)) || !filterPasses(tracks, e)) continue;
     const int p = notePitch(e);
     Key& key = keyAt(keyOf(e.track, noteChannel(e), p));
     if (starts) {
@@ -147,7 +147,7 @@ bool NoteIndex::followRestore(const Song& song, const ReplacedRun& run,
   for (uint32_t q = newEnd; open > 0 && q < song.eventCount; ++q) {
     const Event& e = *song.eventIndex[q];
     const bool starts = isNoteStart(e);
-    if ((!starts && !isNoteEnd(e)) || !trackShown(tracks, e)) continue;
+    if ((!starts && !isNoteEnd(e)) || !filterPasses(tracks, e)) continue;
     const int p = notePitch(e);
     auto found = keyPlaces.find(keyOf(e.track, noteChannel(e), p));
     if (found == keyPlaces.end() || !keys[found->second].open) continue;

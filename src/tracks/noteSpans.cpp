@@ -34,7 +34,7 @@ uint32_t pair(const Song& song, const TrackFilter& tracks, std::span<NoteSpan> n
   for (uint32_t i = 0; i < song.eventCount; ++i) {
     const Event& e = *song.eventIndex[i];
     const bool starts = isNoteStart(e);
-    if ((!starts && !isNoteEnd(e)) || !trackShown(tracks, e)) continue;
+    if ((!starts && !isNoteEnd(e)) || !filterPasses(tracks, e)) continue;
     const size_t track = static_cast<size_t>(e.track);
     if (track >= keys.size()) keys.resize(track + 1);
     if (!keys[track]) {
@@ -74,7 +74,7 @@ PitchCounts countNoteStarts(const Song& song, const TrackFilter& tracks) {
   if (song.eventIndex.size() != song.eventCount) return counts;
   for (uint32_t i = 0; i < song.eventCount; ++i) {
     const Event& e = *song.eventIndex[i];
-    if (isNoteStart(e) && trackShown(tracks, e)) ++counts[notePitch(e)];
+    if (isNoteStart(e) && filterPasses(tracks, e)) ++counts[notePitch(e)];
   }
   return counts;
 }

@@ -50,7 +50,7 @@ inline uint8_t lookVelocity(NoteLook look) { return uint8_t(look & 0x7F); }
 
 // Which tracks take part: all when empty, else those whose entry is true.
 using TrackFilter = std::vector<bool>;
-inline bool trackShown(const TrackFilter& tracks, const Event& e) {
+inline bool filterPasses(const TrackFilter& tracks, const Event& e) {
   return e.track >= 0 &&
          (tracks.empty() || (size_t(e.track) < tracks.size() && tracks[size_t(e.track)]));
 }
