@@ -100,6 +100,9 @@ class NoteIndex {
 
   // The block words of the pitches [from, to), whose blocks keep their places.
   void buildBlocks(int from, int to);
+  // The block words of the row's notes [first, last] again, the latest end so far carried on as
+  // far as it changes: a change of a few notes costs their blocks.
+  void buildBlocksOf(int pitch, uint32_t first, uint32_t last);
   void layOutBlocks();
   // The notes whose events `change` moved, but for those at the positions `skipped` (sorted),
   // take their events' new positions.
@@ -111,6 +114,7 @@ class NoteIndex {
   uint32_t firstOnFrom(int pitch, uint32_t on) const;
   // The ends that closed no note in the order a build leaves them.
   void sortUnpaired();
+  static bool unpairedBefore(const UnpairedEnd& a, const UnpairedEnd& b);
 
   std::vector<NoteSpan> notes_;  // grouped by pitch, each group by start
   std::vector<NoteLook> looks_;  // one per note, in the same order

@@ -2,7 +2,6 @@
 // every note again, only the notes of the run and those sounding into it, out of it or across it
 // are, and a key's later notes only where the run changed how many of its notes sound after it.
 #include <algorithm>
-#include <bitset>
 #include <cstring>
 #include <tuple>
 #include <unordered_map>
@@ -228,9 +227,18 @@ bool NoteIndex::followRestore(const Song& song, const ReplacedRun& run,
   notes_.resize(total);
   looks_.resize(total);
   std::copy(newBegin, newBegin + pitchCount + 1, begin_);
-  std::bitset<pitchCount> touched;
+  // Per row the notes whose ends or looks changed, [changedFirst, changedLast] of the row.
+  uint32_t changedFirst[pitchCount];
+  uint32_t changedLast[pitchCount];
+  auto changed = [&](int p, uint32_t first, uint32_t last) {
+    changedFirst[p] = std::min(changedFirst[p], first);
+    changedLast[p] = std::max(changedLast[p], last);
+  };
   for (int p = 0; p < pitchCount; ++p) {
-    if (runLast[p] != runFirst[p] || freshCount[p] != 0) touched.set(p);
+    changedFirst[p] = 0xFFFFFFFF;
+    changedLast[p] = 0;
+    if (runLast[p] != runFirst[p] || freshCount[p] != 0)
+      changed(p, runFirst[p], runFirst[p] + std::max(freshCount[p], 1u) - 1);
     // What followed the run follows it at the run's new end.
     if (shift != 0)
       for (uint32_t i = newBegin[p] + runFirst[p] + freshCount[p]; i < newBegin[p + 1]; ++i) {
@@ -257,14 +265,14 @@ bool NoteIndex::followRestore(const Song& song, const ReplacedRun& run,
     if (note.end == voice.end && note.off == voice.off) continue;
     note.end = voice.end;
     note.off = voice.off;
-    touched.set(size_t(voice.pitch));
+    changed(voice.pitch, i, i);
   }
   if (!counts) {
     layOutBlocks();
     buildBlocks(0, pitchCount);
   } else {
     for (int p = 0; p < pitchCount; ++p)
-      if (touched[size_t(p)]) buildBlocks(p, p + 1);
+      if (changedFirst[p] <= changedLast[p]) buildBlocksOf(p, changedFirst[p], changedLast[p]);
   }
 
   // The ends that close no note: the run's go and come again, and after it those the pairing
@@ -272,11 +280,14 @@ bool NoteIndex::followRestore(const Song& song, const ReplacedRun& run,
   std::erase_if(unpaired_,
                 [&](const UnpairedEnd& e) { return e.tick >= run.from && e.tick < run.thru; });
   for (const UnpairedEnd& end : closing) {
-    auto found = std::find(unpaired_.begin(), unpaired_.end(), end);
-    if (found != unpaired_.end()) unpaired_.erase(found);
+    auto found = std::lower_bound(unpaired_.begin(), unpaired_.end(), end, unpairedBefore);
+    if (found != unpaired_.end() && *found == end) unpaired_.erase(found);
   }
+  std::sort(lone.begin(), lone.end(), unpairedBefore);
+  const size_t kept = unpaired_.size();
   unpaired_.insert(unpaired_.end(), lone.begin(), lone.end());
-  sortUnpaired();
+  std::inplace_merge(unpaired_.begin(), unpaired_.begin() + ptrdiff_t(kept), unpaired_.end(),
+                     unpairedBefore);
   withoutEnd_ = withoutEnd;
   songEnd_ = songEnd;
   return true;
