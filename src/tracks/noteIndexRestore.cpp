@@ -209,6 +209,12 @@ bool NoteIndex::followRestore(const Song& song, const ReplacedRun& run,
                       begin_[p + 1] - begin_[p] - runLast[p]});
   }
   const size_t total = newBegin[pitchCount];
+  if (total > notes_.capacity()) {
+    // A little room beyond the notes, not the doubling a growth would give: the index is most of
+    // what the open window holds.
+    notes_.reserve(total + total / 64);
+    looks_.reserve(total + total / 64);
+  }
   if (total > notes_.size()) {
     notes_.resize(total);
     looks_.resize(total);
