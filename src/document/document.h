@@ -14,6 +14,7 @@
 #include "document/undoHistory.h"
 #include "events/eventFilter.h"
 #include "events/findQuery.h"
+#include "model/eventsInPlace.h"
 #include "model/musicalTime.h"
 #include "model/song.h"
 #include "platform/fileRequest.h"
@@ -47,6 +48,14 @@ struct EventRowCache {
   // The index the rows were built on, to notice a song that changed without a word.
   const BlockHandle* builtIndex = nullptr;
   size_t builtIndexSize = 0;
+};
+
+// The song's changes through the edit bracket, counted, and what the last one did to the index
+// when it put back a run of it (an Undo or Redo of the ticks an edit touched): a view built on
+// the song as it was just before follows that run instead of building again.
+struct SongChanges {
+  uint64_t count = 0;
+  ReplacedRun lastRun;  // valid only when the last change was such an Undo or Redo
 };
 
 struct Document {
@@ -91,6 +100,9 @@ struct Document {
   bool bracketIndexKept = false;
   // The change in the bracket left the list in order (EditScope::keepsOrder).
   bool bracketInOrder = false;
+  // The run of the index an Undo or Redo in the bracket put back, until afterEdit counts it.
+  ReplacedRun bracketRun;
+  SongChanges changes;
 
   // The event list: the current row, the first row shown and how many rows fit.
   uint32_t currentRow = 0;

@@ -96,6 +96,7 @@ bool beforeEdit(Document& doc, const EditScope& scope) {
   doc.bracketStepTaken = !doc.undoRestoring && doc.song.eventCount != 0;
   doc.bracketIndexKept = scope.keepsIndex;
   doc.bracketInOrder = scope.keepsOrder;
+  doc.bracketRun = {};
   return true;
 }
 
@@ -110,6 +111,7 @@ void closeEditBracket(Document& doc) {
   doc.bracketStepTaken = false;
   doc.bracketIndexKept = false;
   doc.bracketInOrder = false;
+  doc.bracketRun = {};
 }
 
 void addSongChangedListener(Document& doc, SongChangedListener listener) {
@@ -149,6 +151,8 @@ std::string refuseUnwritableEdit(Document& doc) {
 bool afterEdit(Document& doc) {
   std::string refused = refuseUnwritableEdit(doc);
   if (!doc.bracketIndexKept || doc.song.eventCount == 0) rebuildIndex(doc.song);
+  ++doc.changes.count;
+  doc.changes.lastRun = doc.bracketRun;
   closeEditBracket(doc);
   realignCurrentEvent(doc);
   unlock(doc);

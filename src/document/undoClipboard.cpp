@@ -78,14 +78,14 @@ bool crossStep(Document& doc, std::deque<UndoStep>& from, std::deque<UndoStep>& 
     doc.undoRestoring = false;
     return false;
   }
-  if (!swapStep(doc.song, from.front(), true)) {
+  if (!swapStep(doc.song, from.front(), true, &doc.bracketRun)) {
     doc.undoRestoring = false;
     abandonEdit(doc);
     doc.hooks().showError(0, notEnoughMemory(what));
     return false;
   }
   dropPlayCursor(doc);
-  doc.bracketIndexKept = from.front().partial();
+  doc.bracketIndexKept = doc.bracketRun.valid;
   to.push_front(std::move(from.front()));
   from.pop_front();
   doc.history.trim();

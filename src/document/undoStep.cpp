@@ -175,8 +175,9 @@ EventBuffer swapHeader(Song& song, EventBuffer& events) {
 
 }  // namespace
 
-bool swapStep(Song& song, UndoStep& step, bool indexCurrent) {
+bool swapStep(Song& song, UndoStep& step, bool indexCurrent, ReplacedRun* run) {
   const EditScope scope = step.scope();
+  if (run) *run = {};
   if (scope.wholeSong) {
     // Where the edit kept every event's size the records trade places with the events in place:
     // no copy, no allocation, one pass. A step of another number of records cannot fit: its
@@ -264,6 +265,7 @@ bool swapStep(Song& song, UndoStep& step, bool indexCurrent) {
     // the run kept its length.
     reindexStretch(song, position,
                    restoredCount == replaced ? position + restoredCount : song.eventCount);
+    if (run) *run = {true, scope.from, scope.thru, position, replaced, restoredCount};
   }
   return true;
 }
