@@ -34,6 +34,8 @@ void poolFree(void* block, size_t size);
 // Stepping `count` from 0 up makes a command meet the shortage at each of its allocations.
 void failAllocationAfter(long count);
 
+// The tables below are program-wide, as the heap they stand for: every song's handles name
+// blocks in them. Read through blockAt and handleOf only.
 namespace pool {
 
 #ifdef DUZIDU_PLAIN_HEAP

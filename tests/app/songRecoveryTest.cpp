@@ -213,7 +213,7 @@ TEST_F(SongRecovery, AnUnreadableRecoveryFileLeavesTheSong) {
   ASSERT_TRUE(offer);
   test::writeFile(offer->recovery, {'n', 'o', 't', ' ', 'M', 'I', 'D', 'I'});
   EXPECT_FALSE(recoverSong(doc, *offer).isDone());
-  EXPECT_EQ(doc.song.firstEvent->data[1], 100);
+  EXPECT_EQ(doc.song.firstEvent->data()[1], 100);
   EXPECT_FALSE(doc.modified);
   EXPECT_TRUE(doc.sessionRecovery.empty());
 }

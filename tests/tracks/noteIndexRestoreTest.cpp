@@ -79,8 +79,8 @@ class NoteIndexRestore : public ::testing::Test {
     return {};
   }
   Event* eventAt(uint32_t tick, uint8_t status, int pitch) {
-    for (Event* e = doc.song.firstEvent; e; e = e->next)
-      if (e->tick == tick && e->status == status && e->data[0] == pitch) return e;
+    for (Event* e = doc.song.firstEvent; e; e = e->next())
+      if (e->tick == tick && e->status == status && e->data()[0] == pitch) return e;
     ADD_FAILURE() << "no event at " << tick;
     return nullptr;
   }
@@ -101,7 +101,7 @@ class NoteIndexRestore : public ::testing::Test {
   // An event's data byte changed where it lies: the scope of that one tick.
   void setByte(Event* e, int byte, uint8_t value) {
     ASSERT_NE(e, nullptr);
-    edit([&](Song&) { e->data[byte] = value; }, EditScope::ticks(e->tick, e->tick + 1));
+    edit([&](Song&) { e->data()[byte] = value; }, EditScope::ticks(e->tick, e->tick + 1));
   }
 
   GlobalStateGuard state;
@@ -260,7 +260,7 @@ TEST(NoteIndexRestoreRandom, ChainsOfUndoAndRedoOfADenseSongMatchABuild) {
       default: {
         // A Note On made an end: what sounds after it on its key changes.
         Event* on = doc.song.eventIndex[notes[0].on];
-        run([&](Song&) { on->data[1] = 0; }, EditScope::ticks(on->tick, on->tick + 1));
+        run([&](Song&) { on->data()[1] = 0; }, EditScope::ticks(on->tick, on->tick + 1));
       }
     }
     ASSERT_FALSE(HasFatalFailure());

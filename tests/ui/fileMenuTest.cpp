@@ -362,7 +362,7 @@ TEST_F(FileCommands, MenuCommandsReachTheFileCommands) {
 TEST_F(FileCommands, TheFirstSongOffersARecoveryFileFirst) {
   const std::string path = file("song.mid", songBytes());
   loadModified(path);
-  doc.song.firstEvent->data[1] = 42;
+  doc.song.firstEvent->data()[1] = 42;
   ASSERT_TRUE(writeRecovery(doc));
   std::vector<std::string> titles;
   const FileAsks starting{[&](const std::string& text, const std::string& title) {
@@ -383,7 +383,7 @@ TEST_F(FileCommands, TheFirstSongOffersARecoveryFileFirst) {
     ASSERT_EQ(hooks.questions.size(), 1u);
     EXPECT_EQ(hooks.questions[0].rfind("Recover unsaved changes to song.mid from ", 0), 0u);
     EXPECT_EQ(doc.fileName, path);
-    EXPECT_EQ(doc.song.firstEvent->data[1], c.velocity);
+    EXPECT_EQ(doc.song.firstEvent->data()[1], c.velocity);
     EXPECT_EQ(doc.modified, c.reply == Answer::Yes);
   }
   EXPECT_EQ(titles, std::vector<std::string>(3, "Recovery"));
@@ -394,7 +394,7 @@ TEST_F(FileCommands, TheFirstSongOffersARecoveryFileFirst) {
   hooks.questions.clear();
   openFirstSong(doc, starting, path);
   EXPECT_TRUE(hooks.questions.empty());
-  EXPECT_EQ(doc.song.firstEvent->data[1], 42);
+  EXPECT_EQ(doc.song.firstEvent->data()[1], 42);
   EXPECT_FALSE(doc.modified);
 }
 
