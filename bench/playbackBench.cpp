@@ -125,12 +125,12 @@ void playbackAccuracy(benchmark::State& state) {
   std::vector<const Event*> tick;
   for (const Event* e = song.firstEvent; e;) {
     tick.clear();
-    for (const uint32_t at = e->tick; e && e->tick == at; e = e->next) tick.push_back(e);
+    for (const uint32_t at = e->tick; e && e->tick == at; e = e->next()) tick.push_back(e);
     orderTickEvents(tick);
     for (const Event* played : tick)
       if (played->status < 0xF0) {
         due.push_back(played->timeMs);
-        expected.push_back({played->status, played->data[0], played->data[1]});
+        expected.push_back({played->status, played->data()[0], played->data()[1]});
       }
   }
   const double framesPerMs = rig.receiver.sampleRate() / 1000.0;

@@ -142,10 +142,10 @@ void livePortCpu(benchmark::State& state) {
     }
     auto start = std::chrono::steady_clock::now();
     double cpuStart = cpuSeconds();
-    for (Event* e = song.firstEvent; e; e = e->next) {
+    for (Event* e = song.firstEvent; e; e = e->next()) {
       if (e->status < 0x80 || e->status > 0xEF) continue;
       std::this_thread::sleep_until(start + std::chrono::milliseconds(e->timeMs));
-      uint8_t bytes[3] = {e->status, e->data[0], e->length > 1 ? e->data[1] : uint8_t{0}};
+      uint8_t bytes[3] = {e->status, e->data()[0], e->length > 1 ? e->data()[1] : uint8_t{0}};
       synth.send(bytes, e->length + 1);
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -63,8 +63,8 @@ void check(bool condition) {
 void checkSong(const Song& song) {
   uint32_t count = 0;
   const Event* previous = nullptr;
-  for (const Event* e = song.firstEvent; e; e = e->next) {
-    check(e->prev == previous);
+  for (const Event* e = song.firstEvent; e; e = e->next()) {
+    check(e->prev() == previous);
     check(e->track >= 0 && e->track < song.trackCount);
     if (previous) check(static_cast<int32_t>(previous->tick) <= static_cast<int32_t>(e->tick));
     check(song.eventIndex.empty() || (e->index == count && song.eventIndex[count] == e));
@@ -84,7 +84,7 @@ bool sameEvents(const Song& a, const Song& b) {
   if (a.eventCount != b.eventCount) return false;
   auto byTrack = [](const Song& song) {
     std::vector<std::vector<const Event*>> tracks;
-    for (const Event* e = song.firstEvent; e; e = e->next) {
+    for (const Event* e = song.firstEvent; e; e = e->next()) {
       if (tracks.size() <= static_cast<size_t>(e->track)) tracks.resize(size_t(e->track) + 1);
       tracks[static_cast<size_t>(e->track)].push_back(e);
     }
@@ -101,7 +101,7 @@ bool sameEvents(const Song& a, const Song& b) {
           x->length != y->length)
         return false;
       for (uint32_t k = 0; k < x->length; ++k)
-        if (x->data[k] != y->data[k]) return false;
+        if (x->data()[k] != y->data()[k]) return false;
     }
   }
   return true;

@@ -15,12 +15,12 @@ namespace {
 
 bool sameEvents(const Song& a, const Song& b) {
   if (a.eventCount != b.eventCount) return false;
-  for (const Event *x = a.firstEvent, *y = b.firstEvent; x && y; x = x->next, y = y->next) {
+  for (const Event *x = a.firstEvent, *y = b.firstEvent; x && y; x = x->next(), y = y->next()) {
     if (x->tick != y->tick || x->track != y->track || x->status != y->status ||
         x->metaType != y->metaType || x->length != y->length)
       return false;
     for (uint32_t i = 0; i < x->length; ++i)
-      if (x->data[i] != y->data[i]) return false;
+      if (x->data()[i] != y->data()[i]) return false;
   }
   return true;
 }
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (retimeSong(song) != 0) std::abort();
   rebuildIndex(song);
   char name[eventNameSize], params[eventParamsSize];
-  for (const Event* e = song.firstEvent; e; e = e->next) eventText(*e, name, params);
+  for (const Event* e = song.firstEvent; e; e = e->next()) eventText(*e, name, params);
   uint32_t lastTick = song.lastEvent->tick;
   for (uint32_t tick : {0u, lastTick / 2, lastTick, lastTick + 1000}) {
     (void)tickToMs(song, tick);

@@ -226,17 +226,24 @@ bool insertPortEvent(Document& doc) {
 
 }  // namespace
 
-bool insertEvent(Document& doc) {
+std::optional<uint32_t> tempoQuestionTick(Document& doc, int commandId) {
+  if (isSongBusy(doc)) return std::nullopt;
+  const Event* event = currentRowEvent(doc);
+  if (!event) return std::nullopt;
+  // Insert copies the event to the current position: a tempo there changes the times after it.
+  const bool insert = commandId == cmdEventInsert;
+  if (!insert && commandId != cmdEventDelete) return std::nullopt;
+  const uint32_t tick = insert ? doc.currentTick : event->tick;
+  if (!tempoDiffersAt(doc.song, currentTimeMap(doc.song), *event, insert ? tick + 1 : tick) ||
+      !eventsFollow(doc.song, tick))
+    return std::nullopt;
+  return tick;
+}
+
+bool insertEvent(Document& doc, TempoKeep keep) {
   if (!acquireSong(doc)) return false;
   Event* source = currentRowEvent(doc);
   if (!source) return insertPortEvent(doc);
-  // A tempo copied elsewhere changes the times after it: the other events may keep them.
-  TempoKeep keep = TempoKeep::BarAndBeat;
-  if (tempoDiffersAt(doc.song, currentTimeMap(doc.song), *source, doc.currentTick + 1) &&
-      !askTempoKeep(doc, doc.currentTick, &keep)) {
-    releaseSong(doc);
-    return false;
-  }
   const TimeMap before = keep == TempoKeep::ClockTime ? currentTimeMap(doc.song) : TimeMap{};
   Event* copy = copyEvent(source);
   if (!copy) {
@@ -263,13 +270,11 @@ bool insertEvent(Document& doc) {
   return true;
 }
 
-bool deleteCurrentEvent(Document& doc) {
+bool deleteCurrentEvent(Document& doc, TempoKeep keep) {
   Event* event = currentRowEvent(doc);
   if (!event || isSongBusy(doc)) return false;
-  if (tempoDiffersAt(doc.song, currentTimeMap(doc.song), *event, event->tick)) {
-    TempoKeep keep;
-    return askTempoKeep(doc, event->tick, &keep) && deleteTempo(doc, event, keep).isDone();
-  }
+  if (tempoDiffersAt(doc.song, currentTimeMap(doc.song), *event, event->tick))
+    return deleteTempo(doc, event, keep).isDone();
   if (!acquireSong(doc)) return false;
   if (!beforeEdit(doc)) return false;
   deleteEditedEvent(doc, event);
@@ -288,19 +293,19 @@ const char* eventListCommandName(int commandId) {
   }
 }
 
-void runEventListCommand(Document& doc, int commandId) {
+void runEventListCommand(Document& doc, int commandId, TempoKeep keep) {
   switch (commandId) {
-    case cmdEventInsert: insertEvent(doc); break;
-    case cmdEventDelete: deleteCurrentEvent(doc); break;
+    case cmdEventInsert: insertEvent(doc, keep); break;
+    case cmdEventDelete: deleteCurrentEvent(doc, keep); break;
     default: break;
   }
 }
 
 }  // namespace
 
-void eventListCommand(Document& doc, int commandId) {
+void eventListCommand(Document& doc, int commandId, TempoKeep keep) {
   runGuarded(doc, eventListCommandName(commandId),
-             [&doc, commandId] { runEventListCommand(doc, commandId); });
+             [&doc, commandId, keep] { runEventListCommand(doc, commandId, keep); });
 }
 
 }  // namespace duzidu

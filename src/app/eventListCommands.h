@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "document/document.h"
+#include "edit/tempoChange.h"
 #include "model/song.h"
 
 namespace duzidu {
@@ -60,15 +62,22 @@ ScrollBarState eventScrollBar(Document& doc);
 bool eventInsertEnabled(Document& doc);
 bool eventEditEnabled(Document& doc);
 
+// Where Insert or Delete (by id) would change the tempo in force and events follow: the tick
+// after which they keep their bar and beat or their time, for the window to ask the tempo
+// question (edit/tempoChange.h) before it runs the command with the answer. nullopt when there is
+// nothing to ask.
+std::optional<uint32_t> tempoQuestionTick(Document& doc, int commandId);
 // Insert (325): a copy of the current row's event at the current position, or a MIDI Port event
-// when the list is empty. true when the song changed.
-bool insertEvent(Document& doc);
-// Delete (324) of the current row's event. true when the song changed.
-bool deleteCurrentEvent(Document& doc);
+// when the list is empty; `keep` says what the later events keep when the copy is a tempo
+// change. true when the song changed.
+bool insertEvent(Document& doc, TempoKeep keep = TempoKeep::BarAndBeat);
+// Delete (324) of the current row's event, a tempo change's later events keeping what `keep`
+// says. true when the song changed.
+bool deleteCurrentEvent(Document& doc, TempoKeep keep = TempoKeep::BarAndBeat);
 // The current row's event, with the rows (and so the current row) brought up to date first; null
 // when the list is empty. Edit (326) runs the Event dialog on it, from the window.
 Event* currentRowEvent(Document& doc);
 // Runs Insert or Delete of the event list's menu; other ids do nothing.
-void eventListCommand(Document& doc, int commandId);
+void eventListCommand(Document& doc, int commandId, TempoKeep keep = TempoKeep::BarAndBeat);
 
 }  // namespace duzidu

@@ -77,7 +77,6 @@ EditResult loadSong(Document& doc, const std::string& path) {
 }
 
 void initialLoad(Document& doc, const std::string& commandLineFile) {
-  if (offerRecovery(doc, commandLineFile)) return;
   if (commandLineFile.empty() ||
       !shownResult(doc, msgLoadFailed, loadSong(doc, commandLineFile)))
     newSong(doc);

@@ -31,8 +31,8 @@ EditResult loadSong(Document& doc, const std::string& path);
 // A refusal of loadSong or saveSongTo in the error box, under "Failed to load file." or "Failed
 // to save file." (`messageId`); true when the result was done.
 bool shownResult(Document& doc, int messageId, const EditResult& result);
-// The first work after start-up: a recovery file of unsaved changes when there is one and the
-// user takes it, else the file named on the command line, or (also when it cannot be loaded,
+// The first song after start-up when no recovery file was taken (the window offers those first,
+// app/songRecovery.h): the file named on the command line, or (also when it cannot be loaded,
 // which the error box says) a new untitled song.
 void initialLoad(Document& doc, const std::string& commandLineFile);
 // Whether discarding the song loses work, so that the save question comes first: it has changes

@@ -36,7 +36,7 @@ uint32_t markAllFound(Document& doc, const FindQuery& query) {
   doc.lastFind = query;
   const int selected = countSelectedTracks(doc);
   uint32_t found = 0;
-  for (const Event* event = doc.song.firstEvent; event; event = event->next)
+  for (const Event* event = doc.song.firstEvent; event; event = event->next())
     found += isFindStop(*event) && query.matches(*event, doc.song.encoding.name) &&
              eventListed(doc, *event, selected);
   if (found == 0) return 0;

@@ -30,10 +30,12 @@ void followOutputWithThru(MidiInput& input, const Player& player) {
     input.setThruOutput(nullptr);
     return;
   }
-  const std::string& target = player.output.outputPorts.front().hwName;
-  if (input.thruOutput() && input.thruOutput()->name() == target && !input.thruOutput()->lost())
+  const OutputPort& port = player.output.outputPorts.front();
+  if (input.thruOutput() && input.thruOutput()->name() == port.hwName &&
+      !input.thruOutput()->lost())
     return;
-  input.setThruOutput(openThruOutput(api, target));
+  std::unique_ptr<MidiOut> path = port.out ? port.out->thruPath() : nullptr;
+  input.setThruOutput(path ? std::move(path) : openThruOutput(api, port.hwName));
 }
 
 namespace {

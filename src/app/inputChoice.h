@@ -21,7 +21,7 @@ void saveInputPort(const std::string& name);
 // thru its output. false, with no input open, when there is none or it does not open.
 bool openChosenInput(MidiInput& input, const Player& player, const std::string& inputPort);
 // Thru follows the player's outputs (call it again after they are set up anew): a path of its own
-// to port 1; nowhere when the player has no port or port 1 is the built-in synthesizer.
+// to port 1 (into the built-in synthesizer, its queue); nowhere when the player has no port.
 void followOutputWithThru(MidiInput& input, const Player& player);
 
 struct InputSettings {

@@ -19,7 +19,6 @@
 #include "model/song.h"
 #include "platform/fileReplacement.h"
 #include "platform/profile.h"
-#include "platform/viewHooks.h"
 
 namespace duzidu {
 
@@ -27,7 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* recoveryTitle = "Recovery";
 constexpr const char* pathSuffix = ".path";
 
 std::string environment(const char* name) {
@@ -184,25 +182,29 @@ void recoverySaved(Document& doc, const std::string& path) {
   if (!recovery.empty()) removeRecoveryFile(recovery);
 }
 
-bool offerRecovery(Document& doc, const std::string& commandLineFile) {
-  std::string songPath;
-  std::string recovery;
+std::optional<RecoveryOffer> findRecovery(const std::string& commandLineFile) {
+  RecoveryOffer offer;
   if (commandLineFile.empty()) {
-    recovery = newestRecovery(songPath);
+    offer.recovery = newestRecovery(offer.songPath);
   } else {
-    recovery = recoveryFileFor(commandLineFile);
-    if (recovery.empty() || !songPathOf(recovery, songPath)) return false;
+    offer.recovery = recoveryFileFor(commandLineFile);
+    if (offer.recovery.empty() || !songPathOf(offer.recovery, offer.songPath)) return std::nullopt;
   }
-  if (recovery.empty() || !offerable(recovery, songPath)) return false;
-  std::string name = songPath.empty() ? untitledName : fs::path(songPath).filename().string();
-  std::string question = "Recover unsaved changes to " + name + " from " + whenText(recovery) + "?";
-  if (doc.hooks().askQuestion(question, recoveryTitle) != Answer::Yes) return false;
-  if (!shownResult(doc, msgLoadFailed, loadSong(doc, recovery))) return false;
-  doc.fileName = songPath;
+  if (offer.recovery.empty() || !offerable(offer.recovery, offer.songPath)) return std::nullopt;
+  std::string name =
+      offer.songPath.empty() ? untitledName : fs::path(offer.songPath).filename().string();
+  offer.question = "Recover unsaved changes to " + name + " from " + whenText(offer.recovery) + "?";
+  return offer;
+}
+
+EditResult recoverSong(Document& doc, const RecoveryOffer& offer) {
+  EditResult loaded = loadSong(doc, offer.recovery);
+  if (!loaded.isDone()) return loaded;
+  doc.fileName = offer.songPath;
   markModified(doc);
   // From now on it is this session's: saving the song or discarding its changes removes it.
-  doc.sessionRecovery = recovery;
-  return true;
+  doc.sessionRecovery = offer.recovery;
+  return loaded;
 }
 
 }  // namespace duzidu

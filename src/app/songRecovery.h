@@ -4,9 +4,12 @@
 // than the file it belongs to.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "document/document.h"
+#include "document/editResult.h"
+
 namespace duzidu {
 
 // "VEVODUDe"/"AutosaveSeconds": how often the recovery file is written; 0 turns it off.
@@ -33,10 +36,21 @@ void dropRecovery(Document& doc);
 // that an earlier session left.
 void recoverySaved(Document& doc, const std::string& path);
 
+// A recovery file offered at start, with the question that offers it.
+struct RecoveryOffer {
+  std::string recovery;  // the recovery file
+  std::string songPath;  // the song it belongs to; empty for the untitled song
+  std::string question;  // "Recover unsaved changes to song.mid from 14:32?"
+};
+inline constexpr const char* recoveryTitle = "Recovery";
+
 // At start: the recovery file of `commandLineFile` (with none named, the newest recovery file),
-// when it is newer than the file it belongs to, is offered with "Recover unsaved changes to
-// song.mid from 14:32?". Yes opens it as a modified song named after that file and returns true;
-// No keeps it for a later start. false also when there is nothing to offer.
-bool offerRecovery(Document& doc, const std::string& commandLineFile);
+// when it is newer than the file it belongs to. nullopt when there is nothing to offer. The window
+// asks the offer's question: Yes recovers it, No keeps it for a later start.
+std::optional<RecoveryOffer> findRecovery(const std::string& commandLineFile);
+// Opens the offered file as a modified song named after the file it belongs to; it is this
+// session's recovery file from now on. A file that cannot be read is refused with the reason and
+// leaves the song as it was.
+EditResult recoverSong(Document& doc, const RecoveryOffer& offer);
 
 }  // namespace duzidu

@@ -33,7 +33,7 @@ bool isNote(const Event& e, int track, uint8_t status, uint8_t pitch) {
 
 // The first event at `tick` that is the note message, or null.
 Event* findNoteAt(const Song& song, uint32_t tick, int track, uint8_t status, uint8_t pitch) {
-  for (Event* e = findEventAtTick(song, tick); e && e->tick <= tick; e = e->next)
+  for (Event* e = findEventAtTick(song, tick); e && e->tick <= tick; e = e->next())
     if (e->tick == tick && isNote(*e, track, status, pitch)) return e;
   return nullptr;
 }

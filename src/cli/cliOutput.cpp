@@ -10,25 +10,32 @@ namespace duzidu::cli {
 
 namespace {
 
-int writeErrno = 0;  // the reason of the first failed write; 0 while all went well
+// The reason of the first failed write, 0 while all went well: program-wide, as the standard
+// output it stands for is.
+int& writeErrno() {
+  static int reason = 0;
+  return reason;
+}
 
 }  // namespace
 
 bool writeOut(std::string_view text) {
-  if (writeErrno) return false;
+  int& failed = writeErrno();
+  if (failed) return false;
   if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size()) return true;
-  writeErrno = errno ? errno : EIO;
+  failed = errno ? errno : EIO;
   return false;
 }
 
 int finishOutput(int exitCode) {
+  int& failed = writeErrno();
   errno = 0;
-  if (std::fflush(stdout) != 0 && !writeErrno) writeErrno = errno ? errno : EIO;
-  if (std::ferror(stdout) && !writeErrno) writeErrno = EIO;
+  if (std::fflush(stdout) != 0 && !failed) failed = errno ? errno : EIO;
+  if (std::ferror(stdout) && !failed) failed = EIO;
   // A closed standard output that nothing was written to is no failure.
-  if (std::fclose(stdout) != 0 && !writeErrno && errno != EBADF) writeErrno = errno ? errno : EIO;
-  if (!writeErrno) return exitCode;
-  std::fprintf(stderr, "duzidu-cli: write error: %s\n", std::strerror(writeErrno));
+  if (std::fclose(stdout) != 0 && !failed && errno != EBADF) failed = errno ? errno : EIO;
+  if (!failed) return exitCode;
+  std::fprintf(stderr, "duzidu-cli: write error: %s\n", std::strerror(failed));
   return exitCode == 0 ? 1 : exitCode;
 }
 

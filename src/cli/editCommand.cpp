@@ -42,7 +42,8 @@ struct OperationEntry {
   EditOperation run;
 };
 
-// Function-local so that registrations from other files' static initialisers find it built.
+// The tool's one table, program-wide; function-local so that registrations from other files'
+// static initialisers find it built.
 std::map<std::string, OperationEntry>& operations() {
   static std::map<std::string, OperationEntry> table;
   return table;
@@ -333,7 +334,7 @@ bool copyFileToClipboard(const std::string& path, std::string* error) {
   reportWarnings(path, source);
   EventBuffer* copy = createEventBuffer(source.format, source.trackCount, source.division);
   bool complete = copy != nullptr;
-  for (const Event* event = source.firstEvent; complete && event; event = event->next)
+  for (const Event* event = source.firstEvent; complete && event; event = event->next())
     complete = appendEventRecord(copy, *event, event->tick, event->track);
   if (!complete) {
     freeEventBuffer(copy);

@@ -19,6 +19,7 @@ struct Registered {
   CliCommand run;
 };
 
+// The tool's one table, program-wide: each command file registers itself from a static initialiser.
 std::map<std::string, Registered>& commands() {
   static std::map<std::string, Registered> table;
   return table;

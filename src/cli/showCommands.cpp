@@ -79,7 +79,7 @@ int runList(const std::vector<std::string>& words) {
   if (!printTrimmed(line)) return 0;
   char position[positionTextSize], time[timeTextSize], buffer[2 + positionTextSize + timeTextSize];
   char name[eventNameSize], params[eventParamsSize];
-  for (const Event* e = doc.song.firstEvent; e; e = e->next) {
+  for (const Event* e = doc.song.firstEvent; e; e = e->next()) {
     line.clear();
     std::snprintf(buffer, sizeof buffer, " %s %s",
                   formatPosition(tickToPosition(doc.song, e->tick), position),
@@ -112,7 +112,7 @@ int runDump(const std::vector<std::string>& words) {
   std::string line;
   char buffer[128];
   static const char hex[] = "0123456789ABCDEF";
-  for (const Event* e = doc.song.firstEvent; e; e = e->next) {
+  for (const Event* e = doc.song.firstEvent; e; e = e->next()) {
     MusicalTime position = tickToPosition(doc.song, e->tick);
     std::snprintf(buffer, sizeof buffer, "%d %u %u %llu:%02llu:%04u %02X %02X ", e->track, e->tick,
                   e->timeMs, position.bar + 1ull, position.beat + 1ull, position.tick, e->status,
@@ -120,8 +120,8 @@ int runDump(const std::vector<std::string>& words) {
     line = buffer;
     if (e->length == 0) line += '-';
     for (uint32_t i = 0; i < e->length; ++i) {
-      line += hex[e->data[i] >> 4];
-      line += hex[e->data[i] & 0xF];
+      line += hex[e->data()[i] >> 4];
+      line += hex[e->data()[i] & 0xF];
     }
     line += '\n';
     if (!writeOut(line)) break;

@@ -33,7 +33,7 @@ bool parseBpm(const std::string& word, uint64_t* thousandths) {
 // The last tempo event on the tick, whatever its track; null when there is none.
 Event* tempoAt(const Song& song, uint32_t tick) {
   Event* found = nullptr;
-  for (Event* event = song.firstEvent; event && event->tick <= tick; event = event->next)
+  for (Event* event = song.firstEvent; event && event->tick <= tick; event = event->next())
     if (event->tick == tick && isTempoEvent(*event)) found = event;
   return found;
 }

@@ -64,8 +64,8 @@ namespace {
 uint32_t firstEventAt(Document& doc, uint32_t tick) {
   Event* found = findEventAtTick(doc.song, tick);
   if (!found) return 0;
-  if (found->tick < tick) return found->next ? found->next->index : found->index;
-  while (found->prev && found->prev->tick == tick) found = found->prev;
+  if (found->tick < tick) return found->next() ? found->next()->index : found->index;
+  while (found->prev() && found->prev()->tick == tick) found = found->prev();
   return found->index;
 }
 

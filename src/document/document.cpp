@@ -5,13 +5,7 @@
 
 namespace duzidu {
 
-namespace {
-
-ViewHooks silentHooks;
-
-}  // namespace
-
-Document::Document() : trackSummaries(nullptr, nullptr), hooks_(&silentHooks) {}
+Document::Document() : trackSummaries(nullptr, nullptr), hooks_(&silentHooks_) {}
 
 Document::~Document() {
   // A shared player must not go on reading this song.
@@ -23,7 +17,7 @@ Document::~Document() {
   }
 }
 
-void Document::setHooks(ViewHooks* hooks) { hooks_ = hooks ? hooks : &silentHooks; }
+void Document::setHooks(ViewHooks* hooks) { hooks_ = hooks ? hooks : &silentHooks_; }
 
 void Document::setPlayer(SongPlayer* player) { player_ = player; }
 
@@ -65,7 +59,7 @@ std::string folderOf(const std::string& path) {
 }
 
 std::string& lastDrive() {
-  static std::string folder;
+  static std::string folder;  // program-wide: every window's chooser starts where any last chose
   return folder;
 }
 

@@ -14,9 +14,11 @@
 #include "document/undoHistory.h"
 #include "events/eventFilter.h"
 #include "events/findQuery.h"
+#include "model/eventsInPlace.h"
 #include "model/musicalTime.h"
 #include "model/song.h"
 #include "platform/fileRequest.h"
+#include "platform/viewHooks.h"
 
 namespace duzidu {
 
@@ -27,7 +29,6 @@ inline constexpr const char* trackListTitle = "Track/Bars List";
 inline constexpr const char* savePrompt = "File has changed. Save it?";
 inline constexpr const char* warningTitle = "Warning";
 
-struct ViewHooks;
 class Player;
 struct SongPlayer;
 // The track list's summaries and bars grid (tracks/trackSummary.h), built from the song on demand.
@@ -45,8 +46,16 @@ struct EventRowCache {
   bool filtered = false;
   std::vector<uint32_t> filteredRows;
   // The index the rows were built on, to notice a song that changed without a word.
-  const Event* const* builtIndex = nullptr;
+  const BlockHandle* builtIndex = nullptr;
   size_t builtIndexSize = 0;
+};
+
+// The song's changes through the edit bracket, counted, and what the last one did to the index
+// when it put back a run of it (an Undo or Redo of the ticks an edit touched): a view built on
+// the song as it was just before follows that run instead of building again.
+struct SongChanges {
+  uint64_t count = 0;
+  ReplacedRun lastRun;  // valid only when the last change was such an Undo or Redo
 };
 
 struct Document {
@@ -55,9 +64,8 @@ struct Document {
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
 
-  // The windows' hooks for this document (not owned): dialogs, messages, questions, the file
-  // chooser and the views. Null installs the silent default: every hook does nothing and every
-  // dialog answers Cancel.
+  // The windows' hooks for this document (not owned): the change notification, messages and the
+  // views. Null installs the silent default: every hook does nothing.
   void setHooks(ViewHooks* hooks);
   ViewHooks& hooks() const { return *hooks_; }
   // The player this document plays on (not owned), shared with the program's other documents.
@@ -92,6 +100,9 @@ struct Document {
   bool bracketIndexKept = false;
   // The change in the bracket left the list in order (EditScope::keepsOrder).
   bool bracketInOrder = false;
+  // The run of the index an Undo or Redo in the bracket put back, until afterEdit counts it.
+  ReplacedRun bracketRun;
+  SongChanges changes;
 
   // The event list: the current row, the first row shown and how many rows fit.
   uint32_t currentRow = 0;
@@ -108,6 +119,9 @@ struct Document {
   int32_t visibleTrackRows = 0;
   int32_t visibleBarCells = 0;
   std::unique_ptr<TrackSummaryCache, void (*)(TrackSummaryCache*)> trackSummaries;
+  // What the layers above derive from the song and must mark out of date after each completed
+  // edit (document/editBracket.h, addSongChangedListener).
+  std::vector<void (*)(Document& doc)> songChangedListeners;
   ControlLineEditing controlLineEditing = ControlLineEditing::Idle;
 
   std::string sessionRecovery;  // the recovery file this document wrote; empty when none
@@ -116,6 +130,7 @@ struct Document {
   int recoveryNumber = 0;
 
  private:
+  ViewHooks silentHooks_;
   ViewHooks* hooks_;
   SongPlayer* player_ = nullptr;
   // Last, so that its playback thread ends before the song it reads goes.

@@ -74,11 +74,6 @@ void pausePlaybackForChange(Document& doc) {
 
 namespace {
 
-std::vector<SongChangedListener>& songChangedListeners() {
-  static std::vector<SongChangedListener> listeners;
-  return listeners;
-}
-
 // The end of every bracket: resume where the change left the play cursor, in the span it played.
 void resume(Document& doc) {
   Player& player = doc.player();
@@ -101,6 +96,7 @@ bool beforeEdit(Document& doc, const EditScope& scope) {
   doc.bracketStepTaken = !doc.undoRestoring && doc.song.eventCount != 0;
   doc.bracketIndexKept = scope.keepsIndex;
   doc.bracketInOrder = scope.keepsOrder;
+  doc.bracketRun = {};
   return true;
 }
 
@@ -115,10 +111,11 @@ void closeEditBracket(Document& doc) {
   doc.bracketStepTaken = false;
   doc.bracketIndexKept = false;
   doc.bracketInOrder = false;
+  doc.bracketRun = {};
 }
 
-void addSongChangedListener(SongChangedListener listener) {
-  std::vector<SongChangedListener>& listeners = songChangedListeners();
+void addSongChangedListener(Document& doc, SongChangedListener listener) {
+  std::vector<SongChangedListener>& listeners = doc.songChangedListeners;
   if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
     listeners.push_back(listener);
 }
@@ -154,12 +151,14 @@ std::string refuseUnwritableEdit(Document& doc) {
 bool afterEdit(Document& doc) {
   std::string refused = refuseUnwritableEdit(doc);
   if (!doc.bracketIndexKept || doc.song.eventCount == 0) rebuildIndex(doc.song);
+  ++doc.changes.count;
+  doc.changes.lastRun = doc.bracketRun;
   closeEditBracket(doc);
   realignCurrentEvent(doc);
   unlock(doc);
   // Before anything that may run out of memory: the edit is done and must never pass as saved.
   if (refused.empty()) doc.modified = true;
-  for (SongChangedListener listener : songChangedListeners()) listener(doc);
+  for (SongChangedListener listener : doc.songChangedListeners) listener(doc);
   resume(doc);
   doc.hooks().documentChanged(changeSong | changePosition | changeEnabled | changeFile);
   if (!refused.empty()) doc.hooks().showError(0, refused);

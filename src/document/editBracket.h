@@ -52,10 +52,10 @@ const UndoStep* editBracketStep(Document& doc);
 void closeEditBracket(Document& doc);
 
 // What the layers above derive from the song (the track summary) goes out of date with every
-// completed edit: afterEdit calls each listener before the views refresh.
+// completed edit: afterEdit calls each of the document's listeners before the views refresh.
 using SongChangedListener = void (*)(Document& doc);
 // A listener added again is called once.
-void addSongChangedListener(SongChangedListener listener);
+void addSongChangedListener(Document& doc, SongChangedListener listener);
 
 // The light bracket around track flag changes: no snapshot, no renumbering, no modified mark.
 void pausePlaybackForChange(Document& doc);

@@ -19,7 +19,7 @@ bool putBackBeforeEdit(Document& doc, const UndoStep* step) {
   dropPlayCursor(doc);
   if (step) return putBackStep(doc.song, *step);
   for (Event* event = doc.song.firstEvent; event;) {
-    Event* next = event->next;
+    Event* next = event->next();
     freeEvent(event);
     event = next;
   }

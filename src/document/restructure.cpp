@@ -47,7 +47,7 @@ void deleteTracksKeepingCursor(Document& doc, int first, int count) {
   if (ownsPlayback(doc)) {
     Player& player = doc.player();
     const Event* cursor = player.playCursor;
-    while (cursor && cursor->track >= first && cursor->track < first + count) cursor = cursor->next;
+    while (cursor && cursor->track >= first && cursor->track < first + count) cursor = cursor->next();
     player.playCursor = cursor;
   }
   deleteTracks(doc.song, first, count);
@@ -61,7 +61,7 @@ void applyEditedEvent(Document& doc, Event* oldEvent, Event* editedEvent) {
   if (editedEvent->tick == oldEvent->tick) {
     EventIndex& index = doc.song.eventIndex;
     if (oldEvent->index < index.size() && index[oldEvent->index] == oldEvent)
-      index[oldEvent->index] = editedEvent;
+      index.set(oldEvent->index, editedEvent);
     replaceEvent(doc.song, oldEvent, editedEvent);
   } else {
     insertEventAtTick(doc.song, editedEvent);
@@ -92,7 +92,7 @@ void changeDivision(Document& doc, int newDivision) {
     // Ticks stay below 2^31; clamping keeps their order.
     return static_cast<uint32_t>(scaled > INT32_MAX ? INT32_MAX : scaled);
   };
-  for (Event* event = doc.song.firstEvent; event; event = event->next)
+  for (Event* event = doc.song.firstEvent; event; event = event->next())
     event->tick = scale(event->tick);
   for (TrackEntry& entry : doc.song.tracks) entry.endTick = scale(entry.endTick);
   doc.currentTick = scale(doc.currentTick);
@@ -119,7 +119,7 @@ void convertToFormat0(Document& doc) {
   song.tracks[0].endTick = end;
   bool portSeen = false;
   for (Event* event = song.firstEvent; event;) {
-    Event* next = event->next;
+    Event* next = event->next();
     bool drop = event->isMeta(metaTrackName) || event->isMeta(metaInstrumentName);
     if (event->isMeta(metaPort)) {
       drop = portSeen;
@@ -141,12 +141,12 @@ void convertToFormat1(Document& doc) {
   int port = -1;
   int highest = 0;
   for (Event* event = song.firstEvent; event;) {
-    Event* next = event->next;
+    Event* next = event->next();
     int track;
     if (event->status == statusMeta && isConductorMeta(event->metaType)) {
       track = 0;
     } else if (event->isMeta(metaPort)) {
-      if (port < 0 && event->length > 0) port = event->data[0];
+      if (port < 0 && event->length > 0) port = event->data()[0];
       removeEventKeepingCursor(doc, event);
       event = next;
       continue;

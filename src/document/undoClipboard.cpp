@@ -12,7 +12,7 @@
 namespace duzidu {
 
 EventBuffer*& clipboard() {
-  static EventBuffer* last = nullptr;
+  static EventBuffer* last = nullptr;  // program-wide: paste works between songs
   return last;
 }
 
@@ -28,7 +28,7 @@ bool copyToClipboard(Document& doc) {
   EventBuffer* copy =
       createEventBuffer(doc.song.format, doc.song.trackCount, doc.song.division);
   bool complete = copy != nullptr;
-  for (const Event* event = doc.song.firstEvent; complete && event; event = event->next) {
+  for (const Event* event = doc.song.firstEvent; complete && event; event = event->next()) {
     if (trackPasses(doc, *event, selected) && inMarkedRange(doc, event->tick) &&
         shown.passes(*event))
       complete = appendEventRecord(copy, *event, event->tick, event->track);
@@ -78,14 +78,14 @@ bool crossStep(Document& doc, std::deque<UndoStep>& from, std::deque<UndoStep>& 
     doc.undoRestoring = false;
     return false;
   }
-  if (!swapStep(doc.song, from.front(), true)) {
+  if (!swapStep(doc.song, from.front(), true, &doc.bracketRun)) {
     doc.undoRestoring = false;
     abandonEdit(doc);
     doc.hooks().showError(0, notEnoughMemory(what));
     return false;
   }
   dropPlayCursor(doc);
-  doc.bracketIndexKept = from.front().partial();
+  doc.bracketIndexKept = doc.bracketRun.valid;
   to.push_front(std::move(from.front()));
   from.pop_front();
   doc.history.trim();

@@ -30,7 +30,7 @@ Event* firstAtOrAfter(const Song& song, uint32_t tick, bool indexCurrent) {
     return found == song.eventIndex.end() ? nullptr : *found;
   }
   Event* event = song.firstEvent;
-  while (event && event->tick < tick) event = event->next;
+  while (event && event->tick < tick) event = event->next();
   return event;
 }
 
@@ -131,7 +131,7 @@ uint64_t UndoStep::sizeOf(const Song& song, const EditScope& scope, bool indexCu
   if (scope.wholeSong) return snapshotSize(song);
   uint64_t size = sizeof(EventBuffer) + song.tracks.size() * sizeof(uint32_t);
   for (const Event* e = firstAtOrAfter(song, scope.from, indexCurrent); e && e->tick < scope.thru;
-       e = e->next)
+       e = e->next())
     size += eventRecordFixedSize + e->length;
   return size;
 }
@@ -150,7 +150,7 @@ UndoStep UndoStep::capture(const Song& song, const EditScope& scope, bool indexC
   EventBuffer* buffer = createEventBuffer(song.format, song.trackCount, song.division);
   if (!buffer) return step;
   for (const Event* e = firstAtOrAfter(song, scope.from, indexCurrent); e && e->tick < scope.thru;
-       e = e->next) {
+       e = e->next()) {
     if (!appendEventRecord(buffer, *e, e->tick, e->track)) {
       freeEventBuffer(buffer);
       return step;
@@ -175,8 +175,9 @@ EventBuffer swapHeader(Song& song, EventBuffer& events) {
 
 }  // namespace
 
-bool swapStep(Song& song, UndoStep& step, bool indexCurrent) {
+bool swapStep(Song& song, UndoStep& step, bool indexCurrent, ReplacedRun* run) {
   const EditScope scope = step.scope();
+  if (run) *run = {};
   if (scope.wholeSong) {
     // Where the edit kept every event's size the records trade places with the events in place:
     // no copy, no allocation, one pass. A step of another number of records cannot fit: its
@@ -221,10 +222,10 @@ bool swapStep(Song& song, UndoStep& step, bool indexCurrent) {
   // The range is one run of the list, and nothing outside it changed: the records go in its
   // place and the list stays in order.
   Event* first = firstAtOrAfter(song, scope.from, indexCurrent);
-  Event* after = first ? first->prev : song.lastEvent;
+  Event* after = first ? first->prev() : song.lastEvent;
   uint32_t count = 0;
   bool timing = false;
-  for (const Event* e = first; e && e->tick < scope.thru; e = e->next, ++count)
+  for (const Event* e = first; e && e->tick < scope.thru; e = e->next(), ++count)
     timing = timing || e->isTimingMeta();
   const bool mapKept = song.timeMap.valid && song.timeMap.division == song.division;
   const bool keepIndex = indexCurrent && song.eventIndex.size() == song.eventCount;
@@ -246,9 +247,9 @@ bool swapStep(Song& song, UndoStep& step, bool indexCurrent) {
     step = std::move(other);
   }
   const uint32_t restoredCount = count;
-  Event* restored = after ? after->next : song.firstEvent;
+  Event* restored = after ? after->next() : song.firstEvent;
   const Event* e = restored;
-  for (uint32_t i = 0; i < count; ++i, e = e->next) timing = timing || e->isTimingMeta();
+  for (uint32_t i = 0; i < count; ++i, e = e->next()) timing = timing || e->isTimingMeta();
   if (timing || !mapKept) {
     song.timeMap.valid = false;
     retimeSong(song);
@@ -256,7 +257,7 @@ bool swapStep(Song& song, UndoStep& step, bool indexCurrent) {
     // The tempo map is the same on both sides: only the restored events need their times, and
     // the timing warnings stand as the last timing pass left them.
     song.warnings = warnings & (BadTempoLength | BadTimeSignatureLength);
-    for (Event* event = restored; count--; event = event->next)
+    for (Event* event = restored; count--; event = event->next())
       event->timeMs = tickToMs(song, event->tick);
   }
   if (keepIndex) {
@@ -264,6 +265,7 @@ bool swapStep(Song& song, UndoStep& step, bool indexCurrent) {
     // the run kept its length.
     reindexStretch(song, position,
                    restoredCount == replaced ? position + restoredCount : song.eventCount);
+    if (run) *run = {true, scope.from, scope.thru, position, replaced, restoredCount};
   }
   return true;
 }
@@ -271,7 +273,7 @@ bool swapStep(Song& song, UndoStep& step, bool indexCurrent) {
 bool putBackStep(Song& song, const UndoStep& step) {
   const EditScope& scope = step.scope();
   for (Event* event = song.firstEvent; event;) {
-    Event* next = event->next;
+    Event* next = event->next();
     if (scope.wholeSong || inScope(scope, event->tick)) removeEvent(song, event);
     event = next;
   }

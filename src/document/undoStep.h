@@ -8,6 +8,7 @@
 
 #include "model/eventBuffer.h"
 #include "model/heldEvents.h"
+#include "model/eventsInPlace.h"
 #include "model/song.h"
 
 namespace duzidu {
@@ -77,7 +78,7 @@ class UndoStep {
 
  private:
   friend bool putBackStep(Song& song, const UndoStep& step);
-  friend bool swapStep(Song& song, UndoStep& step, bool indexCurrent);
+  friend bool swapStep(Song& song, UndoStep& step, bool indexCurrent, ReplacedRun* run);
   EventBuffer* events_ = nullptr;
   uint32_t records_ = 0;  // in events_
   EditScope scope_;
@@ -94,8 +95,9 @@ class UndoStep {
 // it is (heldAsList), so that going back is a trade of lists. The song comes out sorted and
 // timed; its index is kept current for a partial step when `indexCurrent` (only the run put
 // back and what follows it, when the count changed, written again), else left for the caller
-// to rebuild. false, with song and step unchanged, when the memory cannot be had.
-bool swapStep(Song& song, UndoStep& step, bool indexCurrent);
+// to rebuild; `run`, when given, then says which run of the index changed (valid only when the
+// index was kept). false, with song and step unchanged, when the memory cannot be had.
+bool swapStep(Song& song, UndoStep& step, bool indexCurrent, ReplacedRun* run = nullptr);
 
 // A song the memory guard puts back after an edit failed half way: the step's events replace
 // those of its scope found anywhere in the list (the half-done edit may have left it out of

@@ -22,18 +22,18 @@ bool isControlChange(const Event& event) {
 // note-offs and never count.
 int sourceValue(const ChordSettings& chord, const Event& event) {
   if (chord.source == chordSourcePitch || chord.source == chordSourceVelocity) {
-    if ((event.status & 0xF0) != 0x90 || event.length < 2 || event.data[1] == 0) return -1;
-    return chord.source == chordSourcePitch ? event.data[0] : event.data[1];
+    if ((event.status & 0xF0) != 0x90 || event.length < 2 || event.data()[1] == 0) return -1;
+    return chord.source == chordSourcePitch ? event.data()[0] : event.data()[1];
   }
   // Added on this side: the source comes from the profile unchecked and may be INT32_MIN.
-  if (!isControlChange(event) || event.data[0] + chordSourceController != chord.source) return -1;
-  return event.data[1];
+  if (!isControlChange(event) || event.data()[0] + chordSourceController != chord.source) return -1;
+  return event.data()[1];
 }
 
 bool isOldTarget(const ChordSettings& chord, const Event& event) {
   if (!chord.removeOld || !isControlChange(event)) return false;
   for (int row = 0; row < chordRowCount; ++row) {
-    if (chord.rowActive(row) && event.data[0] == chord.controller[row]) return true;
+    if (chord.rowActive(row) && event.data()[0] == chord.controller[row]) return true;
   }
   return false;
 }
@@ -89,7 +89,7 @@ EditResult controllerChord(Document& doc, const Range& range, const ChordSetting
   // Every new event is allocated before the song is touched, so running out of memory refuses
   // the command instead of leaving it half done.
   size_t needed = 0;
-  for (const Event* event = doc.song.firstEvent; event; event = event->next) {
+  for (const Event* event = doc.song.firstEvent; event; event = event->next()) {
     if (range.holds(*event) && !isOldTarget(chord, *event) && sourceValue(chord, *event) >= 0)
       needed += activeRows;
   }
@@ -101,7 +101,7 @@ EditResult controllerChord(Document& doc, const Range& range, const ChordSetting
   size_t used = 0;
   Event* next = nullptr;
   for (Event* event = doc.song.firstEvent; event; event = next) {
-    next = event->next;
+    next = event->next();
     if (!range.holds(*event)) continue;
     if (isOldTarget(chord, *event)) {
       removeEventKeepingCursor(doc, event);
@@ -120,10 +120,10 @@ EditResult controllerChord(Document& doc, const Range& range, const ChordSetting
       change->track = event->track;
       change->status = static_cast<uint8_t>(0xB0 | (event->status & 0x0F));
       change->metaType = 0;
-      change->data[0] = static_cast<uint8_t>(chord.controller[row]);
-      change->data[1] =
+      change->data()[0] = static_cast<uint8_t>(chord.controller[row]);
+      change->data()[1] =
           static_cast<uint8_t>(chordRowValue(chord.type[row], chord.depth[row], v));
-      linkEventAfter(doc.song, event->prev, change);
+      linkEventAfter(doc.song, event->prev(), change);
     }
   }
   fresh.release();

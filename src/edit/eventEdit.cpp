@@ -18,7 +18,7 @@ namespace {
 bool changesTempo(const Event& edited, const Event& made) {
   if (!isTempoEvent(edited) && !isTempoEvent(made)) return false;
   return isTempoEvent(edited) != isTempoEvent(made) || edited.tick != made.tick ||
-         !std::equal(edited.data, edited.data + 3, made.data);
+         !std::equal(edited.data(), edited.data() + 3, made.data());
 }
 
 }  // namespace

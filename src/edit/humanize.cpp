@@ -100,7 +100,7 @@ EditResult humanize(Document& doc, const Range& range, const HumanizeSettings& s
   }
   if (!beforeEdit(doc)) return EditResult::refused(noSnapshotReason);
   for (auto [event, velocity] : velocities)
-    song.eventIndex[event]->data[1] = uint8_t(velocity);
+    song.eventIndex[event]->data()[1] = uint8_t(velocity);
   applyNoteMoves(song, moves);
   afterEdit(doc);
   return EditResult::done();

@@ -72,12 +72,12 @@ EditResult paste(Document& doc, PasteDestination destination, int32_t merge) {
   if (merge == pasteReplace && length > 0) {
     Event* next = nullptr;
     for (Event* event = song.firstEvent; event; event = next) {
-      next = event->next;
+      next = event->next();
       if (isAffected(*event) && event->tick >= doc.markFrom && event->tick < doc.markThru)
         removeEventKeepingCursor(doc, event);
     }
   } else if (merge == pasteSlide) {
-    for (Event* event = song.firstEvent; event; event = event->next) {
+    for (Event* event = song.firstEvent; event; event = event->next()) {
       if (isAffected(*event) && event->tick >= doc.currentTick)
         event->tick = clampTick(uint64_t{event->tick} + length);
     }

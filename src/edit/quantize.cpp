@@ -70,7 +70,7 @@ uint64_t gridPoint(const BarFrame& frame, const Step& step, int32_t swing, uint6
 TimeMap timeMapOf(const Song& song) {
   if (song.timeMap.valid && song.timeMap.division == song.division) return song.timeMap;
   TimeMapBuilder builder(song);
-  for (const Event* event = song.firstEvent; event; event = event->next) builder.add(*event);
+  for (const Event* event = song.firstEvent; event; event = event->next()) builder.add(*event);
   return builder.finish();
 }
 

@@ -46,7 +46,7 @@ EditResult removeRange(Document& doc, const Range& range, bool closeGap) {
   const uint32_t to = from + length;
   Event* next = nullptr;
   for (Event* event = doc.song.firstEvent; event; event = next) {
-    next = event->next;
+    next = event->next();
     if (!range.holdsTrack(event->track) || !range.passes(*event)) continue;
     if (range.holdsTick(event->tick))
       removeEventKeepingCursor(doc, event);
@@ -78,7 +78,7 @@ EditResult slideRange(Document& doc, const Range& range, uint32_t amount) {
   EditResult begun = beginRangeEdit(doc);
   if (!begun.isDone()) return begun;
   const uint32_t from = rangeStart(range);
-  for (Event* event = doc.song.firstEvent; event; event = event->next) {
+  for (Event* event = doc.song.firstEvent; event; event = event->next()) {
     if (!range.holdsTrack(event->track) || event->tick < from) continue;
     event->tick = clampTick(uint64_t{event->tick} + amount);
   }

@@ -49,7 +49,7 @@ int putTake(Song& song, const TakePass& take, const TakeTarget& target) {
 
   if (target.mode == RecordMode::ReplaceRange && target.rangeFrom < target.rangeThru) {
     for (Event* event = song.firstEvent; event;) {
-      Event* next = event->next;
+      Event* next = event->next();
       if (event->track == track && event->tick >= target.rangeFrom &&
           event->tick < target.rangeThru && event->status != statusMeta)
         removeEvent(song, event);

@@ -6,7 +6,6 @@
 #include "document/restructure.h"
 #include "edit/noteMoves.h"
 #include "model/timing.h"
-#include "platform/viewHooks.h"
 
 namespace duzidu {
 
@@ -41,7 +40,7 @@ uint32_t keptTick(const TimeMap& before, const TimeMap& after, uint32_t tick) {
 TimeMap currentTimeMap(const Song& song) {
   if (song.timeMap.valid && song.timeMap.division == song.division) return song.timeMap;
   TimeMapBuilder builder(song);
-  for (const Event* event = song.firstEvent; event; event = event->next) builder.add(*event);
+  for (const Event* event = song.firstEvent; event; event = event->next()) builder.add(*event);
   return builder.finish();
 }
 
@@ -49,7 +48,7 @@ std::vector<uint32_t> keepTimeTicks(const Song& song, const TimeMap& before,
                                     const TimeMap& after) {
   std::vector<uint32_t> ticks;
   ticks.reserve(song.eventCount);
-  for (const Event* event = song.firstEvent; event; event = event->next)
+  for (const Event* event = song.firstEvent; event; event = event->next())
     ticks.push_back(event->isTimingMeta() ? event->tick : keptTick(before, after, event->tick));
   return ticks;
 }
@@ -58,7 +57,7 @@ void keepClockTime(Song& song, const TimeMap& before) {
   const TimeMap after = currentTimeMap(song);
   const std::vector<uint32_t> ticks = keepTimeTicks(song, before, after);
   size_t i = 0;
-  for (Event* event = song.firstEvent; event; event = event->next) event->tick = ticks[i++];
+  for (Event* event = song.firstEvent; event; event = event->next()) event->tick = ticks[i++];
   for (TrackEntry& entry : song.tracks) entry.endTick = keptTick(before, after, entry.endTick);
   sortEvents(song);
   retimeSong(song);
@@ -68,7 +67,7 @@ bool tempoDiffersAt(const Song& song, const TimeMap& map, const Event& tempo, ui
   if (!isTempoEvent(tempo) || song.division < 0) return false;
   constexpr uint32_t defaultTempo = 500000;
   const uint32_t value = std::max(
-      1u, uint32_t{tempo.data[0]} << 16 | uint32_t{tempo.data[1]} << 8 | tempo.data[2]);
+      1u, uint32_t{tempo.data()[0]} << 16 | uint32_t{tempo.data()[1]} << 8 | tempo.data()[2]);
   if (tick == 0 || map.tempos.empty()) return value != defaultTempo;
   auto after = std::upper_bound(map.tempos.begin() + 1, map.tempos.end(), tick - 1,
                                 [](uint32_t t, const TempoPoint& point) { return t < point.tick; });
@@ -76,19 +75,9 @@ bool tempoDiffersAt(const Song& song, const TimeMap& map, const Event& tempo, ui
 }
 
 bool eventsFollow(const Song& song, uint32_t tick) {
-  for (const Event* event = song.lastEvent; event && event->tick > tick; event = event->prev)
+  for (const Event* event = song.lastEvent; event && event->tick > tick; event = event->prev())
     if (!event->isTimingMeta()) return true;
   return false;
-}
-
-bool askTempoKeep(Document& doc, uint32_t tick, TempoKeep* keep) {
-  *keep = TempoKeep::BarAndBeat;
-  if (!eventsFollow(doc.song, tick)) return true;
-  switch (doc.hooks().askQuestion(tempoKeepQuestion, tempoKeepTitle)) {
-    case Answer::Yes: return true;
-    case Answer::No: *keep = TempoKeep::ClockTime; return true;
-    default: return false;
-  }
 }
 
 uint32_t tempoFromBpm(uint64_t bpmThousandths) {
@@ -106,7 +95,7 @@ EditResult insertTempo(Document& doc, uint32_t tick, uint32_t microsPerQuarter, 
   if (!acquireSong(doc)) return EditResult::refused(songBusyReason);
   Song& song = doc.song;
   Event* existing = nullptr;
-  for (Event* event = song.firstEvent; event && event->tick <= tick; event = event->next)
+  for (Event* event = song.firstEvent; event && event->tick <= tick; event = event->next())
     if (event->tick == tick && isTempoEvent(*event)) existing = event;
   const uint8_t bytes[3] = {uint8_t(microsPerQuarter >> 16), uint8_t(microsPerQuarter >> 8),
                             uint8_t(microsPerQuarter)};
@@ -121,7 +110,7 @@ EditResult insertTempo(Document& doc, uint32_t tick, uint32_t microsPerQuarter, 
     return EditResult::refused(noSnapshotReason);
   }
   if (existing) {
-    std::copy(bytes, bytes + 3, existing->data);
+    std::copy(bytes, bytes + 3, existing->data());
   } else {
     ensureTrackCount(song, 1);
     insertEventAtTick(song, added);
@@ -138,7 +127,7 @@ bool rangeMovesTempo(const Song& song, const Range& range, bool removes) {
   const TimeMap map = currentTimeMap(song);
   bool tempo = false;
   bool stays = false;
-  for (const Event* event = song.lastEvent; event && event->tick >= from; event = event->prev) {
+  for (const Event* event = song.lastEvent; event && event->tick >= from; event = event->prev()) {
     if (isTempoEvent(*event))
       tempo |= range.holdsTrack(event->track) && tempoDiffersAt(song, map, *event, event->tick);
     else if (!event->isTimingMeta())
@@ -178,7 +167,7 @@ bool rangeEditKeepingTime(Document& doc, uint32_t from, const std::function<bool
   // The survivors keep their blocks through the edit: their addresses find them again.
   std::vector<std::pair<const Event*, Before>> events;
   events.reserve(song.eventCount);
-  for (const Event* event = song.firstEvent; event; event = event->next)
+  for (const Event* event = song.firstEvent; event; event = event->next())
     events.push_back({event, {event->tick, timeOn(before, event->tick)}});
   std::sort(events.begin(), events.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -195,7 +184,7 @@ bool rangeEditKeepingTime(Document& doc, uint32_t from, const std::function<bool
   doc.undoRestoring = false;
   if (!open) return true;
   const TimeMap after = currentTimeMap(song);
-  for (Event* event = song.firstEvent; event; event = event->next) {
+  for (Event* event = song.firstEvent; event; event = event->next()) {
     if (event->isTimingMeta()) continue;
     auto found = std::lower_bound(
         events.begin(), events.end(), event,

@@ -32,8 +32,8 @@ std::vector<uint32_t> keepTimeTicks(const Song& song, const TimeMap& before,
 // and re-times the song.
 void keepClockTime(Song& song, const TimeMap& before);
 
-// The question asked where a tempo change is inserted, moved, changed or deleted and other
-// events follow it. Yes, the default, keeps their bars and beats as every other edit does.
+// The question the windows ask where a tempo change is inserted, moved, changed or deleted and
+// other events follow it. Yes, the default, keeps their bars and beats as every other edit does.
 inline constexpr const char* tempoKeepTitle = "Tempo change";
 inline constexpr const char* tempoKeepQuestion =
     "The tempo changes. Should the events after it keep their bar and beat?\n\n"
@@ -46,9 +46,6 @@ bool tempoDiffersAt(const Song& song, const TimeMap& map, const Event& tempo, ui
 // Whether the song has events, other than tempo, time-signature and SMPTE events, after the
 // tick: only then does the question matter.
 bool eventsFollow(const Song& song, uint32_t tick);
-// Asks the question through the document's hooks when events follow the tick (else answers
-// BarAndBeat without asking). false on Cancel: the edit is not made.
-bool askTempoKeep(Document& doc, uint32_t tick, TempoKeep* keep);
 
 // Microseconds per quarter note of a tempo in quarter notes per minute, given in thousandths;
 // 0 when it is out of what a tempo event holds (1 ... 2^24 - 1 microseconds).

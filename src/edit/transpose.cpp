@@ -18,10 +18,10 @@ EditResult transpose(Document& doc, const Range& range, int amount, FoldMode fol
   if (!beforeEdit(doc, EditScope::inOrder())) return EditResult::refused(noSnapshotReason);
   Event* next = nullptr;
   for (Event* event = doc.song.firstEvent; event; event = next) {
-    next = event->next;
+    next = event->next();
     // Note off and note on only; a note-on and its note-off share the key, so they go alike.
     if (event->status >= 0xA0 || event->length < 1 || !range.holds(*event)) continue;
-    int key = event->data[0] + amount;
+    int key = event->data()[0] + amount;
     if (key < 0 || key > 127) {
       if (fold == FoldMode::Delete) {
         removeEventKeepingCursor(doc, event);
@@ -30,7 +30,7 @@ EditResult transpose(Document& doc, const Range& range, int amount, FoldMode fol
       while (key < 0) key += 12;
       while (key > 127) key -= 12;
     }
-    event->data[0] = static_cast<uint8_t>(key);
+    event->data()[0] = static_cast<uint8_t>(key);
   }
   afterEdit(doc);
   return EditResult::done();

@@ -28,17 +28,17 @@ EditResult velocityScale(Document& doc, const Range& range, const VelocityRamp& 
   const int64_t start = ramp.start;
   const int64_t rise = int64_t{ramp.end} - ramp.start;
   const int64_t span = int64_t{to} - from;
-  for (Event* event = doc.song.firstEvent; event; event = event->next) {
-    if ((event->status & 0xF0) != 0x90 || event->length < 2 || event->data[1] == 0 ||
+  for (Event* event = doc.song.firstEvent; event; event = event->next()) {
+    if ((event->status & 0xF0) != 0x90 || event->length < 2 || event->data()[1] == 0 ||
         !range.holds(*event))
       continue;
     // A ramp of no length (every event at tick 0, nothing marked) takes the start value.
     int64_t v = start;
     if (rise != 0 && span != 0) v = start + rise * (int64_t{event->tick} - from) / span;
-    if (ramp.percents) v = v * event->data[1] / 100;
+    if (ramp.percents) v = v * event->data()[1] / 100;
     if (v < 1) v = 1;
     if (v > 127) v = 127;
-    event->data[1] = static_cast<uint8_t>(v);
+    event->data()[1] = static_cast<uint8_t>(v);
   }
   afterEdit(doc);
   return EditResult::done();

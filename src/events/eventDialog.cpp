@@ -85,7 +85,7 @@ std::string format2(const char* layout, uint32_t a, uint32_t b) {
 
 // Whether the event's data hold what the kind shows.
 bool parameterShown(ParmKind kind, const Event& e) {
-  const uint8_t* d = e.data;
+  const uint8_t* d = e.data();
   switch (kind) {
     case K::None: return false;
     case K::HexBytes: return true;
@@ -116,7 +116,7 @@ Event* setLength(Event* event, uint32_t length) {
     freeEvent(event);
     return nullptr;
   }
-  if (length > old) std::memset(resized->data + old, 0, length - old);
+  if (length > old) std::memset(resized->data() + old, 0, length - old);
   return resized;
 }
 
@@ -146,7 +146,7 @@ uint8_t denominatorPower(int32_t b) {
 std::string parameterText(ParmKind kind, const Event& e) {
   if (kind == K::None) return std::string();
   if (!parameterShown(kind, e)) return kind == K::HexBytes ? std::string() : std::string(" ");
-  const uint8_t* d = e.data;
+  const uint8_t* d = e.data();
   switch (kind) {
     case K::None: break;
     case K::SevenBit: return decimal(d[0] & 0x7F);
@@ -196,23 +196,23 @@ Event* parseParameter(ParmKind kind, std::string_view text, Event* e) {
     case K::None: return e;
     case K::SevenBit:
       if (!(e = setLength(e, 1))) return nullptr;
-      e->data[0] = low7(n);
+      e->data()[0] = low7(n);
       return e;
     case K::Patch:
     case K::Port:
       if (!(e = setLength(e, 1))) return nullptr;
       if (n == 0) n = 1;
-      e->data[0] = kind == K::Patch ? low7(n - 1) : low8(n - 1);
+      e->data()[0] = kind == K::Patch ? low7(n - 1) : low8(n - 1);
       return e;
     case K::Note:
       if (!(e = setLength(e, 1))) return nullptr;
-      e->data[0] = low7(parseNoteName(text));
+      e->data()[0] = low7(parseNoteName(text));
       return e;
     case K::FourteenBit: {
       if (!(e = setLength(e, 2))) return nullptr;
       uint32_t value = static_cast<uint32_t>(n);
-      e->data[0] = value & 0x7F;
-      e->data[1] = (value / 128) & 0x7F;
+      e->data()[0] = value & 0x7F;
+      e->data()[1] = (value / 128) & 0x7F;
       return e;
     }
     case K::HexBytes: {
@@ -230,27 +230,27 @@ Event* parseParameter(ParmKind kind, std::string_view text, Event* e) {
         }
       }
       if (!(e = setLength(e, static_cast<uint32_t>(bytes.size())))) return nullptr;
-      if (!bytes.empty()) std::memcpy(e->data, bytes.data(), bytes.size());
+      if (!bytes.empty()) std::memcpy(e->data(), bytes.data(), bytes.size());
       return e;
     }
     case K::Number16: {
       if (!(e = setLength(e, 2))) return nullptr;
       uint32_t value = static_cast<uint32_t>(n);
-      e->data[0] = (value / 256) & 0xFF;
-      e->data[1] = value & 0xFF;
+      e->data()[0] = (value / 256) & 0xFF;
+      e->data()[1] = value & 0xFF;
       return e;
     }
     case K::Text:
       if (!(e = setLength(e, static_cast<uint32_t>(text.size())))) return nullptr;
-      if (!text.empty()) std::memcpy(e->data, text.data(), text.size());
+      if (!text.empty()) std::memcpy(e->data(), text.data(), text.size());
       return e;
     case K::Tempo: {
       if (!(e = setLength(e, 3))) return nullptr;
       if (n <= 0 || n > tempoDivisor) n = 120;
       uint32_t perQuarter = tempoDivisor / static_cast<uint32_t>(n);
-      e->data[0] = (perQuarter >> 16) & 0xFF;
-      e->data[1] = (perQuarter >> 8) & 0xFF;
-      e->data[2] = perQuarter & 0xFF;
+      e->data()[0] = (perQuarter >> 16) & 0xFF;
+      e->data()[1] = (perQuarter >> 8) & 0xFF;
+      e->data()[2] = perQuarter & 0xFF;
       return e;
     }
     case K::Key: {
@@ -265,44 +265,44 @@ Event* parseParameter(ParmKind kind, std::string_view text, Event* e) {
       int count = letter == 'F' || letter == 'f'   ? -static_cast<int>(n)
                   : letter == 'S' || letter == 's' ? static_cast<int>(n)
                                                    : 0;
-      e->data[0] = static_cast<uint8_t>(count);
+      e->data()[0] = static_cast<uint8_t>(count);
       return e;
     }
     case K::KeyMode:
       if (!(e = setLength(e, 2))) return nullptr;
-      e->data[1] = text.size() >= 2 && (text[1] == 'i' || text[1] == 'I') ? 1 : 0;
+      e->data()[1] = text.size() >= 2 && (text[1] == 'i' || text[1] == 'I') ? 1 : 0;
       return e;
     case K::TimeSignature: {
       NumberPair pair = parsePair(text);
       if (!(e = setLength(e, 4))) return nullptr;
-      e->data[0] = low8(pair.a);
-      e->data[1] = denominatorPower(pair.b);
+      e->data()[0] = low8(pair.a);
+      e->data()[1] = denominatorPower(pair.b);
       return e;
     }
     case K::Metronome: {
       NumberPair pair = parsePair(text);
       if (!(e = setLength(e, 4))) return nullptr;
-      e->data[2] = low8(pair.a);
-      e->data[3] = low8(pair.b);
+      e->data()[2] = low8(pair.a);
+      e->data()[3] = low8(pair.b);
       return e;
     }
     case K::SecondByte:
       if (!(e = setLength(e, 2))) return nullptr;
-      e->data[1] = low7(n);
+      e->data()[1] = low7(n);
       return e;
     case K::SmpteTime: {
       if (!(e = setLength(e, 5))) return nullptr;
       uint32_t seconds = parseTime(text) / 1000;
-      e->data[0] = (seconds / 60 / 60) & 0xFF;
-      e->data[1] = static_cast<uint8_t>(seconds / 60 % 60);
-      e->data[2] = static_cast<uint8_t>(seconds % 60);
+      e->data()[0] = (seconds / 60 / 60) & 0xFF;
+      e->data()[1] = static_cast<uint8_t>(seconds / 60 % 60);
+      e->data()[2] = static_cast<uint8_t>(seconds % 60);
       return e;
     }
     case K::SmpteFrames: {
       NumberPair pair = parsePair(text);
       if (!(e = setLength(e, 5))) return nullptr;
-      e->data[3] = low8(pair.a);
-      e->data[4] = low8(pair.b);
+      e->data()[3] = low8(pair.a);
+      e->data()[4] = low8(pair.b);
       return e;
     }
   }
@@ -372,7 +372,7 @@ Event* readParameter(ParmKind kind, const std::string& field, const Song& song,
   }
   if (!keepsEditedBytes(kind, field, edited)) return parseParameter(kind, field, e);
   if (!(e = setLength(e, edited.length))) return nullptr;
-  if (edited.length) std::memcpy(e->data, edited.data, edited.length);
+  if (edited.length) std::memcpy(e->data(), edited.data(), edited.length);
   return e;
 }
 
@@ -399,7 +399,7 @@ Event* eventFromFields(const EventDialogFields& fields, const Song& song, const 
   Event* e = newEvent(0);
   if (!e) return nullptr;
   e->index = 0;
-  e->prev = e->next = nullptr;
+  e->unlink();
   e->metaType = 0;
 
   // The real time wins when both time fields were changed.

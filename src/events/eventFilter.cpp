@@ -136,7 +136,7 @@ bool EventFilter::narrows() const {
 bool EventFilter::passes(const Event& event) const {
   const EventKind kind = kindOf(event);
   if (!showsKind(kind)) return false;
-  if (kind == EventKind::Controller && (event.length < 1 || !controllers[event.data[0] & 0x7F]))
+  if (kind == EventKind::Controller && (event.length < 1 || !controllers[event.data()[0] & 0x7F]))
     return false;
   if (channels != allChannels &&
       (!isChannelMessage(event) || !(channels & (1u << (event.status & 0x0F)))))

@@ -93,7 +93,7 @@ const char* metaName(uint8_t type) {
 }
 
 void metaText(const Event& event, Appender& name, Appender& params) {
-  const uint8_t* d = event.data;
+  const uint8_t* d = event.data();
   const uint32_t length = event.length;
   const uint8_t type = event.metaType;
   name.add(metaName(type));
@@ -151,7 +151,7 @@ void metaText(const Event& event, Appender& name, Appender& params) {
 bool channelDataValid(const Event& event, uint32_t used) {
   if (event.length < used) return false;
   for (uint32_t i = 0; i < used; ++i) {
-    if (event.data[i] >= 0x80) return false;
+    if (event.data()[i] >= 0x80) return false;
   }
   return true;
 }
@@ -166,7 +166,7 @@ void channelText(const Event& event, Appender& name, Appender& params) {
     params.add(invalidParamsText);
     return;
   }
-  const uint8_t* d = event.data;
+  const uint8_t* d = event.data();
   switch (kind) {
     case 0: case 1: case 2: {
       char note[noteNameSize];
@@ -204,7 +204,7 @@ void eventText(const Event& event, char* name, char* params) {
   } else if (status == statusSysEx || status == statusSysExCont) {
     nameOut.add(status == statusSysEx ? " SysEx" : " SysEx Cont.");
     paramsOut.add(status == statusSysEx ? " F0 " : " F7 ");
-    dumpBytes(paramsOut, event.data, event.length);
+    dumpBytes(paramsOut, event.data(), event.length);
   } else if (status == statusMeta) {
     metaText(event, nameOut, paramsOut);
   } else {

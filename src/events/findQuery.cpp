@@ -16,7 +16,7 @@ const char* const findKindNames[findKindCount] = {"Note", "Controller", "Program
 namespace {
 
 bool isNoteOn(const Event& event) {
-  return (event.status & 0xF0) == 0x90 && event.length >= 2 && event.data[1] != 0;
+  return (event.status & 0xF0) == 0x90 && event.length >= 2 && event.data()[1] != 0;
 }
 
 bool isNote(const Event& event) {
@@ -93,22 +93,22 @@ FindQuery FindQuery::containing(std::string text) {
 bool FindQuery::matches(const Event& event, std::string_view encoding) const {
   switch (kind) {
     case FindKind::Note:
-      return isNote(event) && event.length >= 1 && event.data[0] >= low && event.data[0] <= high;
+      return isNote(event) && event.length >= 1 && event.data()[0] >= low && event.data()[0] <= high;
     case FindKind::Controller:
       return (event.status & 0xF0) == 0xB0 && event.length >= 2 &&
-             (controller < 0 || event.data[0] == controller) && event.data[1] >= low &&
-             event.data[1] <= high;
+             (controller < 0 || event.data()[0] == controller) && event.data()[1] >= low &&
+             event.data()[1] <= high;
     case FindKind::Program:
-      return (event.status & 0xF0) == 0xC0 && event.length >= 1 && event.data[0] + 1 >= low &&
-             event.data[0] + 1 <= high;
+      return (event.status & 0xF0) == 0xC0 && event.length >= 1 && event.data()[0] + 1 >= low &&
+             event.data()[0] + 1 <= high;
     case FindKind::PitchBend: {
       if ((event.status & 0xF0) != 0xE0 || event.length < 2) return false;
-      const int32_t value = event.data[0] + 128 * event.data[1];
+      const int32_t value = event.data()[0] + 128 * event.data()[1];
       return value >= low && value <= high;
     }
     case FindKind::Text: {
       if (!isTextEvent(event)) return false;
-      std::string_view bytes(reinterpret_cast<const char*>(event.data), event.length);
+      std::string_view bytes(reinterpret_cast<const char*>(event.data()), event.length);
       return containsFolded(decodeText(bytes, encoding), text);
     }
   }

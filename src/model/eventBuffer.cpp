@@ -15,9 +15,15 @@ namespace {
 constexpr uint32_t headerSize = sizeof(EventBuffer);
 constexpr uint64_t maxBlock = 0xFFFFFFFFu;  // `used` is a 32-bit count
 
-size_t memoryLimit = 0;
+// The tests' cap on one buffer's size, 0 for none: program-wide, as the memory it stands in for.
+size_t& memoryLimit() {
+  static size_t limit = 0;
+  return limit;
+}
 
-bool allowed(uint64_t size) { return size <= maxBlock && (memoryLimit == 0 || size <= memoryLimit); }
+bool allowed(uint64_t size) {
+  return size <= maxBlock && (memoryLimit() == 0 || size <= memoryLimit());
+}
 
 uint8_t* bytesOf(EventBuffer* buffer) { return reinterpret_cast<uint8_t*>(buffer); }
 const uint8_t* bytesOf(const EventBuffer* buffer) {
@@ -57,10 +63,10 @@ void fillFromRecord(Event* event, const uint8_t* record, uint32_t length) {
   event->length = length;
   event->status = record[10];
   event->metaType = record[11];
-  copyData(event->data, record + eventRecordFixedSize, length);
+  copyData(event->data(), record + eventRecordFixedSize, length);
   event->index = 0;
   event->timeMs = 0xFFFFFFFF;
-  event->prev = event->next = nullptr;
+  event->unlink();
 }
 
 void writeRecord(uint8_t* record, const Event& event, uint32_t tick, int16_t track) {
@@ -69,7 +75,7 @@ void writeRecord(uint8_t* record, const Event& event, uint32_t tick, int16_t tra
   std::memcpy(record + 6, &event.length, 4);
   record[10] = event.status;
   record[11] = event.metaType;
-  copyData(record + eventRecordFixedSize, event.data, event.length);
+  copyData(record + eventRecordFixedSize, event.data(), event.length);
 }
 
 // Exchanges one event's values with its record's, which has the same number of data bytes. The
@@ -90,12 +96,12 @@ void swapWithRecord(Event* event, uint8_t* record) {
   event->status = status;
   event->metaType = metaType;
   uint8_t* data = record + eventRecordFixedSize;
-  for (uint32_t i = 0; i < event->length; ++i) std::swap(event->data[i], data[i]);
+  for (uint32_t i = 0; i < event->length; ++i) std::swap(event->data()[i], data[i]);
 }
 
 void freeChain(Event* event) {
   while (event) {
-    Event* next = event->next;
+    Event* next = event->next();
     freeEvent(event);
     event = next;
   }
@@ -103,7 +109,7 @@ void freeChain(Event* event) {
 
 }  // namespace
 
-void setEventBufferMemoryLimit(size_t bytes) { memoryLimit = bytes; }
+void setEventBufferMemoryLimit(size_t bytes) { memoryLimit() = bytes; }
 
 EventBuffer* createEventBuffer(int16_t format, int16_t trackCount, int16_t division,
                                size_t sizeHint) {
@@ -171,7 +177,7 @@ uint32_t eventBufferRecordCount(const EventBuffer* buffer) {
 }
 
 bool replaceEventRun(Song& song, Event* after, uint32_t count, const EventBuffer* records) {
-  Event* first = after ? after->next : song.firstEvent;
+  Event* first = after ? after->next() : song.firstEvent;
   // First the blocks the run's events cannot lend, chained through `next`, so that a failure
   // leaves the song as it was.
   Event* spare = nullptr;
@@ -183,7 +189,7 @@ bool replaceEventRun(Song& song, Event* after, uint32_t count, const EventBuffer
     uint32_t length = size - eventRecordFixedSize;
     bool fits = lenders && lender && eventBlockHolds(*lender, length);
     if (lenders && lender) {
-      lender = lender->next;
+      lender = lender->next();
       --lenders;
     }
     if (fits) continue;
@@ -192,16 +198,16 @@ bool replaceEventRun(Song& song, Event* after, uint32_t count, const EventBuffer
       freeChain(spare);
       return false;
     }
-    event->next = nullptr;
-    (spareTail ? spareTail->next : spare) = event;
+    event->nextLink = 0;
+    if (spareTail) spareTail->setNext(event); else spare = event;
     spareTail = event;
   }
 
   // The run leaves the list, its neighbours joined, and the records go in between them.
   Event* rest = first;
-  for (uint32_t i = 0; i < count && rest; ++i) rest = rest->next;
-  if (after) after->next = rest; else song.firstEvent = rest;
-  if (rest) rest->prev = after; else song.lastEvent = after;
+  for (uint32_t i = 0; i < count && rest; ++i) rest = rest->next();
+  if (after) after->setNext(rest); else song.firstEvent = rest;
+  if (rest) rest->setPrev(after); else song.lastEvent = after;
   song.eventCount -= count;
   Event* old = first;
   uint32_t oldLeft = count;
@@ -211,20 +217,20 @@ bool replaceEventRun(Song& song, Event* after, uint32_t count, const EventBuffer
     uint32_t length = size - eventRecordFixedSize;
     Event* event = oldLeft ? old : nullptr;
     if (event) {
-      old = old->next;
+      old = old->next();
       --oldLeft;
     }
     if (!event || !eventBlockHolds(*event, length)) {
       freeEvent(event);
       event = spare;
-      spare = spare->next;
+      spare = spare->next();
     }
     fillFromRecord(event, bytesOf(records) + offset, length);
     linkEventAfter(song, anchor, event);
     anchor = event;
   }
   for (; oldLeft; --oldLeft) {
-    Event* next = old->next;
+    Event* next = old->next();
     freeEvent(old);
     old = next;
   }
@@ -239,7 +245,7 @@ uint32_t swapRun(Event* first, uint32_t count, EventBuffer* records, uint32_t& o
   Event* event = first;
   offset = headerSize;
   uint32_t swapped = 0;
-  for (; swapped < count && event; ++swapped, event = event->next) {
+  for (; swapped < count && event; ++swapped, event = event->next()) {
     uint32_t size = recordSizeAt(records, offset);
     if (size == 0 || size - eventRecordFixedSize != event->length) break;
     swapWithRecord(event, bytesOf(records) + offset);
@@ -322,7 +328,7 @@ bool snapshotHasLongGap(const EventBuffer* buffer) {
 
 uint64_t snapshotSize(const Song& song) {
   uint64_t size = headerSize;
-  for (const Event* event = song.firstEvent; event; event = event->next)
+  for (const Event* event = song.firstEvent; event; event = event->next())
     size += eventRecordFixedSize + event->length;
   for (const TrackEntry& entry : song.tracks)
     if (entry.endTick) size += eventRecordFixedSize;
@@ -335,7 +341,7 @@ EventBuffer* snapshotSong(const Song& song, uint64_t size) {
   EventBuffer* buffer = createEventBuffer(song.format, song.trackCount, song.division, need);
   if (!buffer) return nullptr;
   bool complete = true;
-  for (const Event* event = song.firstEvent; complete && event; event = event->next)
+  for (const Event* event = song.firstEvent; complete && event; event = event->next())
     complete = appendEventRecord(buffer, *event, event->tick, event->track);
   Event end{};
   end.status = statusMeta;

@@ -2,47 +2,50 @@
 
 #include <sys/mman.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define DUZIDU_PLAIN_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DUZIDU_PLAIN_HEAP 1
-#endif
-#endif
 
 namespace duzidu {
 
 namespace {
 
-long allocationsLeft = -1;
-
-// The test hook's count: true for the one allocation that is to fail.
-bool injectedFailure() {
-  if (allocationsLeft < 0) return false;
-  return allocationsLeft-- == 0;
+// The test hook's count of allocations to grant, -1 for all: program-wide, as the allocator is.
+long& allocationsLeft() {
+  static long left = -1;
+  return left;
 }
+
+// True for the one allocation that is to fail.
+bool injectedFailure() {
+  long& left = allocationsLeft();
+  if (left < 0) return false;
+  return left-- == 0;
+}
+
+constexpr size_t granule = 8;
+
+size_t roundUp(size_t size) { return (size + granule - 1) / granule * granule; }
 
 }  // namespace
 
-void failAllocationAfter(long count) { allocationsLeft = count; }
+void failAllocationAfter(long count) { allocationsLeft() = count; }
 
 #ifndef DUZIDU_PLAIN_HEAP
 namespace {
 
 constexpr size_t hugePage = 2u << 20;
 
-// A mapping of `size` bytes aligned to a huge page and marked for huge pages.
-void* mapHuge(size_t size) {
-  void* raw = mmap(nullptr, size + hugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                   -1, 0);
+// A mapping of `size` bytes aligned to `alignment` (a multiple of a huge page) and marked for
+// huge pages.
+void* mapHuge(size_t size, size_t alignment = hugePage) {
+  void* raw = mmap(nullptr, size + alignment, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   auto start = reinterpret_cast<uintptr_t>(raw);
-  uintptr_t aligned = (start + hugePage - 1) & ~uintptr_t{hugePage - 1};
+  uintptr_t aligned = (start + alignment - 1) & ~uintptr_t{alignment - 1};
   if (aligned > start) munmap(raw, aligned - start);
-  uintptr_t tail = start + size + hugePage - (aligned + size);
+  uintptr_t tail = start + size + alignment - (aligned + size);
   if (tail) munmap(reinterpret_cast<void*>(aligned + size), tail);
   madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
   return reinterpret_cast<void*>(aligned);
@@ -73,28 +76,89 @@ void freeLargeArray(void* block, [[maybe_unused]] size_t bytes) {
 }
 
 #ifdef DUZIDU_PLAIN_HEAP
-// Under the address sanitizer every event is a heap block of its own, so that a use after free
-// or a leak of one event is reported.
+
+// Never destroyed: a song freed at exit still finds its blocks.
+namespace pool {
+std::vector<void*>& blocks = *new std::vector<void*>(1, nullptr);
+}
+
+namespace {
+std::vector<BlockHandle>& freeHandles = *new std::vector<BlockHandle>;
+}
+
 // Blocks are sized in whole granules as in the pool, since callers rely on that slack.
 void* poolAllocate(size_t size) {
-  return injectedFailure() ? nullptr : std::malloc((size + 7) / 8 * 8);
+  if (injectedFailure()) return nullptr;
+  try {
+    if (freeHandles.empty()) {
+      if (pool::blocks.size() > UINT32_MAX) return nullptr;
+      pool::blocks.push_back(nullptr);
+      freeHandles.push_back(static_cast<BlockHandle>(pool::blocks.size() - 1));
+    }
+    freeHandles.reserve(pool::blocks.capacity());  // so that poolFree never allocates
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  char* raw = static_cast<char*>(std::malloc(granule + roundUp(size)));
+  if (!raw) return nullptr;
+  BlockHandle handle = freeHandles.back();
+  freeHandles.pop_back();
+  *reinterpret_cast<BlockHandle*>(raw) = handle;
+  pool::blocks[handle] = raw + granule;
+  return raw + granule;
 }
-void poolFree(void* block, size_t) { std::free(block); }
+
+void poolFree(void* block, size_t) {
+  if (!block) return;
+  BlockHandle handle = pool::handleOf(block);
+  pool::blocks[handle] = nullptr;
+  freeHandles.push_back(handle);
+  std::free(static_cast<char*>(block) - granule);
+}
+
 #else
+
+namespace pool {
+char* slabs[slabLimit] = {};
+}
 
 namespace {
 
-constexpr size_t granule = 8;
-constexpr size_t largestPooled = 512;
-constexpr size_t classCount = largestPooled / granule + 1;
-constexpr size_t slabSize = 8u << 20;
+// Blocks up to this size come in classes of every 8 bytes, larger ones in four classes between
+// each power of two and the next (so at most a quarter is lost), up to half a slab; a larger
+// block has a slab of its own.
+constexpr size_t largestSmall = 512;
+constexpr size_t smallClassCount = largestSmall / granule + 1;
+constexpr unsigned smallShift = 9;  // largestSmall is 1 << smallShift
+constexpr size_t largestInSlab = pool::slabSize / 2;
+constexpr size_t classCount = smallClassCount + 4 * (pool::slabShift - 1 - smallShift);
+
+// The size a block of `size` bytes takes.
+size_t classSize(size_t size) {
+  size = roundUp(size);
+  if (size <= largestSmall) return size;
+  size_t step = std::bit_floor(size - 1) / 4;
+  return (size + step - 1) / step * step;
+}
+
+size_t classIndex(size_t classBytes) {
+  if (classBytes <= largestSmall) return classBytes / granule;
+  size_t octave = std::bit_floor(classBytes - 1);  // the class lies above it, at most twice it
+  size_t quarter = (classBytes - octave) / (octave / 4);  // 1 ... 4
+  return smallClassCount + 4 * (static_cast<size_t>(std::countr_zero(octave)) - smallShift) +
+         quarter - 1;
+}
+
+// The head of every slab; its number is what handleOf reads.
+struct Slab {
+  uint32_t number;
+  Slab* next;    // the shared slabs, for releasing them together
+  size_t bytes;  // the mapping's size
+};
+constexpr size_t slabHead = (sizeof(Slab) + granule - 1) / granule * granule;
 
 struct FreeBlock {
   FreeBlock* next;
-};
-
-struct Slab {
-  Slab* next;
 };
 
 struct Pool {
@@ -102,14 +166,15 @@ struct Pool {
   Slab* slabs = nullptr;
   char* bump = nullptr;
   char* bumpEnd = nullptr;
-  size_t live = 0;  // pooled blocks handed out and not yet returned
+  size_t live = 0;  // blocks handed out and not yet returned
 
   // When the last block comes back, the slabs go back to the system: clearing a big song
   // releases its memory instead of keeping it for the rest of the session.
   void releaseAll() {
     while (slabs) {
       Slab* next = slabs->next;
-      munmap(slabs, slabSize);
+      pool::slabs[slabs->number] = nullptr;
+      munmap(slabs, slabs->bytes);
       slabs = next;
     }
     for (auto& list : freeLists) list = nullptr;
@@ -121,52 +186,75 @@ struct Pool {
   }
 };
 
-Pool pool;
+// Program-wide, as the heap it draws on; reached only through poolAllocate and poolFree. At
+// namespace scope, so it outlives every song that a function-local static might hold.
+Pool eventPool;
 
-size_t roundUp(size_t size) { return (size + granule - 1) / granule * granule; }
+// A mapping of `bytes` (at least a slab's worth of address space is kept aligned) with a number
+// of its own; null when the memory or the numbers ran out.
+Slab* newSlab(size_t bytes) {
+  uint32_t number = 1;
+  while (number < pool::slabLimit && pool::slabs[number]) ++number;
+  if (number == pool::slabLimit) return nullptr;
+  auto* slab = static_cast<Slab*>(mapHuge(bytes, pool::slabSize));
+  if (!slab) return nullptr;
+  slab->number = number;
+  slab->next = nullptr;
+  slab->bytes = bytes;
+  pool::slabs[number] = reinterpret_cast<char*>(slab);
+  return slab;
+}
 
 }  // namespace
 
 void* poolAllocate(size_t size) {
   if (injectedFailure()) return nullptr;
-  size = roundUp(size);
-  if (size > largestPooled) return std::malloc(size);
-  FreeBlock*& list = pool.freeLists[size / granule];
+  size = classSize(size);
+  if (size > largestInSlab) {
+    // A block this large (a long SysEx) has its slab to itself, returned when it is freed.
+    Slab* slab = newSlab((slabHead + size + hugePage - 1) / hugePage * hugePage);
+    if (!slab) return nullptr;
+    ++eventPool.live;
+    return reinterpret_cast<char*>(slab) + slabHead;
+  }
+  FreeBlock*& list = eventPool.freeLists[classIndex(size)];
   if (list) {
     FreeBlock* block = list;
     list = block->next;
-    ++pool.live;
+    ++eventPool.live;
     return block;
   }
-  if (static_cast<size_t>(pool.bumpEnd - pool.bump) < size) {
+  if (static_cast<size_t>(eventPool.bumpEnd - eventPool.bump) < size) {
     // The rest of the old slab stays unused; at most one largest block is lost per slab.
     // Slabs on huge pages: a song of ten million events then costs a few hundred page faults
     // instead of hundreds of thousands.
-    auto* slab = static_cast<Slab*>(mapHuge(slabSize));
+    Slab* slab = newSlab(pool::slabSize);
     if (!slab) return nullptr;
-    slab->next = pool.slabs;
-    pool.slabs = slab;
-    pool.bump = reinterpret_cast<char*>(slab) + roundUp(sizeof(Slab));
-    pool.bumpEnd = reinterpret_cast<char*>(slab) + slabSize;
+    slab->next = eventPool.slabs;
+    eventPool.slabs = slab;
+    eventPool.bump = reinterpret_cast<char*>(slab) + slabHead;
+    eventPool.bumpEnd = reinterpret_cast<char*>(slab) + pool::slabSize;
   }
-  void* block = pool.bump;
-  pool.bump += size;
-  ++pool.live;
+  void* block = eventPool.bump;
+  eventPool.bump += size;
+  ++eventPool.live;
   return block;
 }
 
 void poolFree(void* block, size_t size) {
   if (!block) return;
-  size = roundUp(size);
-  if (size > largestPooled) {
-    std::free(block);
-    return;
+  size = classSize(size);
+  if (size > largestInSlab) {
+    auto* slab = reinterpret_cast<Slab*>(static_cast<char*>(block) - slabHead);
+    pool::slabs[slab->number] = nullptr;
+    munmap(slab, slab->bytes);
+  } else {
+    auto* freed = static_cast<FreeBlock*>(block);
+    FreeBlock*& list = eventPool.freeLists[classIndex(size)];
+    freed->next = list;
+    list = freed;
   }
-  auto* freed = static_cast<FreeBlock*>(block);
-  FreeBlock*& list = pool.freeLists[size / granule];
-  freed->next = list;
-  list = freed;
-  if (--pool.live == 0) pool.releaseAll();
+  if (--eventPool.live == 0) eventPool.releaseAll();
 }
 #endif
 

@@ -32,7 +32,7 @@ IndexChange settleWhole(Song& song) {
 
 // Links the event before `anchor`, at the tail when it is null.
 void linkBefore(Song& song, Event* anchor, Event* event) {
-  linkEventAfter(song, anchor ? anchor->prev : song.lastEvent, event);
+  linkEventAfter(song, anchor ? anchor->prev() : song.lastEvent, event);
 }
 
 }  // namespace
@@ -46,10 +46,10 @@ void reindexStretch(Song& song, uint32_t from, uint32_t thru) {
   song.eventIndex.resize(song.eventCount);
   thru = std::min(thru, song.eventCount);
   if (from >= thru) return;
-  Event* e = from == 0 ? song.firstEvent : song.eventIndex[from - 1]->next;
-  for (uint32_t i = from; i < thru; ++i, e = e->next) {
+  Event* e = from == 0 ? song.firstEvent : song.eventIndex[from - 1]->next();
+  for (uint32_t i = from; i < thru; ++i, e = e->next()) {
     e->index = i;
-    song.eventIndex[i] = e;
+    song.eventIndex.set(i, e);
   }
 }
 
@@ -127,11 +127,11 @@ IndexChange moveEventsInPlace(Song& song, std::vector<TickMove> moves) {
   uint32_t from = stretches.front().first;
   uint32_t thru = stretches.front().second;
   auto rewrite = [&](uint32_t a, uint32_t b) {
-    Event* e = a == 0 ? song.firstEvent : song.eventIndex[a - 1]->next;
-    for (uint32_t i = a; i < b; ++i, e = e->next) {
+    Event* e = a == 0 ? song.firstEvent : song.eventIndex[a - 1]->next();
+    for (uint32_t i = a; i < b; ++i, e = e->next()) {
       if (e->index != i) change.moved.push_back({e->index, i});
       e->index = i;
-      song.eventIndex[i] = e;
+      song.eventIndex.set(i, e);
     }
   };
   for (const auto& [a, b] : stretches) {

@@ -33,6 +33,19 @@ struct IndexChange {
   std::vector<std::pair<uint32_t, uint32_t>> moved;
 };
 
+// A run of the index replaced by another while the rest of the list stayed (an Undo or Redo of
+// the ticks an edit touched), for what is built on the index: the events at positions
+// [position, position + removed) were those of the ticks [from, thru), the events of those ticks
+// are now at [position, position + added), and every later event moved by added - removed.
+struct ReplacedRun {
+  bool valid = false;
+  uint32_t from = 0;
+  uint32_t thru = 0;
+  uint32_t position = 0;
+  uint32_t removed = 0;
+  uint32_t added = 0;
+};
+
 // Whether the song's index and time map are current, so that a change can be made in place.
 bool indexAndTimesCurrent(const Song& song);
 

@@ -11,7 +11,8 @@ uint64_t blockBytes(const Event& event) { return (sizeof(Event) + event.length +
 
 HeldEvents takeEvents(Song& song) {
   HeldEvents held{song.firstEvent, song.lastEvent, song.eventCount, 0};
-  for (const Event* event = held.first; event; event = event->next) held.bytes += blockBytes(*event);
+  for (const Event* event = held.first; event; event = event->next())
+    held.bytes += blockBytes(*event);
   song.firstEvent = song.lastEvent = nullptr;
   song.eventCount = 0;
   song.eventIndex.clear();  // keeps its capacity for the rebuild
@@ -37,8 +38,8 @@ bool eventsFromRecords(EventBuffer* records, HeldEvents& held) {
       freeHeldEvents(made);  // no memory for the event
       return false;
     }
-    event->prev = made.last;
-    (made.last ? made.last->next : made.first) = event;
+    event->setPrev(made.last);
+    if (made.last) made.last->setNext(event); else made.first = event;
     made.last = event;
     ++made.count;
     made.bytes += blockBytes(*event);
@@ -50,13 +51,13 @@ bool eventsFromRecords(EventBuffer* records, HeldEvents& held) {
 EventBuffer* snapshotHeldEvents(const HeldEvents& held, int16_t format, int16_t trackCount,
                                 int16_t division, const std::vector<uint32_t>& trackEnds) {
   uint64_t size = 0;
-  for (const Event* event = held.first; event; event = event->next)
+  for (const Event* event = held.first; event; event = event->next())
     size += eventRecordFixedSize + event->length;
   for (uint32_t end : trackEnds)
     if (end) size += eventRecordFixedSize;
   EventBuffer* buffer = createEventBuffer(format, trackCount, division, size);
   bool complete = buffer != nullptr;
-  for (const Event* event = held.first; complete && event; event = event->next)
+  for (const Event* event = held.first; complete && event; event = event->next())
     complete = appendEventRecord(buffer, *event, event->tick, event->track);
   Event end{};
   end.status = statusMeta;
@@ -75,7 +76,7 @@ EventBuffer* snapshotHeldEvents(const HeldEvents& held, int16_t format, int16_t 
 
 void freeHeldEvents(HeldEvents& held) {
   for (Event* event = held.first; event;) {
-    Event* next = event->next;
+    Event* next = event->next();
     freeEvent(event);
     event = next;
   }

@@ -146,7 +146,7 @@ bool readSongBytesOrThrow(const uint8_t* bytes, size_t size, const std::string& 
     return fail(error, path + (noHeader ? ": not a Standard MIDI File (no MThd header)"
                                         : ": no MIDI events found"));
   }
-  for (const Event* e = song.firstEvent; e; e = e->next) {
+  for (const Event* e = song.firstEvent; e; e = e->next()) {
     if (e->tick > lastSongTick) {
       std::string reason = path + ": track " + std::to_string(e->track) + " has an event at tick " +
                            std::to_string(e->tick) + ", beyond the last tick a song can hold (" +

@@ -45,7 +45,7 @@ struct TrackState {
 // Running status leaves the status out only where a reader cannot mistake the first data byte for
 // a status: a data byte with its top bit set (kept as read) needs its status written.
 bool needsStatus(const Event* e, const TrackState& state) {
-  return e->status >= 0xF0 || e->status != state.running || e->length == 0 || e->data[0] >= 0x80;
+  return e->status >= 0xF0 || e->status != state.running || e->length == 0 || e->data()[0] >= 0x80;
 }
 
 // Bytes of one event in its track chunk, given the track's state; advances the state.
@@ -66,7 +66,7 @@ uint8_t* putEvent(uint8_t* p, const Event* e, TrackState& state) {
   if (e->status == statusMeta) *p++ = e->metaType;
   if (e->status == statusMeta || e->status == statusSysEx || e->status == statusSysExCont)
     p = putVarLen(p, e->length);
-  if (e->length) std::memcpy(p, e->data, e->length);
+  if (e->length) std::memcpy(p, e->data(), e->length);
   state.previousTick = e->tick;
   state.running = e->status < 0xF0 ? e->status : 0;
   return p + e->length;
@@ -84,7 +84,7 @@ std::string gapText(int track, uint32_t from, uint32_t to, bool end) {
 std::string longGapReason(const Song& song) {
   const size_t trackCount = song.trackCount > 0 ? size_t(song.trackCount) : 0;
   std::vector<uint32_t> previous(trackCount, 0);
-  for (const Event* e = song.firstEvent; e; e = e->next) {
+  for (const Event* e = song.firstEvent; e; e = e->next()) {
     if (e->track < 0 || size_t(e->track) >= trackCount) continue;
     uint32_t& tick = previous[size_t(e->track)];
     if (e->tick - tick > maxVarLen) return gapText(e->track, tick, e->tick, false);
@@ -109,7 +109,7 @@ bool writeSmf(const Song& song, const SmfOutput& output, std::string* error) {
   std::vector<uint64_t> trackSize(static_cast<size_t>(trackCount), sizeof endOfTrack);
   // The End of Track's delta time: the rest of the track after its last event.
   std::vector<uint32_t> rest(static_cast<size_t>(trackCount), 0);
-  for (const Event* e = song.firstEvent; e; e = e->next) {
+  for (const Event* e = song.firstEvent; e; e = e->next()) {
     if (e->track < 0 || e->track >= trackCount) continue;
     TrackState& state = states[static_cast<size_t>(e->track)];
     if (e->tick - state.previousTick > maxVarLen)
@@ -157,7 +157,7 @@ bool writeSmf(const Song& song, const SmfOutput& output, std::string* error) {
     p += trackSize[static_cast<size_t>(t)];
     states[static_cast<size_t>(t)] = TrackState{};
   }
-  for (const Event* e = song.firstEvent; e; e = e->next) {
+  for (const Event* e = song.firstEvent; e; e = e->next()) {
     if (e->track < 0 || e->track >= trackCount) continue;
     auto t = static_cast<size_t>(e->track);
     cursor[t] = putEvent(cursor[t], e, states[t]);

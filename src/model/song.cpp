@@ -41,7 +41,7 @@ void clearSong(Song& song) {
   song.timeMap = {};
   freeChunks(song);
   for (Event* event = song.firstEvent; event;) {
-    Event* next = event->next;
+    Event* next = event->next();
     freeEvent(event);
     event = next;
   }
@@ -89,9 +89,9 @@ void rebuildIndex(Song& song) {
   song.eventIndex.resize(song.eventCount);
   TimeMapBuilder map(song);
   uint32_t i = 0;
-  for (Event* event = song.firstEvent; event; event = event->next, ++i) {
+  for (Event* event = song.firstEvent; event; event = event->next(), ++i) {
     event->index = i;
-    song.eventIndex[i] = event;
+    song.eventIndex.set(i, event);
     map.add(*event);
   }
   song.timeMap = map.finish();
@@ -114,15 +114,15 @@ void sortEvents(Song& song) {
   while (event) {
     Run run{eventSortKey(event->tick, event->track), static_cast<uint32_t>(runs.size()), event};
     int64_t last = run.key;
-    Event* next = event->next;
+    Event* next = event->next();
     while (next) {
       int64_t key = eventSortKey(next->tick, next->track);
       if (key < last) break;
       last = key;
       event = next;
-      next = event->next;
+      next = event->next();
     }
-    event->next = nullptr;  // ends the run
+    event->nextLink = 0;  // ends the run
     runs.push_back(run);
     event = next;
   }
@@ -141,10 +141,10 @@ void sortEvents(Song& song) {
     // Take every following event of this run that still sorts before the next run's head.
     Event* taken = run.head;
     for (;;) {
-      taken->prev = tail;
-      if (tail) tail->next = taken; else song.firstEvent = taken;
+      taken->setPrev(tail);
+      if (tail) tail->setNext(taken); else song.firstEvent = taken;
       tail = taken;
-      Event* next = taken->next;
+      Event* next = taken->next();
       if (!next) break;
       int64_t key = eventSortKey(next->tick, next->track);
       if (!heap.empty()) {
@@ -157,14 +157,13 @@ void sortEvents(Song& song) {
       taken = next;
     }
   }
-  tail->next = nullptr;
+  tail->nextLink = 0;
   song.lastEvent = tail;
 }
 
 Event* newEvent(uint32_t length) {
   auto* event = static_cast<Event*>(poolAllocate(eventBlockSize(length)));
   if (!event) return nullptr;
-  event->data = reinterpret_cast<uint8_t*>(event + 1);
   event->length = length;
   return event;
 }
@@ -182,9 +181,8 @@ Event* resizeEventData(Event* event, uint32_t length) {
   Event* moved = newEvent(length);
   if (!moved) return nullptr;
   std::memcpy(moved, event, sizeof(Event));
-  moved->data = reinterpret_cast<uint8_t*>(moved + 1);
   moved->length = length;
-  std::memcpy(moved->data, event->data, std::min(event->length, length));
+  std::memcpy(moved->data(), event->data(), std::min(event->length, length));
   freeEvent(event);
   return moved;
 }
@@ -199,8 +197,8 @@ Event* makeEvent(uint32_t tick, int track, uint8_t status, uint8_t metaType, con
   event->track = static_cast<int16_t>(track);
   event->status = status;
   event->metaType = metaType;
-  event->prev = event->next = nullptr;
-  if (bytes && length) std::memcpy(event->data, bytes, length);
+  event->unlink();
+  if (bytes && length) std::memcpy(event->data(), bytes, length);
   return event;
 }
 
@@ -212,41 +210,39 @@ Event* copyEvent(const Event* event) {
   Event* copy = newEvent(event->length);
   if (!copy) return nullptr;
   std::memcpy(copy, event, sizeof(Event));
-  copy->data = reinterpret_cast<uint8_t*>(copy + 1);
-  std::memcpy(copy->data, event->data, event->length);
-  copy->prev = copy->next = nullptr;
+  std::memcpy(copy->data(), event->data(), event->length);
+  copy->unlink();
   return copy;
 }
 
 void linkEventAfter(Song& song, Event* anchor, Event* event) {
   if (event->isTimingMeta()) song.timeMap.valid = false;
-  event->prev = anchor;
-  if (anchor) {
-    event->next = anchor->next;
-    anchor->next = event;
-  } else {
-    event->next = song.firstEvent;
-    song.firstEvent = event;
-  }
-  if (event->next) event->next->prev = event; else song.lastEvent = event;
+  Event* next = anchor ? anchor->next() : song.firstEvent;
+  BlockHandle handle = pool::handleOf(event);
+  event->setPrev(anchor);
+  event->setNext(next);
+  if (anchor) anchor->nextLink = handle; else song.firstEvent = event;
+  if (next) next->prevLink = handle; else song.lastEvent = event;
   ++song.eventCount;
 }
 
 void replaceEvent(Song& song, Event* oldEvent, Event* newEvent) {
   if (oldEvent->isTimingMeta() || newEvent->isTimingMeta()) song.timeMap.valid = false;
-  newEvent->prev = oldEvent->prev;
-  newEvent->next = oldEvent->next;
+  newEvent->prevLink = oldEvent->prevLink;
+  newEvent->nextLink = oldEvent->nextLink;
   newEvent->index = oldEvent->index;
-  if (newEvent->prev) newEvent->prev->next = newEvent; else song.firstEvent = newEvent;
-  if (newEvent->next) newEvent->next->prev = newEvent; else song.lastEvent = newEvent;
+  if (Event* prev = newEvent->prev()) prev->setNext(newEvent); else song.firstEvent = newEvent;
+  if (Event* next = newEvent->next()) next->setPrev(newEvent); else song.lastEvent = newEvent;
   freeEvent(oldEvent);
 }
 
 void unlinkEvent(Song& song, Event* event) {
   if (event->isTimingMeta()) song.timeMap.valid = false;
-  if (event->prev) event->prev->next = event->next; else song.firstEvent = event->next;
-  if (event->next) event->next->prev = event->prev; else song.lastEvent = event->prev;
-  event->prev = event->next = nullptr;
+  Event* prev = event->prev();
+  Event* next = event->next();
+  if (prev) prev->nextLink = event->nextLink; else song.firstEvent = next;
+  if (next) next->prevLink = event->prevLink; else song.lastEvent = prev;
+  event->unlink();
   --song.eventCount;
 }
 
@@ -280,7 +276,7 @@ void insertTracks(Song& song, int at, int count) {
   int oldCount = song.trackCount;
   at = std::clamp(at, 0, oldCount);
   song.trackCount = static_cast<int16_t>(oldCount + count);
-  for (Event* event = song.firstEvent; event; event = event->next)
+  for (Event* event = song.firstEvent; event; event = event->next())
     if (event->track >= at) event->track = static_cast<int16_t>(event->track + count);
   song.tracks.resize(static_cast<size_t>(oldCount));
   song.tracks.insert(song.tracks.begin() + at, static_cast<size_t>(count), TrackEntry{});
@@ -291,7 +287,7 @@ void deleteTracks(Song& song, int first, int count) {
   count = std::min(count, song.trackCount - first);
   song.trackCount = static_cast<int16_t>(song.trackCount - count);
   for (Event* event = song.firstEvent; event;) {
-    Event* next = event->next;
+    Event* next = event->next();
     if (event->track >= first + count)
       event->track = static_cast<int16_t>(event->track - count);
     else if (event->track >= first)

@@ -2,8 +2,10 @@
 // the chunks kept byte for byte, and one small record per track.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,9 +55,10 @@ inline constexpr uint8_t controllerPan = 10;
 inline constexpr int32_t maxTrackCount = 32767;
 inline constexpr int32_t highestTrack = maxTrackCount - 1;
 
-// One heap block: this header, then `length` data bytes at `data`.
-// Fields are ordered for a 48-byte header (4 bytes of it padding), so a channel message takes a
-// 56-byte block. An event's musical position is that of its tick (tickToPosition).
+// One pool block: this header, then `length` data bytes (data()).
+// The neighbours are linked by their pool handles (model/eventPool.h), which keeps the header at
+// 28 bytes: a channel message or a tempo takes a 32-byte block. An event's musical position is
+// that of its tick (tickToPosition).
 struct Event {
   uint32_t index;     // position in the list; valid after rebuildIndex
   uint32_t tick;
@@ -64,10 +67,19 @@ struct Event {
   int16_t track;
   uint8_t status;     // 0x80-0xEF channel message, 0xF0/0xF7 SysEx, 0xFF meta
   uint8_t metaType;   // 0 unless meta
-  Event* prev;
-  Event* next;
-  uint8_t* data;
+  BlockHandle prevLink;
+  BlockHandle nextLink;
 
+  Event* prev() const { return static_cast<Event*>(pool::blockAt(prevLink)); }
+  Event* next() const { return static_cast<Event*>(pool::blockAt(nextLink)); }
+  // Only events from the pool (newEvent) can be linked.
+  void setPrev(const Event* event) { prevLink = pool::handleOf(event); }
+  void setNext(const Event* event) { nextLink = pool::handleOf(event); }
+  void unlink() { prevLink = nextLink = 0; }
+
+  // The data bytes follow the header in the same block.
+  uint8_t* data() { return reinterpret_cast<uint8_t*>(this + 1); }
+  const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(this + 1); }
   bool isMeta(uint8_t type) const { return status == statusMeta && metaType == type; }
   // Tempo, SMPTE offset and time signature: the events that shape the time map.
   bool isTimingMeta() const {
@@ -75,6 +87,8 @@ struct Event {
            (metaType == metaTempo || metaType == metaSmpteOffset || metaType == metaTimeSignature);
   }
 };
+
+static_assert(sizeof(Event) == 28);
 
 // The events whose values the timing takes: a tempo of 3 bytes, a time signature of 4.
 inline bool isTempoEvent(const Event& e) { return e.isMeta(metaTempo) && e.length == 3; }
@@ -119,8 +133,52 @@ struct SongEncoding {
   bool chosen = false;             // `name` was chosen, not detected
 };
 
-// One pointer per event in list order.
-using EventIndex = std::vector<Event*, LargeArrayAllocator<Event*>>;
+// The events in list order, by their 32-bit pool handles: half the bytes of pointers. Reads
+// give the events themselves.
+class EventIndex {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = Event*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = Event*;
+    Iterator() = default;
+    explicit Iterator(const BlockHandle* at) : at_(at) {}
+    Event* operator*() const { return static_cast<Event*>(pool::blockAt(*at_)); }
+    Event* operator[](difference_type n) const { return *(*this + n); }
+    Iterator& operator++() { ++at_; return *this; }
+    Iterator operator++(int) { return Iterator(at_++); }
+    Iterator& operator--() { --at_; return *this; }
+    Iterator operator--(int) { return Iterator(at_--); }
+    Iterator& operator+=(difference_type n) { at_ += n; return *this; }
+    Iterator& operator-=(difference_type n) { at_ -= n; return *this; }
+    friend Iterator operator+(Iterator i, difference_type n) { return i += n; }
+    friend Iterator operator+(difference_type n, Iterator i) { return i += n; }
+    friend Iterator operator-(Iterator i, difference_type n) { return i -= n; }
+    friend difference_type operator-(Iterator a, Iterator b) { return a.at_ - b.at_; }
+    friend auto operator<=>(const Iterator&, const Iterator&) = default;
+   private:
+    const BlockHandle* at_ = nullptr;
+  };
+
+  Event* operator[](size_t i) const { return static_cast<Event*>(pool::blockAt(handles_[i])); }
+  void set(size_t i, const Event* event) { handles_[i] = pool::handleOf(event); }
+  size_t size() const { return handles_.size(); }
+  bool empty() const { return handles_.empty(); }
+  void clear() { handles_.clear(); }
+  void resize(size_t count) { handles_.resize(count); }
+  void shrink_to_fit() { handles_.shrink_to_fit(); }
+  Event* back() const { return (*this)[size() - 1]; }
+  // The array itself: tells a rebuilt index from the one a view was built on.
+  const BlockHandle* data() const { return handles_.data(); }
+  Iterator begin() const { return Iterator(handles_.data()); }
+  Iterator end() const { return Iterator(handles_.data() + handles_.size()); }
+
+ private:
+  std::vector<BlockHandle, LargeArrayAllocator<BlockHandle>> handles_;
+};
 
 struct Song {
   Song() = default;

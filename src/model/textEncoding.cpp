@@ -395,9 +395,9 @@ EncodingDetection detectTextEncoding(const std::string_view* texts, std::size_t 
 
 EncodingDetection detectSongEncoding(const Song& song) {
   std::vector<std::string_view> texts;
-  for (const Event* e = song.firstEvent; e; e = e->next)
+  for (const Event* e = song.firstEvent; e; e = e->next())
     if (e->status == statusMeta && e->metaType >= 0x01 && e->metaType <= 0x07 && e->length)
-      texts.emplace_back(reinterpret_cast<const char*>(e->data), e->length);
+      texts.emplace_back(reinterpret_cast<const char*>(e->data()), e->length);
   return detectTextEncoding(texts.data(), texts.size());
 }
 

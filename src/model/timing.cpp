@@ -41,7 +41,7 @@ uint32_t roundedMs(uint64_t time, uint32_t scale) {
 }
 
 uint32_t tempoValue(const Event* event) {
-  return (uint32_t{event->data[0]} << 16) | (uint32_t{event->data[1]} << 8) | event->data[2];
+  return (uint32_t{event->data()[0]} << 16) | (uint32_t{event->data()[1]} << 8) | event->data()[2];
 }
 
 uint32_t beatTicks(const Song& song, uint32_t denominatorExponent) {
@@ -57,7 +57,7 @@ Event* findLast(const Song& song, uint32_t value, Key key) {
   if (song.eventIndex.size() != song.eventCount) {
     // The index is stale (a caller broke the rule); a walk is slow but right.
     Event* found = song.firstEvent;
-    for (Event* event = song.firstEvent; event && key(event) <= value; event = event->next)
+    for (Event* event = song.firstEvent; event && key(event) <= value; event = event->next())
       found = event;
     return found;
   }
@@ -105,7 +105,7 @@ uint32_t ticksPerQuarter(const Song& song) {
 int retimeSong(Song& song) {
   TimeMapBuilder map(song);
   uint32_t scale = timeScale(song);
-  for (Event* event = song.firstEvent; event; event = event->next) {
+  for (Event* event = song.firstEvent; event; event = event->next()) {
     event->timeMs = roundedMs(map.timeAt(event->tick), scale);
     map.add(*event);
     if (event->isMeta(metaTempo) && event->length != 3) song.warnings |= BadTempoLength;
@@ -137,10 +137,10 @@ void TimeMapBuilder::add(const Event& event) {
     MeterPoint& last = map_.meters.back();
     uint32_t tick = std::max(event.tick, last.tick);
     MeterPoint point{tick,
-                     event.data[0],
-                     1u << (event.data[1] % 32),
-                     event.data[0] ? event.data[0] : 1u,
-                     beatTicks(song_, event.data[1]),
+                     event.data()[0],
+                     1u << (event.data()[1] % 32),
+                     event.data()[0] ? event.data()[0] : 1u,
+                     beatTicks(song_, event.data()[1]),
                      positionFrom(last, tick)};
     point.position = positionFrom(point, tick);  // in the new beats and bars
     if (last.tick == tick)

@@ -43,7 +43,7 @@ template <typename Use>
 auto withTimeMap(const Song& song, Use use) {
   if (song.timeMap.valid && song.timeMap.division == song.division) return use(song.timeMap);
   TimeMapBuilder builder(song);
-  for (const Event* event = song.firstEvent; event; event = event->next) builder.add(*event);
+  for (const Event* event = song.firstEvent; event; event = event->next()) builder.add(*event);
   return use(builder.finish());
 }
 

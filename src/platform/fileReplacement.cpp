@@ -126,13 +126,18 @@ void unregisterTemp() {
     if (installedActions[i]) ::sigaction(cleanupSignals[i], &savedActions[i], nullptr);
 }
 
-bool unnamedAllowed = true;
+// Whether files are written unnamed until complete (the tests turn it off to try the named way):
+// program-wide, as the system's support for it is.
+bool& unnamedAllowed() {
+  static bool allowed = true;
+  return allowed;
+}
 
 std::string folderOf(const std::string& target) { return target.substr(0, target.rfind('/') + 1); }
 
 // A name for the moment between linking the finished file and renaming it over the target.
 std::string temporaryName(const std::string& folder) {
-  static unsigned counter = 0;
+  static unsigned counter = 0;  // program-wide: no two names of this process alike
   auto now = static_cast<unsigned long long>(
       std::chrono::steady_clock::now().time_since_epoch().count());
   unsigned long long mix = now ^ (static_cast<unsigned long long>(::getpid()) << 32) ^ ++counter;
@@ -165,7 +170,7 @@ bool mayReplace(const std::string& path, const std::string& target, bool exists,
 
 }  // namespace
 
-void useUnnamedTemporaries(bool use) { unnamedAllowed = use; }
+void useUnnamedTemporaries(bool use) { unnamedAllowed() = use; }
 
 FileReplacement::~FileReplacement() { abandon(); }
 
@@ -181,7 +186,7 @@ bool FileReplacement::begin(const std::string& path, std::string* error) {
   // behind whatever ends the process, SIGKILL included.
   std::string folder = folderOf(target_);
   // Read and write, as mkstemp's: the song's writer maps the file shared, which needs both.
-  if (unnamedAllowed && ::access("/proc/self/fd", X_OK) == 0)
+  if (unnamedAllowed() && ::access("/proc/self/fd", X_OK) == 0)
     fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   unnamed_ = fd_ >= 0;
   if (!unnamed_) {

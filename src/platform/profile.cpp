@@ -10,8 +10,17 @@ namespace duzidu {
 
 namespace {
 
-MemoryProfile defaultProfile;
-Profile* installed = &defaultProfile;
+// The settings are program-wide: every window reads and writes the one profile. Until the program
+// installs its own, one in memory stands in.
+struct InstalledProfile {
+  MemoryProfile inMemory;
+  Profile* installed = &inMemory;
+};
+
+InstalledProfile& installedProfile() {
+  static InstalledProfile slot;
+  return slot;
+}
 
 }  // namespace
 
@@ -28,9 +37,12 @@ bool MemoryProfile::write(const std::string& app, const std::string& key,
   return true;
 }
 
-void setProfile(Profile* profile) { installed = profile ? profile : &defaultProfile; }
+void setProfile(Profile* profile) {
+  InstalledProfile& slot = installedProfile();
+  slot.installed = profile ? profile : &slot.inMemory;
+}
 
-Profile& profile() { return *installed; }
+Profile& profile() { return *installedProfile().installed; }
 
 int parseProfileInt(const std::string& text) {
   // Numbers are read into a 16-byte buffer: only the first 15 characters count.

@@ -1,7 +1,8 @@
 // The one interface through which the core reaches the windows: the change notification (the
-// windows read the state it names to paint), messages and questions.
+// windows read the state it names to paint) and messages. The core asks nothing: the windows ask
+// their questions before they call a command and pass the answers in.
 // The desktop build installs its Qt implementation for each window's document; tests install a
-// recorder. With none installed every hook does nothing and every dialog answers Cancel.
+// recorder. With none installed every hook does nothing.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,7 @@ inline constexpr int msgOutputLost = 408;
 const char* messageText(int messageId);
 inline constexpr const char* errorTitle = "Error !";
 
+// A Yes/No/Cancel question's answer, as the windows' boxes give it.
 enum class Answer { Yes, No, Cancel };
 
 // What changed in the document a window shows. Each edit, move or command sends one notification
@@ -65,11 +67,6 @@ struct ViewHooks {
   // A box with the warning icon and one OK button, for what the user must know but need not
   // answer (what could not be read of a file that was opened).
   virtual void showWarning(const std::string& /*text*/, const std::string& /*title*/) {}
-  // A Yes/No/Cancel box with the warning icon, for the questions of the core's own commands (a
-  // recovery file to take, the later events' time at a tempo change).
-  virtual Answer askQuestion(const std::string& /*text*/, const std::string& /*title*/) {
-    return Answer::Cancel;
-  }
 };
 
 

@@ -47,8 +47,11 @@ class AlsaMidiIn : public MidiIn {
   }
   void close() override {
     if (!in_) return;
+    // Closing the port ends RtMidi's thread first: cancelling the callback while that thread may
+    // be inside it would free the C binding's callback data under it.
+    in_->closePort();
     rtMidiLibrary()->rtmidi_in_cancel_callback(in_.wrapper());
-    in_ = RtMidiClient<RtMidiIn>();  // joins RtMidi's thread
+    in_ = RtMidiClient<RtMidiIn>();
     receiver_ = nullptr;
   }
   const char* lost() const override { return failed_ ? alsaInputStopped : nullptr; }

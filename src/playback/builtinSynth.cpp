@@ -93,14 +93,23 @@ bool isSoundFont(const std::string& path) {
 // Built only once fluidLibrary() has loaded.
 struct BuiltinSynth::Engine {
   const FluidLibrary& fluid;
+  MessageRing& queued;
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   fluid_audio_driver_t* driver = nullptr;
+  // Whoever renders plays the queue first: the audio thread of a driver that calls back, or
+  // render(). false for a driver that renders by itself.
+  bool drainsQueue = false;
+  // One queued message copied out, so that the audio thread allocates nothing.
+  std::vector<uint8_t> scratch;
 
-  explicit Engine(const FluidLibrary& library)
-      : fluid(library), settings(library.new_fluid_settings()) {}
+  Engine(const FluidLibrary& library, MessageRing& queue)
+      : fluid(library),
+        queued(queue),
+        settings(library.new_fluid_settings()),
+        scratch(queueBytes) {}
   ~Engine() {
-    if (driver) fluid.delete_fluid_audio_driver(driver);
+    if (driver) fluid.delete_fluid_audio_driver(driver);  // joins the audio thread
     if (synth) fluid.delete_fluid_synth(synth);
     if (settings) fluid.delete_fluid_settings(settings);
   }
@@ -110,6 +119,39 @@ struct BuiltinSynth::Engine {
     if (!synth) return false;
     return soundFont.empty() ||
            fluid.fluid_synth_sfload(synth, soundFont.c_str(), 1) != FLUID_FAILED;
+  }
+
+  // The audio output, calling back before each buffer where its driver can (every sound card's
+  // here: ALSA, PulseAudio, JACK, OSS); "file" and the like render by themselves.
+  bool startAudio() {
+    driver = fluid.new_fluid_audio_driver2(settings, renderBuffer, this);
+    drainsQueue = driver != nullptr;
+    if (!driver) driver = fluid.new_fluid_audio_driver(settings, synth);
+    return driver != nullptr;
+  }
+
+  // The audio thread, once a buffer: what was queued sounds in this one.
+  static int renderBuffer(void* data, int len, int nfx, float* fx[], int nout, float* out[]) {
+    auto* engine = static_cast<Engine*>(data);
+    engine->playQueued();
+    // Drivers give no buffers for the effects (but JACK's multi-channel one): reverb and chorus
+    // go into the dry sound, as with the driver that renders by itself.
+    if ((nfx == 0 || !fx) && nout >= 2) {
+      float* effects[4] = {out[0], out[1], out[0], out[1]};
+      return engine->fluid.fluid_synth_process(engine->synth, len, 4, effects, nout, out);
+    }
+    return engine->fluid.fluid_synth_process(engine->synth, len, nfx, fx, nout, out);
+  }
+
+  void playQueued() {
+    MessageRing::Header header;
+    while (queued.front(header)) {
+      if (header.length <= scratch.size()) {
+        queued.copyFront(scratch.data());
+        play(scratch.data(), header.length);
+      }
+      queued.pop();
+    }
   }
 
   // The audio output's buffer: the periods it holds ahead of what sounds.
@@ -131,23 +173,93 @@ struct BuiltinSynth::Engine {
       fluid.fluid_settings_setstr(settings, name.c_str(), value.c_str());
     }
   }
+
+  // A MIDI byte stream as send() takes it.
+  void play(const uint8_t* bytes, size_t length) {
+    uint8_t running = 0;
+    uint8_t data[2];
+    size_t have = 0;
+    size_t i = 0;
+    while (i < length) {
+      uint8_t b = bytes[i];
+      if (b == 0xF0) {
+        size_t end = i + 1;
+        while (end < length && bytes[end] < 0x80) ++end;
+        sysEx(bytes + i + 1, end - i - 1);
+        i = end < length && bytes[end] == 0xF7 ? end + 1 : end;
+        running = 0;
+        have = 0;
+        continue;
+      }
+      ++i;
+      if (b >= 0xF8) continue;  // real-time bytes may appear anywhere and change nothing
+      if (b >= 0x80) {
+        // A new status drops an unfinished message; system common messages are not for a synth.
+        running = b < 0xF0 ? b : 0;
+        have = 0;
+        continue;
+      }
+      if (!running) continue;
+      data[have++] = b;
+      if (have == (oneDataByte(running) ? 1u : 2u)) {
+        channelMessage(running, data[0], have == 2 ? data[1] : 0);
+        have = 0;
+      }
+    }
+  }
+
+  void sysEx(const uint8_t* body, size_t length) {
+    if (length == 0 || length > INT_MAX) return;
+    fluid.fluid_synth_sysex(synth, reinterpret_cast<const char*>(body), static_cast<int>(length),
+                            nullptr, nullptr, nullptr, 0);
+  }
+
+  void channelMessage(uint8_t status, uint8_t data1, uint8_t data2) {
+    int channel = status & 0x0F;
+    switch (status & 0xF0) {
+      case 0x80: fluid.fluid_synth_noteoff(synth, channel, data1); break;
+      case 0x90: fluid.fluid_synth_noteon(synth, channel, data1, data2); break;  // velocity 0 releases
+      case 0xA0: fluid.fluid_synth_key_pressure(synth, channel, data1, data2); break;
+      case 0xB0: fluid.fluid_synth_cc(synth, channel, data1, data2); break;
+      case 0xC0: fluid.fluid_synth_program_change(synth, channel, data1); break;
+      case 0xD0: fluid.fluid_synth_channel_pressure(synth, channel, data1); break;
+      case 0xE0: fluid.fluid_synth_pitch_bend(synth, channel, data1 | data2 << 7); break;
+    }
+  }
 };
 
 BuiltinSynth::BuiltinSynth() { silenceAlsa(); }
 
-BuiltinSynth::~BuiltinSynth() = default;
+BuiltinSynth::~BuiltinSynth() { dropEngine(); }
+
+void BuiltinSynth::install(std::unique_ptr<Engine> engine) {
+  std::lock_guard<std::mutex> lock(starting_);
+  engine_ = std::move(engine);
+  running_.store(engine_.get(), std::memory_order_seq_cst);
+}
+
+void BuiltinSynth::dropEngine() {
+  std::lock_guard<std::mutex> lock(starting_);
+  running_.store(nullptr, std::memory_order_seq_cst);
+  // A queue() that saw the engine may still be handing it a message.
+  while (queueing_.load(std::memory_order_seq_cst) > 0) std::this_thread::yield();
+  engine_.reset();
+  // The audio thread has ended and no queue() can push now: what it left is not for the next.
+  while (queued_.count() > 0) queued_.pop();
+}
 
 bool BuiltinSynth::openOffline(const std::string& soundFont, int sampleRate, std::string* error) {
   prepared_ = false;
-  engine_.reset();
+  dropEngine();
   const FluidLibrary* fluid = fluidLibrary(error);
   if (!fluid) return false;
   if (!isSoundFont(soundFont)) {
     if (error) *error = soundFont + ": not a sound font";
     return false;
   }
-  auto engine = std::make_unique<Engine>(*fluid);
-  // The offline synthesizer is used from one thread at a time; its own locking would only cost.
+  auto engine = std::make_unique<Engine>(*fluid, queued_);
+  // The offline synthesizer is used from one thread at a time, which also plays the queue before
+  // each render; its own locking would only cost.
   fluid->fluid_settings_setint(engine->settings, "synth.threadsafe-api", 0);
   fluid->fluid_settings_setnum(engine->settings, "synth.sample-rate", sampleRate);
   // Rendering waits for nothing but the synthesizer: let its voices use every core.
@@ -157,12 +269,13 @@ bool BuiltinSynth::openOffline(const std::string& soundFont, int sampleRate, std
     if (error) *error = soundFont + ": the sound font does not load";
     return false;
   }
-  engine_ = std::move(engine);
+  engine->drainsQueue = true;
+  install(std::move(engine));
   return true;
 }
 
 bool BuiltinSynth::prepareLive(const SynthSettings& settings, std::string* absence) {
-  engine_.reset();
+  dropEngine();
   prepared_ = false;
   failed_ = false;
   auto absent = [&](std::string reason) {
@@ -178,7 +291,7 @@ bool BuiltinSynth::prepareLive(const SynthSettings& settings, std::string* absen
   if (!isSoundFont(font)) return absent(font + ": not a sound font");
   // Open the audio output once to learn that it exists; a synthesizer without a sound font is
   // enough for that and costs nothing.
-  Engine probe(*fluid);
+  Engine probe(*fluid, queued_);
   probe.applyAudio(settings);
   if (probe.createSynth(""))
     probe.driver = fluid->new_fluid_audio_driver(probe.settings, probe.synth);
@@ -195,7 +308,7 @@ bool BuiltinSynth::prepareLive(const SynthSettings& settings, std::string* absen
 }
 
 void BuiltinSynth::prepareLiveAs(const BuiltinSynth& prepared) {
-  engine_.reset();
+  dropEngine();
   failed_ = false;
   live_ = prepared.live_;
   liveFont_ = prepared.liveFont_;
@@ -204,117 +317,101 @@ void BuiltinSynth::prepareLiveAs(const BuiltinSynth& prepared) {
 }
 
 bool BuiltinSynth::startLive() {
+  // The player's thread and thru's owner may both start it: the second waits for the first.
+  std::lock_guard<std::mutex> lock(starting_);
   if (engine_) return true;
   if (!prepared_ || failed_) return false;
   const FluidLibrary* fluid = fluidLibrary();  // loaded by prepareLive
   if (!fluid) return false;
-  auto engine = std::make_unique<Engine>(*fluid);
+  auto engine = std::make_unique<Engine>(*fluid, queued_);
   engine->applyAudio(live_);
-  if (engine->createSynth(liveFont_)) {
-    engine->driver = fluid->new_fluid_audio_driver(engine->settings, engine->synth);
-  }
-  if (!engine->driver) {
+  // The song's sender calls in, and so does thru's thread where the driver cannot call back.
+  fluid->fluid_settings_setint(engine->settings, "synth.threadsafe-api", 1);
+  if (!engine->createSynth(liveFont_) || !engine->startAudio()) {
     failed_ = true;
     return false;
   }
   engine_ = std::move(engine);
+  running_.store(engine_.get(), std::memory_order_seq_cst);
   return true;
 }
 
-bool BuiltinSynth::liveRunning() const { return engine_ && engine_->driver; }
+bool BuiltinSynth::liveRunning() const {
+  const Engine* engine = running_.load(std::memory_order_acquire);
+  return engine && engine->driver;
+}
+
+bool BuiltinSynth::queueDrainedByAudio() const {
+  const Engine* engine = running_.load(std::memory_order_acquire);
+  return engine && engine->driver && engine->drainsQueue;
+}
 
 void BuiltinSynth::stopLive() {
-  if (liveRunning()) engine_.reset();
+  if (liveRunning()) dropEngine();
 }
 
-bool BuiltinSynth::ensureEngine() { return engine_ || startLive(); }
-
-void BuiltinSynth::sendSysEx(const uint8_t* body, size_t length) {
-  if (length == 0 || length > INT_MAX) return;
-  engine_->fluid.fluid_synth_sysex(engine_->synth, reinterpret_cast<const char*>(body), static_cast<int>(length),
-                    nullptr, nullptr, nullptr, 0);
-}
-
-void BuiltinSynth::sendChannel(uint8_t status, uint8_t data1, uint8_t data2) {
-  const FluidLibrary& fluid = engine_->fluid;
-  fluid_synth_t* synth = engine_->synth;
-  int channel = status & 0x0F;
-  switch (status & 0xF0) {
-    case 0x80: fluid.fluid_synth_noteoff(synth, channel, data1); break;
-    case 0x90: fluid.fluid_synth_noteon(synth, channel, data1, data2); break;  // velocity 0 releases
-    case 0xA0: fluid.fluid_synth_key_pressure(synth, channel, data1, data2); break;
-    case 0xB0: fluid.fluid_synth_cc(synth, channel, data1, data2); break;
-    case 0xC0: fluid.fluid_synth_program_change(synth, channel, data1); break;
-    case 0xD0: fluid.fluid_synth_channel_pressure(synth, channel, data1); break;
-    case 0xE0: fluid.fluid_synth_pitch_bend(synth, channel, data1 | data2 << 7); break;
-  }
+BuiltinSynth::Engine* BuiltinSynth::ensureEngine() {
+  Engine* engine = running_.load(std::memory_order_acquire);
+  if (engine || !startLive()) return engine;
+  return running_.load(std::memory_order_acquire);
 }
 
 void BuiltinSynth::send(const uint8_t* bytes, size_t length) {
-  if (!ensureEngine()) return;
-  uint8_t running = 0;
-  uint8_t data[2];
-  size_t have = 0;
-  size_t i = 0;
-  while (i < length) {
-    uint8_t b = bytes[i];
-    if (b == 0xF0) {
-      size_t end = i + 1;
-      while (end < length && bytes[end] < 0x80) ++end;
-      sendSysEx(bytes + i + 1, end - i - 1);
-      i = end < length && bytes[end] == 0xF7 ? end + 1 : end;
-      running = 0;
-      have = 0;
-      continue;
-    }
-    ++i;
-    if (b >= 0xF8) continue;  // real-time bytes may appear anywhere and change nothing
-    if (b >= 0x80) {
-      // A new status drops an unfinished message; system common messages are not for a synth.
-      running = b < 0xF0 ? b : 0;
-      have = 0;
-      continue;
-    }
-    if (!running) continue;
-    data[have++] = b;
-    if (have == (oneDataByte(running) ? 1u : 2u)) {
-      sendChannel(running, data[0], have == 2 ? data[1] : 0);
-      have = 0;
+  if (Engine* engine = ensureEngine()) engine->play(bytes, length);
+}
+
+bool BuiltinSynth::queue(const uint8_t* bytes, size_t length) {
+  if (length == 0 || length > UINT32_MAX) return false;
+  queueing_.fetch_add(1, std::memory_order_seq_cst);
+  bool taken = false;
+  if (Engine* engine = running_.load(std::memory_order_seq_cst)) {
+    if (engine->drainsQueue) {
+      taken = queued_.push(MessageRing::atOnce, bytes, static_cast<uint32_t>(length));
+    } else {
+      engine->play(bytes, length);
+      taken = true;
     }
   }
+  queueing_.fetch_sub(1, std::memory_order_seq_cst);
+  return taken;
 }
 
 void BuiltinSynth::render(int16_t* stereo, size_t frames) {
-  if (!engine_) {
+  Engine* engine = running_.load(std::memory_order_acquire);
+  if (!engine) {
     std::fill(stereo, stereo + 2 * frames, int16_t{0});
     return;
   }
+  engine->playQueued();
   while (frames) {
     int step = static_cast<int>(std::min<size_t>(frames, 1 << 20));
-    engine_->fluid.fluid_synth_write_s16(engine_->synth, step, stereo, 0, 2, stereo, 1, 2);
+    engine->fluid.fluid_synth_write_s16(engine->synth, step, stereo, 0, 2, stereo, 1, 2);
     stereo += 2 * static_cast<size_t>(step);
     frames -= static_cast<size_t>(step);
   }
 }
 
 int BuiltinSynth::program(int channel) const {
+  const Engine* engine = running_.load(std::memory_order_acquire);
   int font = 0, bank = 0, preset = 0;
-  if (!engine_ || engine_->fluid.fluid_synth_get_program(engine_->synth, channel, &font, &bank,
-                                                         &preset) != FLUID_OK)
+  if (!engine || engine->fluid.fluid_synth_get_program(engine->synth, channel, &font, &bank,
+                                                       &preset) != FLUID_OK)
     return -1;
   return preset;
 }
 
 int BuiltinSynth::controller(int channel, int number) const {
+  const Engine* engine = running_.load(std::memory_order_acquire);
   int value = 0;
-  if (!engine_ || engine_->fluid.fluid_synth_get_cc(engine_->synth, channel, number, &value) !=
-                      FLUID_OK)
+  if (!engine ||
+      engine->fluid.fluid_synth_get_cc(engine->synth, channel, number, &value) != FLUID_OK)
     return -1;
   return value;
 }
 
 int BuiltinSynth::activeVoices() const {
-  return engine_ ? engine_->fluid.fluid_synth_get_active_voice_count(engine_->synth) : 0;
+  const Engine* engine = running_.load(std::memory_order_acquire);
+  return engine ? engine->fluid.fluid_synth_get_active_voice_count(engine->synth) : 0;
 }
 
 }  // namespace duzidu

@@ -1,15 +1,20 @@
 // The built-in General MIDI synthesizer: FluidSynth with a sound font, fed raw MIDI bytes. It
 // either renders into a buffer on request (for writing a song to a WAV file) or, as a live port,
-// plays through an audio output that opens on first use.
+// plays through an audio output that opens on first use. Besides the sender that plays a song it
+// takes messages from one more thread (MIDI thru's input) through a queue of its own.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "playback/messageRing.h"
 
 namespace duzidu {
 
@@ -55,7 +60,8 @@ class BuiltinSynth {
   bool prepareLive(const SynthSettings& settings, std::string* absence = nullptr);
   // A live port on the settings that `prepared` was prepared with, without checking them again.
   void prepareLiveAs(const BuiltinSynth& prepared);
-  // Starts the audio output when it is not running yet; false when it cannot start.
+  // Starts the audio output when it is not running yet; false when it cannot start. Any thread;
+  // a start already under way elsewhere is waited for.
   bool startLive();
   bool liveRunning() const;
   // How long a live port's audio output takes to sound a message (its buffer), as prepared.
@@ -66,10 +72,24 @@ class BuiltinSynth {
 
   // A MIDI byte stream: channel messages (running status allowed), SysEx from F0 to F7, other
   // system messages ignored. Delivered in order, at once; a live port starts here if needed.
+  // One thread sends at a time.
   void send(const uint8_t* bytes, size_t length);
   void send(const std::vector<uint8_t>& bytes) { send(bytes.data(), bytes.size()); }
 
-  // Renders the next frames as interleaved 16-bit stereo.
+  // The second way in, for a thread other than send's (one at a time): one complete message. It
+  // waits in a lock-free queue that the audio thread plays from before it renders each buffer,
+  // so it sounds at most one buffer later than a send, and the caller never blocks nor takes a
+  // lock the audio thread holds. An audio driver that cannot call back before each buffer (the
+  // "file" driver) gets it at once through FluidSynth's thread-safe calls instead. Starts
+  // nothing: false when the synthesizer does not run, the message is longer than the queue or
+  // the queue is full.
+  bool queue(const uint8_t* bytes, size_t length);
+  // Room for the messages queued and not yet played.
+  static constexpr size_t queueBytes = 16384;
+  // Whether queued messages wait for the audio thread (false: none runs, or it cannot call back).
+  bool queueDrainedByAudio() const;
+
+  // Renders the next frames as interleaved 16-bit stereo, after what was queued.
   void render(int16_t* stereo, size_t frames);
   // The synthesizer's internal block: messages take effect at block boundaries.
   static constexpr size_t blockFrames = 64;
@@ -82,11 +102,17 @@ class BuiltinSynth {
 
  private:
   struct Engine;
-  bool ensureEngine();
-  void sendSysEx(const uint8_t* body, size_t length);
-  void sendChannel(uint8_t status, uint8_t data1, uint8_t data2);
+  Engine* ensureEngine();
+  void install(std::unique_ptr<Engine> engine);
+  void dropEngine();
 
+  // Written under starting_; running_ publishes it to the other threads once it plays.
   std::unique_ptr<Engine> engine_;
+  std::atomic<Engine*> running_{nullptr};
+  std::mutex starting_;
+  // queue() calls under way, so that an engine is never freed under one.
+  std::atomic<int> queueing_{0};
+  MessageRing queued_{queueBytes};
   SynthSettings live_;
   std::string liveFont_;
   bool prepared_ = false;

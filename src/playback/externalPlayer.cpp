@@ -168,7 +168,7 @@ bool buildExternalSong(const Song& song, uint32_t startTick, Song& out) {
   out.division = song.division;
   insertTracks(out, 0, song.trackCount);
   bool fromStart = false;
-  for (const Event* e = song.firstEvent; e; e = e->next) {
+  for (const Event* e = song.firstEvent; e; e = e->next()) {
     if (e->track >= 0 && e->track < static_cast<int>(song.tracks.size()) &&
         song.tracks[static_cast<size_t>(e->track)].muted)
       continue;
@@ -177,7 +177,7 @@ bool buildExternalSong(const Song& song, uint32_t startTick, Song& out) {
     if (!taken) continue;
     if (e->tick >= startTick) fromStart = true;
     Event* copy = makeEvent(e->tick >= startTick ? e->tick - startTick : 0, e->track, e->status,
-                            e->metaType, e->data, e->length);
+                            e->metaType, e->data(), e->length);
     appendEvent(out, copy);
   }
   return fromStart;

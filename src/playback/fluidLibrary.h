@@ -15,7 +15,8 @@ namespace duzidu {
   F(delete_fluid_settings) F(fluid_settings_setstr) F(fluid_settings_setint)                \
   F(fluid_settings_setnum) F(fluid_settings_getint) F(fluid_settings_getnum)                \
   F(new_fluid_synth) F(delete_fluid_synth) F(fluid_synth_sfload)                           \
-  F(new_fluid_audio_driver) F(delete_fluid_audio_driver) F(fluid_synth_sysex)              \
+  F(new_fluid_audio_driver) F(new_fluid_audio_driver2) F(delete_fluid_audio_driver)       \
+  F(fluid_synth_process) F(fluid_synth_sysex)                                              \
   F(fluid_synth_noteoff) F(fluid_synth_noteon) F(fluid_synth_key_pressure) F(fluid_synth_cc) \
   F(fluid_synth_program_change) F(fluid_synth_channel_pressure) F(fluid_synth_pitch_bend)  \
   F(fluid_synth_write_s16) F(fluid_synth_get_program) F(fluid_synth_get_cc)                \

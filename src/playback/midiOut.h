@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace duzidu {
@@ -38,6 +39,9 @@ class MidiOut {
   virtual size_t queued() const { return 0; }
   // Why the output stopped for good (its server went away), null while it works.
   virtual const char* lost() const { return nullptr; }
+  // A second output to the same place for MIDI thru's thread, opened, where this output offers
+  // one of its own; null where thru opens a port of ours to the place instead (openThruOutput).
+  virtual std::unique_ptr<MidiOut> thruPath() const { return nullptr; }
 };
 
 }  // namespace duzidu

@@ -79,7 +79,7 @@ class PlaybackThread {
   }
   void applyPortEvent(const Event* event) {
     if (long track = trackOf(event); track >= 0)
-      storePort(static_cast<size_t>(track), event->data[0]);
+      storePort(static_cast<size_t>(track), event->data()[0]);
   }
   MidiOut& out(int port) { return *output_.outputPorts[static_cast<size_t>(port)].out; }
   // The metronome's output of this playback: its own when it has clicks to play and the set-up
@@ -159,7 +159,7 @@ void PlaybackThread::append(MessageBatch& batch, const Event* event, int port) {
   uint8_t* bytes = batch.bytes[batch.count];
   bytes[0] = event->status;
   std::memset(bytes + 1, 0, 2);
-  std::memcpy(bytes + 1, event->data, std::min<uint32_t>(event->length, 2));
+  std::memcpy(bytes + 1, event->data(), std::min<uint32_t>(event->length, 2));
   batch.messages[batch.count++] = {bytes, channelMessageLength(event->status)};
   batch.port = port;
 }
@@ -262,9 +262,9 @@ void PlaybackThread::sysExFrom(int port, const uint8_t* prefix, uint32_t prefixL
 void PlaybackThread::sendSysExEvent(const Event* event, uint32_t due) {
   const uint8_t start = statusSysEx;
   if (event->status == statusSysEx)
-    sysExFrom(portOf(event), &start, 1, event->length, event->data, due);
+    sysExFrom(portOf(event), &start, 1, event->length, event->data(), due);
   else
-    sysExFrom(portOf(event), nullptr, 0, event->length, event->data, due);
+    sysExFrom(portOf(event), nullptr, 0, event->length, event->data(), due);
 }
 
 namespace {
@@ -282,7 +282,7 @@ bool isParameterController(uint8_t controller) {
 // All Sound Off and All Notes Off act on the notes of their moment and hold no state to restore.
 bool isNotesAction(const Event* event) {
   return (event->status & 0xF0) == 0xB0 && event->length >= 1 &&
-         (event->data[0] == 120 || event->data[0] == 123);
+         (event->data()[0] == 120 || event->data()[0] == 123);
 }
 
 // The chase state slot an event sets, or npos for one that is always sent.
@@ -291,8 +291,8 @@ size_t chaseKey(const Event* event, int port) {
   size_t key;
   switch (event->status & 0xF0) {
     case 0xB0:
-      if (event->length < 1 || isParameterController(event->data[0])) return npos;
-      key = event->data[0] & 0x7F;
+      if (event->length < 1 || isParameterController(event->data()[0])) return npos;
+      key = event->data()[0] & 0x7F;
       break;
     case 0xC0: key = keyProgram; break;
     case 0xD0: key = keyPressure; break;
@@ -327,12 +327,12 @@ void PlaybackThread::chase(uint32_t startMs, MessageBatch& batch, uint32_t due) 
   chaseNotes_.reset(static_cast<size_t>(output_.portCount));
   uint32_t ordinal = 0;
   for (const Event* event = player_.playCursor; player_.playing && event && event->timeMs < startMs;
-       event = event->next) {
+       event = event->next()) {
     ++ordinal;
     if (isMuted(event)) continue;
     if (restrike_ && (isNote(event->status) || isNotesAction(event))) {
-      uint8_t bytes[3] = {event->status, event->length >= 1 ? event->data[0] : uint8_t{0},
-                          event->length >= 2 ? event->data[1] : uint8_t{0}};
+      uint8_t bytes[3] = {event->status, event->length >= 1 ? event->data()[0] : uint8_t{0},
+                          event->length >= 2 ? event->data()[1] : uint8_t{0}};
       chaseNotes_.observe(portOf(event), bytes, 3);
     }
     if (isChased(event)) {
@@ -365,11 +365,11 @@ void PlaybackThread::chase(uint32_t startMs, MessageBatch& batch, uint32_t due) 
         size_t key = chaseKey(event, port);
         size_t channel = key == npos ? 0 : key / keysPerChannel;
         bool isBank = (status & 0xF0) == 0xB0 && event->length >= 1 &&
-                      (event->data[0] == 0 || event->data[0] == 32);
+                      (event->data()[0] == 0 || event->data()[0] == 32);
         bool send = key == npos || lastSetter[key] == ordinal;
         if (isBank) {
-          bank[channel * 2 + (event->data[0] == 0 ? 0 : 1)] =
-              static_cast<int16_t>(event->length >= 2 ? event->data[1] : 0);
+          bank[channel * 2 + (event->data()[0] == 0 ? 0 : 1)] =
+              static_cast<int16_t>(event->length >= 2 ? event->data()[1] : 0);
           send = send && ordinal > lastSetter[channel * keysPerChannel + keyProgram];
         }
         if (send && (status & 0xF0) == 0xC0) {
@@ -389,7 +389,7 @@ void PlaybackThread::chase(uint32_t startMs, MessageBatch& batch, uint32_t due) 
         applyPortEvent(event);
       }
     }
-    event = event->next;
+    event = event->next();
     player_.playCursor = event;
   }
   flush(batch);
@@ -422,7 +422,7 @@ uint32_t PlaybackThread::longestLead() {
 const Event* PlaybackThread::gatherTick(const Event* event) {
   tick_.clear();
   const uint32_t tick = event->tick;
-  for (; event && event->tick == tick; event = event->next) tick_.push_back(event);
+  for (; event && event->tick == tick; event = event->next()) tick_.push_back(event);
   orderTickEvents(tick_);
   return event;
 }

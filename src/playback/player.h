@@ -147,7 +147,7 @@ class Player {
 
   // A removed event must not stay the play cursor: playback resumes at the event after it.
   void movePlayCursorOff(const Event* event) {
-    if (playCursor.load() == event) playCursor.store(event->next);
+    if (playCursor.load() == event) playCursor.store(event->next());
   }
 
   // The port the playback thread last gave the track (its MIDI Port event), 0 before any.

@@ -16,7 +16,8 @@ namespace duzidu {
 class SynthMidiOut : public MidiOut {
  public:
   explicit SynthMidiOut(BuiltinSynth& synth) : synth_(&synth) {}
-  explicit SynthMidiOut(std::unique_ptr<BuiltinSynth> owned)
+  // Shared with thru's path into it (thruPath), which may outlive the output.
+  explicit SynthMidiOut(std::shared_ptr<BuiltinSynth> owned)
       : owned_(std::move(owned)), synth_(owned_.get()) {}
   std::string name() const override { return builtinSynthName; }
   bool open(const std::string&) override { return true; }
@@ -26,9 +27,12 @@ class SynthMidiOut : public MidiOut {
     return true;
   }
   std::chrono::milliseconds lead() const override { return synth_->liveLatency(); }
+  // Into the same synthesizer through its queue (SynthThruOut); null for one not owned or
+  // whose audio does not start.
+  std::unique_ptr<MidiOut> thruPath() const override;
 
  private:
-  std::unique_ptr<BuiltinSynth> owned_;
+  std::shared_ptr<BuiltinSynth> owned_;
   BuiltinSynth* synth_;
 };
 

@@ -14,7 +14,8 @@ namespace duzidu {
 inline constexpr const char* thruPortName = "DIZova thru";
 
 // `api`'s output named `target` (an OutputPort's hwName), opened under thruPortName; null when
-// it is not there or does not open, and for the built-in synthesizer, which has no second path.
+// it is not there or does not open. (The built-in synthesizer is not among them: its own output
+// gives thru a path, SynthMidiOut::thruPath.)
 std::unique_ptr<MidiOut> openThruOutput(MidiApi api, const std::string& target);
 
 }  // namespace duzidu

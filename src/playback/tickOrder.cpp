@@ -6,8 +6,8 @@ namespace duzidu {
 
 int tickRank(const Event& event) {
   const uint8_t kind = event.status & 0xF0;
-  const uint8_t first = event.length >= 1 ? event.data[0] : 0;
-  const uint8_t second = event.length >= 2 ? event.data[1] : 0;
+  const uint8_t first = event.length >= 1 ? event.data()[0] : 0;
+  const uint8_t second = event.length >= 2 ? event.data()[1] : 0;
   if (event.status >= 0xF0 || event.status < 0x80) return 2;
   if (kind == 0x80 || (kind == 0x90 && second == 0)) return 0;
   if (kind == 0x90) return 3;

@@ -77,7 +77,7 @@ IndexChange moveNotes(Song& song, const std::vector<NoteSpan>& notes, int64_t ti
     for (Event* e : events) {
       if (!e) continue;
       moves.push_back({e, static_cast<uint32_t>(int64_t(e->tick) + ticks)});
-      e->data[0] = static_cast<uint8_t>(notePitch(*e) + semitones);
+      e->data()[0] = static_cast<uint8_t>(notePitch(*e) + semitones);
     }
   }
   return moveEventsInPlace(song, std::move(moves));
@@ -152,7 +152,7 @@ IndexChange deleteNotes(Song& song, const std::vector<NoteSpan>& notes) {
 }
 
 void setNoteVelocity(Song& song, const std::vector<NoteSpan>& notes, uint8_t velocity) {
-  for (const NoteSpan& note : notes) song.eventIndex[note.on]->data[1] = velocity & 0x7F;
+  for (const NoteSpan& note : notes) song.eventIndex[note.on]->data()[1] = velocity & 0x7F;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "tracks/noteIndex.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace duzidu {
 
@@ -30,8 +31,7 @@ void NoteIndex::build(const Song& song, const TrackFilter& tracks) {
   std::copy(begin_, begin_ + pitchCount, first.begin());
   unpaired_.clear();
   pairNotesByPitch(song, tracks, first, notes_, looks_, &unpaired_);
-  std::stable_sort(unpaired_.begin(), unpaired_.end(),
-                   [](const UnpairedEnd& a, const UnpairedEnd& b) { return a.pitch < b.pitch; });
+  sortUnpaired();
   songEnd_ = songEndTick(song);
   layOutBlocks();
   buildBlocks(0, pitchCount);
@@ -49,20 +49,30 @@ void NoteIndex::layOutBlocks() {
 }
 
 void NoteIndex::buildBlocks(int from, int to) {
-  for (int p = from; p < to; ++p) {
-    std::span<const NoteSpan> notes = row(p);
-    uint32_t reach = 0;
-    for (uint32_t b = 0; b * blockSize < notes.size(); ++b) {
+  for (int p = from; p < to; ++p)
+    if (begin_[p + 1] > begin_[p]) buildBlocksOf(p, 0, begin_[p + 1] - begin_[p] - 1);
+}
+
+void NoteIndex::buildBlocksOf(int pitch, uint32_t first, uint32_t last) {
+  std::span<const NoteSpan> notes = row(pitch);
+  const uint32_t base = blockBegin_[pitch];
+  const uint32_t blocks = blockBegin_[pitch + 1] - base;
+  const uint32_t lastBlock = last / blockSize;
+  uint32_t reach = first >= blockSize ? reach_[base + first / blockSize - 1] : 0;
+  for (uint32_t b = first / blockSize; b < blocks; ++b) {
+    if (b <= lastBlock) {
       uint32_t latest = 0;
-      const uint32_t last = std::min<uint32_t>((b + 1) * blockSize, uint32_t(notes.size()));
-      for (uint32_t i = b * blockSize; i < last; ++i) latest = std::max(latest, notes[i].end);
-      reach = std::max(reach, latest);
-      blockEnd_[blockBegin_[p] + b] = latest;
-      blockLastStart_[blockBegin_[p] + b] = notes[last - 1].start;
-      blockFirstStart_[blockBegin_[p] + b] = notes[b * blockSize].start;
-      blockLook_[blockBegin_[p] + b] = looks_[begin_[p] + b * blockSize];
-      reach_[blockBegin_[p] + b] = reach;
+      const uint32_t end = std::min<uint32_t>((b + 1) * blockSize, uint32_t(notes.size()));
+      for (uint32_t i = b * blockSize; i < end; ++i) latest = std::max(latest, notes[i].end);
+      blockEnd_[base + b] = latest;
+      blockLastStart_[base + b] = notes[end - 1].start;
+      blockFirstStart_[base + b] = notes[b * blockSize].start;
+      blockLook_[base + b] = looks_[begin_[pitch] + b * blockSize];
     }
+    reach = std::max(reach, blockEnd_[base + b]);
+    // Past the blocks made again, the latest end so far is as it was once it meets its old value.
+    if (b > lastBlock && reach_[base + b] == reach) break;
+    reach_[base + b] = reach;
   }
 }
 
@@ -137,12 +147,36 @@ bool NoteIndex::followResize(const Song& song, std::span<const NoteSpan> resized
   return true;
 }
 
+bool NoteIndex::unpairedBefore(const UnpairedEnd& a, const UnpairedEnd& b) {
+  return std::tie(a.pitch, a.tick, a.track, a.channel) <
+         std::tie(b.pitch, b.tick, b.track, b.channel);
+}
+
+void NoteIndex::sortUnpaired() {
+  // They come in list order, so by tick within a pitch: sorted by pitch, then the few ends of one
+  // pitch and tick by track and channel, an order a follow keeps too.
+  std::stable_sort(unpaired_.begin(), unpaired_.end(),
+                   [](const UnpairedEnd& a, const UnpairedEnd& b) { return a.pitch < b.pitch; });
+  for (auto group = unpaired_.begin(); group != unpaired_.end();) {
+    auto next = std::find_if(group, unpaired_.end(), [&](const UnpairedEnd& e) {
+      return e.pitch != group->pitch || e.tick != group->tick;
+    });
+    if (next - group > 1) std::sort(group, next, unpairedBefore);
+    group = next;
+  }
+}
+
+uint32_t NoteIndex::firstOnFrom(int pitch, uint32_t on) const {
+  std::span<const NoteSpan> notes = row(pitch);
+  return uint32_t(std::partition_point(notes.begin(), notes.end(),
+                                       [on](const NoteSpan& n) { return n.on < on; }) -
+                  notes.begin());
+}
+
 uint32_t NoteIndex::placeOfOn(int pitch, uint32_t on) const {
   std::span<const NoteSpan> notes = row(pitch);
-  auto found = std::partition_point(notes.begin(), notes.end(),
-                                    [on](const NoteSpan& n) { return n.on < on; });
-  return found != notes.end() && found->on == on ? uint32_t(found - notes.begin())
-                                                 : uint32_t(notes.size());
+  const uint32_t place = firstOnFrom(pitch, on);
+  return place < notes.size() && notes[place].on == on ? place : uint32_t(notes.size());
 }
 
 bool NoteIndex::unpairedWithin(int track, uint8_t channel, int pitch, uint32_t from,

@@ -58,6 +58,17 @@ class NoteIndex {
                     const IndexChange& change);
   // Follows a new velocity of the notes' Note Ons. false when a note is not found.
   bool followVelocity(const Song& song, std::span<const NoteSpan> notes, uint8_t velocity);
+  // Follows an Undo or Redo that put back a run of the song (`run`; the song indexed), the index
+  // having been built with `tracks`: the run's notes leave, those it holds now come in, and the
+  // notes sounding into it, out of it or across it are paired again, and the later notes of a key
+  // as far on as the run changed what sounds on it (a removed or added end pairs the key's later
+  // ends otherwise). false, the index unchanged, where it must be built again: no valid run, or
+  // notes without an end while the song's end moved.
+  bool followRestore(const Song& song, const ReplacedRun& run, const TrackFilter& tracks = {});
+
+  // Everything a paint, a search and a follow read: an index followed through changes equals
+  // one built on the changed song.
+  bool operator==(const NoteIndex&) const = default;
 
   size_t size() const { return notes_.size(); }
   std::span<const NoteSpan> row(int pitch) const {
@@ -89,6 +100,9 @@ class NoteIndex {
 
   // The block words of the pitches [from, to), whose blocks keep their places.
   void buildBlocks(int from, int to);
+  // The block words of the row's notes [first, last] again, the latest end so far carried on as
+  // far as it changes: a change of a few notes costs their blocks.
+  void buildBlocksOf(int pitch, uint32_t first, uint32_t last);
   void layOutBlocks();
   // The notes whose events `change` moved, but for those at the positions `skipped` (sorted),
   // take their events' new positions.
@@ -96,6 +110,11 @@ class NoteIndex {
                     const std::vector<uint32_t>& skipped);
   // Where the note whose Note On is at `on` lies in the row, or the row's size.
   uint32_t placeOfOn(int pitch, uint32_t on) const;
+  // The first note of the row whose Note On is at or after `on`.
+  uint32_t firstOnFrom(int pitch, uint32_t on) const;
+  // The ends that closed no note in the order a build leaves them.
+  void sortUnpaired();
+  static bool unpairedBefore(const UnpairedEnd& a, const UnpairedEnd& b);
 
   std::vector<NoteSpan> notes_;  // grouped by pitch, each group by start
   std::vector<NoteLook> looks_;  // one per note, in the same order

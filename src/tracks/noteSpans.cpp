@@ -15,11 +15,6 @@ struct Sounding {
   uint32_t tail = none;
 };
 
-bool passes(const TrackFilter& tracks, const Event& e) {
-  return e.track >= 0 &&
-         (tracks.empty() || (size_t(e.track) < tracks.size() && tracks[size_t(e.track)]));
-}
-
 // Pairs the notes, each written to the slot `place` gives for its Note On (and its look there
 // when `looks` is not empty).
 // The ends that closed no note.
@@ -39,7 +34,7 @@ uint32_t pair(const Song& song, const TrackFilter& tracks, std::span<NoteSpan> n
   for (uint32_t i = 0; i < song.eventCount; ++i) {
     const Event& e = *song.eventIndex[i];
     const bool starts = isNoteStart(e);
-    if ((!starts && !isNoteEnd(e)) || !passes(tracks, e)) continue;
+    if ((!starts && !isNoteEnd(e)) || !filterPasses(tracks, e)) continue;
     const size_t track = static_cast<size_t>(e.track);
     if (track >= keys.size()) keys.resize(track + 1);
     if (!keys[track]) {
@@ -79,7 +74,7 @@ PitchCounts countNoteStarts(const Song& song, const TrackFilter& tracks) {
   if (song.eventIndex.size() != song.eventCount) return counts;
   for (uint32_t i = 0; i < song.eventCount; ++i) {
     const Event& e = *song.eventIndex[i];
-    if (isNoteStart(e) && passes(tracks, e)) ++counts[notePitch(e)];
+    if (isNoteStart(e) && filterPasses(tracks, e)) ++counts[notePitch(e)];
   }
   return counts;
 }

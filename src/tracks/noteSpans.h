@@ -22,19 +22,20 @@ struct NoteSpan {
   uint32_t end;    // the end event's tick; the song's end without one
   uint32_t on;     // the Note On's index in the song's event index
   uint32_t off;    // the end event's index, or noteWithoutEnd
+  bool operator==(const NoteSpan&) const = default;
 };
 
 // A Note On with a velocity: it starts a note.
 inline bool isNoteStart(const Event& e) {
-  return (e.status & 0xF0) == 0x90 && e.length >= 2 && e.data[1] != 0;
+  return (e.status & 0xF0) == 0x90 && e.length >= 2 && e.data()[1] != 0;
 }
 // A Note Off, or a Note On with velocity 0: it ends the oldest sounding note of its key.
 inline bool isNoteEnd(const Event& e) {
   return ((e.status & 0xF0) == 0x80 || (e.status & 0xF0) == 0x90) && e.length >= 2 &&
-         ((e.status & 0xF0) == 0x80 || e.data[1] == 0);
+         ((e.status & 0xF0) == 0x80 || e.data()[1] == 0);
 }
-inline uint8_t notePitch(const Event& e) { return e.data[0] & 0x7F; }
-inline uint8_t noteVelocity(const Event& e) { return e.data[1] & 0x7F; }
+inline uint8_t notePitch(const Event& e) { return e.data()[0] & 0x7F; }
+inline uint8_t noteVelocity(const Event& e) { return e.data()[1] & 0x7F; }
 inline uint8_t noteChannel(const Event& e) { return e.status & 0x0F; }
 
 // What a view needs to colour a note, kept beside it so a paint reads no event: track, channel
@@ -49,6 +50,10 @@ inline uint8_t lookVelocity(NoteLook look) { return uint8_t(look & 0x7F); }
 
 // Which tracks take part: all when empty, else those whose entry is true.
 using TrackFilter = std::vector<bool>;
+inline bool filterPasses(const TrackFilter& tracks, const Event& e) {
+  return e.track >= 0 &&
+         (tracks.empty() || (size_t(e.track) < tracks.size() && tracks[size_t(e.track)]));
+}
 
 // Pairs the song's Note Ons with their ends, in the order of the Note Ons. An end closes the
 // earliest sounding note of its track, channel and pitch (overlapping notes of one pitch end in
@@ -68,6 +73,7 @@ struct UnpairedEnd {
   int16_t track;
   uint8_t channel;
   uint8_t pitch;
+  bool operator==(const UnpairedEnd&) const = default;
 };
 uint32_t pairNotesByPitch(const Song& song, const TrackFilter& tracks, PitchCounts first,
                           std::span<NoteSpan> notes, std::span<NoteLook> looks,

@@ -25,7 +25,7 @@ bool isSelected(Document& doc, int32_t track) {
 }
 
 bool isSoundingNoteOn(const Event* e) {
-  return (e->status & 0xF0) == 0x90 && e->length >= 2 && e->data[1] != 0;
+  return (e->status & 0xF0) == 0x90 && e->length >= 2 && e->data()[1] != 0;
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ std::vector<int32_t> cloneDestinationChoices(Document& doc) {
   int32_t count = doc.song.trackCount;
   if (count <= 0) return choices;
   std::vector<bool> empty(size_t(count), true);
-  for (const Event* e = doc.song.firstEvent; e; e = e->next)
+  for (const Event* e = doc.song.firstEvent; e; e = e->next())
     if (e->track >= 0 && e->track < count) empty[size_t(e->track)] = false;
   for (int32_t t = 0; t < count; t++)
     if (empty[size_t(t)]) choices.push_back(t);
@@ -57,7 +57,7 @@ EditResult cloneTrack(Document& doc, int32_t source, int32_t destination) {
   if (!acquireSong(doc)) return EditResult::refused(songBusyReason);
   // Every copy is made before the song changes, so a lack of memory refuses the whole clone.
   PendingEvents copies;
-  for (const Event* e = doc.song.firstEvent; e; e = e->next) {
+  for (const Event* e = doc.song.firstEvent; e; e = e->next()) {
     if (e->track != source) continue;
     Event* copy = copies.add(copyEvent(e));
     if (!copy) {
@@ -71,10 +71,10 @@ EditResult cloneTrack(Document& doc, int32_t source, int32_t destination) {
   uint32_t& end = doc.song.tracks[size_t(destination)].endTick;
   end = std::max(end, doc.song.tracks[size_t(source)].endTick);
   size_t next = 0;
-  for (Event* e = doc.song.firstEvent; e && next < copies.size(); e = e->next) {
+  for (Event* e = doc.song.firstEvent; e && next < copies.size(); e = e->next()) {
     if (e->track != source) continue;
     linkEventAfter(doc.song, e, copies[next++]);
-    e = e->next;  // past the copy
+    e = e->next();  // past the copy
   }
   copies.release();
   afterEdit(doc);
@@ -106,7 +106,7 @@ EditResult sortTracks(Document& doc, const SortChoice& choice) {
     newNumber[size_t(order[size_t(i)])] = int16_t(i);
   }
   doc.song.tracks = std::move(entries);
-  for (Event* e = doc.song.firstEvent; e; e = e->next)
+  for (Event* e = doc.song.firstEvent; e; e = e->next())
     if (e->track >= 0 && e->track < count) e->track = newNumber[size_t(e->track)];
   // The current track is a track, not a row: it moves with its events.
   if (doc.currentTrack >= 0 && doc.currentTrack < count)
@@ -125,8 +125,8 @@ bool findClones(Document& doc) {
     int32_t key;
   };
   std::vector<Note> notes;
-  for (const Event* e = doc.song.firstEvent; e; e = e->next)
-    if (e->track == reference && isSoundingNoteOn(e)) notes.push_back({e->tick, e->data[0]});
+  for (const Event* e = doc.song.firstEvent; e; e = e->next())
+    if (e->track == reference && isSoundingNoteOn(e)) notes.push_back({e->tick, e->data()[0]});
   if (notes.size() < 2) return false;
 
   // One walk pairs every track's sounding note-ons with the reference's, in list order.
@@ -136,7 +136,7 @@ bool findClones(Document& doc) {
     bool alike = true;
   };
   std::vector<Match> matches(static_cast<size_t>(count));
-  for (const Event* e = doc.song.firstEvent; e; e = e->next) {
+  for (const Event* e = doc.song.firstEvent; e; e = e->next()) {
     int32_t t = e->track;
     if (t < 0 || t >= count || t == reference || !isSoundingNoteOn(e)) continue;
     Match& m = matches[size_t(t)];
@@ -145,7 +145,7 @@ bool findClones(Document& doc) {
       m.alike = false;
       continue;
     }
-    int32_t key = e->data[0];
+    int32_t key = e->data()[0];
     if (m.paired == 0)
       m.shift = key - notes[0].key;
     else if (key != notes[m.paired].key + m.shift)
@@ -179,7 +179,7 @@ bool splitByChannel(Document& doc) {
 
   uint32_t channelsSeen = 0;
   int32_t channels = 0;
-  for (const Event* e = doc.song.firstEvent; e; e = e->next) {
+  for (const Event* e = doc.song.firstEvent; e; e = e->next()) {
     if (e->track != sourceTrack || e->status < 0x80 || e->status >= 0xF0) continue;
     uint32_t bit = 1u << (e->status & 0x0F);
     if (!(channelsSeen & bit)) channels++;
@@ -208,7 +208,7 @@ bool splitByChannel(Document& doc) {
   std::fill(std::begin(trackOf), std::end(trackOf), -1);
   int32_t k = -1;
   size_t nextHead = 0;
-  for (Event* e = doc.song.firstEvent; e; e = e->next) {
+  for (Event* e = doc.song.firstEvent; e; e = e->next()) {
     if (e->track != sourceTrack || e->status < 0x80 || e->status >= 0xF0) continue;
     int c = e->status & 0x0F;
     if (trackOf[c] == -1) {
@@ -249,7 +249,7 @@ bool mergeTracks(Document& doc) {
   bool portKept = false;
   bool nameKept = false;
   for (Event* e = doc.song.firstEvent; e;) {
-    Event* next = e->next;
+    Event* next = e->next();
     if (isSelected(doc, e->track)) {
       bool port = e->isMeta(metaPort);
       bool name = e->isMeta(metaTrackName);

@@ -102,7 +102,7 @@ bool stopsWalk(const Event* e, Rule rule) {
       return e->status >= 0x80 && e->status <= 0xAF;
     case Rule::FirstProgramPoint:
       if (e->status == statusMeta) return false;
-      return !((e->status & 0xF0) == 0xB0 && e->length >= 1 && e->data[0] == controllerBankSelect);
+      return !((e->status & 0xF0) == 0xB0 && e->length >= 1 && e->data()[0] == controllerBankSelect);
     case Rule::FirstNonMeta:
       return e->status != statusMeta;
   }
@@ -113,11 +113,11 @@ bool stopsWalk(const Event* e, Rule rule) {
 // else after the track's last event, else at the head at time 0.
 void placeByRule(Document& doc, int32_t track, Event* created, Rule rule) {
   Event* last = nullptr;
-  for (Event* e = doc.song.firstEvent; e; e = e->next) {
+  for (Event* e = doc.song.firstEvent; e; e = e->next()) {
     if (e->track != track) continue;
     if (stopsWalk(e, rule)) {
       copyTimes(created, e);
-      insertEditedEvent(doc, e->prev, created);
+      insertEditedEvent(doc, e->prev(), created);
       return;
     }
     last = e;
@@ -287,7 +287,7 @@ EditResult setTrackParameters(Document& doc, int32_t track, const TrackParameter
   applyAtHead(doc, track, name);
   applyAtHead(doc, track, portChange);
   if (moveChannel) {
-    for (Event* e = doc.song.firstEvent; e; e = e->next)
+    for (Event* e = doc.song.firstEvent; e; e = e->next())
       if (e->track == track && e->status >= 0x80 && e->status < 0xF0)
         e->status = uint8_t((e->status & 0xF0) | channel);
   }

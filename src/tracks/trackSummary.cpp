@@ -48,13 +48,13 @@ void takeMeta(TrackSummary& s, Event* e) {
   if (e->metaType == metaTrackName) {
     if (s.name[0] != 0) return;
     uint32_t n = e->length < 255 ? e->length : 255;
-    if (n) std::memcpy(s.name, e->data, n);
+    if (n) std::memcpy(s.name, e->data(), n);
     s.name[n] = 0;
     s.nameEvent = e;
   } else if (e->metaType == metaPort) {
     // Only a port set before the track's first channel message applies to it.
     if (e->length != 0 && s.channel == -1) {
-      s.port = e->data[0];
+      s.port = e->data()[0];
       s.portEvent = e;
     }
   }
@@ -65,8 +65,8 @@ void takeChannelMessage(TrackSummary& s, Event* e) {
   switch (e->status & 0xF0) {
     case 0xB0: {
       if (e->length < 2) return;
-      uint8_t controller = e->data[0];
-      int32_t value = e->data[1];
+      uint8_t controller = e->data()[0];
+      int32_t value = e->data()[1];
       if (controller == controllerBankSelect) {
         // A bank select after the first program change no longer chooses its bank.
         if (s.bank == -1 && s.patch == -1) {
@@ -88,7 +88,7 @@ void takeChannelMessage(TrackSummary& s, Event* e) {
     }
     case 0xC0:
       if (s.patch == -1 && e->length >= 1) {
-        s.patch = e->data[0];
+        s.patch = e->data()[0];
         s.patchEvent = e;
       }
       return;
@@ -96,7 +96,7 @@ void takeChannelMessage(TrackSummary& s, Event* e) {
     case 0x90:
     case 0xA0:
       s.hasNotes = 1;
-      if (s.pitch == -1 && e->length >= 1) s.pitch = e->data[0];
+      if (s.pitch == -1 && e->length >= 1) s.pitch = e->data()[0];
       return;
     default:
       return;
@@ -146,7 +146,7 @@ void rebuildTrackSummary(Document& doc) {
   TrackSummaryCache& c = cacheOf(doc);
   if (!c.stale) return;
   // Only a built summary can go out of date, so the first build starts following the edits.
-  addSongChangedListener(&markStale);
+  addSongChangedListener(doc, &markStale);
   c.stale = false;
   freeTrackSummary(doc);
   const Song& song = doc.song;
@@ -174,7 +174,7 @@ void rebuildTrackSummary(Document& doc) {
   // Bars change seldom from one event to the next: the time map is asked once per bar.
   BarSpan span{0, 0};
   uint32_t spanFrom = 0;
-  for (Event* e = song.firstEvent; e; e = e->next) {
+  for (Event* e = song.firstEvent; e; e = e->next()) {
     int32_t t = e->track;
     if (t < 0 || t >= tracks) continue;  // not a track of this song: nothing to show it in
     TrackSummary& s = c.summaries[t];

@@ -115,7 +115,7 @@ bool Application::start() {
   QMetaObject::invokeMethod(
       this,
       [this, window] {
-        initialLoad(window->document(), commandLineFile_);
+        openFirstSong(window->document(), windowFileAsks(*window), commandLineFile_);
         window->installEventFilter(this);
       },
       Qt::QueuedConnection);

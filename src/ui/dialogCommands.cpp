@@ -18,6 +18,7 @@
 #include "ui/pasteDialog.h"
 #include "ui/quantizeDialog.h"
 #include "ui/sortTracksDialog.h"
+#include "ui/tempoKeepQuestion.h"
 #include "ui/trackParametersDialog.h"
 #include "ui/transposeDialog.h"
 #include "ui/velocityScaleDialog.h"
@@ -37,11 +38,11 @@ bool confirmed(Document& doc, Dialog runDialog) {
 
 // Delete and Slide move the tempo changes in their way along with everything else: asked, the
 // later events may keep their time instead of their bar and beat.
-void runRangeEditAround(Document& doc, int commandId) {
+void runRangeEditAround(QWidget* parent, Document& doc, int commandId) {
   const Range range = markedRange(doc);
   TempoKeep keep = TempoKeep::BarAndBeat;
   if (!isSongBusy(doc) && rangeMovesTempo(doc.song, range, commandId == cmdDelete) &&
-      !askTempoKeep(doc, range.wholeSong() ? 0 : range.from, &keep))
+      !askTempoKeepAfter(parent, doc.song, range.wholeSong() ? 0 : range.from, &keep))
     return;
   if (keep == TempoKeep::BarAndBeat) {
     dispatchCommand(doc, commandId);
@@ -105,7 +106,7 @@ void runMenuCommand(QWidget* parent, Document& doc, EditSettings& settings, int 
       externalPlayerSettings(doc, [&] { runExternalPlayerDialog(parent, doc); });
       return;
     case cmdDelete:
-    case cmdSlide: runRangeEditAround(doc, commandId); return;
+    case cmdSlide: runRangeEditAround(parent, doc, commandId); return;
     default: dispatchCommand(doc, commandId); return;
   }
 }

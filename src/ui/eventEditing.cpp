@@ -7,12 +7,13 @@
 #include "edit/eventEdit.h"
 #include "events/eventFieldCheck.h"
 #include "ui/eventDialog.h"
+#include "ui/tempoKeepQuestion.h"
 
 namespace duzidu {
 
 namespace {
 
-bool editEvent(Document& doc, Event* edited, const EventDialogRun& run) {
+bool editEvent(QWidget* parent, Document& doc, Event* edited, const EventDialogRun& run) {
   EventDialogFields fields;
   openEventFields(fields, doc.song, *edited);
   while (run(fields, *edited)) {
@@ -20,7 +21,8 @@ bool editEvent(Document& doc, Event* edited, const EventDialogRun& run) {
     if (!refused) {
       TempoKeep keep = TempoKeep::BarAndBeat;
       uint32_t from = 0;
-      if (fieldsChangeTempo(doc.song, fields, *edited, &from) && !askTempoKeep(doc, from, &keep))
+      if (fieldsChangeTempo(doc.song, fields, *edited, &from) &&
+          !askTempoKeepAfter(parent, doc.song, from, &keep))
         return false;
       const EditResult result = applyEventFields(doc, edited, fields, keep);
       // The edit bracket has said why it could take no undo snapshot.
@@ -43,7 +45,7 @@ bool editCurrentEvent(QWidget* parent, Document& doc, const EventDialogRun& run)
     const EventDialogRun window = [&](EventDialogFields& fields, const Event& edited) {
       return runEventDialogWindow(parent, doc.song, fields, edited);
     };
-    changed = editEvent(doc, event, run ? run : window);
+    changed = editEvent(parent, doc, event, run ? run : window);
     if (isSongBusy(doc)) releaseSong(doc);  // Ok's edit bracket has released it already
   });
   return changed;

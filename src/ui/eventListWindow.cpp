@@ -27,6 +27,7 @@
 #include "ui/eventFilterDialog.h"
 #include "ui/listCell.h"
 #include "ui/markShade.h"
+#include "ui/tempoKeepQuestion.h"
 #include "ui/textRun.h"
 
 namespace duzidu {
@@ -333,10 +334,11 @@ EventListWindow::EventListWindow(Document& doc, QWidget* parent)
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(action);
     connect(action, &QAction::triggered, this, [this, command] {
+      TempoKeep keep = TempoKeep::BarAndBeat;
       if (command == cmdEventEdit)
         editCurrentEvent(this, doc_);
-      else
-        eventListCommand(doc_, command);
+      else if (!tempoQuestionTick(doc_, command) || askTempoKeep(this, &keep))
+        eventListCommand(doc_, command, keep);
       view_->updateScrollBar();
       view_->viewport()->update();
     });

@@ -1,6 +1,9 @@
 #include "ui/fileMenu.h"
 
+#include <optional>
+
 #include "app/fileCommands.h"
+#include "app/songRecovery.h"
 #include "document/editBracket.h"
 #include "document/songPlayer.h"
 #include "platform/commandIds.h"
@@ -99,6 +102,14 @@ void openNamedFile(Document& doc, const FileAsks& asks, const std::string& path)
   if (opensBeside(doc, asks) && asks.openInNewWindow(path)) return;
   if (!askToSave(doc, asks)) return;
   shownResult(doc, msgLoadFailed, loadSong(doc, path));
+}
+
+void openFirstSong(Document& doc, const FileAsks& asks, const std::string& commandLineFile) {
+  const std::optional<RecoveryOffer> offer = findRecovery(commandLineFile);
+  if (offer && asks.question && asks.question(offer->question, recoveryTitle) == Answer::Yes &&
+      shownResult(doc, msgLoadFailed, recoverSong(doc, *offer)))
+    return;
+  initialLoad(doc, commandLineFile);
 }
 
 }  // namespace duzidu

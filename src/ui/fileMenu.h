@@ -1,6 +1,7 @@
-// The File menu's New, Open, Save and Save As, the save question and closing a song, as a window
-// runs them: it asks the question, chooses the file and decides whether a song opens in a window
-// of its own, then calls the file commands of the core (app/fileCommands.h) with the answers.
+// The File menu's New, Open, Save and Save As, the save question, closing a song and the first
+// song at start-up, as a window runs them: it asks the questions, chooses the file and decides
+// whether a song opens in a window of its own, then calls the file commands of the core
+// (app/fileCommands.h, app/songRecovery.h) with the answers.
 #pragma once
 
 #include <functional>
@@ -52,5 +53,10 @@ bool askToSave(Document& doc, const FileAsks& asks);
 // Stops playback, asks the save question and empties the song; false when cancelled (or the song
 // is held by an open dialog), and then nothing changed.
 bool closeSong(Document& doc, const FileAsks& asks);
+// The first work after start-up: a recovery file of unsaved changes, when there is one, is
+// offered ("Recover unsaved changes to song.mid from 14:32?"); Yes opens it as the modified song.
+// Else (also when it cannot be read, which the error box says) initialLoad of the file named on
+// the command line.
+void openFirstSong(Document& doc, const FileAsks& asks, const std::string& commandLineFile);
 
 }  // namespace duzidu

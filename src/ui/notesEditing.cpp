@@ -27,6 +27,7 @@ void NotesView::runEdit(const std::string& refusal, const std::function<void(Son
   }
   // A change the index can follow in place costs its notes, not a build of the whole index.
   if (stood && !stale_ && follow && source_.shownTracks() == shown_ && follow()) {
+    indexChange_ = source_.changes().count;
     refreshSelectedOns();
     updateScrollBars();
   } else if (done) {

@@ -25,17 +25,17 @@ bool trackShown(const TrackFilter& shown, const Event& e) {
 // The value an event sets in the lane, or -1.
 int laneValue(const Event& e, int shown) {
   if (shown == lanePitchBend)
-    return (e.status & 0xF0) == 0xE0 && e.length >= 2 ? (e.data[0] & 0x7F) | (e.data[1] & 0x7F) << 7
+    return (e.status & 0xF0) == 0xE0 && e.length >= 2 ? (e.data()[0] & 0x7F) | (e.data()[1] & 0x7F) << 7
                                                       : -1;
-  return (e.status & 0xF0) == 0xB0 && e.length >= 2 && e.data[0] == shown ? e.data[1] & 0x7F : -1;
+  return (e.status & 0xF0) == 0xB0 && e.length >= 2 && e.data()[0] == shown ? e.data()[1] & 0x7F : -1;
 }
 
 // The first event at or after the tick; null past the last.
 const Event* firstEventFrom(const Song& song, uint32_t tick) {
   const Event* e = findEventAtTick(song, tick);
   if (!e) return nullptr;
-  if (e->tick < tick) return e->next;
-  while (e->prev && e->prev->tick >= tick) e = e->prev;
+  if (e->tick < tick) return e->next();
+  while (e->prev() && e->prev()->tick >= tick) e = e->prev();
   return e;
 }
 
@@ -125,8 +125,8 @@ void NotesLane::paintSteps(QPainter& painter) {
   // The value before the window, looked for a bounded way back.
   int value = shown_ == lanePitchBend ? 8192 : -1;
   int looked = 0;
-  for (const Event* b = e ? e->prev : song.lastEvent; b && looked < 4 * columnLookBack;
-       b = b->prev, ++looked)
+  for (const Event* b = e ? e->prev() : song.lastEvent; b && looked < 4 * columnLookBack;
+       b = b->prev(), ++looked)
     if (trackShown(shown, *b) && laneValue(*b, shown_) >= 0) {
       value = laneValue(*b, shown_);
       break;
@@ -137,13 +137,13 @@ void NotesLane::paintSteps(QPainter& painter) {
     const uint32_t columnEnd = view_->tickAt(x + 1);
     const Event* last = nullptr;
     int walked = 0;
-    for (; e && e->tick < columnEnd && walked < columnLookBack; e = e->next, ++walked)
+    for (; e && e->tick < columnEnd && walked < columnLookBack; e = e->next(), ++walked)
       if (trackShown(shown, *e) && laneValue(*e, shown_) >= 0) last = e;
     if (e && e->tick < columnEnd) {
       // A crowded column: read back from its end instead of walking all of it.
       const Event* after = firstEventFrom(song, columnEnd);
-      const Event* back = after ? after->prev : song.lastEvent;
-      for (int k = 0; back && back != e->prev && k < columnLookBack; ++k, back = back->prev)
+      const Event* back = after ? after->prev() : song.lastEvent;
+      for (int k = 0; back && back != e->prev() && k < columnLookBack; ++k, back = back->prev())
         if (trackShown(shown, *back) && laneValue(*back, shown_) >= 0) {
           last = back;
           break;
@@ -169,9 +169,9 @@ std::vector<int> NotesLane::controllersInView() const {
   // A window over millions of events is sampled, not walked.
   int budget = 1 << 20;
   for (const Event* e = firstEventFrom(song, view_->tickAt(view_->keyboardWidth()));
-       e && e->tick <= to && budget-- > 0; e = e->next)
+       e && e->tick <= to && budget-- > 0; e = e->next())
     if ((e->status & 0xF0) == 0xB0 && e->length >= 2 && trackShown(shown, *e))
-      seen[e->data[0] & 0x7F] = true;
+      seen[e->data()[0] & 0x7F] = true;
   for (int c = 0; c < 128; ++c)
     if (seen[c]) found.push_back(c);
   return found;

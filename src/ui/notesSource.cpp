@@ -31,6 +31,8 @@ TrackFilter NotesSource::shownTracks() const {
 
 bool NotesSource::songBusy() const { return isSongBusy(doc_); }
 
+const SongChanges& NotesSource::changes() const { return doc_.changes; }
+
 void NotesSource::goToEvent(uint32_t index) const { duzidu::goToEvent(doc_, index); }
 
 void NotesSource::editEvent(QWidget* parent, uint32_t index) const {

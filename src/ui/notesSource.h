@@ -33,6 +33,8 @@ class NotesSource {
   // The tracks the window shows: the selected ones, all (an empty filter) when none is selected.
   TrackFilter shownTracks() const;
   bool songBusy() const;
+  // The song's changes so far, and what the last one did to the index.
+  const SongChanges& changes() const;
 
   // Moves the editor's position to an event, as the lists do (with their Follow rule).
   void goToEvent(uint32_t index) const;

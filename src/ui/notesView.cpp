@@ -69,6 +69,7 @@ void NotesView::ensureIndex() {
   if (!stale_ && shown == shown_) return;
   shown_ = std::move(shown);
   index_.build(source_.song(), shown_);
+  indexChange_ = source_.changes().count;
   stale_ = false;
   refreshSelectedOns();
   updateScrollBars();
@@ -81,12 +82,23 @@ void NotesView::songChanged() {
   selection_.clear();
   selectedOns_.clear();
   selectedPitches_.reset();
-  stale_ = true;
+  if (!isVisible() || !followSongChange()) stale_ = true;
   if (isVisible()) {
     ensureIndex();
     viewport()->update();
     emit viewChanged();
   }
+}
+
+bool NotesView::followSongChange() {
+  const SongChanges& changes = source_.changes();
+  if (stale_ || changes.count != indexChange_ + 1 || !changes.lastRun.valid ||
+      source_.shownTracks() != shown_ ||
+      !index_.followRestore(source_.song(), changes.lastRun, shown_))
+    return false;
+  indexChange_ = changes.count;
+  updateScrollBars();
+  return true;
 }
 
 void NotesView::refreshSelectedOns() {

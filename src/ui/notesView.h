@@ -97,6 +97,9 @@ class NotesView : public QAbstractScrollArea {
   // The keyboard's width and the ruler's height for the font.
   void measure();
   void ensureIndex();
+  // Follows the song's last change in the index when it put back a run of the song just after
+  // the change the index stands at (an Undo or Redo of a few notes). false: build again.
+  bool followSongChange();
   void updateScrollBars();
   void setOrigin(int64_t tick);
   void refreshSelectedOns();
@@ -123,6 +126,7 @@ class NotesView : public QAbstractScrollArea {
   NoteIndex index_;
   Colours colours_;
   bool stale_ = true;
+  uint64_t indexChange_ = 0;  // the song's change count the index stands at
   TrackFilter shown_;
   double ticksPerPixel_ = 4;
   uint32_t originTick_ = 0;

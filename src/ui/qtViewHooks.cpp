@@ -39,8 +39,4 @@ void QtViewHooks::showWarning(const std::string& text, const std::string& title)
   showWarningBox(window_, QString::fromStdString(text), QString::fromStdString(title));
 }
 
-Answer QtViewHooks::askQuestion(const std::string& text, const std::string& title) {
-  return askYesNoCancel(window_, QString::fromStdString(text), QString::fromStdString(title));
-}
-
 }  // namespace duzidu

@@ -21,7 +21,6 @@ class QtViewHooks : public ViewHooks {
   void requestClose() override;
   void showError(int messageId, const std::string& text) override;
   void showWarning(const std::string& text, const std::string& title) override;
-  Answer askQuestion(const std::string& text, const std::string& title) override;
 
  private:
   MainWindow* window_;

@@ -13,6 +13,7 @@
 #include <chrono>
 
 #include "app/keyboardInput.h"
+#include "app/stepEntryChoice.h"
 #include "model/positionText.h"
 #include "model/timing.h"
 
@@ -21,7 +22,6 @@ namespace duzidu {
 namespace {
 
 constexpr int valueCount = 7;  // 1/1 ... 1/64
-constexpr int defaultDenominator = 8;
 constexpr int arrivalPollMs = 5;  // well within a chord's 50 ms
 
 uint64_t microsOf(MidiTime time) {
@@ -38,6 +38,8 @@ StepEntryStrip::StepEntryStrip(Document& doc, QWidget* parent)
   setFloatable(false);
   // Space and the digits belong to step mode: nothing in the strip takes the focus from the lists.
   setFocusPolicy(Qt::NoFocus);
+  // What was chosen last, in this window or another, before this run or in it.
+  loadStepEntryChoice(entry_);
 
   values_ = new QActionGroup(this);
   values_->setExclusive(true);
@@ -70,6 +72,7 @@ StepEntryStrip::StepEntryStrip(Document& doc, QWidget* parent)
   velocityMode_ = new QComboBox(this);
   velocityMode_->setObjectName("velocityMode");
   velocityMode_->addItems({tr("Velocity as played"), tr("Fixed velocity")});
+  velocityMode_->setCurrentIndex(entry_.fixedVelocity ? 1 : 0);
   velocityMode_->setFocusPolicy(Qt::ClickFocus);
   addWidget(velocityMode_);
   velocity_ = new QSpinBox(this);
@@ -77,20 +80,22 @@ StepEntryStrip::StepEntryStrip(Document& doc, QWidget* parent)
   velocity_->setRange(1, 127);
   velocity_->setValue(entry_.velocity);
   velocity_->setFocusPolicy(Qt::ClickFocus);
-  velocity_->setEnabled(false);
+  velocity_->setEnabled(entry_.fixedVelocity);
   addWidget(velocity_);
   connect(velocityMode_, &QComboBox::currentIndexChanged, this, [this](int index) {
     entry_.fixedVelocity = index == 1;
     velocity_->setEnabled(entry_.fixedVelocity);
+    saveStepEntryChoice(entry_);
   });
-  connect(velocity_, &QSpinBox::valueChanged, this,
-          [this](int value) { entry_.velocity = static_cast<uint8_t>(value); });
+  connect(velocity_, &QSpinBox::valueChanged, this, [this](int value) {
+    entry_.velocity = static_cast<uint8_t>(value);
+    saveStepEntryChoice(entry_);
+  });
   addSeparator();
   status_ = new QLabel(this);
   status_->setObjectName("stepStatus");
   addWidget(status_);
 
-  entry_.length = {defaultDenominator, StepLength::Plain};
   showLength();
   chordTimer_.setSingleShot(true);
   connect(&chordTimer_, &QTimer::timeout, this, [this] { insertDue(); });
@@ -162,6 +167,7 @@ void StepEntryStrip::songChanged() {
 void StepEntryStrip::chooseLength(const StepLength& length) {
   entry_.insertPending(doc_);
   entry_.length = length;
+  saveStepEntryChoice(entry_);
   showLength();
 }
 

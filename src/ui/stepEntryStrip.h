@@ -1,6 +1,6 @@
 // Edit > Step Entry in a main window: the small tool strip shown while step mode is on (the note
-// value 1/1 ... 1/64, dotted or triplet, the velocity as played or fixed, and where the next step
-// goes), the keys of step mode (1-7 choose the value, Space rests, Backspace takes back the last
+// value 1/1 ... 1/64, dotted or triplet, the velocity as played or fixed, both kept in the
+// profile, and where the next step goes), the keys of step mode (1-7 choose the value, Space rests, Backspace takes back the last
 // step), and the notes played on the input, which it gathers into steps.
 #pragma once
 

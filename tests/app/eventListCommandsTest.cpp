@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "document/appState.h"
 #include "document/editBracket.h"
 #include "events/eventDialog.h"
@@ -160,15 +162,49 @@ TEST_F(EventListTest, InsertCopiesTheCurrentEventToTheCurrentPosition) {
   // their ticks as the question's Yes says.
   goToEvent(doc, 0);
   doc.currentTick = 20;
-  doc.song.firstEvent->data[0] = 0x0F;
-  doc.song.firstEvent->data[1] = 0x42;
-  doc.song.firstEvent->data[2] = 0x40;
-  hooks.onQuestion = [](const std::string&) { return Answer::Yes; };
-  ASSERT_TRUE(insertEvent(doc));
-  EXPECT_EQ(hooks.questions.size(), 1u);
+  doc.song.firstEvent->data()[0] = 0x0F;
+  doc.song.firstEvent->data()[1] = 0x42;
+  doc.song.firstEvent->data()[2] = 0x40;
+  EXPECT_EQ(tempoQuestionTick(doc, cmdEventInsert), std::optional<uint32_t>(20));
+  ASSERT_TRUE(insertEvent(doc, TempoKeep::BarAndBeat));
   EXPECT_EQ(describeEvents(doc.song)[4], "0 20 FF 51 0F 42 40");
   EXPECT_EQ(doc.song.lastEvent->tick, 30u);
   EXPECT_EQ(doc.song.lastEvent->timeMs, tickToMs(doc.song, 30));
+}
+
+// The window asks the tempo question only where Insert or Delete changes the tempo in force
+// with events after it.
+TEST_F(EventListTest, TheTempoQuestionComesOnlyWhereLaterEventsWouldMove) {
+  addEvent(doc.song, 0, 0, 0xFF, {0x07, 0xA1, 0x20}, 0x51);   // 120 bpm, as without a tempo
+  addEvent(doc.song, 10, 0, 0xFF, {0x0F, 0x42, 0x40}, 0x51);  // 60 bpm
+  addEvent(doc.song, 20, 1, 0x90, {60, 100});
+  addEvent(doc.song, 30, 1, 0x90, {62, 100});
+  readySong(doc.song);
+  markEventRowsStale(doc);
+  const struct {
+    uint32_t event;
+    uint32_t at;
+    int command;
+    std::optional<uint32_t> tick;
+  } cases[] = {
+      {0, 25, cmdEventInsert, 25},            // back to 120 bpm before the last note
+      {1, 25, cmdEventInsert, std::nullopt},  // the tempo already in force
+      {0, 30, cmdEventInsert, std::nullopt},  // nothing after it
+      {2, 25, cmdEventInsert, std::nullopt},  // a note
+      {1, 10, cmdEventDelete, 10},
+      {0, 0, cmdEventDelete, std::nullopt},  // the song plays at 120 bpm without it too
+      {1, 10, cmdEventEdit, std::nullopt},   // the Event dialog asks for itself
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.event << " at " << c.at << " command " << c.command);
+    goToEvent(doc, c.event);
+    doc.currentTick = c.at;
+    EXPECT_EQ(tempoQuestionTick(doc, c.command), c.tick);
+  }
+  goToEvent(doc, 1);
+  ASSERT_TRUE(acquireSong(doc));
+  EXPECT_EQ(tempoQuestionTick(doc, cmdEventDelete), std::nullopt) << "a held song asks nothing";
+  releaseSong(doc);
 }
 
 TEST_F(EventListTest, DeleteKeepsTheRowNumberWithinTheList) {

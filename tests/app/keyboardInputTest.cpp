@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/keyboardInput.h"
 #include "app/recordCommand.h"
+#include "playback/builtinSynth.h"
+#include "playback/synthOutput.h"
 #include "support/byteBuilder.h"
+#include "support/cliRunner.h"
+#include "support/jackServer.h"
 #include "tracks/trackSummary.h"
 #include "support/recordingHooks.h"
 
@@ -113,6 +119,71 @@ TEST(KeyboardInput, ATakeGoesToTheCurrentTrackOrANewOneOnTheChannelThruUses) {
   EXPECT_EQ(endRecording(doc, input), 0);  // not this song's take
   EXPECT_EQ(input.recording, &other);
   input.recording = nullptr;
+}
+
+bool waitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 600 && !done(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return done();
+}
+
+// Port 1 is the built-in synthesizer: thru reaches it (it used to go nowhere) through its queue,
+// played by the audio thread of a driver that calls back (JACK, a server of the test's own standing
+// in for a sound card), or at once where the driver renders by itself ("file"). Once the outputs
+// are set up anew, thru leaves the closed synthesizer for the new one.
+TEST(KeyboardInput, ThruPlaysTheBuiltinSynthesizerOnPortOne) {
+  if (findSoundFont().empty()) GTEST_SKIP() << "no General MIDI sound font installed";
+  GlobalStateGuard state;
+  test::JackServer server;
+  test::TempDir dir;
+  struct Case {
+    const char* driver;
+    bool queued;
+  } cases[] = {{"jack", true}, {"file", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driver);
+    if (c.queued && !server.running()) {
+      ADD_FAILURE() << "no JACK server of the test's own";
+      continue;
+    }
+    SynthSettings settings;
+    settings.audioDriver = c.driver;
+    settings.audioOptions = {{"audio.file.name", dir.path("thru.wav")}};
+    auto synthOutputs = [&](std::shared_ptr<BuiltinSynth>& synth) {
+      synth = std::make_shared<BuiltinSynth>();
+      EXPECT_TRUE(synth->prepareLive(settings));
+      OutputChoice choice;
+      choice.outputs.push_back(std::make_unique<SynthMidiOut>(synth));
+      return choice;
+    };
+    Player player;
+    std::shared_ptr<BuiltinSynth> first, second;
+    ASSERT_EQ(player.startOutput(synthOutputs(first)), "");
+    KeyboardInput input;
+    auto keyboard = std::make_unique<FakeKeyboard>();
+    FakeKeyboard* keys = keyboard.get();
+    ASSERT_TRUE(input.open(std::move(keyboard), nullptr));
+    input.followOutput(player);
+    ASSERT_NE(input.input.thruOutput(), nullptr);
+    // Started by thru: the keyboard sounds before any song has played.
+    EXPECT_TRUE(first->liveRunning());
+    EXPECT_EQ(first->queueDrainedByAudio(), c.queued);
+    input.input.thru.setChannel(3);
+    keys->play({0xB0, 7, 33});
+    EXPECT_TRUE(waitFor([&] { return first->controller(3, 7) == 33; }));
+    keys->play({0x90, 60, 100});
+    EXPECT_TRUE(waitFor([&] { return first->activeVoices() > 0; }));
+
+    player.stopOutput();
+    keys->play({0xB0, 7, 44});  // into a synthesizer that plays no more: dropped
+    ASSERT_EQ(player.startOutput(synthOutputs(second)), "");
+    input.followOutput(player);
+    keys->play({0xB0, 7, 55});
+    EXPECT_TRUE(waitFor([&] { return second->controller(3, 7) == 55; }));
+    EXPECT_FALSE(first->liveRunning());
+    input.close();
+    player.stopOutput();
+  }
 }
 
 }  // namespace

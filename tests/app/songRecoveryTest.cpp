@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -63,13 +64,10 @@ class SongRecovery : public ::testing::Test {
   // The song loaded from its file, then changed without being saved.
   void editSong() {
     ASSERT_TRUE(loadSong(doc, song).isDone());
-    doc.song.firstEvent->data[1] = 42;
+    doc.song.firstEvent->data()[1] = 42;
     markModified(doc);
   }
   std::string recovery() const { return recoveryFileFor(song); }
-  void answer(Answer reply) {
-    hooks.onQuestion = [reply](const std::string&) { return reply; };
-  }
 
   GlobalStateGuard state;
 
@@ -103,7 +101,7 @@ TEST_F(SongRecovery, EachOpenDocumentKeepsARecoveryFileOfItsOwn) {
   other.recoveryNumber = 1;
   editSong();
   ASSERT_TRUE(loadSong(other, song).isDone());
-  other.song.firstEvent->data[1] = 43;
+  other.song.firstEvent->data()[1] = 43;
   markModified(other);
   for (bool untitled : {false, true}) {
     if (untitled) {
@@ -116,8 +114,8 @@ TEST_F(SongRecovery, EachOpenDocumentKeepsARecoveryFileOfItsOwn) {
     Song mine, theirs;
     ASSERT_TRUE(loadSongFile(doc.sessionRecovery, mine));
     ASSERT_TRUE(loadSongFile(other.sessionRecovery, theirs));
-    EXPECT_EQ(mine.firstEvent->data[1], 42);
-    EXPECT_EQ(theirs.firstEvent->data[1], 43);
+    EXPECT_EQ(mine.firstEvent->data()[1], 42);
+    EXPECT_EQ(theirs.firstEvent->data()[1], 43);
   }
   dropRecovery(other);
 }
@@ -145,24 +143,23 @@ TEST_F(SongRecovery, AModifiedSongIsWrittenWithoutTouchingItsFileNameOrMarker) {
   EXPECT_EQ(test::readFile(song), songBytes());
   Song copy;
   ASSERT_TRUE(loadSongFile(recovery(), copy));
-  EXPECT_EQ(copy.firstEvent->data[1], 42);
+  EXPECT_EQ(copy.firstEvent->data()[1], 42);
   EXPECT_EQ(std::filesystem::status(recoveryFolder()).permissions(),
             std::filesystem::perms::owner_all);
 }
 
-TEST_F(SongRecovery, YesAtStartOpensItAsTheModifiedSongAndSavingRemovesIt) {
+TEST_F(SongRecovery, TakenAtStartItIsTheModifiedSongAndSavingRemovesIt) {
   editSong();
   ASSERT_TRUE(writeRecovery(doc));
   state.reset();  // the program was killed; a new one starts
-  hooks.clear();
-  answer(Answer::Yes);
-  initialLoad(doc, song);
-  ASSERT_EQ(hooks.questions.size(), 1u);
+  const std::optional<RecoveryOffer> offer = findRecovery(song);
+  ASSERT_TRUE(offer);
   EXPECT_TRUE(std::regex_match(
-      hooks.questions[0],
+      offer->question,
       std::regex("Recover unsaved changes to song\\.mid from [0-9]{2}:[0-9]{2}\\?")))
-      << hooks.questions[0];
-  EXPECT_EQ(doc.song.firstEvent->data[1], 42);
+      << offer->question;
+  ASSERT_TRUE(recoverSong(doc, *offer).isDone());
+  EXPECT_EQ(doc.song.firstEvent->data()[1], 42);
   EXPECT_EQ(doc.fileName, song);
   EXPECT_TRUE(doc.modified);
   EXPECT_EQ(titleText(doc), "VU DUVE Duzidu - [*] " + song);
@@ -172,28 +169,28 @@ TEST_F(SongRecovery, YesAtStartOpensItAsTheModifiedSongAndSavingRemovesIt) {
   EXPECT_FALSE(std::filesystem::exists(recovery()));
   EXPECT_FALSE(std::filesystem::exists(recovery() + ".path"));
   ASSERT_TRUE(loadSong(doc, song).isDone());
-  EXPECT_EQ(doc.song.firstEvent->data[1], 42);
+  EXPECT_EQ(doc.song.firstEvent->data()[1], 42);
 }
 
-TEST_F(SongRecovery, NoKeepsItForTheNextStartUntilTheSongIsSaved) {
+TEST_F(SongRecovery, NotTakenItStaysForTheNextStartUntilTheSongIsSaved) {
   editSong();
   ASSERT_TRUE(writeRecovery(doc));
   state.reset();
-  answer(Answer::No);
-  initialLoad(doc, song);
-  EXPECT_EQ(doc.song.firstEvent->data[1], 100);  // the file as it was saved
+  ASSERT_TRUE(findRecovery(song));
+  initialLoad(doc, song);  // the offer declined
+  EXPECT_EQ(doc.song.firstEvent->data()[1], 100);  // the file as it was saved
   EXPECT_FALSE(doc.modified);
   ASSERT_TRUE(discardSong(doc));  // a clean exit of this session
   EXPECT_TRUE(std::filesystem::exists(recovery()));
 
   // A start without a file finds it too.
   state.reset();
-  hooks.clear();
-  answer(Answer::Yes);
-  initialLoad(doc, "");
-  EXPECT_EQ(hooks.questions.size(), 1u);
+  std::optional<RecoveryOffer> offer = findRecovery("");
+  ASSERT_TRUE(offer);
+  EXPECT_EQ(offer->songPath, song);
+  ASSERT_TRUE(recoverSong(doc, *offer).isDone());
   EXPECT_EQ(doc.fileName, song);
-  EXPECT_EQ(doc.song.firstEvent->data[1], 42);
+  EXPECT_EQ(doc.song.firstEvent->data()[1], 42);
 
   // Once the song's file is newer, nothing is offered.
   state.reset();
@@ -203,10 +200,22 @@ TEST_F(SongRecovery, NoKeepsItForTheNextStartUntilTheSongIsSaved) {
   struct timespec later[2] = {{0, UTIME_OMIT}, {0, 0}};
   later[1].tv_sec = ::time(nullptr) + 3600;
   ASSERT_EQ(::utimensat(AT_FDCWD, song.c_str(), later, 0), 0);
+  EXPECT_FALSE(findRecovery(song));
+}
+
+// A recovery file that cannot be read is refused and leaves the song as it was.
+TEST_F(SongRecovery, AnUnreadableRecoveryFileLeavesTheSong) {
+  editSong();
+  ASSERT_TRUE(writeRecovery(doc));
   state.reset();
-  hooks.clear();
-  initialLoad(doc, song);
-  EXPECT_TRUE(hooks.questions.empty());
+  ASSERT_TRUE(loadSong(doc, song).isDone());
+  const std::optional<RecoveryOffer> offer = findRecovery(song);
+  ASSERT_TRUE(offer);
+  test::writeFile(offer->recovery, {'n', 'o', 't', ' ', 'M', 'I', 'D', 'I'});
+  EXPECT_FALSE(recoverSong(doc, *offer).isDone());
+  EXPECT_EQ(doc.song.firstEvent->data[1], 100);
+  EXPECT_FALSE(doc.modified);
+  EXPECT_TRUE(doc.sessionRecovery.empty());
 }
 
 TEST_F(SongRecovery, SavingOrDiscardingTheChangesRemovesIt) {
@@ -232,13 +241,13 @@ TEST_F(SongRecovery, AnUntitledSongIsRecoveredUntitled) {
   ASSERT_TRUE(writeRecovery(doc));
   EXPECT_TRUE(std::filesystem::exists(recoveryFileFor("")));
   state.reset();
-  answer(Answer::Yes);
-  initialLoad(doc, "");
-  ASSERT_EQ(hooks.questions.size(), 1u);
-  EXPECT_EQ(hooks.questions[0].rfind("Recover unsaved changes to (Untitled) from ", 0), 0u);
+  const std::optional<RecoveryOffer> offer = findRecovery("");
+  ASSERT_TRUE(offer);
+  EXPECT_EQ(offer->question.rfind("Recover unsaved changes to (Untitled) from ", 0), 0u);
+  ASSERT_TRUE(recoverSong(doc, *offer).isDone());
   EXPECT_TRUE(doc.fileName.empty());
   EXPECT_TRUE(doc.modified);
-  EXPECT_EQ(doc.song.firstEvent->data[1], 42);
+  EXPECT_EQ(doc.song.firstEvent->data()[1], 42);
 }
 
 }  // namespace

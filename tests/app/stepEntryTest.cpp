@@ -5,9 +5,11 @@
 
 #include "app/fileCommands.h"
 #include "app/stepEntry.h"
+#include "app/stepEntryChoice.h"
 #include "document/appState.h"
 #include "document/editBracket.h"
 #include "document/undoClipboard.h"
+#include "platform/profile.h"
 #include "support/byteBuilder.h"
 #include "support/recordingHooks.h"
 
@@ -194,6 +196,47 @@ TEST_F(StepEntryTest, AStepBeyondTheLastTickIsRefused) {
   entry.rest(doc);
   EXPECT_EQ(doc.currentTick, 0x7FFFFFF0u);
   EXPECT_EQ(entry.stepCount(), 0u);
+}
+
+// The value and the velocity choice come back from the profile; what the profile cannot mean
+// leaves the choice as it was.
+TEST(StepEntryChoice, KeptInTheProfile) {
+  GlobalStateGuard state;
+  for (StepLength length : {StepLength{1, StepLength::Plain}, StepLength{64, StepLength::Dotted},
+                            StepLength{16, StepLength::Triplet}}) {
+    StepEntry chosen;
+    chosen.length = length;
+    chosen.fixedVelocity = true;
+    chosen.velocity = 33;
+    saveStepEntryChoice(chosen);
+    StepEntry restored;
+    loadStepEntryChoice(restored);
+    EXPECT_EQ(restored.length, length) << stepLengthText(length);
+    EXPECT_TRUE(restored.fixedVelocity);
+    EXPECT_EQ(restored.velocity, 33);
+  }
+  std::string stored;
+  ASSERT_TRUE(profile().read(profileAppEditor, "StepLength", stored));
+  EXPECT_EQ(stored, "1/16t");
+
+  struct Bad {
+    const char* length;
+    const char* fixed;
+    const char* velocity;
+  } bad[] = {{"1/3", "2", "0"}, {"1/128", "-1", "128"}, {"1/8x", "yes", "abc"}, {"", "", ""},
+             {"1/16.t", "5", "-5"}, {"2/8", " ", "1000"}};
+  for (const Bad& b : bad) {
+    state.memoryProfile.write(profileAppEditor, "StepLength", b.length);
+    state.memoryProfile.write(profileAppEditor, "StepFixedVelocity", b.fixed);
+    state.memoryProfile.write(profileAppEditor, "StepVelocity", b.velocity);
+    StepEntry entry;
+    entry.length = {4, StepLength::Dotted};
+    entry.velocity = 90;
+    loadStepEntryChoice(entry);
+    EXPECT_EQ(entry.length, (StepLength{4, StepLength::Dotted})) << b.length;
+    EXPECT_FALSE(entry.fixedVelocity) << b.fixed;
+    EXPECT_EQ(entry.velocity, 90) << b.velocity;
+  }
 }
 
 }  // namespace

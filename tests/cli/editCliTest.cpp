@@ -134,7 +134,7 @@ TEST_F(EditCli, OperationsGiveTheSameSongAsTheCore) {
          Song other;
          loadSongFile(dir.path("other.mid"), other);
          clipboard() = createEventBuffer(other.format, other.trackCount, other.division);
-         for (const Event* e = other.firstEvent; e; e = e->next)
+         for (const Event* e = other.firstEvent; e; e = e->next())
            appendEventRecord(clipboard(), *e, e->tick, e->track);
          finishEventBuffer(clipboard());
          doc.currentTrack = 2;

@@ -40,7 +40,7 @@ class HumanizeCli : public ::testing::Test {
     std::vector<std::string> out;
     for (const NoteSpan& n : pairNotes(s)) {
       const Event& on = *s.eventIndex[n.on];
-      out.push_back(std::to_string(on.data[0]) + " " + std::to_string(n.start) + " " +
+      out.push_back(std::to_string(on.data()[0]) + " " + std::to_string(n.start) + " " +
                     (n.off == noteWithoutEnd ? "open" : std::to_string(n.end - n.start)));
     }
     return out;
@@ -82,7 +82,7 @@ TEST_F(HumanizeCli, NotesStayInTheSongWithTheirEnds) {
     ASSERT_TRUE(loadSongFile(dir.path("out.mid"), out));
     EXPECT_EQ(lengths(out), lengths(song));
     EXPECT_LE(songEndTick(out), songEnd);
-    for (const Event* e = out.firstEvent; e; e = e->next) {
+    for (const Event* e = out.firstEvent; e; e = e->next()) {
       EXPECT_LE(e->tick, songEnd);
       if (isNoteStart(*e)) {
         EXPECT_GE(noteVelocity(*e), 1);

@@ -44,10 +44,10 @@ inline void buildNoteSong(Song& song, const std::vector<NoteSpec>& notes,
 // "on 60 @10", "off 60 @50", "cc 7 @10": the channel events in list order.
 inline std::vector<std::string> channelEvents(const Song& song) {
   std::vector<std::string> out;
-  for (const Event* e = song.firstEvent; e; e = e->next) {
+  for (const Event* e = song.firstEvent; e; e = e->next()) {
     if (e->status < 0x80 || e->status >= 0xF0) continue;
     const char* kind = isNoteStart(*e) ? "on" : isNoteEnd(*e) ? "off" : "cc";
-    out.push_back(std::string(kind) + " " + std::to_string(e->data[0]) + " @" +
+    out.push_back(std::string(kind) + " " + std::to_string(e->data()[0]) + " @" +
                   std::to_string(e->tick));
   }
   return out;

@@ -76,10 +76,10 @@ std::vector<Due> timedMessages(const std::string& path, uint32_t startTick, int 
   Song song;
   EXPECT_TRUE(loadSongFile(path, song));
   std::vector<Due> out;
-  for (Event* e = song.firstEvent; e; e = e->next) {
+  for (Event* e = song.firstEvent; e; e = e->next()) {
     if (e->tick < startTick || e->track == mutedTrack || e->status >= 0xF0) continue;
     Bytes bytes{e->status};
-    bytes.insert(bytes.end(), e->data, e->data + e->length);
+    bytes.insert(bytes.end(), e->data(), e->data() + e->length);
     out.push_back({bytes, e->timeMs});
   }
   return out;

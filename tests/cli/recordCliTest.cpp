@@ -174,18 +174,18 @@ TEST_F(RecordJack, APhrasePlayedInIsRecordedOnTimeThroughTwoTempoChangesAndThruS
   ASSERT_TRUE(loadSongFile(out, song));
   ASSERT_EQ(song.trackCount, 3) << "the take goes onto a new track";
   std::vector<const Event*> take;
-  for (const Event* e = song.firstEvent; e; e = e->next)
+  for (const Event* e = song.firstEvent; e; e = e->next())
     if (e->track == 2) take.push_back(e);
   // The held note ends at the stop, after everything else.
   ASSERT_EQ(take.size(), sent.size() + 1);
   EXPECT_EQ(take.back()->status, 0x80);
-  EXPECT_EQ(take.back()->data[0], 72);
+  EXPECT_EQ(take.back()->data()[0], 72);
   EXPECT_GT(take.back()->timeMs, 2700u + 300u);
 
   const double tickMs = 60000.0 / 90 / 960;  // the longest tick of the song
   for (size_t i = 0; i < sent.size(); ++i) {
     Bytes got{take[i]->status};
-    got.insert(got.end(), take[i]->data, take[i]->data + take[i]->length);
+    got.insert(got.end(), take[i]->data(), take[i]->data() + take[i]->length);
     ASSERT_EQ(got, sent[i].bytes) << "message " << i;
     const double sentMs = 1000.0 * static_cast<double>(sender.sentFrames()[i] - startFrame) / rate;
     const double recordedMs = tickToMs(song, take[i]->tick);
@@ -241,7 +241,7 @@ TEST_F(RecordJack, ANewSongAfterACountInHoldsTheTakeFromItsStart) {
   EXPECT_EQ(song.division, 480);
   EXPECT_EQ(song.trackCount, 2);
   std::vector<const Event*> take;
-  for (const Event* e = song.firstEvent; e; e = e->next)
+  for (const Event* e = song.firstEvent; e; e = e->next())
     if (e->track == 1) take.push_back(e);
   ASSERT_EQ(take.size(), sent.size());
   for (size_t i = 0; i < sent.size(); ++i) {

@@ -15,7 +15,7 @@ namespace {
 // "tick@ms" of every event but the timing ones, in list order.
 std::vector<std::string> timesOf(const Song& song) {
   std::vector<std::string> out;
-  for (const Event* e = song.firstEvent; e; e = e->next)
+  for (const Event* e = song.firstEvent; e; e = e->next())
     if (!e->isTimingMeta())
       out.push_back(std::to_string(e->tick) + "@" + std::to_string(e->timeMs));
   return out;
@@ -23,10 +23,10 @@ std::vector<std::string> timesOf(const Song& song) {
 
 std::vector<std::string> tempos(const Song& song) {
   std::vector<std::string> out;
-  for (const Event* e = song.firstEvent; e; e = e->next)
+  for (const Event* e = song.firstEvent; e; e = e->next())
     if (isTempoEvent(*e))
       out.push_back(std::to_string(e->tick) + ":" +
-                    std::to_string(e->data[0] << 16 | e->data[1] << 8 | e->data[2]));
+                    std::to_string(e->data()[0] << 16 | e->data()[1] << 8 | e->data()[2]));
   return out;
 }
 

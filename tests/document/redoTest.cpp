@@ -91,7 +91,7 @@ TEST_F(Redo, AnEditThatKeptEverySizeSwapsInPlaceWithoutMemory) {
 
   // New values and a moved track end, every event of its old size.
   edit(doc, [&] {
-    for (Event* e = doc.song.firstEvent; e; e = e->next) e->data[0] ^= 0x01;
+    for (Event* e = doc.song.firstEvent; e; e = e->next()) e->data()[0] ^= 0x01;
     doc.song.division = 480;
     doc.song.tracks[1].endTick = 700;
   });
@@ -134,12 +134,12 @@ TEST_F(Redo, AnEditThatChangedTheCountTradesTheSongsListBackAndForth) {
   const std::vector<std::string> before = describeEvents(doc.song);
   auto blocks = [&] {
     std::vector<const Event*> list;
-    for (const Event* e = doc.song.firstEvent; e; e = e->next) list.push_back(e);
+    for (const Event* e = doc.song.firstEvent; e; e = e->next()) list.push_back(e);
     return list;
   };
 
   edit(doc, [&] {
-    removeEvent(doc.song, doc.song.firstEvent->next);
+    removeEvent(doc.song, doc.song.firstEvent->next());
     doc.song.division = 480;
     ensureTrackCount(doc.song, 3);
     doc.song.tracks[1].endTick = 700;

@@ -39,16 +39,16 @@ TEST_F(Restructure, EditedEventKeepsItsRowOrMovesBehindEventsAtItsNewTick) {
   settle(doc);
 
   Event* same = editedCopy(middle, 10);
-  same->data[0] = 9;
+  same->data()[0] = 9;
   applyEditedEvent(doc, middle, same);
-  EXPECT_EQ(doc.song.firstEvent->next, same);
+  EXPECT_EQ(doc.song.firstEvent->next(), same);
 
   Event* moved = editedCopy(same, 20);
   moved->timeMs = 12345;  // recomputed by the insertion
   applyEditedEvent(doc, same, moved);
   EXPECT_EQ(doc.song.lastEvent, moved);
   EXPECT_EQ(doc.song.eventCount, 5u);
-  EXPECT_EQ(moved->timeMs, doc.song.lastEvent->prev->timeMs);
+  EXPECT_EQ(moved->timeMs, doc.song.lastEvent->prev()->timeMs);
 }
 
 TEST_F(Restructure, TempoTurnedIntoTextRetimesLaterEvents) {
@@ -63,7 +63,7 @@ TEST_F(Restructure, TempoTurnedIntoTextRetimesLaterEvents) {
   text->track = 0;
   text->status = statusMeta;
   text->metaType = 0x01;
-  text->data[0] = 'a';
+  text->data()[0] = 'a';
   applyEditedEvent(doc, doc.song.firstEvent, text);
   EXPECT_EQ(doc.song.lastEvent->timeMs, 500u);  // back to the default tempo
 }
@@ -99,7 +99,7 @@ TEST_F(Restructure, PlayCursorMovesOffARemovedOrReplacedEvent) {
 TEST_F(Restructure, LaterInsertionsInTheSameEditFollowTheListNotAStaleIndex) {
   auto listTicks = [&] {
     std::vector<uint32_t> ticks;
-    for (Event* e = doc.song.firstEvent; e; e = e->next) ticks.push_back(e->tick);
+    for (Event* e = doc.song.firstEvent; e; e = e->next()) ticks.push_back(e->tick);
     return ticks;
   };
   // A tempo event moved to track 3 at the same tick sorts behind the other tick-0 events.
@@ -111,9 +111,9 @@ TEST_F(Restructure, LaterInsertionsInTheSameEditFollowTheListNotAStaleIndex) {
   Event* moved = copyEvent(tempo);
   moved->track = 3;
   applyEditedEvent(doc, tempo, moved);
-  ASSERT_EQ(doc.song.lastEvent->prev, moved);
+  ASSERT_EQ(doc.song.lastEvent->prev(), moved);
   applyEditedEvent(doc, last, editedCopy(last, 0));
-  EXPECT_EQ(doc.song.lastEvent->prev, moved);  // behind every event already at tick 0
+  EXPECT_EQ(doc.song.lastEvent->prev(), moved);  // behind every event already at tick 0
   EXPECT_EQ(doc.song.lastEvent->tick, 0u);
 
   clearSong(doc.song);
@@ -139,9 +139,9 @@ TEST_F(Restructure, InsertedTimingEventIsSortedAndRetimes) {
   tempo->track = 0;
   tempo->status = statusMeta;
   tempo->metaType = metaTempo;
-  tempo->data[0] = 0x0F;  // 1000000 us per quarter
-  tempo->data[1] = 0x42;
-  tempo->data[2] = 0x40;
+  tempo->data()[0] = 0x0F;  // 1000000 us per quarter
+  tempo->data()[1] = 0x42;
+  tempo->data()[2] = 0x40;
   insertEditedEvent(doc, doc.song.lastEvent, tempo);
   EXPECT_EQ(doc.song.firstEvent, tempo);  // track 0 sorts first at tick 0
   EXPECT_EQ(doc.song.lastEvent->timeMs, 1000u);
@@ -166,7 +166,7 @@ TEST_F(Restructure, ChangeDivisionScalesTicksPositionAndMarks) {
     doc.markThru = c.ticks.back();
     changeDivision(doc, c.to);
     std::vector<uint32_t> ticks;
-    for (Event* e = doc.song.firstEvent; e; e = e->next) ticks.push_back(e->tick);
+    for (Event* e = doc.song.firstEvent; e; e = e->next()) ticks.push_back(e->tick);
     EXPECT_EQ(ticks, c.expected);
     EXPECT_EQ(doc.song.division, c.to);
     EXPECT_EQ(doc.currentTick, c.expected.back());

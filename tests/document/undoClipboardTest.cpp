@@ -205,7 +205,7 @@ TEST_F(Undo, DuringPlaybackResumesAtTheCurrentTick) {
   doc.player().rtmidiReady = true;
   doc.currentTick = 192;
   doc.player().start(doc.song, 0);
-  doc.player().playCursor = doc.song.firstEvent->next;  // the engine had got to tick 96
+  doc.player().playCursor = doc.song.firstEvent->next();  // the engine had got to tick 96
 
   ASSERT_TRUE(undo(doc));
   EXPECT_TRUE(doc.player().playing);
@@ -237,21 +237,21 @@ TEST_F(Undo, UndoAfterUndoRestoresExactlyWhateverTheBlocksHold) {
 
   // Same events, new values: Undo hands every block back.
   edit(doc, [&] {
-    for (Event* e = doc.song.firstEvent; e; e = e->next) e->data[0] ^= 0x01;
+    for (Event* e = doc.song.firstEvent; e; e = e->next()) e->data()[0] ^= 0x01;
   });
   std::vector<const Event*> blocks;
-  for (const Event* e = doc.song.firstEvent; e; e = e->next) blocks.push_back(e);
+  for (const Event* e = doc.song.firstEvent; e; e = e->next()) blocks.push_back(e);
 
   ASSERT_TRUE(undo(doc));
   EXPECT_EQ(describeEvents(doc.song), reshaped);
   std::vector<const Event*> restored;
-  for (const Event* e = doc.song.firstEvent; e; e = e->next) restored.push_back(e);
+  for (const Event* e = doc.song.firstEvent; e; e = e->next()) restored.push_back(e);
   EXPECT_EQ(restored, blocks);
   ASSERT_TRUE(undo(doc));
   EXPECT_EQ(describeEvents(doc.song), original);
   EXPECT_EQ(doc.song.eventCount, 4u);
   EXPECT_EQ(doc.song.lastEvent->tick, 30u);
-  EXPECT_EQ(doc.song.firstEvent->prev, nullptr);
+  EXPECT_EQ(doc.song.firstEvent->prev(), nullptr);
   ASSERT_EQ(doc.song.eventIndex.size(), 4u);
   EXPECT_EQ(doc.song.eventIndex[3], doc.song.lastEvent);
   EXPECT_FALSE(undo(doc));

@@ -36,7 +36,7 @@ inline void selectTracks(Document& doc, std::initializer_list<int> tracks) {
 inline bool indexIsCurrent(Document& doc) {
   if (doc.song.eventIndex.size() != doc.song.eventCount) return false;
   uint32_t i = 0;
-  for (const Event* e = doc.song.firstEvent; e; e = e->next, ++i) {
+  for (const Event* e = doc.song.firstEvent; e; e = e->next(), ++i) {
     if (e->index != i || doc.song.eventIndex[i] != e) return false;
   }
   return true;

@@ -203,7 +203,7 @@ TEST_F(EventDialogOk, UntouchedFieldKeepsBytesItCannotShow) {
   ASSERT_TRUE(applyEventFields(doc, sysEx, fields).isDone());
   sysEx = doc.song.eventIndex[4];
   EXPECT_EQ(sysEx->length, 60u);
-  EXPECT_TRUE(std::equal(dump.begin(), dump.end(), sysEx->data));
+  EXPECT_TRUE(std::equal(dump.begin(), dump.end(), sysEx->data()));
 
   // The same text under another type: a Text turned Marker keeps all 200 characters.
   fields = open(marker);
@@ -211,7 +211,7 @@ TEST_F(EventDialogOk, UntouchedFieldKeepsBytesItCannotShow) {
   ASSERT_TRUE(applyEventFields(doc, marker, fields).isDone());
   marker = doc.song.eventIndex[5];
   EXPECT_EQ(marker->metaType, 0x06);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(marker->data), marker->length), longText);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(marker->data()), marker->length), longText);
 
   // A field the user changed is read as typed.
   fields = open(sysEx);

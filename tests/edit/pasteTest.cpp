@@ -34,9 +34,9 @@ class PasteTest : public EditTest {
 
   std::vector<std::string> trackEvents(int track) {
     std::vector<std::string> out;
-    for (const Event* e = doc.song.firstEvent; e; e = e->next) {
+    for (const Event* e = doc.song.firstEvent; e; e = e->next()) {
       if (e->track == track) out.push_back(std::to_string(e->tick) + " " +
-                                           std::to_string(e->data[0]));
+                                           std::to_string(e->data()[0]));
     }
     return out;
   }

@@ -126,7 +126,7 @@ TEST_F(RangeEditsTest, WithoutMarksTheWholeSongOfTheTakingPartTracks) {
   const Range wholeTrack1{0, 0, {false, true}, {}};
   ASSERT_TRUE(clearRange(doc, wholeTrack1).isDone());
   EXPECT_EQ(doc.song.eventCount, 5u);
-  for (const Event* e = doc.song.firstEvent; e; e = e->next) EXPECT_EQ(e->track, 0);
+  for (const Event* e = doc.song.firstEvent; e; e = e->next()) EXPECT_EQ(e->track, 0);
 
   guard.reset();
   buildSong(doc);

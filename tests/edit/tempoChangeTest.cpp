@@ -38,22 +38,19 @@ TEST_F(TempoChangeTest, KeepTimeTicksGiveEachEventItsTimeUnderTheNewMap) {
             (std::vector<uint32_t>{0, 50, 96, 100, 101, 103, 192, 192}));
 }
 
-TEST_F(TempoChangeTest, DeletingATempoFromTheListAsksToo) {
+// Delete of a tempo change from the list with the window's No: the later note keeps its time.
+TEST_F(TempoChangeTest, DeletingATempoFromTheListTakesTheAnswer) {
   addEvent(doc.song, 0, 0, statusMeta, {0x07, 0xA1, 0x20}, metaTempo);
   addEvent(doc.song, 96, 0, statusMeta, {0x0F, 0x42, 0x40}, metaTempo);  // 60 bpm
   note(doc, 192, 1, 60);
   ready(doc);
   ASSERT_EQ(doc.song.lastEvent->timeMs, 1500u);
-  guard.hooks.onQuestion = [](const std::string&) { return Answer::Cancel; };
   doc.currentRow = 1;
-  EXPECT_FALSE(deleteCurrentEvent(doc));
-  EXPECT_EQ(doc.song.eventCount, 3u);
-  guard.hooks.onQuestion = [](const std::string&) { return Answer::No; };
-  EXPECT_TRUE(deleteCurrentEvent(doc));
+  EXPECT_EQ(tempoQuestionTick(doc, cmdEventDelete), std::optional<uint32_t>(96));
+  EXPECT_TRUE(deleteCurrentEvent(doc, TempoKeep::ClockTime));
   EXPECT_EQ(doc.song.eventCount, 2u);
   EXPECT_EQ(doc.song.lastEvent->tick, 288u);  // 1.5 s at 120 bpm
   EXPECT_EQ(doc.song.lastEvent->timeMs, 1500u);
-  EXPECT_EQ(guard.hooks.questions.size(), 2u);
   EXPECT_FALSE(isSongBusy(doc));
 }
 

@@ -108,8 +108,8 @@ TEST_F(VelocityScaleTest, RampValues) {
     doc.markThru = c.markThru;
     ASSERT_TRUE(velocityScale(doc, markedRange(doc), {c.start, c.end, c.percents != 0}).isDone());
     const Event* scaled = doc.song.firstEvent;
-    while (scaled->status != 0x90) scaled = scaled->next;
-    EXPECT_EQ(scaled->data[1], c.expected);
+    while (scaled->status != 0x90) scaled = scaled->next();
+    EXPECT_EQ(scaled->data()[1], c.expected);
   }
 }
 
@@ -117,7 +117,7 @@ TEST_F(VelocityScaleTest, RampOfNoLengthTakesTheStartValue) {
   note(doc, 0, 0, 60, 90);
   ready(doc);
   ASSERT_TRUE(velocityScale(doc, markedRange(doc), {30, 90, false}).isDone());
-  EXPECT_EQ(doc.song.firstEvent->data[1], 30);
+  EXPECT_EQ(doc.song.firstEvent->data()[1], 30);
 }
 
 TEST_F(VelocityScaleTest, NoteOffsAndOtherTracksStayAndRefusalsChangeNothing) {

@@ -18,7 +18,7 @@ std::string hex(const Event& e) {
   std::string out;
   char pair[4];
   for (uint32_t i = 0; i < e.length; ++i) {
-    std::snprintf(pair, sizeof pair, i ? " %02X" : "%02X", e.data[i]);
+    std::snprintf(pair, sizeof pair, i ? " %02X" : "%02X", e.data()[i]);
     out += pair;
   }
   return out;

@@ -155,7 +155,7 @@ TEST_F(EventFieldCheckTest, UntouchedTempoKeepsItsBytes) {
   EXPECT_FALSE(checkEventFields(fields, song, *slow));
   Event* built = eventFromFields(fields, song, *slow);
   ASSERT_NE(built, nullptr);
-  EXPECT_EQ(std::vector<uint8_t>(built->data, built->data + built->length),
+  EXPECT_EQ(std::vector<uint8_t>(built->data(), built->data() + built->length),
             (std::vector<uint8_t>{0xFF, 0xFF, 0xFF}));
   freeEvent(built);
   fields.parm1 = " 3";  // typed, not as shown: refused

@@ -18,17 +18,15 @@ struct Texts {
 
 // Runs eventText on an event over `data`, in buffers with guard bytes behind their sizes.
 Texts textOf(uint8_t status, uint8_t metaType, const std::vector<uint8_t>& data) {
-  Event event{};
-  event.status = status;
-  event.metaType = metaType;
-  event.length = static_cast<uint32_t>(data.size());
-  event.data = data.empty() ? nullptr : const_cast<uint8_t*>(data.data());
+  Event* made = makeEvent(0, 0, status, metaType, data.data(), static_cast<uint32_t>(data.size()));
+  const Event& event = *made;
   constexpr char guard = 0x5A;
   char name[eventNameSize + 8];
   char params[eventParamsSize + 8];
   std::memset(name, guard, sizeof name);
   std::memset(params, guard, sizeof params);
   eventText(event, name, params);
+  freeEvent(made);
   for (std::size_t i = eventNameSize; i < sizeof name; ++i) EXPECT_EQ(name[i], guard);
   for (std::size_t i = eventParamsSize; i < sizeof params; ++i) EXPECT_EQ(params[i], guard);
   EXPECT_LT(std::strlen(name), eventNameSize);

@@ -44,7 +44,7 @@ void buildSong(Song& song) {
 std::vector<std::string> state(const Song& song) {
   std::vector<std::string> out = describeEvents(song);
   size_t i = 0;
-  for (const Event* e = song.firstEvent; e; e = e->next, ++i) {
+  for (const Event* e = song.firstEvent; e; e = e->next(), ++i) {
     out[i] += " @" + std::to_string(e->timeMs);
     if (e->index != i || i >= song.eventIndex.size() || song.eventIndex[i] != e)
       out[i] += " index wrong";

@@ -135,7 +135,7 @@ TEST_F(SmfFile, SongsReachingTick2To31AreRefusedOnLoad) {
 void bigSong(Song& song, uint32_t bytes) {
   ensureTrackCount(song, 1);
   Event* e = makeEvent(0, 0, statusSysEx, 0, nullptr, bytes);
-  std::memset(e->data, 0x11, bytes);
+  std::memset(e->data(), 0x11, bytes);
   appendEvent(song, e);
 }
 

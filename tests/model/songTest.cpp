@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "model/song.h"
 #include "support/byteBuilder.h"
 
@@ -17,9 +20,9 @@ TEST(Song, SortOrdersByTickThenTrackKeepingListOrderOfTies) {
   sortEvents(song);
   EXPECT_EQ(describeEvents(song),
             (std::vector<std::string>{"0 0 90 00 3D 01", "2 0 90 00 3C 01", "2 0 90 00 3E 01"}));
-  EXPECT_EQ(song.firstEvent->prev, nullptr);
-  EXPECT_EQ(song.lastEvent->next, nullptr);
-  EXPECT_EQ(song.lastEvent->prev->prev, song.firstEvent);
+  EXPECT_EQ(song.firstEvent->prev(), nullptr);
+  EXPECT_EQ(song.lastEvent->next(), nullptr);
+  EXPECT_EQ(song.lastEvent->prev()->prev(), song.firstEvent);
 }
 
 TEST(Song, SortMergesTracksReadOneAfterAnother) {
@@ -35,7 +38,7 @@ TEST(Song, SortMergesTracksReadOneAfterAnother) {
       "0 30 90 00 01 01", "1 40 90 00 02 01"};
   EXPECT_EQ(describeEvents(song), expected);
   uint32_t count = 0;
-  for (Event* e = song.lastEvent; e; e = e->prev) ++count;
+  for (Event* e = song.lastEvent; e; e = e->prev()) ++count;
   EXPECT_EQ(count, song.eventCount);
 }
 
@@ -67,7 +70,7 @@ TEST(Song, InsertTracksRenumbersEventsAndMovesEntries) {
   ASSERT_EQ(song.trackCount, 5);
   ASSERT_EQ(song.tracks.size(), 5u);
   EXPECT_EQ(song.firstEvent->track, 0);
-  EXPECT_EQ(song.firstEvent->next->track, 3);
+  EXPECT_EQ(song.firstEvent->next()->track, 3);
   EXPECT_EQ(song.lastEvent->track, 4);
   EXPECT_EQ(song.tracks[1].flags, 0u);
   EXPECT_EQ(song.tracks[2].muted, 0);
@@ -111,11 +114,11 @@ TEST(Song, LinkReplaceAndRemoveKeepHeadAndTail) {
   c->tick = 1;
   replaceEvent(song, b, c);
   EXPECT_EQ(song.lastEvent, c);
-  EXPECT_EQ(a->next, c);
+  EXPECT_EQ(a->next(), c);
   Event* d = newEvent(0);
   replaceEvent(song, a, d);
   EXPECT_EQ(song.firstEvent, d);
-  EXPECT_EQ(c->prev, d);
+  EXPECT_EQ(c->prev(), d);
   EXPECT_EQ(song.eventCount, 2u);
   removeEvent(song, c);
   EXPECT_EQ(song.lastEvent, d);
@@ -124,20 +127,59 @@ TEST(Song, LinkReplaceAndRemoveKeepHeadAndTail) {
 
 TEST(Song, ResizeKeepsBytesAndMovesOnlyWhenNeeded) {
   Event* e = newEvent(2);
-  e->data[0] = 0x12;
-  e->data[1] = 0x34;
+  e->data()[0] = 0x12;
+  e->data()[1] = 0x34;
   e->tick = 77;
   e = resizeEventData(e, 500);
   EXPECT_EQ(e->length, 500u);
-  EXPECT_EQ(e->data[0], 0x12);
-  EXPECT_EQ(e->data[1], 0x34);
+  EXPECT_EQ(e->data()[0], 0x12);
+  EXPECT_EQ(e->data()[1], 0x34);
   EXPECT_EQ(e->tick, 77u);
-  e->data[499] = 9;
+  e->data()[499] = 9;
   e = resizeEventData(e, 1);
   EXPECT_EQ(e->length, 1u);
-  EXPECT_EQ(e->data[0], 0x12);
-  EXPECT_EQ(e->data, reinterpret_cast<uint8_t*>(e + 1));
+  EXPECT_EQ(e->data()[0], 0x12);
   freeEvent(e);
+}
+
+// Events link by the handles of their pool blocks: blocks of every kind the pool makes (classes
+// of 8 bytes, classes of powers of two, a slab of its own) must link, walk and index alike.
+TEST(Song, EventsOfEveryBlockSizeLinkWalkAndIndex) {
+  const std::vector<uint32_t> lengths = {0, 3, 4, 5, 484, 485, 3000, 5u << 20, 2};
+  Song song;
+  std::vector<Event*> made;
+  for (uint32_t length : lengths) {
+    Event* e = makeEvent(static_cast<uint32_t>(made.size()), 0, 0xF0, 0, nullptr, length);
+    ASSERT_NE(e, nullptr);
+    std::memset(e->data(), static_cast<int>(made.size()) + 1, length);
+    appendEvent(song, e);
+    made.push_back(e);
+  }
+  rebuildIndex(song);
+  ASSERT_EQ(song.eventIndex.size(), made.size());
+  const Event* previous = nullptr;
+  size_t i = 0;
+  for (const Event* e = song.firstEvent; e; previous = e, e = e->next(), ++i) {
+    ASSERT_EQ(e, made[i]);
+    EXPECT_EQ(e->prev(), previous);
+    EXPECT_EQ(song.eventIndex[i], e);
+    if (e->length) {
+      EXPECT_EQ(e->data()[e->length - 1], i + 1) << e->length;
+    }
+  }
+  EXPECT_EQ(i, made.size());
+  EXPECT_EQ(song.eventIndex.back(), song.lastEvent);
+
+  // A copy grown into a slab of its own takes the place of the original in the list.
+  Event* grown = resizeEventData(copyEvent(made[1]), 6u << 20);
+  ASSERT_NE(grown, nullptr);
+  replaceEvent(song, made[1], grown);
+  EXPECT_EQ(song.firstEvent->next(), grown);
+  EXPECT_EQ(grown->next()->prev(), grown);
+  EXPECT_EQ(grown->data()[2], 2);
+  removeEvent(song, made[7]);
+  EXPECT_EQ(made[6]->next(), made[8]);
+  EXPECT_EQ(made[8]->prev(), made[6]);
 }
 
 TEST(Song, ClearAlwaysLeavesTheNewSongState) {

@@ -42,9 +42,9 @@ void load(const std::vector<uint8_t>& file, Song& song) {
 
 std::vector<std::string> textsOf(const Song& song) {
   std::vector<std::string> texts;
-  for (const Event* e = song.firstEvent; e; e = e->next)
+  for (const Event* e = song.firstEvent; e; e = e->next())
     if (e->status == statusMeta && e->metaType >= 1 && e->metaType <= 7)
-      texts.emplace_back(reinterpret_cast<const char*>(e->data), e->length);
+      texts.emplace_back(reinterpret_cast<const char*>(e->data()), e->length);
   return texts;
 }
 

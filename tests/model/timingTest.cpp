@@ -68,7 +68,7 @@ TEST(Timing, TimesAreExactTicksTimesTempoOverDivision) {
     }
     for (uint32_t tick : c.notes) addEvent(song, tick, 1, 0x90, {60, 100});
     timed(song);
-    for (const Event* e = song.firstEvent; e; e = e->next) {
+    for (const Event* e = song.firstEvent; e; e = e->next()) {
       uint32_t ms = exactMs(c.division, c.tempos, e->tick);
       EXPECT_EQ(e->timeMs, ms) << "tick " << e->tick;
       EXPECT_EQ(tickToMs(song, e->tick), ms) << "tick " << e->tick;
@@ -201,7 +201,7 @@ TEST(Timing, ValuesInForceComeFromTheTimeMapAsFromTheList) {
   rebuildIndex(song);
   Event* signature = makeEvent(450, 0, statusMeta, metaTimeSignature,
                                std::vector<uint8_t>{2, 2, 24, 8}.data(), 4);
-  linkEventAfter(song, song.lastEvent->prev, signature);
+  linkEventAfter(song, song.lastEvent->prev(), signature);
   EXPECT_FALSE(song.timeMap.valid);
   EXPECT_EQ(timeSignatureAt(song, song.lastEvent->tick).numerator, 2u);
   rebuildIndex(song);
@@ -292,7 +292,7 @@ TEST(Timing, InsertEventAtTickGoesAfterEqualTicks) {
   e->track = 0;
   e->status = 0x90;
   insertEventAtTick(song, e);
-  EXPECT_EQ(last->next, e);
+  EXPECT_EQ(last->next(), e);
   EXPECT_EQ(e->timeMs, 500u);  // continues from the event at tick 96
     EXPECT_EQ(song.eventCount, 4u);
 }

@@ -146,6 +146,41 @@ TEST_F(SynthWithFont, ByteStreamsReachTheSynthesizerInOrder) {
   }
 }
 
+// The second way in (MIDI thru's): held until whoever renders next plays it, in order; a full
+// queue refuses at once instead of waiting, and nothing queued outlives the synthesizer it was for.
+TEST_F(SynthWithFont, QueuedMessagesPlayBeforeTheNextBufferInOrder) {
+  BuiltinSynth synth;
+  const uint8_t volume5[] = {0xB2, 7, 5};
+  EXPECT_FALSE(synth.queue(volume5, 3));  // nothing runs: nothing kept for later
+  ASSERT_TRUE(synth.openOffline(font, 44100));
+  std::vector<int16_t> buffer(2 * BuiltinSynth::blockFrames);
+  for (uint8_t value : {20, 21, 22}) {
+    const uint8_t volume[] = {0xB2, 7, value};
+    ASSERT_TRUE(synth.queue(volume, sizeof volume));
+  }
+  EXPECT_EQ(synth.controller(2, 7), 100);  // not played by the caller
+  synth.render(buffer.data(), BuiltinSynth::blockFrames);
+  EXPECT_EQ(synth.controller(2, 7), 22);
+
+  std::vector<uint8_t> longSysEx(BuiltinSynth::queueBytes, 0x01);
+  longSysEx.front() = 0xF0;
+  longSysEx.back() = 0xF7;
+  EXPECT_FALSE(synth.queue(longSysEx.data(), longSysEx.size()));
+  const uint8_t note[] = {0x92, 60, 100};
+  size_t taken = 0;
+  while (taken < BuiltinSynth::queueBytes && synth.queue(note, sizeof note)) ++taken;
+  EXPECT_GT(taken, 100u);
+  EXPECT_LT(taken, BuiltinSynth::queueBytes);  // refused once full
+  synth.render(buffer.data(), BuiltinSynth::blockFrames);
+  EXPECT_GT(synth.activeVoices(), 0);
+  EXPECT_TRUE(synth.queue(volume5, 3));  // room again
+
+  // Queued for this engine, opened anew before it rendered: the new one never plays it.
+  ASSERT_TRUE(synth.openOffline(font, 44100));
+  synth.render(buffer.data(), BuiltinSynth::blockFrames);
+  EXPECT_EQ(synth.controller(2, 7), 100);
+}
+
 TEST_F(SynthWithFont, ReportsWhatIsNotASoundFont) {
   TempDir dir;
   test::writeFile(dir.path("fake-GM.sf2"), {'R', 'I', 'F', 'F', 0, 0, 0, 0});

@@ -127,7 +127,7 @@ TEST_F(Transport, ThreadThatCannotBeCreatedLeavesTheTransportStopped) {
 TEST_F(Transport, EditDuringPlaybackResumesAtThePlayCursorsNewTick) {
   player.rtmidiReady = true;
   player.start(doc.song, 0);
-  Event* cursor = doc.song.firstEvent->next;
+  Event* cursor = doc.song.firstEvent->next();
   player.playCursor = cursor;  // the engine got to tick 96
   ASSERT_TRUE(acquireSong(doc));
   ASSERT_TRUE(beforeEdit(doc));

@@ -84,7 +84,7 @@ TEST_F(SongRender, NotesFallOnTheirDueSamplesAfterTheChase) {
   EXPECT_EQ(out.frames(), (uint64_t{lastMs - startMs + renderTailMs} * rate + 500) / 1000);
 
   std::vector<double> dueMs;
-  for (const Event* e = doc.song.firstEvent; e; e = e->next) {
+  for (const Event* e = doc.song.firstEvent; e; e = e->next()) {
     if ((e->status & 0xF0) == 0x90 && e->tick >= 1920 && e->track != 3)
       dueMs.push_back(e->timeMs - startMs);
   }

@@ -26,12 +26,12 @@ std::vector<std::string> ordered(const std::vector<std::vector<int>>& events) {
   }
   test::readySong(song);
   std::vector<const Event*> tick;
-  for (const Event* e = song.firstEvent; e; e = e->next) tick.push_back(e);
+  for (const Event* e = song.firstEvent; e; e = e->next()) tick.push_back(e);
   orderTickEvents(tick);
   std::vector<std::string> out;
   for (const Event* e : tick) {
     char text[16];
-    std::snprintf(text, sizeof text, "%02X %02X", e->status, e->data[0]);
+    std::snprintf(text, sizeof text, "%02X %02X", e->status, e->data()[0]);
     out.push_back(text);
   }
   clearSong(song);

@@ -21,7 +21,7 @@ Event* addEvent(Song& song, uint32_t tick, int track, uint8_t status,
                 std::initializer_list<int> data, uint8_t metaType) {
   Event* e = makeEvent(tick, track, status, metaType, nullptr, static_cast<uint32_t>(data.size()));
   uint32_t i = 0;
-  for (int d : data) e->data[i++] = static_cast<uint8_t>(d);
+  for (int d : data) e->data()[i++] = static_cast<uint8_t>(d);
   if (track >= song.trackCount) ensureTrackCount(song, track + 1);
   appendEvent(song, e);
   return e;
@@ -33,7 +33,7 @@ Event* addSysEx(Song& song, uint32_t tick, uint32_t length) {
   e->track = 0;
   e->status = statusSysEx;
   e->metaType = 0;
-  for (uint32_t i = 0; i < length; ++i) e->data[i] = static_cast<uint8_t>(i * 7);
+  for (uint32_t i = 0; i < length; ++i) e->data()[i] = static_cast<uint8_t>(i * 7);
   appendEvent(song, e);
   ensureTrackCount(song, 1);
   return e;
@@ -47,12 +47,12 @@ void readySong(Song& song) {
 
 std::vector<std::string> describeEvents(const Song& song) {
   std::vector<std::string> out;
-  for (const Event* e = song.firstEvent; e; e = e->next) {
+  for (const Event* e = song.firstEvent; e; e = e->next()) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%d %u %02X %02X", e->track, e->tick, e->status, e->metaType);
     std::string line = buf;
     for (uint32_t i = 0; i < e->length; ++i) {
-      std::snprintf(buf, sizeof buf, " %02X", e->data[i]);
+      std::snprintf(buf, sizeof buf, " %02X", e->data()[i]);
       line += buf;
     }
     out.push_back(line);

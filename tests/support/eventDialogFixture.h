@@ -22,11 +22,10 @@ struct LooseEvent {
   LooseEvent(uint8_t status, uint8_t meta, const std::vector<uint8_t>& data) {
     e = newEvent(static_cast<uint32_t>(data.size()));
     *e = Event{};
-    e->data = reinterpret_cast<uint8_t*>(e + 1);
     e->length = static_cast<uint32_t>(data.size());
     e->status = status;
     e->metaType = meta;
-    for (size_t i = 0; i < data.size(); ++i) e->data[i] = data[i];
+    for (size_t i = 0; i < data.size(); ++i) e->data()[i] = data[i];
   }
   ~LooseEvent() { freeEvent(e); }
   Event* e;

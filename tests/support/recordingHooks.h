@@ -1,6 +1,6 @@
-// A ViewHooks that records what the core asks of the windows and answers dialogs, questions
-// and file choosers from scripts; and a fixture with a fresh document and the program-wide state
-// back at its start.
+// A ViewHooks that records what the core tells the windows, with the windows' questions and
+// file choosers answered from scripts; and a fixture with a fresh document and the program-wide
+// state back at its start.
 #pragma once
 
 #include <functional>
@@ -49,7 +49,14 @@ class RecordingHooks : public ViewHooks {
   void showError(int messageId, const std::string& text) override;
   // Recorded as "warning".
   void showWarning(const std::string& text, const std::string& title) override;
-  Answer askQuestion(const std::string& text, const std::string& title) override;
+  // The window's question box for what asks one: recorded as "question" in questions and
+  // answered by onQuestion.
+  Answer askQuestion(const std::string& text, const std::string& title);
+  std::function<Answer(const std::string& text, const std::string& title)> questionBox() {
+    return [this](const std::string& text, const std::string& title) {
+      return askQuestion(text, title);
+    };
+  }
   // The window's file chooser for what takes one: recorded in fileRequests and answered by
   // onChooseFile.
   bool chooseFile(const FileRequest& request, std::string& path);

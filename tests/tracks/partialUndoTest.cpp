@@ -26,7 +26,7 @@ namespace {
 std::vector<std::string> songState(const Song& song) {
   std::vector<std::string> state = describeEvents(song);
   size_t i = 0;
-  for (const Event* e = song.firstEvent; e; e = e->next, ++i) state[i] += " @" + std::to_string(e->timeMs);
+  for (const Event* e = song.firstEvent; e; e = e->next(), ++i) state[i] += " @" + std::to_string(e->timeMs);
   std::string ends = "tracks " + std::to_string(song.trackCount) + " ends";
   for (const TrackEntry& track : song.tracks) ends += " " + std::to_string(track.endTick);
   state.push_back(ends);
@@ -86,7 +86,7 @@ class PartialUndo : public ::testing::Test {
   void checkIndex() {
     ASSERT_EQ(doc.song.eventIndex.size(), doc.song.eventCount);
     uint32_t i = 0;
-    for (const Event* e = doc.song.firstEvent; e; e = e->next, ++i) {
+    for (const Event* e = doc.song.firstEvent; e; e = e->next(), ++i) {
       ASSERT_EQ(doc.song.eventIndex[i], e);
       ASSERT_EQ(e->index, i);
     }
@@ -137,7 +137,7 @@ TEST_F(PartialUndo, ChainsOfUndoAndRedoGiveBackEveryStateExactly) {
        }},
       {"event edit: the tempo change's value", [&] {
          Event* tempo = doc.song.eventIndex[0];
-         while (!tempo->isMeta(metaTempo) || tempo->tick == 0) tempo = tempo->next;
+         while (!tempo->isMeta(metaTempo) || tempo->tick == 0) tempo = tempo->next();
          EventDialogFields fields;
          openEventFields(fields, doc.song, *tempo);
          fields.parm1 = "90";

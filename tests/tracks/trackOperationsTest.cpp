@@ -22,9 +22,9 @@ class TrackOperationsTest : public TrackFixture {
   // Each track's first note, or -1; tells where the tracks went.
   std::vector<int> firstKeys() {
     std::vector<int> keys(size_t(doc.song.trackCount), -1);
-    for (const Event* e = doc.song.firstEvent; e; e = e->next)
+    for (const Event* e = doc.song.firstEvent; e; e = e->next())
       if ((e->status & 0xF0) == 0x90 && keys[size_t(e->track)] == -1)
-        keys[size_t(e->track)] = e->data[0];
+        keys[size_t(e->track)] = e->data()[0];
     return keys;
   }
 };
@@ -304,7 +304,7 @@ TEST_F(TrackOperationsTest, MergeKeepsTheFirstNameAndPortInTimeOrder) {
   ready();
   select({1, 3, 4});
   doc.currentTrack = 4;
-  doc.player().playCursor = keptPort->prev;  // the name that goes: playback must resume at a live event
+  doc.player().playCursor = keptPort->prev();  // the name that goes: playback must resume at a live event
   mergeTracks(doc);
   EXPECT_EQ(doc.player().playCursor.load(), keptPort);
   EXPECT_EQ(doc.song.trackCount, 4);

@@ -140,7 +140,7 @@ TEST_F(TrackSummaryTest, RebuildsOnlyAfterBeingMarkedStale) {
   note(0, 1, 60);
   ready();
   EXPECT_FALSE(trackSummaryStale(doc));
-  doc.song.firstEvent->data[0] = 72;
+  doc.song.firstEvent->data()[0] = 72;
   rebuildTrackSummary(doc);
   EXPECT_EQ(summary(1).pitch, 60);
 
@@ -156,7 +156,7 @@ TEST_F(TrackSummaryTest, EveryCompletedEditMarksItStale) {
   ASSERT_FALSE(trackSummaryStale(doc));
   ASSERT_TRUE(acquireSong(doc));
   ASSERT_TRUE(beforeEdit(doc));
-  doc.song.firstEvent->data[0] = 72;
+  doc.song.firstEvent->data()[0] = 72;
   afterEdit(doc);
   EXPECT_TRUE(trackSummaryStale(doc));
   EXPECT_EQ(summary(1).pitch, 72);

@@ -72,7 +72,7 @@ TEST_F(EditDialogsTest, TransposeTakesATypedAmountAndRefusesZero) {
   EXPECT_TRUE(stayedOpen);
   EXPECT_EQ(settings.transposeAmount, -5);
   EXPECT_EQ(settings.noClipping, 0);
-  EXPECT_EQ(doc.song.firstEvent->data[0], 55);
+  EXPECT_EQ(doc.song.firstEvent->data()[0], 55);
 
   // Cancel stores nothing and changes nothing.
   answerDialog([](QWidget* dialog) {
@@ -81,7 +81,7 @@ TEST_F(EditDialogsTest, TransposeTakesATypedAmountAndRefusesZero) {
   });
   runMenuCommand(nullptr, doc, settings, cmdTranspose);
   EXPECT_EQ(settings.transposeAmount, -5);
-  EXPECT_EQ(doc.song.firstEvent->data[0], 55);
+  EXPECT_EQ(doc.song.firstEvent->data()[0], 55);
 }
 
 TEST_F(EditDialogsTest, VelocityScaleRefusesAbsoluteValuesAbove127) {
@@ -101,7 +101,7 @@ TEST_F(EditDialogsTest, VelocityScaleRefusesAbsoluteValuesAbove127) {
   EXPECT_EQ(settings.rampStart, 20);
   EXPECT_EQ(settings.rampEnd, 40);
   EXPECT_EQ(settings.rampPercents, 0);
-  EXPECT_EQ(doc.song.firstEvent->data[1], 20);
+  EXPECT_EQ(doc.song.firstEvent->data()[1], 20);
 }
 
 TEST_F(EditDialogsTest, ControllerChordWithTwoRows) {

@@ -7,7 +7,9 @@
 #include "document/editBracket.h"
 #include "document/undoClipboard.h"
 #include "edit/editFixture.h"
+#include "edit/tempoChange.h"
 #include "events/eventDialog.h"
+#include "uiTestSupport.h"
 
 namespace duzidu::test {
 namespace {
@@ -46,9 +48,9 @@ TEST_F(EventEditing, TheDialogRunsWithTheSongHeldAndItsOkIsOneEdit) {
   }));
   EXPECT_TRUE(held);
   EXPECT_FALSE(isSongBusy(doc));
-  EXPECT_EQ(doc.song.eventIndex[1]->data[1], 7);
+  EXPECT_EQ(doc.song.eventIndex[1]->data()[1], 7);
   ASSERT_TRUE(undo(doc));
-  EXPECT_EQ(doc.song.eventIndex[1]->data[1], 100) << "one undo step";
+  EXPECT_EQ(doc.song.eventIndex[1]->data()[1], 100) << "one undo step";
 
   const std::vector<std::string> before = events(doc);
   int runs = 0;
@@ -82,7 +84,7 @@ TEST_F(EventEditing, ARefusedFieldBringsTheDialogBackOnIt) {
   EXPECT_EQ(runs, 2);
   ASSERT_EQ(guard.hooks.errorTexts.size(), 1u);
   EXPECT_NE(guard.hooks.errorTexts[0].find("Velocity"), std::string::npos);
-  EXPECT_EQ(doc.song.eventIndex[0]->data[1], 2);
+  EXPECT_EQ(doc.song.eventIndex[0]->data()[1], 2);
 }
 
 // The Event dialog on a tempo, with the question answered Yes (bar and beat), No (clock time) or
@@ -93,31 +95,34 @@ TEST_F(EventEditing, AnOkThatChangesATempoAsksWhetherTheLaterEventsKeepTheirTime
   note(doc, 192, 1, 60);
   ready(doc);
   const struct {
-    Answer answer;
+    const char* button;
     uint32_t noteTick;
     uint32_t noteMs;
-  } cases[] = {{Answer::Yes, 192, 1500}, {Answer::No, 144, 1000}, {Answer::Cancel, 192, 1000}};
+  } cases[] = {{"Yes", 192, 1500}, {"No", 144, 1000}, {"Cancel", 192, 1000}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(int(c.answer));
+    SCOPED_TRACE(c.button);
     const std::vector<std::string> before = events(doc);
-    guard.hooks.questions.clear();
-    guard.hooks.onQuestion = [&](const std::string&) { return c.answer; };
+    ModalAnswers answers;
+    answers.then([&](QWidget* box) {
+      EXPECT_EQ(box->windowTitle(), tempoKeepTitle);
+      EXPECT_EQ(messageText(box), tempoKeepQuestion);
+      clickButton(box, c.button);
+    });
     atEvent(1);
-    EXPECT_EQ(edit(ok([](EventDialogFields& fields) { fields.parm1 = "60"; })),
-              c.answer != Answer::Cancel);
-    EXPECT_EQ(guard.hooks.questions.size(), 1u);
+    const bool cancelled = std::string(c.button) == "Cancel";
+    EXPECT_EQ(edit(ok([](EventDialogFields& fields) { fields.parm1 = "60"; })), !cancelled);
+    EXPECT_EQ(answers.answered(), 1);
     EXPECT_EQ(doc.song.lastEvent->tick, c.noteTick);
     EXPECT_EQ(doc.song.lastEvent->timeMs, c.noteMs);
-    if (c.answer != Answer::Cancel) {
+    if (!cancelled) {
       ASSERT_TRUE(undo(doc));
     }
     EXPECT_EQ(events(doc), before);
   }
-  // An Ok that leaves the tempo alone asks nothing.
-  guard.hooks.questions.clear();
+  // An Ok that leaves the tempo alone asks nothing (a box would be closed as unexpected).
+  ModalAnswers none(500);
   atEvent(2);
   EXPECT_TRUE(edit(ok([](EventDialogFields& fields) { fields.parm2 = "50"; })));
-  EXPECT_TRUE(guard.hooks.questions.empty());
 }
 
 }  // namespace

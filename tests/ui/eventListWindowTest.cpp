@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -125,6 +126,30 @@ TEST_F(EventListWindowTest, InsertAndDeleteThroughTheirKeys) {
   EXPECT_TRUE(window.deleteAction()->isEnabled());
 }
 
+// Delete of a tempo change with events after it asks first: Cancel keeps the song, No keeps the
+// later note's time.
+TEST_F(EventListWindowTest, DeletingATempoChangeAsksTheTempoQuestion) {
+  addEvent(doc.song, 0, 0, statusMeta, {0x07, 0xA1, 0x20}, metaTempo);
+  addEvent(doc.song, 96, 0, statusMeta, {0x0F, 0x42, 0x40}, metaTempo);  // 60 bpm
+  addEvent(doc.song, 192, 1, 0x90, {60, 90});
+  readySong(doc.song);
+  window.songChanged();
+  for (QMessageBox::StandardButton button : {QMessageBox::Cancel, QMessageBox::No}) {
+    QString title;
+    answerDialog([&](QWidget* box) {
+      title = box->windowTitle();
+      if (auto* message = qobject_cast<QMessageBox*>(box)) message->button(button)->click();
+    });
+    QTest::keyClick(area(), Qt::Key_Home);
+    QTest::keyClick(area(), Qt::Key_Down);
+    window.deleteAction()->trigger();  // the key needs the window active, which the box took
+    EXPECT_EQ(title, "Tempo change");
+    EXPECT_EQ(doc.song.eventCount, button == QMessageBox::Cancel ? 3u : 2u);
+  }
+  EXPECT_EQ(doc.song.lastEvent->tick, 288u);  // 1.5 s at 120 bpm, as it sounded before
+  EXPECT_FALSE(dialogTimedOut());
+}
+
 TEST_F(EventListWindowTest, TrackSelectionFiltersThePaintedRows) {
   demo();
   int all = window.visibleRowTexts().size();
@@ -197,8 +222,8 @@ TEST_F(EventListWindowTest, DoubleClickEditsTheEventInItsDialog) {
   EXPECT_FALSE(dialogTimedOut());
   ASSERT_EQ(doc.currentRow, 2u);
   Event* edited = eventAtRow(doc, 2);
-  EXPECT_EQ(edited->data[0], 64);
-  EXPECT_EQ(edited->data[1], 101);
+  EXPECT_EQ(edited->data()[0], 64);
+  EXPECT_EQ(edited->data()[1], 101);
   EXPECT_FALSE(isSongBusy(doc));
   EXPECT_EQ(window.visibleRowTexts()[2][4], EventListView::cellTexts(doc.song, *edited)[4]);
 }
@@ -230,7 +255,7 @@ TEST_F(EventListWindowTest, TextsShowAndAreTypedInTheSongsEncoding) {
   QTest::mouseDClick(window.listArea()->viewport(), Qt::LeftButton, {}, QPoint(50, rowY(0)));
   EXPECT_FALSE(dialogTimedOut());
   Event* edited = eventAtRow(doc, 0);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(edited->data), edited->length), "5 €");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(edited->data()), edited->length), "5 €");
   EXPECT_EQ(hooks.warnings.size(), 1u);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/fileCommands.h"
+#include "app/songRecovery.h"
 #include "document/appState.h"
 #include "document/document.h"
 #include "document/editBracket.h"
@@ -63,11 +64,7 @@ class FileCommands : public ::testing::Test {
   Document& doc = state.doc;
   RecordingHooks& hooks = state.hooks;
   test::TempDir dir;
-  const FileAsks asks{
-      [this](const std::string& text, const std::string& title) {
-        return hooks.askQuestion(text, title);
-      },
-      hooks.chooser(), {}};
+  const FileAsks asks{hooks.questionBox(), hooks.chooser(), {}};
 };
 
 TEST_F(FileCommands, NewSongIsEmptyUntitledAndWithoutUndo) {
@@ -98,7 +95,7 @@ TEST_F(FileCommands, SaveQuestionAnswers) {
     state.reset();
     test::writeFile(path, songBytes());
     loadModified(path);
-    doc.song.firstEvent->data[1] = 42;  // the unsaved change
+    doc.song.firstEvent->data()[1] = 42;  // the unsaved change
     answer(c.reply);
     hooks.questions.clear();
 
@@ -107,7 +104,7 @@ TEST_F(FileCommands, SaveQuestionAnswers) {
     EXPECT_EQ(doc.song.eventCount, c.closed ? 0u : 2u);
     EXPECT_EQ(doc.modified, !c.closed);
     ASSERT_TRUE(loadSong(doc, path).isDone());
-    EXPECT_EQ(doc.song.firstEvent->data[1], c.written ? 42 : 100);
+    EXPECT_EQ(doc.song.firstEvent->data()[1], c.written ? 42 : 100);
   }
 }
 
@@ -161,12 +158,12 @@ TEST_F(FileCommands, SaveAsNamesTheSongAfterTheFileItWrote) {
   EXPECT_FALSE(doc.modified);
   EXPECT_EQ(titleText(doc), "VU DUVE Duzidu - " + copy);
 
-  doc.song.firstEvent->data[1] = 42;
+  doc.song.firstEvent->data()[1] = 42;
   markModified(doc);
   EXPECT_TRUE(saveFile(doc, asks));
   EXPECT_EQ(test::readFile(original), kept);
   ASSERT_TRUE(loadSong(doc, copy).isDone());
-  EXPECT_EQ(doc.song.firstEvent->data[1], 42);
+  EXPECT_EQ(doc.song.firstEvent->data()[1], 42);
 }
 
 // A failed Save As named an untitled song after the file it could not write.
@@ -241,7 +238,7 @@ TEST_F(FileCommands, OpenReplacesTheSong) {
   choose(second);
   openFile(doc, asks);
   EXPECT_EQ(doc.fileName, second);
-  EXPECT_EQ(doc.song.firstEvent->data[1], 50);
+  EXPECT_EQ(doc.song.firstEvent->data()[1], 50);
   EXPECT_FALSE(canUndo(doc));
   EXPECT_EQ(hooks.fileRequests.back().title, "Open file");
   EXPECT_EQ(hooks.fileRequests.back().okText, "Open");
@@ -285,7 +282,7 @@ TEST_F(FileCommands, ANewlyOpenedSongStartsUnmarked) {
 TEST_F(FileCommands, OpenFailureKeepsTheSongAsItWas) {
   std::string path = file("song.mid", songBytes());
   loadModified(path);
-  doc.song.firstEvent->data[1] = 42;
+  doc.song.firstEvent->data()[1] = 42;
   answer(Answer::No);
   std::string bad = file("bad.mid", ByteBuilder().header(1, 0, 96).data());
   choose(bad);
@@ -295,7 +292,7 @@ TEST_F(FileCommands, OpenFailureKeepsTheSongAsItWas) {
     open();
     EXPECT_EQ(hooks.errors, std::vector<int>{403});
     EXPECT_EQ(doc.song.eventCount, 2u);
-    EXPECT_EQ(doc.song.firstEvent->data[1], 42);
+    EXPECT_EQ(doc.song.firstEvent->data()[1], 42);
     EXPECT_EQ(doc.fileName, path);
     EXPECT_TRUE(doc.modified);
     EXPECT_EQ(titleText(doc), "VU DUVE Duzidu - [*] " + path);
@@ -330,7 +327,7 @@ TEST_F(FileCommands, YesWithoutASuccessfulSaveCancelsTheCommandThatAsked) {
     ASSERT_EQ(hooks.fileRequests.size(), 1u);  // Save as only; no Open dialog
     EXPECT_EQ(hooks.fileRequests[0].title, "Save as");
     EXPECT_EQ(doc.song.eventCount, 2u);
-    EXPECT_EQ(doc.song.firstEvent->data[1], 100);
+    EXPECT_EQ(doc.song.firstEvent->data()[1], 100);
     EXPECT_TRUE(doc.modified);
     EXPECT_TRUE(doc.fileName.empty());
   }
@@ -339,7 +336,7 @@ TEST_F(FileCommands, YesWithoutASuccessfulSaveCancelsTheCommandThatAsked) {
 TEST_F(FileCommands, MenuCommandsReachTheFileCommands) {
   std::string path = file("song.mid", songBytes(100));
   loadModified(path);
-  doc.song.firstEvent->data[1] = 7;
+  doc.song.firstEvent->data()[1] = 7;
   runFileCommand(doc, asks, cmdSave);
   EXPECT_FALSE(doc.modified);
   Song saved;
@@ -353,11 +350,52 @@ TEST_F(FileCommands, MenuCommandsReachTheFileCommands) {
 
   choose(file("other.mid", songBytes(9)));
   runFileCommand(doc, asks, cmdOpen);
-  EXPECT_EQ(doc.song.firstEvent->data[1], 9);
+  EXPECT_EQ(doc.song.firstEvent->data()[1], 9);
 
   runFileCommand(doc, asks, cmdNew);
   EXPECT_EQ(doc.song.eventCount, 0u);
   EXPECT_TRUE(doc.fileName.empty());
+}
+
+// The first song at start: a recovery file left by a killed program is offered first. Yes takes
+// it as the modified song; No and Cancel open the named file and keep it for a later start.
+TEST_F(FileCommands, TheFirstSongOffersARecoveryFileFirst) {
+  const std::string path = file("song.mid", songBytes());
+  loadModified(path);
+  doc.song.firstEvent->data[1] = 42;
+  ASSERT_TRUE(writeRecovery(doc));
+  std::vector<std::string> titles;
+  const FileAsks starting{[&](const std::string& text, const std::string& title) {
+                            titles.push_back(title);
+                            return hooks.askQuestion(text, title);
+                          },
+                          hooks.chooser(), {}};
+  const struct {
+    Answer reply;
+    int velocity;
+  } cases[] = {{Answer::No, 100}, {Answer::Cancel, 100}, {Answer::Yes, 42}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.reply));
+    state.reset();  // the program was killed; a new one starts
+    hooks.questions.clear();
+    answer(c.reply);
+    openFirstSong(doc, starting, path);
+    ASSERT_EQ(hooks.questions.size(), 1u);
+    EXPECT_EQ(hooks.questions[0].rfind("Recover unsaved changes to song.mid from ", 0), 0u);
+    EXPECT_EQ(doc.fileName, path);
+    EXPECT_EQ(doc.song.firstEvent->data[1], c.velocity);
+    EXPECT_EQ(doc.modified, c.reply == Answer::Yes);
+  }
+  EXPECT_EQ(titles, std::vector<std::string>(3, "Recovery"));
+
+  // Saved, nothing is left to offer: the next start opens the file without a question.
+  ASSERT_TRUE(saveFile(doc, starting));
+  state.reset();
+  hooks.questions.clear();
+  openFirstSong(doc, starting, path);
+  EXPECT_TRUE(hooks.questions.empty());
+  EXPECT_EQ(doc.song.firstEvent->data[1], 42);
+  EXPECT_FALSE(doc.modified);
 }
 
 }  // namespace

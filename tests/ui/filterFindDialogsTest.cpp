@@ -28,7 +28,7 @@ bool isNote(const Event& e) { return (e.status & 0xE0) == 0x80; }
 TEST_F(FilterFindDialogs, FilterShowsOnlyTheChosenKindsAndSaysSoInTheTitle) {
   start(writeDemoSong());
   uint32_t notes = 0;
-  for (const Event* e = doc().song.firstEvent; e; e = e->next) notes += isNote(*e);
+  for (const Event* e = doc().song.firstEvent; e; e = e->next()) notes += isNote(*e);
   ASSERT_GT(notes, 0u);
   ASSERT_LT(notes, eventRowCount(doc()));
 
@@ -73,8 +73,8 @@ TEST_F(FilterFindDialogs, FindMovesToTheNextNoteGoesRoundTheEndAndMarksAllFound)
   start(writeDemoSong());
   uint32_t lastNoteOn = 0;
   uint32_t noteOns = 0;
-  for (const Event* e = doc().song.firstEvent; e; e = e->next)
-    if ((e->status & 0xF0) == 0x90 && e->data[1] > 0) {
+  for (const Event* e = doc().song.firstEvent; e; e = e->next())
+    if ((e->status & 0xF0) == 0x90 && e->data()[1] > 0) {
       lastNoteOn = e->index;
       ++noteOns;
     }

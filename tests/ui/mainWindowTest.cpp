@@ -209,8 +209,8 @@ TEST_F(MainWindowTest, TransposeThroughTheEditMenuWithATypedAmount) {
   EXPECT_EQ(editMenu->title(), "&Edit");
 
   std::vector<uint8_t> keys;
-  for (Event* e = doc().song.firstEvent; e; e = e->next)
-    if ((e->status & 0xE0) == 0x80) keys.push_back(e->data[0]);
+  for (Event* e = doc().song.firstEvent; e; e = e->next())
+    if ((e->status & 0xE0) == 0x80) keys.push_back(e->data()[0]);
   ASSERT_FALSE(keys.empty());
   ModalAnswers answers;
   answers.then([](QWidget* dialog) {
@@ -224,9 +224,9 @@ TEST_F(MainWindowTest, TransposeThroughTheEditMenuWithATypedAmount) {
   trigger(cmdTranspose);
   EXPECT_EQ(answers.answered(), 1);
   size_t k = 0;
-  for (Event* e = doc().song.firstEvent; e; e = e->next)
+  for (Event* e = doc().song.firstEvent; e; e = e->next())
     if ((e->status & 0xE0) == 0x80) {
-      EXPECT_EQ(e->data[0], keys[k++] - 7);
+      EXPECT_EQ(e->data()[0], keys[k++] - 7);
     }
   EXPECT_EQ(k, keys.size());
   EXPECT_TRUE(window().windowTitle().contains("[*][*]"));
@@ -459,8 +459,8 @@ TEST_F(MainWindowTest, AfterARangeDeleteTheListAndTheControlLineShowTheSameEvent
   EXPECT_EQ(highlighted->index, doc().currentEvent);
   // The first event at or after the position the Control Line shows.
   EXPECT_GE(highlighted->tick, doc().currentTick);
-  if (highlighted->prev) {
-    EXPECT_LT(highlighted->prev->tick, doc().currentTick);
+  if (highlighted->prev()) {
+    EXPECT_LT(highlighted->prev()->tick, doc().currentTick);
   }
   char shown[positionTextSize];
   EXPECT_EQ(window().controlLine()->findChild<QLineEdit*>("position")->text(),

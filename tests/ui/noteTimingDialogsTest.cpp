@@ -2,9 +2,11 @@
 // applied as one undo step.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -138,9 +140,15 @@ TEST_F(NoteTimingDialogsTest, RangeDeleteOfATempoAsksAndUndoesAsOneStep) {
   ASSERT_EQ(doc.song.eventIndex[2]->timeMs, 3000u);
   doc.markFrom = 192;
   doc.markThru = 288;
-  hooks.onQuestion = [](const std::string&) { return Answer::No; };
+  QString question;
+  answerDialog([&](QWidget* box) {
+    question = box->windowTitle();
+    auto* message = qobject_cast<QMessageBox*>(box);
+    ASSERT_NE(message, nullptr);
+    message->button(QMessageBox::No)->click();
+  });
   runMenuCommand(nullptr, doc, settings, cmdDelete);
-  ASSERT_EQ(hooks.questions.size(), 1u);
+  ASSERT_EQ(question, "Tempo change");
   EXPECT_EQ(describeEvents(doc.song),
             (std::vector<std::string>{"0 0 FF 51 07 A1 20", "1 384 90 00 3C 64",
                                       "1 424 80 00 3C 00"}));

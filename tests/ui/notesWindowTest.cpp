@@ -84,8 +84,15 @@ class NotesWindowTest : public UiFixture {
       lines.push_back(squeezeBlanks(noteLine(saved, note)));
     return lines;
   }
+  // The window's note index, followed through an Undo or Redo, as a build on the song gives it.
+  void indexIsCurrent() {
+    NoteIndex built;
+    built.build(doc().song);
+    EXPECT_TRUE(view->index() == built);
+  }
   void undoRestoresTheFile() {
     trigger(cmdUndo);
+    indexIsCurrent();
     trigger(cmdSave);
     EXPECT_EQ(readFile(file), original);
   }
@@ -160,6 +167,7 @@ TEST_F(NotesWindowTest, RedoThroughTheMenuAppliesTheUndoneMoveAgain) {
   undoRestoresTheFile();
   EXPECT_TRUE(redoItem->isEnabled());
   trigger(cmdRedo);
+  indexIsCurrent();
   EXPECT_FALSE(redoItem->isEnabled());
   EXPECT_EQ(savedNotes(), moved);
   undoRestoresTheFile();

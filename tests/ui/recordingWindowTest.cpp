@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <chrono>
 #include <cstdio>
@@ -146,6 +147,29 @@ TEST_F(RecordingWindowTest, StepEntryFromTheKeyboardWithItsKeysAndStrip) {
   player.stop();
 }
 
+TEST_F(RecordingWindowTest, StepEntryStartsWithTheValueAndVelocityChosenLast) {
+  start();
+  StepEntryStrip* strip = window().stepEntryStrip();
+  child<QAction>(strip, "value16")->trigger();
+  child<QAction>(strip, "triplet")->trigger();
+  child<QComboBox>(strip, "velocityMode")->setCurrentIndex(1);
+  child<QSpinBox>(strip, "velocity")->setValue(90);
+  ASSERT_TRUE(closeMainWindow());
+  stopProgram();
+
+  start();
+  strip = window().stepEntryStrip();
+  EXPECT_EQ(strip->entry().length, (StepLength{16, StepLength::Triplet}));
+  EXPECT_TRUE(strip->entry().fixedVelocity);
+  EXPECT_EQ(strip->entry().velocity, 90);
+  EXPECT_TRUE(child<QAction>(strip, "value16")->isChecked());
+  EXPECT_TRUE(child<QAction>(strip, "triplet")->isChecked());
+  EXPECT_EQ(child<QComboBox>(strip, "velocityMode")->currentIndex(), 1);
+  auto* velocity = child<QSpinBox>(strip, "velocity");
+  EXPECT_EQ(velocity->value(), 90);
+  EXPECT_TRUE(velocity->isEnabled());
+}
+
 TEST_F(RecordingWindowTest, RecordIsEnabledWithAnInputAndATakeEndsWithStop) {
   start(writeDemoSong());
   Player& player = doc().player();
@@ -184,9 +208,9 @@ TEST_F(RecordingWindowTest, RecordIsEnabledWithAnInputAndATakeEndsWithStop) {
   EXPECT_EQ(doc().song.eventCount, eventsBefore + 2);
   const uint8_t channel = trackChannel(doc(), 2);
   int found = 0;
-  for (const Event* e = doc().song.firstEvent; e; e = e->next)
+  for (const Event* e = doc().song.firstEvent; e; e = e->next())
     if (e->track == 2 && (e->status == (0x90 | channel) || e->status == (0x80 | channel)) &&
-        e->data[0] == 61)
+        e->data()[0] == 61)
       ++found;
   EXPECT_EQ(found, 2);
 

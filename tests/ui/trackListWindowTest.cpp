@@ -241,7 +241,7 @@ TEST_F(TrackListWindowTest, CloneToANewTrack) {
   demo();
   QTest::keyClick(area(), Qt::Key_Down);
   size_t melody = 0;
-  for (const Event* e = doc.song.firstEvent; e; e = e->next) melody += e->track == 1;
+  for (const Event* e = doc.song.firstEvent; e; e = e->next()) melody += e->track == 1;
   answerDialog([](QWidget* dialog) {
     auto* destination = dialog->findChild<QComboBox*>("destination");
     ASSERT_TRUE(destination);
@@ -259,7 +259,7 @@ TEST_F(TrackListWindowTest, CloneToANewTrack) {
   EXPECT_FALSE(dialogTimedOut());
   ASSERT_EQ(doc.song.trackCount, 4);
   size_t copies = 0;
-  for (const Event* e = doc.song.firstEvent; e; e = e->next) copies += e->track == 3;
+  for (const Event* e = doc.song.firstEvent; e; e = e->next()) copies += e->track == 3;
   EXPECT_EQ(copies, melody);
   EXPECT_EQ(window.visibleRowTexts().size(), 4);
   EXPECT_EQ(window.visibleRowTexts()[3][ColumnName], "Melody");
