@@ -39,7 +39,7 @@ uint64_t stepBytes(const std::deque<UndoStep>& steps) {
   return total;
 }
 
-// A step held as a song's list takes about four times the memory of its records: over the
+// A step held as a song's list takes two to three times the memory of its records: over the
 // budget such steps become records, the oldest first, before any step goes.
 void compactOverBudget(std::deque<UndoStep>& steps, uint64_t& total, uint64_t budget) {
   for (auto step = steps.rbegin(); step != steps.rend() && total > budget; ++step) {

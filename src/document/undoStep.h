@@ -67,7 +67,7 @@ class UndoStep {
   const EventBuffer* events() const { return events_; }
   // A whole-song step that an Undo or Redo of an edit that changed the number of events left
   // holding the song's own list, taken off it whole (see swapStep). Its memory is the events'
-  // blocks, about four times what records take.
+  // blocks, two to three times what records take.
   bool heldAsList() const { return heldAsList_; }
   // The list becomes records, the form an edit's step has; false, with the step unchanged,
   // when the memory cannot be had.

@@ -11,7 +11,8 @@ uint64_t blockBytes(const Event& event) { return (sizeof(Event) + event.length +
 
 HeldEvents takeEvents(Song& song) {
   HeldEvents held{song.firstEvent, song.lastEvent, song.eventCount, 0};
-  for (const Event* event = held.first; event; event = event->next()) held.bytes += blockBytes(*event);
+  for (const Event* event = held.first; event; event = event->next())
+    held.bytes += blockBytes(*event);
   song.firstEvent = song.lastEvent = nullptr;
   song.eventCount = 0;
   song.eventIndex.clear();  // keeps its capacity for the rebuild

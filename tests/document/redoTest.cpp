@@ -173,7 +173,7 @@ TEST_F(Redo, AnEditThatChangedTheCountTradesTheSongsListBackAndForth) {
     EXPECT_EQ(doc.song.eventIndex.size(), 4u);
   }
 
-  // Over the budget the held list becomes records (a quarter of its memory) before any step
+  // Over the budget the held list becomes records (less than half its memory) before any step
   // goes, and still puts its side back.
   doc.history.settings.memoryMB = 0;
   const uint64_t held = doc.history.bytes();
