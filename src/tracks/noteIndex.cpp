@@ -2,8 +2,35 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 namespace duzidu {
+
+namespace {
+
+// The new index position of an event that an in-place change moved; others keep theirs.
+class NewPositions {
+ public:
+  explicit NewPositions(std::vector<std::pair<uint32_t, uint32_t>> moved)
+      : moved_(std::move(moved)) {
+    std::sort(moved_.begin(), moved_.end());
+  }
+  uint32_t operator()(uint32_t old) const {
+    auto found = std::lower_bound(moved_.begin(), moved_.end(),
+                                  std::pair<uint32_t, uint32_t>{old, 0});
+    return found != moved_.end() && found->first == old ? found->second : old;
+  }
+
+ private:
+  std::vector<std::pair<uint32_t, uint32_t>> moved_;
+};
+
+}  // namespace
+
+bool NoteIndex::followsInPlace(const Song& song, const IndexChange& change) const {
+  if (!change.inPlace || song.eventIndex.size() != song.eventCount) return false;
+  return withoutEnd_ == 0 || songEndTick(song) == songEnd_;
+}
 
 void NoteIndex::clear() {
   notes_ = {};
@@ -104,15 +131,8 @@ void NoteIndex::followPlaces(const Song& song, const IndexChange& change,
 
 bool NoteIndex::followResize(const Song& song, std::span<const NoteSpan> resized, int64_t ticks,
                              const IndexChange& change) {
-  if (!change.inPlace || song.eventIndex.size() != song.eventCount) return false;
-  if (withoutEnd_ != 0 && songEndTick(song) != songEnd_) return false;
-  std::vector<std::pair<uint32_t, uint32_t>> positions = change.moved;
-  std::sort(positions.begin(), positions.end());
-  auto newPosition = [&positions](uint32_t old) {
-    auto found = std::lower_bound(positions.begin(), positions.end(),
-                                  std::pair<uint32_t, uint32_t>{old, 0});
-    return found != positions.end() && found->first == old ? found->second : old;
-  };
+  if (!followsInPlace(song, change)) return false;
+  const NewPositions newPosition(change.moved);
   // A note keeps its place in its row: its Note On stays, and so does the order of the Note Ons.
   std::vector<std::pair<int, uint32_t>> places;
   std::vector<uint32_t> ends;
@@ -193,15 +213,8 @@ bool NoteIndex::unpairedWithin(int track, uint8_t channel, int pitch, uint32_t f
 
 bool NoteIndex::followMove(const Song& song, std::span<const NoteSpan> moved, int64_t ticks,
                            int semitones, const IndexChange& change) {
-  if (!change.inPlace || song.eventIndex.size() != song.eventCount) return false;
-  if (withoutEnd_ != 0 && songEndTick(song) != songEnd_) return false;
-  std::vector<std::pair<uint32_t, uint32_t>> positions = change.moved;
-  std::sort(positions.begin(), positions.end());
-  auto newPosition = [&positions](uint32_t old) {
-    auto found = std::lower_bound(positions.begin(), positions.end(),
-                                  std::pair<uint32_t, uint32_t>{old, 0});
-    return found != positions.end() && found->first == old ? found->second : old;
-  };
+  if (!followsInPlace(song, change)) return false;
+  const NewPositions newPosition(change.moved);
 
   // The moved notes where they lie now, found by their Note Ons: a row is in the order of its
   // notes' Note Ons.

@@ -104,6 +104,9 @@ class NoteIndex {
   // far as it changes: a change of a few notes costs their blocks.
   void buildBlocksOf(int pitch, uint32_t first, uint32_t last);
   void layOutBlocks();
+  // An in-place change can be followed: the song's index is current and no note without an end
+  // reaches a song's end that moved.
+  bool followsInPlace(const Song& song, const IndexChange& change) const;
   // The notes whose events `change` moved, but for those at the positions `skipped` (sorted),
   // take their events' new positions.
   void followPlaces(const Song& song, const IndexChange& change,
