@@ -2,7 +2,9 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 
@@ -36,9 +38,9 @@ namespace {
 
 constexpr size_t hugePage = 2u << 20;
 
-// A mapping of `size` bytes aligned to `alignment` (a multiple of a huge page) and marked for
-// huge pages.
-void* mapHuge(size_t size, size_t alignment = hugePage) {
+// A mapping of `size` bytes aligned to a huge page and marked for huge pages.
+void* mapHuge(size_t size) {
+  constexpr size_t alignment = hugePage;
   void* raw = mmap(nullptr, size + alignment, PROT_READ | PROT_WRITE,
                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
@@ -118,10 +120,6 @@ void poolFree(void* block, size_t) {
 
 #else
 
-namespace pool {
-char* slabs[slabLimit] = {};
-}
-
 namespace {
 
 // Blocks up to this size come in classes of every 8 bytes, larger ones in four classes between
@@ -149,9 +147,8 @@ size_t classIndex(size_t classBytes) {
          quarter - 1;
 }
 
-// The head of every slab; its number is what handleOf reads.
+// The head of every slab.
 struct Slab {
-  uint32_t number;
   Slab* next;    // the shared slabs, for releasing them together
   size_t bytes;  // the mapping's size
 };
@@ -161,20 +158,31 @@ struct FreeBlock {
   FreeBlock* next;
 };
 
+size_t placeOf(const Slab* slab) { return reinterpret_cast<uintptr_t>(slab) >> pool::slabShift; }
+size_t placesSpanned(size_t bytes) { return (bytes + pool::slabSize - 1) >> pool::slabShift; }
+
 struct Pool {
   FreeBlock* freeLists[classCount] = {};
   Slab* slabs = nullptr;
   char* bump = nullptr;
   char* bumpEnd = nullptr;
   size_t live = 0;  // blocks handed out and not yet returned
+  // What each place for a slab holds. A place found taken by another mapping is not tried again.
+  enum Place : uint8_t { open, ours, foreign };
+  Place places[pool::slabPlaces] = {};  // place 0 is never used
+
+  void unmap(Slab* slab) {
+    size_t first = placeOf(slab);
+    std::fill_n(places + first, placesSpanned(slab->bytes), open);
+    munmap(slab, slab->bytes);
+  }
 
   // When the last block comes back, the slabs go back to the system: clearing a big song
   // releases its memory instead of keeping it for the rest of the session.
   void releaseAll() {
     while (slabs) {
       Slab* next = slabs->next;
-      pool::slabs[slabs->number] = nullptr;
-      munmap(slabs, slabs->bytes);
+      unmap(slabs);
       slabs = next;
     }
     for (auto& list : freeLists) list = nullptr;
@@ -186,23 +194,39 @@ struct Pool {
   }
 };
 
-// Program-wide, as the heap it draws on; reached only through poolAllocate and poolFree. At
-// namespace scope, so it outlives every song that a function-local static might hold.
+// Program-wide, as the address space it draws on; reached only through poolAllocate and
+// poolFree. At namespace scope, so it outlives every song that a function-local static might hold.
 Pool eventPool;
 
-// A mapping of `bytes` (at least a slab's worth of address space is kept aligned) with a number
-// of its own; null when the memory or the numbers ran out.
+// A mapping of `bytes` at the lowest free place below the handles' reach, on huge pages where the
+// system allows (a song of ten million events then costs a few hundred page faults instead of
+// hundreds of thousands); null when the memory or the places ran out. Other mappings are never
+// replaced: a place they hold is skipped.
 Slab* newSlab(size_t bytes) {
-  uint32_t number = 1;
-  while (number < pool::slabLimit && pool::slabs[number]) ++number;
-  if (number == pool::slabLimit) return nullptr;
-  auto* slab = static_cast<Slab*>(mapHuge(bytes, pool::slabSize));
-  if (!slab) return nullptr;
-  slab->number = number;
-  slab->next = nullptr;
-  slab->bytes = bytes;
-  pool::slabs[number] = reinterpret_cast<char*>(slab);
-  return slab;
+  size_t span = placesSpanned(bytes);
+  auto& places = eventPool.places;
+  for (size_t first = 1; first + span <= pool::slabPlaces; ++first) {
+    if (std::any_of(places + first, places + first + span,
+                    [](Pool::Place place) { return place != Pool::open; }))
+      continue;
+    void* wanted = reinterpret_cast<void*>(first << pool::slabShift);
+    void* mapped = mmap(wanted, bytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    if (mapped == wanted) {
+      std::fill_n(places + first, span, Pool::ours);
+      madvise(mapped, bytes, MADV_HUGEPAGE);
+      auto* slab = static_cast<Slab*>(mapped);
+      slab->next = nullptr;
+      slab->bytes = bytes;
+      return slab;
+    }
+    if (mapped != MAP_FAILED)
+      munmap(mapped, bytes);  // a kernel that takes the place only as a hint put it elsewhere
+    else if (errno != EEXIST)
+      return nullptr;  // out of memory or over the address-space limit
+    if (span == 1) places[first] = Pool::foreign;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -226,8 +250,6 @@ void* poolAllocate(size_t size) {
   }
   if (static_cast<size_t>(eventPool.bumpEnd - eventPool.bump) < size) {
     // The rest of the old slab stays unused; at most one largest block is lost per slab.
-    // Slabs on huge pages: a song of ten million events then costs a few hundred page faults
-    // instead of hundreds of thousands.
     Slab* slab = newSlab(pool::slabSize);
     if (!slab) return nullptr;
     slab->next = eventPool.slabs;
@@ -245,9 +267,7 @@ void poolFree(void* block, size_t size) {
   if (!block) return;
   size = classSize(size);
   if (size > largestInSlab) {
-    auto* slab = reinterpret_cast<Slab*>(static_cast<char*>(block) - slabHead);
-    pool::slabs[slab->number] = nullptr;
-    munmap(slab, slab->bytes);
+    eventPool.unmap(reinterpret_cast<Slab*>(static_cast<char*>(block) - slabHead));
   } else {
     auto* freed = static_cast<FreeBlock*>(block);
     FreeBlock*& list = eventPool.freeLists[classIndex(size)];

@@ -3,8 +3,9 @@
 // overhead and time for songs of millions of events. Window thread only.
 //
 // Every block has a 32-bit handle, so that events link to each other and the index holds them in
-// half the bytes of pointers: the slab's number and the block's offset in 8-byte units within it.
-// Handle 0 is no block.
+// half the bytes of pointers. Slabs are mapped in the lowest 32 GiB of the address space, so a
+// handle is simply the block's address in 8-byte units: following a link costs one shift, as a
+// pointer of half the size would. Handle 0 is no block.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,7 @@
 #include <new>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || UINTPTR_MAX != UINT64_MAX
 #define DUZIDU_PLAIN_HEAP 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -34,13 +35,12 @@ void poolFree(void* block, size_t size);
 // Stepping `count` from 0 up makes a command meet the shortage at each of its allocations.
 void failAllocationAfter(long count);
 
-// The tables below are program-wide, as the heap they stand for: every song's handles name
-// blocks in them. Read through blockAt and handleOf only.
+// Handles and addresses, one for the other.
 namespace pool {
 
 #ifdef DUZIDU_PLAIN_HEAP
 // Under the address sanitizer every block is a heap block of its own (so that a use after free
-// or a leak of one event is reported): its handle is its place in this table, and the handle is
+// or a leak of one event is reported), and so it is where addresses are not 64-bit: its handle is its place in this table, and the handle is
 // kept in the 8 bytes before the block.
 extern std::vector<void*>& blocks;
 inline void* blockAt(BlockHandle handle) { return blocks[handle]; }
@@ -48,22 +48,16 @@ inline BlockHandle handleOf(const void* block) {
   return block ? *reinterpret_cast<const BlockHandle*>(static_cast<const char*>(block) - 8) : 0;
 }
 #else
-inline constexpr unsigned slabShift = 23;  // slabs of 8 MiB, each aligned to its size
-inline constexpr unsigned offsetBits = slabShift - 3;
+inline constexpr unsigned slabShift = 23;  // slabs of 8 MiB, each at a multiple of its size
 inline constexpr size_t slabSize = size_t{1} << slabShift;
-inline constexpr size_t slabLimit = size_t{1} << (32 - offsetBits);  // at most 32 GiB of blocks
-// The start of each slab by its number; number 0 is never used, so handle 0 gives null.
-extern char* slabs[slabLimit];
+// The places of a slab's size below 32 GiB, the reach of a handle. Place 0 is never mapped, so
+// that handle 0 gives null.
+inline constexpr size_t slabPlaces = (size_t{1} << 35) >> slabShift;
 inline void* blockAt(BlockHandle handle) {
-  return slabs[handle >> offsetBits] + (size_t{handle & ((1u << offsetBits) - 1)} << 3);
+  return reinterpret_cast<void*>(uintptr_t{handle} << 3);
 }
-// A slab starts with its number, so a block's handle comes from its address alone.
 inline BlockHandle handleOf(const void* block) {
-  if (!block) return 0;
-  auto address = reinterpret_cast<uintptr_t>(block);
-  uintptr_t start = address & ~uintptr_t{slabSize - 1};
-  return *reinterpret_cast<const uint32_t*>(start) << offsetBits |
-         static_cast<uint32_t>((address - start) >> 3);
+  return static_cast<BlockHandle>(reinterpret_cast<uintptr_t>(block) >> 3);
 }
 #endif
 
