@@ -45,17 +45,6 @@ uint32_t recordSizeAt(const EventBuffer* buffer, uint32_t offset) {
   return eventRecordFixedSize + length;
 }
 
-// Most events hold 1 to 3 data bytes: those are copied without a call.
-void copyData(uint8_t* to, const uint8_t* from, uint32_t length) {
-  switch (length) {
-    case 0: return;
-    case 1: to[0] = from[0]; return;
-    case 2: std::memcpy(to, from, 2); return;
-    case 3: std::memcpy(to, from, 3); return;
-    default: std::memcpy(to, from, length);
-  }
-}
-
 // Sets every field of `event` (its block holds `length` data bytes) from the record at `record`.
 void fillFromRecord(Event* event, const uint8_t* record, uint32_t length) {
   std::memcpy(&event->tick, record, 4);
@@ -63,7 +52,7 @@ void fillFromRecord(Event* event, const uint8_t* record, uint32_t length) {
   event->length = length;
   event->status = record[10];
   event->metaType = record[11];
-  copyData(event->data(), record + eventRecordFixedSize, length);
+  copyEventData(event->data(), record + eventRecordFixedSize, length);
   event->index = 0;
   event->timeMs = 0xFFFFFFFF;
   event->unlink();
@@ -75,7 +64,7 @@ void writeRecord(uint8_t* record, const Event& event, uint32_t tick, int16_t tra
   std::memcpy(record + 6, &event.length, 4);
   record[10] = event.status;
   record[11] = event.metaType;
-  copyData(record + eventRecordFixedSize, event.data(), event.length);
+  copyEventData(record + eventRecordFixedSize, event.data(), event.length);
 }
 
 // Exchanges one event's values with its record's, which has the same number of data bytes. The

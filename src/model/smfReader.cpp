@@ -107,7 +107,7 @@ class TrackStream {
     event->track = track_;
     event->status = status;
     event->metaType = metaType;
-    if (n) std::memcpy(event->data(), p_, n);
+    copyEventData(event->data(), p_, n);
     p_ += n;
     appendEvent(song, event);
     ++eventsRead_;

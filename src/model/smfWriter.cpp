@@ -66,7 +66,7 @@ uint8_t* putEvent(uint8_t* p, const Event* e, TrackState& state) {
   if (e->status == statusMeta) *p++ = e->metaType;
   if (e->status == statusMeta || e->status == statusSysEx || e->status == statusSysExCont)
     p = putVarLen(p, e->length);
-  if (e->length) std::memcpy(p, e->data(), e->length);
+  copyEventData(p, e->data(), e->length);
   state.previousTick = e->tick;
   state.running = e->status < 0xF0 ? e->status : 0;
   return p + e->length;

@@ -210,7 +210,7 @@ Event* copyEvent(const Event* event) {
   Event* copy = newEvent(event->length);
   if (!copy) return nullptr;
   std::memcpy(copy, event, sizeof(Event));
-  std::memcpy(copy->data(), event->data(), event->length);
+  copyEventData(copy->data(), event->data(), event->length);
   copy->unlink();
   return copy;
 }

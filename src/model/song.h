@@ -5,6 +5,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -89,6 +90,17 @@ struct Event {
 };
 
 static_assert(sizeof(Event) == 28);
+
+// Copies an event's data bytes; most events hold 1 to 3, which are copied without a call.
+inline void copyEventData(uint8_t* to, const uint8_t* from, uint32_t length) {
+  switch (length) {
+    case 0: return;
+    case 1: to[0] = from[0]; return;
+    case 2: std::memcpy(to, from, 2); return;
+    case 3: std::memcpy(to, from, 3); return;
+    default: std::memcpy(to, from, length);
+  }
+}
 
 // The events whose values the timing takes: a tempo of 3 bytes, a time signature of 4.
 inline bool isTempoEvent(const Event& e) { return e.isMeta(metaTempo) && e.length == 3; }

@@ -174,10 +174,15 @@ void rebuildTrackSummary(Document& doc) {
   // Bars change seldom from one event to the next: the time map is asked once per bar.
   BarSpan span{0, 0};
   uint32_t spanFrom = 0;
+  // Held in locals, since the grid's stores could otherwise change them for the compiler.
+  TrackSummary* const summaries = c.summaries.get();
+  uint32_t* const grid = c.grid;
+  const auto columns = size_t(tracks);
+  const auto lastColumn = uint32_t(bars - 1);
   for (Event* e = song.firstEvent; e; e = e->next()) {
     int32_t t = e->track;
     if (t < 0 || t >= tracks) continue;  // not a track of this song: nothing to show it in
-    TrackSummary& s = c.summaries[t];
+    TrackSummary& s = summaries[t];
     if (e->tick < spanFrom || e->tick >= span.end) {
       span = barSpanAt(song, e->tick);
       spanFrom = e->tick;
@@ -189,8 +194,8 @@ void rebuildTrackSummary(Document& doc) {
     } else if (e->status < 0xF0 && !s.hasNotes) {
       takeChannelMessage(s, e);
     }
-    if (bar >= uint32_t(bars)) bar = bars - 1;  // an unsorted list must not write past the c.grid
-    c.grid[size_t(bar) * size_t(tracks) + size_t(t)] |= barClass(e->status);
+    if (bar > lastColumn) bar = lastColumn;  // an unsorted list must not write past the grid
+    grid[size_t(bar) * columns + size_t(t)] |= barClass(e->status);
   }
   for (int32_t t = 0; t < tracks; t++) c.summaries[t].lastBar = int32_t(lastBar[t]);
 }
