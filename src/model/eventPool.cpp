@@ -3,10 +3,16 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace duzidu {
 
@@ -34,6 +40,10 @@ size_t roundUp(size_t size) { return (size + granule - 1) / granule * granule; }
 void failAllocationAfter(long count) { allocationsLeft() = count; }
 
 #ifndef DUZIDU_PLAIN_HEAP
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23  // Linux 5.14; older kernels answer EINVAL
+#endif
+
 namespace {
 
 constexpr size_t hugePage = 2u << 20;
@@ -110,6 +120,9 @@ void* poolAllocate(size_t size) {
   return raw + granule;
 }
 
+PoolGrowth::PoolGrowth() = default;
+PoolGrowth::~PoolGrowth() = default;
+
 void poolFree(void* block, size_t) {
   if (!block) return;
   BlockHandle handle = pool::handleOf(block);
@@ -147,99 +160,221 @@ size_t classIndex(size_t classBytes) {
          quarter - 1;
 }
 
-// The head of every slab.
-struct Slab {
-  Slab* next;    // the shared slabs, for releasing them together
-  size_t bytes;  // the mapping's size
-};
-constexpr size_t slabHead = (sizeof(Slab) + granule - 1) / granule * granule;
-
 struct FreeBlock {
   FreeBlock* next;
 };
 
-size_t placeOf(const Slab* slab) { return reinterpret_cast<uintptr_t>(slab) >> pool::slabShift; }
+// Fresh pages are cleared by the kernel when first touched, which is more than half of loading a
+// song of millions of events. While a load lasts, the slabs after the one being filled are mapped
+// ahead and their pages faulted in by a thread of its own: the clearing then runs on another core
+// beside the reader. The thread only ever asks the kernel to fault pages in, which changes no byte.
+class SlabsAhead {
+ public:
+  ~SlabsAhead() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // False when the pages cannot be faulted in ahead here (no thread, or a kernel without
+  // MADV_POPULATE_WRITE); they are then faulted in when first written, as any others.
+  bool fill(char* start, size_t bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (unsupported_) return false;
+    if (!thread_.joinable()) {
+      try {
+        thread_ = std::thread([this] { run(); });
+      } catch (const std::system_error&) {
+        unsupported_ = true;
+        return false;
+      }
+    }
+    queue_.push_back({start, bytes});
+    wake_.notify_one();
+    return true;
+  }
+
+  // Returns once nothing queued is being faulted in any more: what was queued and not yet begun
+  // is dropped. Call before a slab given to fill is unmapped.
+  void settle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    queue_.clear();
+    cancel_ = true;
+    idle_.wait(lock, [this] { return !busy_; });
+  }
+
+ private:
+  struct Range {
+    char* start;
+    size_t bytes;
+  };
+
+  void run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+      if (stop_) return;
+      Range range = queue_.front();
+      queue_.pop_front();
+      busy_ = true;
+      cancel_ = false;
+      lock.unlock();
+      // From the end backwards, one huge page at a time: a reader that comes to the slab before it
+      // is done fills it from the front, and the two meet instead of one waiting behind the other.
+      bool faulted = true;
+      for (size_t end = range.bytes; end > 0 && faulted && !cancel_; end -= hugePage) {
+        size_t from = end > hugePage ? end - hugePage : 0;
+        faulted = madvise(range.start + from, end - from, MADV_POPULATE_WRITE) == 0 || errno != EINVAL;
+        if (from == 0) break;
+      }
+      lock.lock();
+      busy_ = false;
+      if (!faulted) unsupported_ = true;
+      idle_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::deque<Range> queue_;
+  bool busy_ = false;
+  std::atomic<bool> cancel_ = false;  // what is being faulted in may stop there
+  bool stop_ = false;
+  bool unsupported_ = false;
+  std::thread thread_;
+};
+
+size_t placeOf(const void* address) {
+  return reinterpret_cast<uintptr_t>(address) >> pool::slabShift;
+}
 size_t placesSpanned(size_t bytes) { return (bytes + pool::slabSize - 1) >> pool::slabShift; }
 
 struct Pool {
   FreeBlock* freeLists[classCount] = {};
-  Slab* slabs = nullptr;
   char* bump = nullptr;
   char* bumpEnd = nullptr;
   size_t live = 0;  // blocks handed out and not yet returned
-  // What each place for a slab holds. A place found taken by another mapping is not tried again.
+  // What each place for a slab holds, and the size of the mapping that starts there. Place 0 is
+  // never used; a place found taken by another mapping is not tried again.
   enum Place : uint8_t { open, ours, foreign };
-  Place places[pool::slabPlaces] = {};  // place 0 is never used
+  Place places[pool::slabPlaces] = {};
+  size_t mappedBytes[pool::slabPlaces] = {};
 
-  void unmap(Slab* slab) {
-    size_t first = placeOf(slab);
-    std::fill_n(places + first, placesSpanned(slab->bytes), open);
-    munmap(slab, slab->bytes);
+  // Set while a load lasts (PoolGrowth).
+  bool growing = false;
+  size_t slabsGrown = 0;  // the shared slabs made while growing
+  // Slabs mapped ahead for the bump to take next, in order.
+  static constexpr size_t aheadCount = 3;
+  char* ahead[aheadCount] = {};
+  size_t aheadUsed = 0;
+  SlabsAhead filler;
+
+  ~Pool() {
+    if (live == 0) releaseAll();
   }
 
   // When the last block comes back, the slabs go back to the system: clearing a big song
   // releases its memory instead of keeping it for the rest of the session.
   void releaseAll() {
-    while (slabs) {
-      Slab* next = slabs->next;
-      unmap(slabs);
-      slabs = next;
-    }
+    filler.settle();
+    for (size_t place = 1; place < pool::slabPlaces; ++place)
+      if (mappedBytes[place]) unmap(reinterpret_cast<char*>(place << pool::slabShift));
     for (auto& list : freeLists) list = nullptr;
     bump = bumpEnd = nullptr;
+    aheadUsed = 0;
   }
 
-  ~Pool() {
-    if (live == 0) releaseAll();
+  // A mapping of `bytes` at the lowest free place below the handles' reach, on huge pages where
+  // the system allows (a song of ten million events then costs a few hundred page faults instead
+  // of hundreds of thousands); null when the memory or the places ran out. Other mappings are
+  // never replaced: a place they hold is skipped.
+  char* map(size_t bytes) {
+    size_t span = placesSpanned(bytes);
+    for (size_t first = 1; first + span <= pool::slabPlaces; ++first) {
+      if (std::any_of(places + first, places + first + span,
+                      [](Place place) { return place != open; }))
+        continue;
+      void* wanted = reinterpret_cast<void*>(first << pool::slabShift);
+      void* mapped = mmap(wanted, bytes, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+      if (mapped == wanted) {
+        std::fill_n(places + first, span, ours);
+        mappedBytes[first] = bytes;
+        madvise(mapped, bytes, MADV_HUGEPAGE);
+        return static_cast<char*>(mapped);
+      }
+      if (mapped != MAP_FAILED)
+        munmap(mapped, bytes);  // a kernel that takes the place only as a hint put it elsewhere
+      else if (errno != EEXIST)
+        return nullptr;  // out of memory or over the address-space limit
+      if (span == 1) places[first] = foreign;
+    }
+    return nullptr;
+  }
+
+  void unmap(char* slab) {
+    size_t first = placeOf(slab);
+    std::fill_n(places + first, placesSpanned(mappedBytes[first]), open);
+    munmap(slab, mappedBytes[first]);
+    mappedBytes[first] = 0;
+  }
+
+  // The next slab for the bump: one mapped ahead if there is one.
+  char* nextSlab() {
+    char* slab = nullptr;
+    if (aheadUsed) {
+      slab = ahead[0];
+      std::copy(ahead + 1, ahead + aheadUsed, ahead);
+      --aheadUsed;
+    } else {
+      slab = map(pool::slabSize);
+    }
+    // The first two slabs of a load are made as they are needed, so a small song maps nothing
+    // ahead.
+    if (slab && growing && ++slabsGrown > 2) {
+      while (aheadUsed < aheadCount) {
+        char* next = map(pool::slabSize);
+        if (!next) break;
+        ahead[aheadUsed++] = next;
+        if (!filler.fill(next, pool::slabSize)) break;
+      }
+    }
+    return slab;
+  }
+
+  void endGrowth() {
+    growing = false;
+    slabsGrown = 0;
+    if (!aheadUsed) return;
+    filler.settle();
+    for (size_t i = 0; i < aheadUsed; ++i) unmap(ahead[i]);
+    aheadUsed = 0;
   }
 };
 
-// Program-wide, as the address space it draws on; reached only through poolAllocate and
-// poolFree. At namespace scope, so it outlives every song that a function-local static might hold.
+// Program-wide, as the address space it draws on; reached only through poolAllocate, poolFree and
+// PoolGrowth. At namespace scope, so it outlives every song that a function-local static might
+// hold.
 Pool eventPool;
 
-// A mapping of `bytes` at the lowest free place below the handles' reach, on huge pages where the
-// system allows (a song of ten million events then costs a few hundred page faults instead of
-// hundreds of thousands); null when the memory or the places ran out. Other mappings are never
-// replaced: a place they hold is skipped.
-Slab* newSlab(size_t bytes) {
-  size_t span = placesSpanned(bytes);
-  auto& places = eventPool.places;
-  for (size_t first = 1; first + span <= pool::slabPlaces; ++first) {
-    if (std::any_of(places + first, places + first + span,
-                    [](Pool::Place place) { return place != Pool::open; }))
-      continue;
-    void* wanted = reinterpret_cast<void*>(first << pool::slabShift);
-    void* mapped = mmap(wanted, bytes, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-    if (mapped == wanted) {
-      std::fill_n(places + first, span, Pool::ours);
-      madvise(mapped, bytes, MADV_HUGEPAGE);
-      auto* slab = static_cast<Slab*>(mapped);
-      slab->next = nullptr;
-      slab->bytes = bytes;
-      return slab;
-    }
-    if (mapped != MAP_FAILED)
-      munmap(mapped, bytes);  // a kernel that takes the place only as a hint put it elsewhere
-    else if (errno != EEXIST)
-      return nullptr;  // out of memory or over the address-space limit
-    if (span == 1) places[first] = Pool::foreign;
-  }
-  return nullptr;
-}
-
 }  // namespace
+
+PoolGrowth::PoolGrowth() { eventPool.growing = true; }
+PoolGrowth::~PoolGrowth() { eventPool.endGrowth(); }
 
 void* poolAllocate(size_t size) {
   if (injectedFailure()) return nullptr;
   size = classSize(size);
   if (size > largestInSlab) {
     // A block this large (a long SysEx) has its slab to itself, returned when it is freed.
-    Slab* slab = newSlab((slabHead + size + hugePage - 1) / hugePage * hugePage);
+    char* slab = eventPool.map((size + hugePage - 1) / hugePage * hugePage);
     if (!slab) return nullptr;
     ++eventPool.live;
-    return reinterpret_cast<char*>(slab) + slabHead;
+    return slab;
   }
   FreeBlock*& list = eventPool.freeLists[classIndex(size)];
   if (list) {
@@ -250,12 +385,10 @@ void* poolAllocate(size_t size) {
   }
   if (static_cast<size_t>(eventPool.bumpEnd - eventPool.bump) < size) {
     // The rest of the old slab stays unused; at most one largest block is lost per slab.
-    Slab* slab = newSlab(pool::slabSize);
+    char* slab = eventPool.nextSlab();
     if (!slab) return nullptr;
-    slab->next = eventPool.slabs;
-    eventPool.slabs = slab;
-    eventPool.bump = reinterpret_cast<char*>(slab) + slabHead;
-    eventPool.bumpEnd = reinterpret_cast<char*>(slab) + pool::slabSize;
+    eventPool.bump = slab;
+    eventPool.bumpEnd = slab + pool::slabSize;
   }
   void* block = eventPool.bump;
   eventPool.bump += size;
@@ -267,7 +400,7 @@ void poolFree(void* block, size_t size) {
   if (!block) return;
   size = classSize(size);
   if (size > largestInSlab) {
-    eventPool.unmap(reinterpret_cast<Slab*>(static_cast<char*>(block) - slabHead));
+    eventPool.unmap(static_cast<char*>(block));
   } else {
     auto* freed = static_cast<FreeBlock*>(block);
     FreeBlock*& list = eventPool.freeLists[classIndex(size)];

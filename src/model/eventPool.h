@@ -30,6 +30,16 @@ void* poolAllocate(size_t size);
 // `size` must be the size the block was allocated with.
 void poolFree(void* block, size_t size);
 
+// While one lives (a song being read), the pool prepares the memory of the next blocks on another
+// core; what it prepared and did not hand out is given back when it ends. One at a time.
+class PoolGrowth {
+ public:
+  PoolGrowth();
+  ~PoolGrowth();
+  PoolGrowth(const PoolGrowth&) = delete;
+  PoolGrowth& operator=(const PoolGrowth&) = delete;
+};
+
 // For tests of running out of memory: after `count` more allocations of the pool and of large
 // arrays have succeeded, the next one fails (once), as on an exhausted system; -1 cancels it.
 // Stepping `count` from 0 up makes a command meet the shortage at each of its allocations.

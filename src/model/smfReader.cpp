@@ -252,7 +252,10 @@ int readSmf(const uint8_t* image, size_t size, Song& song) {
     if (cut) break;
     offset += size_t{length} + 8;
   } while (offset + 8 < size);
-  readTracks(song, streams);
+  {
+    PoolGrowth growth;
+    readTracks(song, streams);
+  }
   // The streams finish in tick order, not track order.
   std::sort(song.damage.begin(), song.damage.end(),
             [](const TrackDamage& a, const TrackDamage& b) { return a.track < b.track; });
