@@ -6,8 +6,8 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -40,10 +40,6 @@ size_t roundUp(size_t size) { return (size + granule - 1) / granule * granule; }
 void failAllocationAfter(long count) { allocationsLeft() = count; }
 
 #ifndef DUZIDU_PLAIN_HEAP
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23  // Linux 5.14; older kernels answer EINVAL
-#endif
-
 namespace {
 
 constexpr size_t hugePage = 2u << 20;
@@ -51,8 +47,8 @@ constexpr size_t hugePage = 2u << 20;
 // A mapping of `size` bytes aligned to a huge page and marked for huge pages.
 void* mapHuge(size_t size) {
   constexpr size_t alignment = hugePage;
-  void* raw = mmap(nullptr, size + alignment, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* raw =
+      mmap(nullptr, size + alignment, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   auto start = reinterpret_cast<uintptr_t>(raw);
   uintptr_t aligned = (start + alignment - 1) & ~uintptr_t{alignment - 1};
@@ -225,11 +221,9 @@ class SlabsAhead {
       // From the end backwards, one huge page at a time: a reader that comes to the slab before it
       // is done fills it from the front, and the two meet instead of one waiting behind the other.
       bool faulted = true;
-      for (size_t end = range.bytes; end > 0 && faulted && !cancel_; end -= hugePage) {
-        size_t from = end > hugePage ? end - hugePage : 0;
-        faulted = madvise(range.start + from, end - from, MADV_POPULATE_WRITE) == 0 || errno != EINVAL;
-        if (from == 0) break;
-      }
+      for (size_t end = range.bytes; end > 0 && faulted && !cancel_; end -= hugePage)
+        faulted = madvise(range.start + end - hugePage, hugePage, MADV_POPULATE_WRITE) == 0 ||
+                  errno != EINVAL;
       lock.lock();
       busy_ = false;
       if (!faulted) unsupported_ = true;

@@ -50,8 +50,8 @@ namespace pool {
 
 #ifdef DUZIDU_PLAIN_HEAP
 // Under the address sanitizer every block is a heap block of its own (so that a use after free
-// or a leak of one event is reported), and so it is where addresses are not 64-bit: its handle is its place in this table, and the handle is
-// kept in the 8 bytes before the block.
+// or a leak of one event is reported), and so it is where addresses are not 64-bit: its handle is
+// its place in this table, and the handle is kept in the 8 bytes before the block.
 extern std::vector<void*>& blocks;
 inline void* blockAt(BlockHandle handle) { return blocks[handle]; }
 inline BlockHandle handleOf(const void* block) {
@@ -63,9 +63,7 @@ inline constexpr size_t slabSize = size_t{1} << slabShift;
 // The places of a slab's size below 32 GiB, the reach of a handle. Place 0 is never mapped, so
 // that handle 0 gives null.
 inline constexpr size_t slabPlaces = (size_t{1} << 35) >> slabShift;
-inline void* blockAt(BlockHandle handle) {
-  return reinterpret_cast<void*>(uintptr_t{handle} << 3);
-}
+inline void* blockAt(BlockHandle handle) { return reinterpret_cast<void*>(uintptr_t{handle} << 3); }
 inline BlockHandle handleOf(const void* block) {
   return static_cast<BlockHandle>(reinterpret_cast<uintptr_t>(block) >> 3);
 }

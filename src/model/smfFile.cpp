@@ -220,6 +220,9 @@ class FileOutput {
       void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
       if (map != MAP_FAILED) {
         mapped_ = static_cast<uint8_t*>(map);
+        // All pages in one call rather than one fault each as the writer comes to them; a kernel
+        // without it leaves them to the faults.
+        ::madvise(map, size, MADV_POPULATE_WRITE);
         return mapped_;
       }
       if (::ftruncate(fd_, 0) != 0) {

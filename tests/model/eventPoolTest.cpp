@@ -65,7 +65,8 @@ TEST(EventPool, GrowthMapsAheadAndGivesBackWhatItDidNotUse) {
   }
   for (size_t i = 0; i < blocks.size(); i += 4099) {
     ASSERT_EQ(pool::blockAt(pool::handleOf(blocks[i])), blocks[i]);
-    EXPECT_EQ(static_cast<unsigned char*>(blocks[i])[blockBytes - 1], static_cast<unsigned char>(i));
+    EXPECT_EQ(static_cast<unsigned char*>(blocks[i])[blockBytes - 1],
+              static_cast<unsigned char>(i));
   }
   // The places after the last slab used are free again.
   uintptr_t nextPlace = (highest | (pool::slabSize - 1)) + 1;
