@@ -57,6 +57,8 @@ inline void* blockAt(BlockHandle handle) { return blocks[handle]; }
 inline BlockHandle handleOf(const void* block) {
   return block ? *reinterpret_cast<const BlockHandle*>(static_cast<const char*>(block) - 8) : 0;
 }
+// Whether `handle` is that of `address`, which need not be a block.
+inline bool isBlock(BlockHandle handle, const void* address) { return blocks[handle] == address; }
 #else
 inline constexpr unsigned slabShift = 23;  // slabs of 8 MiB, each at a multiple of its size
 inline constexpr size_t slabSize = size_t{1} << slabShift;
@@ -67,6 +69,8 @@ inline void* blockAt(BlockHandle handle) { return reinterpret_cast<void*>(uintpt
 inline BlockHandle handleOf(const void* block) {
   return static_cast<BlockHandle>(reinterpret_cast<uintptr_t>(block) >> 3);
 }
+// Whether `handle` is that of `address`, which need not be a block.
+inline bool isBlock(BlockHandle handle, const void* address) { return handleOf(address) == handle; }
 #endif
 
 }  // namespace pool

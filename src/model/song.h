@@ -61,6 +61,9 @@ inline constexpr int32_t highestTrack = maxTrackCount - 1;
 // 28 bytes: a channel message or a tempo takes a 32-byte block. An event's musical position is
 // that of its tick (tickToPosition).
 struct Event {
+  // The block of a channel message: the header and up to 4 data bytes.
+  static constexpr uintptr_t shortBlock = 32;
+
   uint32_t index;     // position in the list; valid after rebuildIndex
   uint32_t tick;
   uint32_t timeMs;    // 0xFFFFFFFF until timed
@@ -72,7 +75,15 @@ struct Event {
   BlockHandle nextLink;
 
   Event* prev() const { return static_cast<Event*>(pool::blockAt(prevLink)); }
-  Event* next() const { return static_cast<Event*>(pool::blockAt(nextLink)); }
+  // A song as read, or as an edit left it, mostly has its next event in the block right after
+  // this one. That guess is checked by a branch rather than waited for, so a walk of the list
+  // goes on to the next event before this one's link has been loaded.
+  Event* next() const {
+    auto* after = reinterpret_cast<Event*>(reinterpret_cast<uintptr_t>(this) + shortBlock);
+    if (!pool::isBlock(nextLink, after)) return static_cast<Event*>(pool::blockAt(nextLink));
+    asm volatile("" : "+r"(after));  // keeps the branch: a conditional move would wait
+    return after;
+  }
   // Only events from the pool (newEvent) can be linked.
   void setPrev(const Event* event) { prevLink = pool::handleOf(event); }
   void setNext(const Event* event) { nextLink = pool::handleOf(event); }
