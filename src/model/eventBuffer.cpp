@@ -106,6 +106,7 @@ EventBuffer* createEventBuffer(int16_t format, int16_t trackCount, int16_t divis
   if (!allowed(capacity)) return nullptr;
   auto* buffer = static_cast<EventBuffer*>(std::malloc(capacity));
   if (!buffer) return nullptr;
+  prefaultLargeBlock(buffer, capacity);
   buffer->format = format;
   buffer->trackCount = trackCount;
   buffer->division = division;

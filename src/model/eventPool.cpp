@@ -73,6 +73,19 @@ void* allocateLargeArray(size_t bytes) {
   return std::malloc(bytes ? bytes : 1);
 }
 
+void prefaultLargeBlock([[maybe_unused]] void* block, [[maybe_unused]] size_t bytes) {
+#ifndef DUZIDU_PLAIN_HEAP
+  if (bytes < largeArray) return;
+  // Only whole pages inside the block: its first and last page may hold the heap's own data.
+  auto start = (reinterpret_cast<uintptr_t>(block) + 4095) & ~uintptr_t{4095};
+  auto end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~uintptr_t{4095};
+  if (end <= start) return;
+  auto* pages = reinterpret_cast<void*>(start);
+  madvise(pages, end - start, MADV_HUGEPAGE);
+  madvise(pages, end - start, MADV_POPULATE_WRITE);
+#endif
+}
+
 void freeLargeArray(void* block, [[maybe_unused]] size_t bytes) {
 #ifndef DUZIDU_PLAIN_HEAP
   if (bytes >= largeArray) {

@@ -85,6 +85,10 @@ namespace duzidu {
 void* allocateLargeArray(size_t bytes);
 void freeLargeArray(void* block, size_t bytes);
 
+// Faults in the pages of a large block that is about to be filled, in one call rather than one
+// fault per page, on huge pages where the system allows. Does nothing for a small block.
+void prefaultLargeBlock(void* block, size_t bytes);
+
 template <typename T>
 struct LargeArrayAllocator {
   using value_type = T;
