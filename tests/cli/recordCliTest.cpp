@@ -1,6 +1,9 @@
 // duzidu-cli record against a JACK server of the test's own: a sender client plays a known
 // phrase into the tool's input while it records onto a new track of a song with two tempo
-// changes, and a receiver on the output hears the metronome and what thru sends on.
+// changes, and a receiver on the output hears the metronome and what thru sends on. The tool maps
+// an input's frame to its time through JACK's clock, as the output maps due times to frames, so a
+// take's times stray by as much as the server's frames swung from that clock: 0 on a quiet
+// machine, tens of ms with a dummy driver on a loaded one. The tolerances grow by that swing.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -36,6 +39,9 @@ using test::runCli;
 using Bytes = std::vector<uint8_t>;
 
 const std::string cli = DUZIDU_CLI_PATH;
+// How long a test waits for the tool's clicks: the sanitizer build starts in seconds on a
+// loaded machine.
+constexpr auto clickWait = std::chrono::seconds(30);
 
 bool isClick(const Bytes& b) { return !b.empty() && (b[0] == 0x99 || b[0] == 0x89); }
 bool isChannel0OrSysEx(const Bytes& b) {
@@ -146,7 +152,7 @@ TEST_F(RecordJack, APhrasePlayedInIsRecordedOnTimeThroughTwoTempoChangesAndThruS
 
   // The song's start is the first click: the frame the tool's output put it on.
   uint64_t startFrame = 0;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto deadline = std::chrono::steady_clock::now() + clickWait;
   while (!startFrame && std::chrono::steady_clock::now() < deadline) {
     for (const test::ReceivedMessage& m : receiver.messages())
       if (m.bytes.size() == 3 && m.bytes[0] == 0x99 && m.bytes[2] > 0) {
@@ -189,8 +195,9 @@ TEST_F(RecordJack, APhrasePlayedInIsRecordedOnTimeThroughTwoTempoChangesAndThruS
     ASSERT_EQ(got, sent[i].bytes) << "message " << i;
     const double sentMs = 1000.0 * static_cast<double>(sender.sentFrames()[i] - startFrame) / rate;
     const double recordedMs = tickToMs(song, take[i]->tick);
-    EXPECT_LE(std::abs(recordedMs - sentMs), periodMs + 2.0 + tickMs)
-        << "message " << i << " sent at " << sentMs << " ms, recorded at " << recordedMs;
+    EXPECT_LE(std::abs(recordedMs - sentMs), periodMs + 2.0 + tickMs + receiver.frameClockSwingMs())
+        << "message " << i << " sent at " << sentMs << " ms, recorded at " << recordedMs
+        << "; the server's frames swung " << receiver.frameClockSwingMs() << " ms";
   }
 
   std::vector<Bytes> passed;
@@ -213,7 +220,7 @@ TEST_F(RecordJack, ANewSongAfterACountInHoldsTheTakeFromItsStart) {
                        err);
   ASSERT_GT(pid, 0);
   uint64_t songStart = 0;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto deadline = std::chrono::steady_clock::now() + clickWait;
   while (!songStart && std::chrono::steady_clock::now() < deadline) {
     int clicks = 0;
     for (const test::ReceivedMessage& m : receiver.messages())
@@ -224,7 +231,8 @@ TEST_F(RecordJack, ANewSongAfterACountInHoldsTheTakeFromItsStart) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   if (!songStart) kill(pid, SIGKILL);
-  ASSERT_NE(songStart, 0u) << "the song's first click never arrived: " << fileText(err);
+  ASSERT_NE(songStart, 0u) << "the song's first click never arrived (the receiver missed "
+                            << receiver.missedPeriods() << " periods): " << fileText(err);
   const std::vector<PhraseMessage> sent{
       {300, {0x91, 60, 100}}, {700, {0x81, 60, 0}}, {900, {0xB1, 64, 127}}};
   std::vector<test::ScheduledMessage> schedule;
@@ -248,8 +256,10 @@ TEST_F(RecordJack, ANewSongAfterACountInHoldsTheTakeFromItsStart) {
     EXPECT_EQ(take[i]->status, sent[i].bytes[0]) << i;
     const double sentMs = 1000.0 * (static_cast<double>(sender.sentFrames()[i]) -
                                     static_cast<double>(songStart)) / rate;
-    EXPECT_LE(std::abs(tickToMs(song, take[i]->tick) - sentMs), periodMs + 2.0 + 1.0)
-        << "message " << i << " sent at " << sentMs << " ms";
+    EXPECT_LE(std::abs(tickToMs(song, take[i]->tick) - sentMs),
+              periodMs + 2.0 + 1.0 + receiver.frameClockSwingMs())
+        << "message " << i << " sent at " << sentMs << " ms; the server's frames swung "
+        << receiver.frameClockSwingMs() << " ms";
   }
   EXPECT_EQ(songEndTick(song), take.back()->tick) << "the song ends with its take";
 }
