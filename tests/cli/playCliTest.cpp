@@ -35,6 +35,9 @@ using test::runCli;
 using Bytes = std::vector<uint8_t>;
 
 const std::string cli = DUZIDU_CLI_PATH;
+// How long a test waits for the tool's first notes: the sanitizer build starts in seconds on a
+// loaded machine.
+constexpr auto firstNotesWait = std::chrono::seconds(30);
 
 bool isReset(const Bytes& b) {
   return b.size() == 3 && (b[0] & 0xF0) == 0xB0 && (b[1] == 120 || b[1] == 121) && b[2] == 0;
@@ -147,7 +150,7 @@ void checkSigintDuringPause(Receiver& receiver, const std::vector<std::string>& 
                             double periodMs) {
   pid_t pid = spawnCli(args);
   ASSERT_GT(pid, 0);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto deadline = std::chrono::steady_clock::now() + firstNotesWait;
   while (receiver.count() < 33 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   auto signalled = std::chrono::steady_clock::now();
@@ -243,7 +246,7 @@ TEST_F(PlayJack, LoopRepeatsTheRangeUntilSigintThenEndsItsNotesAndExits0) {
                         "jack"});
   ASSERT_GT(pid, 0);
   // Resets, then per pass: 60 on, 62 on, 60 off, and the seam's 62 off.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto deadline = std::chrono::steady_clock::now() + firstNotesWait;
   while (receiver.count() < 32 + 3 * 4 + 2 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   kill(pid, SIGINT);
@@ -285,7 +288,7 @@ TEST_F(PlayJack, TheServerStoppingDuringPlayEndsTheToolWithExit1) {
   writePauseSong(song);
   pid_t pid = spawnCli({"play", song, "--api", "jack"});
   ASSERT_GT(pid, 0);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto deadline = std::chrono::steady_clock::now() + firstNotesWait;
   while (receiver.count() < 33 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_GE(receiver.count(), 33u) << "the first note never arrived";
