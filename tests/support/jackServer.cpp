@@ -43,7 +43,7 @@ JackServer::JackServer(int periodFrames, int sampleRate)
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
-    execlp("jackd", "jackd", "-n", name_.c_str(), "-d", "dummy", "-r", rate.c_str(), "-p",
+    execlp("jackd", "jackd", "-S", "-n", name_.c_str(), "-d", "dummy", "-r", rate.c_str(), "-p",
            period.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -3,6 +3,10 @@
 // JACK_NO_START_SERVER is set) while it lives, so child processes find it too. It is always
 // stopped: by the destructor (SIGTERM, then SIGKILL after 2 s) and, should the test process die
 // first, by the kernel on the parent's death.
+// It runs in synchronous mode (-S): each cycle waits for every client. In the default mode a
+// server stalled for 15 ms (a host taking the VM's CPU away) went on without some clients for a
+// period, and what our output wrote in that period never reached the test's receiver; the tests
+// judge our program, not the server's handling of a stall.
 #pragma once
 
 #include <sys/types.h>
