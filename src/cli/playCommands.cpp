@@ -171,9 +171,11 @@ int playThroughPorts(Document& doc, Player& player, const PlayOptions& options,
     std::fprintf(stderr, "play: there is no port %ld\n", options.port);
     return 1;
   }
-  player.startOutput(std::move(choice));
+  const std::string why = player.startOutput(std::move(choice));
   int code = 1;
-  if (!player.rtmidiReady) {
+  if (!why.empty()) {
+    std::fprintf(stderr, "play: %s\n", why.c_str());
+  } else if (!player.rtmidiReady) {
     std::fprintf(stderr, "play: no MIDI output port to play to (and no --player given)\n");
   } else {
     player.start(doc.song, startTick, span);

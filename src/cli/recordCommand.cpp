@@ -98,7 +98,11 @@ int record(Document& doc, const RecordCliOptions& options, uint32_t startTick, b
     std::fprintf(stderr, "record: there is no port %ld\n", options.port);
     return 1;
   }
-  player.startOutput(std::move(choice));
+  // Thru and the clicks play to the output: a take without them is not what was asked for.
+  if (std::string why = player.startOutput(std::move(choice)); !why.empty()) {
+    std::fprintf(stderr, "record: %s\n", why.c_str());
+    return 1;
+  }
   player.midiApiSetting = options.api;
   followOutputWithThru(input, player);
   // The tool has no current track: thru keeps the channels as played.

@@ -266,6 +266,24 @@ TEST_F(PlayJack, LoopRepeatsTheRangeUntilSigintThenEndsItsNotesAndExits0) {
   for (int key = 0; key < 128; ++key) EXPECT_LE(sounding[key], 0) << key;
 }
 
+// The port is listed but does not open (the server has no room for our port): the tool named
+// no port and no reason.
+TEST(PlayJackFull, APortThatDoesNotOpenIsNamedWithTheReason) {
+  test::JackServer server(256, 48000, 2);
+  ASSERT_TRUE(server.running()) << "jackd (dummy driver) did not start";
+  test::JackReceiver receiver;
+  ASSERT_TRUE(receiver.open("receiver"));
+  test::TempDir dir;
+  const std::string song = dir.path("song.mid");
+  writeSong(song);
+  test::CliResult r = runCli(cli, {"play", song, "--api", "jack"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("play: receiver:midi_in: the output could not be opened"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(receiver.count(), 0u);
+}
+
 TEST(PlayOptions, ThruAndLoopAreCheckedBeforeAnythingPlays) {
   test::TempDir dir;
   std::string song = dir.path("song.mid");

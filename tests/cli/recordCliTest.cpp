@@ -272,6 +272,26 @@ TEST_F(RecordJack, NoSuchInputIsAnErrorAndWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+// The output is listed but does not open (the server has no room for its port): the tool said
+// nothing, recorded without the clicks and thru asked for, and ended with 0.
+TEST(RecordJackFull, AnOutputThatDoesNotOpenIsNamedAndNothingIsRecorded) {
+  test::JackServer server(256, 48000, 4);
+  ASSERT_TRUE(server.running()) << "jackd (dummy driver) did not start";
+  test::JackReceiver receiver;
+  test::JackSender sender;
+  ASSERT_TRUE(receiver.open("receiver"));
+  ASSERT_TRUE(sender.open("keyboard"));
+  test::TempDir dir;
+  const std::string out = dir.path("out.mid");
+  test::CliResult r = runCli(cli, {"record", out, "--metronome", "--seconds", "1", "--api",
+                                   "jack", "--input", "1", "--port", "1"});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("record: receiver:midi_in: the output could not be opened"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 TEST(RecordCli, BadArgumentsAreUsageErrors) {
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"record"},

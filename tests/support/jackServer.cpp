@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 namespace duzidu::test {
 
@@ -31,11 +32,18 @@ bool answers(const std::string& name) {
 
 }  // namespace
 
-JackServer::JackServer(int periodFrames, int sampleRate)
+JackServer::JackServer(int periodFrames, int sampleRate, int portLimit)
     : name_("duzidu-test-" + std::to_string(getpid())),
       periodFrames_(periodFrames),
       sampleRate_(sampleRate) {
-  std::string period = std::to_string(periodFrames), rate = std::to_string(sampleRate);
+  std::vector<std::string> args{"jackd", "-S", "-n", name_};
+  if (portLimit > 0) args.insert(args.end(), {"-p", std::to_string(portLimit)});
+  args.insert(args.end(), {"-d", "dummy", "-r", std::to_string(sampleRate), "-p",
+                           std::to_string(periodFrames)});
+  if (portLimit > 0) args.insert(args.end(), {"-C", "0", "-P", "0"});
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
   pid_ = fork();
   if (pid_ == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -43,8 +51,7 @@ JackServer::JackServer(int periodFrames, int sampleRate)
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
-    execlp("jackd", "jackd", "-S", "-n", name_.c_str(), "-d", "dummy", "-r", rate.c_str(), "-p",
-           period.c_str(), static_cast<char*>(nullptr));
+    execvp("jackd", argv.data());
     _exit(127);
   }
   if (pid_ < 0) {

@@ -17,7 +17,9 @@ namespace duzidu::test {
 
 class JackServer {
  public:
-  explicit JackServer(int periodFrames = 256, int sampleRate = 48000);
+  // `portLimit`: the most ports the server registers, its driver's audio ports left out, so a
+  // client's port beyond it fails; 0 for the server's own limit.
+  explicit JackServer(int periodFrames = 256, int sampleRate = 48000, int portLimit = 0);
   ~JackServer();
   JackServer(const JackServer&) = delete;
   JackServer& operator=(const JackServer&) = delete;
