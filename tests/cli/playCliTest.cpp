@@ -269,7 +269,7 @@ TEST_F(PlayJack, LoopRepeatsTheRangeUntilSigintThenEndsItsNotesAndExits0) {
 // The port is listed but does not open (the server has no room for our port): the tool named
 // no port and no reason.
 TEST(PlayJackFull, APortThatDoesNotOpenIsNamedWithTheReason) {
-  test::JackServer server(256, 48000, 2);
+  test::JackServer server(256, 48000, 2);  // room for the receiver's port only
   ASSERT_TRUE(server.running()) << "jackd (dummy driver) did not start";
   test::JackReceiver receiver;
   ASSERT_TRUE(receiver.open("receiver"));

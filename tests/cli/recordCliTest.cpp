@@ -275,7 +275,7 @@ TEST_F(RecordJack, NoSuchInputIsAnErrorAndWritesNothing) {
 // The output is listed but does not open (the server has no room for its port): the tool said
 // nothing, recorded without the clicks and thru asked for, and ended with 0.
 TEST(RecordJackFull, AnOutputThatDoesNotOpenIsNamedAndNothingIsRecorded) {
-  test::JackServer server(256, 48000, 4);
+  test::JackServer server(256, 48000, 4);  // the receiver, the sender, the tool's input
   ASSERT_TRUE(server.running()) << "jackd (dummy driver) did not start";
   test::JackReceiver receiver;
   test::JackSender sender;

@@ -17,8 +17,8 @@ namespace duzidu::test {
 
 class JackServer {
  public:
-  // `portLimit`: the most ports the server registers, its driver's audio ports left out, so a
-  // client's port beyond it fails; 0 for the server's own limit.
+  // `portLimit`: the server's port maximum, its driver's audio ports left out; jackd keeps one
+  // for itself, so clients register `portLimit` - 1 ports and the next fails. 0: jackd's own.
   explicit JackServer(int periodFrames = 256, int sampleRate = 48000, int portLimit = 0);
   ~JackServer();
   JackServer(const JackServer&) = delete;
